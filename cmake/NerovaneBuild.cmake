@@ -1,0 +1,39 @@
+# Flags and helpers shared by every target of the project.
+
+# Output must not depend on the build: no contraction of float operations,
+# no fast-math and no host-specific instructions.
+add_library(nerovane_flags INTERFACE)
+target_compile_options(nerovane_flags INTERFACE -ffp-contract=off -fno-fast-math)
+if(NEROVANE_SANITIZE)
+    target_compile_options(nerovane_flags INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(nerovane_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(NEROVANE_FUZZ)
+    target_compile_options(nerovane_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# Warnings are errors in the project's own code only.
+add_library(nerovane_warnings INTERFACE)
+target_compile_options(nerovane_warnings INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+
+set(NEROVANE_LAYERS "" CACHE INTERNAL "")
+
+# nerovane_add_layer(<name> [DEPS <targets>...]): one static library per
+# folder of src/, made of every source below it.
+function(nerovane_add_layer name)
+    cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(nv_${name} STATIC ${sources})
+    target_include_directories(nv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(nv_${name} PUBLIC nerovane_flags ${L_DEPS} PRIVATE nerovane_warnings ${L_PRIVATE_DEPS})
+    set(NEROVANE_LAYERS ${NEROVANE_LAYERS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# nerovane_add_program(<name> <sources>... [DEPS <targets>...])
+function(nerovane_add_program name)
+    cmake_parse_arguments(P "" "" "DEPS" ${ARGN})
+    add_executable(${name} ${P_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE nerovane_flags nerovane_warnings ${P_DEPS})
+endfunction()

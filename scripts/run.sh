@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds everything and starts the main program. Arguments go to the program.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh" release
+exec "$top/build/bin/nerovane-host" "$@"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs when they are missing, then
+# configures and builds one build tree.
+#   scripts/setup.sh release   -> build/        (programs, benchmarks)
+#   scripts/setup.sh test      -> build/test/   (AddressSanitizer + UBSan, tests)
+set -euo pipefail
+kind=${1:-release}
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(cmake ninja-build g++ pkg-config
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
+  libsdl2-dev libfreetype-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "setup: these Debian packages are missing; install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+jobs=$(nproc)
+case "$kind" in
+  release)
+    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$top/build" -j "$jobs"
+    ;;
+  test)
+    cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEROVANE_SANITIZE=ON >/dev/null
+    cmake --build "$top/build/test" -j "$jobs"
+    ;;
+  *) echo "setup: unknown build kind '$kind' (release or test)" >&2; exit 2 ;;
+esac
