@@ -33,13 +33,37 @@ int toupper(int byte)
     return IsByte(byte) ? CurrentCodePage().ToUpper(static_cast<unsigned char>(byte)) : byte;
 }
 
-int isspace(int byte) { return Has(byte, ClassSpace); }
-int isalpha(int byte) { return Has(byte, ClassAlpha); }
-int isdigit(int byte) { return Has(byte, ClassDigit); }
-int isalnum(int byte) { return Has(byte, ClassAlpha | ClassDigit); }
-int ispunct(int byte) { return Has(byte, ClassPunct); }
-int iscntrl(int byte) { return Has(byte, ClassControl); }
-int isupper(int byte) { return Has(byte, ClassUpper); }
-int islower(int byte) { return Has(byte, ClassLower); }
+int isspace(int byte)
+{
+    return Has(byte, ClassSpace);
+}
+int isalpha(int byte)
+{
+    return Has(byte, ClassAlpha);
+}
+int isdigit(int byte)
+{
+    return Has(byte, ClassDigit);
+}
+int isalnum(int byte)
+{
+    return Has(byte, ClassAlpha | ClassDigit);
+}
+int ispunct(int byte)
+{
+    return Has(byte, ClassPunct);
+}
+int iscntrl(int byte)
+{
+    return Has(byte, ClassControl);
+}
+int isupper(int byte)
+{
+    return Has(byte, ClassUpper);
+}
+int islower(int byte)
+{
+    return Has(byte, ClassLower);
+}
 
 } // namespace Crt

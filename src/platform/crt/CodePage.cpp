@@ -126,7 +126,8 @@ std::optional<unsigned char> CodePage::FromUnicode(char16_t unit) const
 {
     if (unit < 0x80)
         return static_cast<unsigned char>(unit);
-    const auto found = std::lower_bound(fromUnicode.begin(), fromUnicode.end(), std::make_pair(unit, (unsigned char)0));
+    const auto found =
+        std::lower_bound(fromUnicode.begin(), fromUnicode.end(), std::make_pair(unit, (unsigned char)0));
     if (found == fromUnicode.end() || found->first != unit)
         return std::nullopt;
     return found->second;

@@ -28,32 +28,19 @@ struct Language
 // The languages a Windows C runtime knows by name, with their default country
 // and ANSI code page; code pages without a table degrade to ASCII.
 constexpr std::array<Language, 27> languages{{
-    {"English", "en", "United States", 1252},
-    {"Russian", "ru", "Russia", 1251},
-    {"German", "de", "Germany", 1252},
-    {"French", "fr", "France", 1252},
-    {"Italian", "it", "Italy", 1252},
-    {"Spanish", "es", "Spain", 1252},
-    {"Japanese", "ja", "Japan", 932},
-    {"Czech", "cs", "Czechia", 1250},
-    {"Polish", "pl", "Poland", 1250},
-    {"Hungarian", "hu", "Hungary", 1250},
-    {"Slovak", "sk", "Slovakia", 1250},
-    {"Slovenian", "sl", "Slovenia", 1250},
-    {"Croatian", "hr", "Croatia", 1250},
-    {"Romanian", "ro", "Romania", 1250},
-    {"Ukrainian", "uk", "Ukraine", 1251},
-    {"Bulgarian", "bg", "Bulgaria", 1251},
-    {"Belarusian", "be", "Belarus", 1251},
-    {"Portuguese", "pt", "Brazil", 1252},
-    {"Dutch", "nl", "Netherlands", 1252},
-    {"Swedish", "sv", "Sweden", 1252},
-    {"Danish", "da", "Denmark", 1252},
-    {"Norwegian", "nb", "Norway", 1252},
-    {"Finnish", "fi", "Finland", 1252},
-    {"Greek", "el", "Greece", 1253},
-    {"Turkish", "tr", "Turkey", 1254},
-    {"Chinese", "zh", "China", 936},
+    {"English", "en", "United States", 1252}, {"Russian", "ru", "Russia", 1251},
+    {"German", "de", "Germany", 1252},        {"French", "fr", "France", 1252},
+    {"Italian", "it", "Italy", 1252},         {"Spanish", "es", "Spain", 1252},
+    {"Japanese", "ja", "Japan", 932},         {"Czech", "cs", "Czechia", 1250},
+    {"Polish", "pl", "Poland", 1250},         {"Hungarian", "hu", "Hungary", 1250},
+    {"Slovak", "sk", "Slovakia", 1250},       {"Slovenian", "sl", "Slovenia", 1250},
+    {"Croatian", "hr", "Croatia", 1250},      {"Romanian", "ro", "Romania", 1250},
+    {"Ukrainian", "uk", "Ukraine", 1251},     {"Bulgarian", "bg", "Bulgaria", 1251},
+    {"Belarusian", "be", "Belarus", 1251},    {"Portuguese", "pt", "Brazil", 1252},
+    {"Dutch", "nl", "Netherlands", 1252},     {"Swedish", "sv", "Sweden", 1252},
+    {"Danish", "da", "Denmark", 1252},        {"Norwegian", "nb", "Norway", 1252},
+    {"Finnish", "fi", "Finland", 1252},       {"Greek", "el", "Greece", 1253},
+    {"Turkish", "tr", "Turkey", 1254},        {"Chinese", "zh", "China", 936},
     {"Korean", "ko", "Korea", 949},
 }};
 
@@ -106,16 +93,19 @@ State& GetState()
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) {
+                          return std::tolower(static_cast<unsigned char>(x)) ==
+                                 std::tolower(static_cast<unsigned char>(y));
+                      });
 }
 
 const Language* FindLanguage(std::string_view text)
 {
-    const auto found = std::find_if(languages.begin(), languages.end(), [text](const Language& language) {
-        return EqualNoCase(text, language.name) || EqualNoCase(text, language.isoCode);
-    });
+    const auto found =
+        std::find_if(languages.begin(), languages.end(),
+                     [text](const Language& language)
+                     { return EqualNoCase(text, language.name) || EqualNoCase(text, language.isoCode); });
     return found == languages.end() ? nullptr : &*found;
 }
 
@@ -158,7 +148,8 @@ std::optional<LocaleName> ParseName(std::string_view text)
     if (country.empty())
         return std::nullopt;
     const unsigned chosen = codePage.value_or(language->codePage);
-    return LocaleName{std::string(language->name) + "_" + std::string(country) + "." + std::to_string(chosen), chosen};
+    return LocaleName{std::string(language->name) + "_" + std::string(country) + "." + std::to_string(chosen),
+                      chosen};
 }
 
 std::optional<std::size_t> FindCategory(int id)
@@ -199,8 +190,9 @@ bool ParseComposite(std::string_view text, std::array<LocaleName, categories.siz
         const std::size_t equals = item.find('=');
         if (equals == std::string_view::npos)
             return false;
-        const auto found = std::find_if(categories.begin(), categories.end(),
-                                        [&](const Category& category) { return category.name == item.substr(0, equals); });
+        const auto found =
+            std::find_if(categories.begin(), categories.end(),
+                         [&](const Category& category) { return category.name == item.substr(0, equals); });
         const auto parsed = ParseName(item.substr(equals + 1));
         if (found == categories.end() || !parsed)
             return false;

@@ -142,7 +142,8 @@ std::string Utf8ToAnsi(std::string_view text)
     {
         const auto [code, used] = DecodeUtf8(text);
         text.remove_prefix(used);
-        const auto byte = code && *code <= LastUnit ? page.FromUnicode(static_cast<char16_t>(*code)) : std::nullopt;
+        const auto byte =
+            code && *code <= LastUnit ? page.FromUnicode(static_cast<char16_t>(*code)) : std::nullopt;
         out += byte ? static_cast<char>(*byte) : Replacement;
     }
     return out;

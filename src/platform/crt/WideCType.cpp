@@ -108,39 +108,17 @@ struct ClassRange
 
 // Units at or above 0x0100 that are not letters; everything else there is one.
 constexpr std::array<ClassRange, 33> wideRanges{{
-    {0x02C2, 0x02C5, ClassPunct},
-    {0x02D2, 0x02DF, ClassPunct},
-    {0x02E5, 0x02EB, ClassPunct},
-    {0x02ED, 0x02ED, ClassPunct},
-    {0x02EF, 0x02FF, ClassPunct},
-    {0x0375, 0x0375, ClassPunct},
-    {0x037E, 0x037E, ClassPunct},
-    {0x0384, 0x0385, ClassPunct},
-    {0x0387, 0x0387, ClassPunct},
-    {0x0482, 0x0482, ClassPunct},
-    {0x055A, 0x055F, ClassPunct},
-    {0x0589, 0x058A, ClassPunct},
-    {0x1680, 0x1680, ClassSpace},
-    {0x2000, 0x200A, ClassSpace},
-    {0x200B, 0x200F, ClassControl},
-    {0x2010, 0x2027, ClassPunct},
-    {0x2028, 0x2029, ClassSpace},
-    {0x202A, 0x202E, ClassControl},
-    {0x202F, 0x202F, ClassSpace},
-    {0x2030, 0x205E, ClassPunct},
-    {0x205F, 0x205F, ClassSpace},
-    {0x2060, 0x206F, ClassControl},
-    {0x2070, 0x2BFF, ClassPunct},
-    {0x2E00, 0x2E7F, ClassPunct},
-    {0x3000, 0x3000, ClassSpace},
-    {0x3001, 0x303F, ClassPunct},
-    {0xFE30, 0xFE6F, ClassPunct},
-    {0xFEFF, 0xFEFF, ClassControl},
-    {0xFF01, 0xFF0F, ClassPunct},
-    {0xFF1A, 0xFF20, ClassPunct},
-    {0xFF3B, 0xFF40, ClassPunct},
-    {0xFF5B, 0xFF65, ClassPunct},
-    {0xFFE0, 0xFFFF, ClassPunct},
+    {0x02C2, 0x02C5, ClassPunct},   {0x02D2, 0x02DF, ClassPunct}, {0x02E5, 0x02EB, ClassPunct},
+    {0x02ED, 0x02ED, ClassPunct},   {0x02EF, 0x02FF, ClassPunct}, {0x0375, 0x0375, ClassPunct},
+    {0x037E, 0x037E, ClassPunct},   {0x0384, 0x0385, ClassPunct}, {0x0387, 0x0387, ClassPunct},
+    {0x0482, 0x0482, ClassPunct},   {0x055A, 0x055F, ClassPunct}, {0x0589, 0x058A, ClassPunct},
+    {0x1680, 0x1680, ClassSpace},   {0x2000, 0x200A, ClassSpace}, {0x200B, 0x200F, ClassControl},
+    {0x2010, 0x2027, ClassPunct},   {0x2028, 0x2029, ClassSpace}, {0x202A, 0x202E, ClassControl},
+    {0x202F, 0x202F, ClassSpace},   {0x2030, 0x205E, ClassPunct}, {0x205F, 0x205F, ClassSpace},
+    {0x2060, 0x206F, ClassControl}, {0x2070, 0x2BFF, ClassPunct}, {0x2E00, 0x2E7F, ClassPunct},
+    {0x3000, 0x3000, ClassSpace},   {0x3001, 0x303F, ClassPunct}, {0xFE30, 0xFE6F, ClassPunct},
+    {0xFEFF, 0xFEFF, ClassControl}, {0xFF01, 0xFF0F, ClassPunct}, {0xFF1A, 0xFF20, ClassPunct},
+    {0xFF3B, 0xFF40, ClassPunct},   {0xFF5B, 0xFF65, ClassPunct}, {0xFFE0, 0xFFFF, ClassPunct},
 }};
 
 bool IsPairUpper(const PairRange& range, wint_t unit)
@@ -155,7 +133,8 @@ bool IsPairLower(const PairRange& range, wint_t unit)
 
 wint_t FindMapping(const auto& table, wint_t unit)
 {
-    const auto found = std::find_if(table.begin(), table.end(), [unit](const Mapping& m) { return m.from == unit; });
+    const auto found =
+        std::find_if(table.begin(), table.end(), [unit](const Mapping& m) { return m.from == unit; });
     return found == table.end() ? unit : found->to;
 }
 
@@ -195,9 +174,9 @@ unsigned ClassifyBase(wint_t unit)
         return ClassifyAscii(unit);
     if (unit < 0x100)
         return ClassifyLatin1(unit);
-    const auto found = std::find_if(wideRanges.begin(), wideRanges.end(), [unit](const ClassRange& range) {
-        return unit >= range.first && unit <= range.last;
-    });
+    const auto found =
+        std::find_if(wideRanges.begin(), wideRanges.end(),
+                     [unit](const ClassRange& range) { return unit >= range.first && unit <= range.last; });
     if (found != wideRanges.end())
         return found->classes;
     return ClassAlpha;
@@ -254,14 +233,41 @@ unsigned ClassifyWide(wint_t unit)
     return classes;
 }
 
-int iswalpha(wint_t unit) { return (ClassifyWide(unit) & ClassAlpha) != 0; }
-int iswdigit(wint_t unit) { return (ClassifyWide(unit) & ClassDigit) != 0; }
-int iswalnum(wint_t unit) { return (ClassifyWide(unit) & (ClassAlpha | ClassDigit)) != 0; }
-int iswspace(wint_t unit) { return (ClassifyWide(unit) & ClassSpace) != 0; }
-int iswpunct(wint_t unit) { return (ClassifyWide(unit) & ClassPunct) != 0; }
-int iswcntrl(wint_t unit) { return (ClassifyWide(unit) & ClassControl) != 0; }
-int iswupper(wint_t unit) { return (ClassifyWide(unit) & ClassUpper) != 0; }
-int iswlower(wint_t unit) { return (ClassifyWide(unit) & ClassLower) != 0; }
-int iswgraph(wint_t unit) { return (ClassifyWide(unit) & (ClassAlpha | ClassDigit | ClassPunct)) != 0; }
+int iswalpha(wint_t unit)
+{
+    return (ClassifyWide(unit) & ClassAlpha) != 0;
+}
+int iswdigit(wint_t unit)
+{
+    return (ClassifyWide(unit) & ClassDigit) != 0;
+}
+int iswalnum(wint_t unit)
+{
+    return (ClassifyWide(unit) & (ClassAlpha | ClassDigit)) != 0;
+}
+int iswspace(wint_t unit)
+{
+    return (ClassifyWide(unit) & ClassSpace) != 0;
+}
+int iswpunct(wint_t unit)
+{
+    return (ClassifyWide(unit) & ClassPunct) != 0;
+}
+int iswcntrl(wint_t unit)
+{
+    return (ClassifyWide(unit) & ClassControl) != 0;
+}
+int iswupper(wint_t unit)
+{
+    return (ClassifyWide(unit) & ClassUpper) != 0;
+}
+int iswlower(wint_t unit)
+{
+    return (ClassifyWide(unit) & ClassLower) != 0;
+}
+int iswgraph(wint_t unit)
+{
+    return (ClassifyWide(unit) & (ClassAlpha | ClassDigit | ClassPunct)) != 0;
+}
 
 } // namespace Crt

@@ -89,8 +89,10 @@ TEST(CodePage, NarrowCaseFoldsAccentedLettersOfTheCurrentPage)
     for (const Case& c : pairs)
     {
         ScopedLocale scoped(c.locale);
-        EXPECT_EQ(Crt::tolower(static_cast<int>(c.upper)), static_cast<int>(c.lower)) << c.locale << " " << c.upper;
-        EXPECT_EQ(Crt::toupper(static_cast<int>(c.lower)), static_cast<int>(c.upper)) << c.locale << " " << c.lower;
+        EXPECT_EQ(Crt::tolower(static_cast<int>(c.upper)), static_cast<int>(c.lower))
+            << c.locale << " " << c.upper;
+        EXPECT_EQ(Crt::toupper(static_cast<int>(c.lower)), static_cast<int>(c.upper))
+            << c.locale << " " << c.lower;
         EXPECT_TRUE(Crt::isupper(static_cast<int>(c.upper)));
         EXPECT_TRUE(Crt::islower(static_cast<int>(c.lower)));
     }
@@ -182,8 +184,8 @@ TEST(WideCType, ClassesOfRepresentativeCharacters)
         {0xFEFF, ClassControl},
         {L'q', ClassAlpha | ClassLower},
         {0x0416, ClassAlpha | ClassUpper},
-        {0x4E00, ClassAlpha},  // other scripts are letters,
-        {0xD83D, ClassAlpha},  // and so are surrogates: both stay graphic
+        {0x4E00, ClassAlpha}, // other scripts are letters,
+        {0xD83D, ClassAlpha}, // and so are surrogates: both stay graphic
         {WEOF, 0},
     };
     for (const Case& c : cases)

@@ -44,8 +44,8 @@ TEST(Multibyte, WctombSReportsEveryOutcome)
         int count;
     };
     const Case cases[] = {
-        {true, 1, 0x00E9, 0, 1},       {true, 1, 0x0416, EILSEQ, -1}, {true, 0, L'A', ERANGE, -1},
-        {false, 1, L'A', EINVAL, -1},  {false, 0, L'A', 0, 0},
+        {true, 1, 0x00E9, 0, 1},      {true, 1, 0x0416, EILSEQ, -1}, {true, 0, L'A', ERANGE, -1},
+        {false, 1, L'A', EINVAL, -1}, {false, 0, L'A', 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -61,11 +61,11 @@ TEST(Multibyte, Utf8ToAnsiReplacesWhatThePageLacksAndBrokenSequences)
     {
         ScopedLocale scoped("english");
         EXPECT_EQ(Crt::Utf8ToAnsi("\xC5\xBB\xC3\xA9\xE2\x82\xAC"), "?\xE9\x80"); // Żé€
-        EXPECT_EQ(Crt::Utf8ToAnsi("\xD0\x96"), "?");                               // Ж
-        EXPECT_EQ(Crt::Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");                     // one character, one "?"
-        EXPECT_EQ(Crt::Utf8ToAnsi("\xED\xA0\x80"), "?");                           // encoded surrogate
-        EXPECT_EQ(Crt::Utf8ToAnsi("\xC0\xAF"), "??");                              // overlong
-        EXPECT_EQ(Crt::Utf8ToAnsi("a\xC3"), "a?");                                 // cut short
+        EXPECT_EQ(Crt::Utf8ToAnsi("\xD0\x96"), "?");                             // Ж
+        EXPECT_EQ(Crt::Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");                   // one character, one "?"
+        EXPECT_EQ(Crt::Utf8ToAnsi("\xED\xA0\x80"), "?");                         // encoded surrogate
+        EXPECT_EQ(Crt::Utf8ToAnsi("\xC0\xAF"), "??");                            // overlong
+        EXPECT_EQ(Crt::Utf8ToAnsi("a\xC3"), "a?");                               // cut short
         EXPECT_EQ(Crt::Utf8ToAnsi("\xE2\x82z"), "?z");
     }
     ScopedLocale scoped("russian");
