@@ -5,9 +5,8 @@
 #include "core/Error.h"
 #include "core/MessageManager.h"
 #include "core/StringUtils.h"
-#include "platform/PathLayer.h"
 #include "platform/win32/FileApi.h"
-#include "platform/win32/Io.h"
+#include "platform/crt/Io.h"
 
 #include <algorithm>
 #include <climits>
@@ -92,14 +91,14 @@ FileBinary::~FileBinary()
 
 void FileBinary::OpenForWriting()
 {
-    stream = Platform::PathLayer::OpenFile(TemporaryPath(fullPath).c_str(), "wb");
+    stream = Crt::fopen(TemporaryPath(fullPath).c_str(), "wb");
     if (stream == nullptr)
         throw FileError(OpenErrorMessage(path));
 }
 
 void FileBinary::OpenOwnStream()
 {
-    stream = Platform::PathLayer::OpenFile(fullPath.c_str(), "rb");
+    stream = Crt::fopen(fullPath.c_str(), "rb");
     if (stream == nullptr)
         throw FileError(OpenErrorMessage(path));
     // A folder opens as a stream on Linux but not on Windows; sizes past 2 GiB do not fit the 32-bit fields.
@@ -287,7 +286,7 @@ void FileBinary::Discard()
 
 bool FileBinary::Commit()
 {
-    const bool synced = std::fflush(stream) == 0 && _commit(_fileno(stream)) == 0;
+    const bool synced = std::fflush(stream) == 0 && Crt::_commit(Crt::_fileno(stream)) == 0;
     const bool closed = std::fclose(stream) == 0;
     stream = nullptr;
     const std::string temporary = TemporaryPath(fullPath);

@@ -67,6 +67,10 @@ public:
     /// The path exactly as given to the constructor.
     const std::string& GetPath() const { return path; }
     bool IsInMemory() const { return stream == nullptr && !write; }
+    /// The whole content when served from memory, else null.
+    const std::uint8_t* GetMemory() const { return memory; }
+    /// The stream a disk- or slice-served file reads, else null.
+    std::FILE* GetStream() const { return stream; }
 
     /// Written file: flushes, syncs and renames it over the target, throwing the write message on failure (the
     /// old target then stays). Read file: closes its own stream. Later calls do nothing.

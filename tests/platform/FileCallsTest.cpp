@@ -1,7 +1,7 @@
 #include "platform/FailureInjection.h"
 #include "platform/PathLayer.h"
 #include "platform/win32/FileApi.h"
-#include "platform/win32/Io.h"
+#include "platform/crt/Io.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Shell32.h"
 #include "support/TempFolder.h"
@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+using namespace Crt;
 using TestSupport::TempFolder;
 namespace fs = std::filesystem;
 

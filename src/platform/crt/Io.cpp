@@ -1,6 +1,6 @@
 /// @file
 /// <io.h> calls over the path layer: _access, the _find family, _commit.
-#include "platform/win32/Io.h"
+#include "platform/crt/Io.h"
 
 #include "platform/FailureInjection.h"
 #include "platform/PathLayer.h"
@@ -16,6 +16,9 @@
 
 using Platform::FolderEntry;
 using Platform::PathLayer;
+
+namespace Crt
+{
 
 namespace
 {
@@ -164,3 +167,7 @@ int _commit(int fileDescriptor)
     }
     return fsync(fileDescriptor) == 0 ? 0 : -1;
 }
+
+std::FILE* fopen(const char* path, const char* mode) { return PathLayer::OpenFile(path, mode); }
+
+} // namespace Crt
