@@ -5,8 +5,8 @@
 #include "core/Error.h"
 #include "core/MessageManager.h"
 #include "core/StringUtils.h"
-#include "platform/win32/FileApi.h"
 #include "platform/crt/Io.h"
+#include "platform/win32/FileApi.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,18 +20,27 @@ namespace Nerovane
 namespace
 {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
 
 bool IsAbsolute(const std::string& path)
 {
     return path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
 }
 
-std::string TemporaryPath(const std::string& fullPath) { return fullPath + ".tmp"; }
+std::string TemporaryPath(const std::string& fullPath)
+{
+    return fullPath + ".tmp";
+}
 
 } // namespace
 
-std::string OpenErrorMessage(const std::string& path) { return "Failed to open " + Quoted(path) + " file"; }
+std::string OpenErrorMessage(const std::string& path)
+{
+    return "Failed to open " + Quoted(path) + " file";
+}
 
 std::string ReadErrorMessage(std::uint64_t count, const std::string& path)
 {
@@ -102,7 +111,9 @@ void FileBinary::OpenOwnStream()
     if (stream == nullptr)
         throw FileError(OpenErrorMessage(path));
     // A folder opens as a stream on Linux but not on Windows; sizes past 2 GiB do not fit the 32-bit fields.
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX)
     {
         std::fclose(stream);

@@ -33,9 +33,10 @@ public:
     };
 
     /// `path` is absolute when its second character is ":" or it begins with two backslashes, else relative
-    /// to the executable's folder. Reading takes, in this order of precedence, `memory` (`size` bytes, released
-    /// with delete[] when `ownsMemory`), a borrowed `packStream` slice (`size` bytes at `offset`), or the file
-    /// at `path`; the content is copied into memory when `memoryThreshold` >= its size. Throws FileError.
+    /// to the executable's folder. Reading takes, in this order of precedence, `memory` (`size` bytes,
+    /// released with delete[] when `ownsMemory`), a borrowed `packStream` slice (`size` bytes at `offset`),
+    /// or the file at `path`; the content is copied into memory when `memoryThreshold` >= its size. Throws
+    /// FileError.
     FileBinary(const std::string& path, bool write, std::uint32_t memoryThreshold = 0, std::int32_t size = 0,
                const std::uint8_t* memory = nullptr, bool ownsMemory = false, std::FILE* packStream = nullptr,
                std::int32_t offset = 0);
@@ -72,8 +73,8 @@ public:
     /// The stream a disk- or slice-served file reads, else null.
     std::FILE* GetStream() const { return stream; }
 
-    /// Written file: flushes, syncs and renames it over the target, throwing the write message on failure (the
-    /// old target then stays). Read file: closes its own stream. Later calls do nothing.
+    /// Written file: flushes, syncs and renames it over the target, throwing the write message on failure
+    /// (the old target then stays). Read file: closes its own stream. Later calls do nothing.
     void Close();
 
 private:

@@ -2,7 +2,6 @@
 /// Loose files first, then packs: opening, existence tests and listings.
 #include "core/FileManager.h"
 
-#include "core/BinaryValues.h"
 #include "core/Error.h"
 #include "core/FileBinary.h"
 #include "core/FilePaths.h"
@@ -19,13 +18,11 @@ namespace Nerovane
 namespace
 {
 
-// The last bytes of an executable that carries a pack: u32 pack size, then "APC".
-constexpr std::int32_t kTrailerSize = 7;
-
 std::string PackKey(const std::string& name)
 {
     std::string key = ToLower(name);
-    key.erase(std::unique(key.begin(), key.end(), [](char a, char b) { return a == '\\' && b == '\\'; }), key.end());
+    key.erase(std::unique(key.begin(), key.end(), [](char a, char b) { return a == '\\' && b == '\\'; }),
+              key.end());
     return key;
 }
 
@@ -56,32 +53,11 @@ FileManager::~FileManager() = default;
 void FileManager::AddAppendedPack(std::uint32_t memoryThreshold)
 {
     char executable[MAX_PATH] = {};
-    if (GetModuleFileNameA(nullptr, executable, MAX_PATH) == 0)
-        return;
-    std::int64_t length = 0;
-    std::uint32_t packSize = 0;
-    try
-    {
-        FileBinary file(executable, false);
-        length = file.GetSize();
-        if (length < kTrailerSize)
-            return;
-        char mark[3];
-        file.Seek(3, FileBinary::FromEnd);
-        file.Read(3, mark);
-        if (std::string(mark, 3) != "APC")
-            return;
-        file.Seek(kTrailerSize, FileBinary::FromEnd);
-        packSize = ReadValue<std::uint32_t>(file);
-    }
-    catch (const Error&)
-    {
-        return;
-    }
-    // A trailer that claims more than the executable holds names no pack.
-    if (packSize > length - kTrailerSize)
-        return;
-    AddPack(executable, static_cast<std::int32_t>(length - packSize - kTrailerSize), packSize, memoryThreshold);
+    std::int32_t baseOffset = 0;
+    std::uint32_t size = 0;
+    if (GetModuleFileNameA(nullptr, executable, MAX_PATH) != 0 &&
+        FindAppendedPack(executable, baseOffset, size))
+        AddPack(executable, baseOffset, size, memoryThreshold);
 }
 
 void FileManager::AddPack(const std::string& path, std::int32_t baseOffset, std::uint32_t size,
@@ -114,7 +90,8 @@ bool FileManager::FindPacked(const std::string& name, std::uint32_t& size, PackE
     return false;
 }
 
-std::unique_ptr<FileBinary> FileManager::OpenFile(const std::string& name, bool write, std::uint32_t memoryThreshold)
+std::unique_ptr<FileBinary> FileManager::OpenFile(const std::string& name, bool write,
+                                                  std::uint32_t memoryThreshold)
 {
     const std::string fullPath = FullPath(name);
     if (write)
@@ -146,15 +123,16 @@ bool FileManager::PathExists(const std::string& path) const
     if (!path.starts_with(packRootPrefix))
         return false;
     const std::string inside = path.substr(packRootPrefix.size());
-    return std::any_of(packs.begin(), packs.end(), [&](const auto& pack) { return pack->HasDirectory(inside); });
+    return std::any_of(packs.begin(), packs.end(),
+                       [&](const auto& pack) { return pack->HasDirectory(inside); });
 }
 
 void FileManager::ListFiles(const std::string& pattern, std::vector<std::string>& out,
                             const std::string& directory) const
 {
     std::vector<std::string> found;
-    ListDiskFiles(directory.find(':') == std::string::npos ? baseFolder + "\\" + directory : directory, pattern,
-                  found);
+    ListDiskFiles(directory.find(':') == std::string::npos ? baseFolder + "\\" + directory : directory,
+                  pattern, found);
     if (directory.starts_with(packRootPrefix))
     {
         const std::string inside = directory.substr(packRootPrefix.size());

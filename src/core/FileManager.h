@@ -30,13 +30,15 @@ public:
 
     /// Reading: the loose file, else the packed entry; writing: creates the folders on the way first.
     /// Throws the FileError of the binary file (the open message naming the full path when nothing has it).
-    std::unique_ptr<FileBinary> OpenFile(const std::string& name, bool write, std::uint32_t memoryThreshold = 0);
+    std::unique_ptr<FileBinary> OpenFile(const std::string& name, bool write,
+                                         std::uint32_t memoryThreshold = 0);
     bool FileExists(const std::string& name) const;
     /// On disk, or a directory inside a pack (the pack root prefix compared with case).
     bool PathExists(const std::string& path) const;
-    /// Loose files (lower-cased absolute paths) and packed entries (prefix + entry name) matching the pattern in
-    /// `directory`; sorted by bytes and free of duplicates; `out` is replaced.
-    void ListFiles(const std::string& pattern, std::vector<std::string>& out, const std::string& directory) const;
+    /// Loose files (lower-cased absolute paths) and packed entries (prefix + entry name) matching the pattern
+    /// in `directory`; sorted by bytes and free of duplicates; `out` is replaced.
+    void ListFiles(const std::string& pattern, std::vector<std::string>& out,
+                   const std::string& directory) const;
 
     const std::string& GetBaseFolder() const { return baseFolder; }
     const std::string& GetPackRootPrefix() const { return packRootPrefix; }
@@ -44,7 +46,8 @@ public:
 
 private:
     void AddAppendedPack(std::uint32_t memoryThreshold);
-    void AddPack(const std::string& path, std::int32_t baseOffset, std::uint32_t size, std::uint32_t memoryThreshold);
+    void AddPack(const std::string& path, std::int32_t baseOffset, std::uint32_t size,
+                 std::uint32_t memoryThreshold);
     std::string FullPath(const std::string& name) const;
     bool FindPacked(const std::string& name, std::uint32_t& size, PackEntryLocation& location) const;
 

@@ -3,8 +3,8 @@
 #include "core/FilePaths.h"
 
 #include "core/StringUtils.h"
-#include "platform/win32/FileApi.h"
 #include "platform/crt/Io.h"
+#include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
 
 namespace Nerovane
@@ -13,7 +13,10 @@ namespace Nerovane
 namespace
 {
 
-bool HasDrive(const std::string& path) { return path.size() > 1 && path[1] == ':'; }
+bool HasDrive(const std::string& path)
+{
+    return path.size() > 1 && path[1] == ':';
+}
 
 std::string FromExecutableFolder(const std::string& path)
 {
@@ -22,7 +25,10 @@ std::string FromExecutableFolder(const std::string& path)
 
 } // namespace
 
-bool FileExistsOnDisk(const std::string& path) { return Crt::_access(FromExecutableFolder(path).c_str(), 0) == 0; }
+bool FileExistsOnDisk(const std::string& path)
+{
+    return Crt::_access(FromExecutableFolder(path).c_str(), 0) == 0;
+}
 
 int DeleteDirectory(const std::string& path)
 {
@@ -40,7 +46,8 @@ int DeleteDirectory(const std::string& path)
 std::string GetAppDataFolder()
 {
     char folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder)))
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                folder)))
         return {};
     return folder;
 }
@@ -105,7 +112,8 @@ std::string CombinePath(const std::string& name, const std::string& directory)
     if (!name.empty() && !directory.empty())
         result = directory + (directory.ends_with('\\') ? "" : "\\") + name;
     // Each fold removes at least "..", so the loop ends.
-    for (std::size_t dots = result.find(".."); dots != std::string::npos && dots >= 2; dots = result.find(".."))
+    for (std::size_t dots = result.find(".."); dots != std::string::npos && dots >= 2;
+         dots = result.find(".."))
     {
         const std::size_t slash = result.rfind('\\', dots - 2);
         const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
@@ -116,7 +124,8 @@ std::string CombinePath(const std::string& name, const std::string& directory)
 
 void ListDiskFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>& out)
 {
-    std::string search = folder.find(':') == std::string::npos ? GetExecutableDirectory() + "\\" + folder : folder;
+    std::string search =
+        folder.find(':') == std::string::npos ? GetExecutableDirectory() + "\\" + folder : folder;
     if (!search.ends_with('\\'))
         search += '\\';
     Crt::_finddata_t found{};

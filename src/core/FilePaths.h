@@ -12,8 +12,9 @@ namespace Nerovane
 
 /// True when the path (absolute, or relative to the executable's folder) exists on disk; folders count.
 bool FileExistsOnDisk(const std::string& path);
-/// Deletes the file or folder tree silently and returns the shell's result. Empty paths are refused (they would
-/// name the executable's own folder), as the shell refuses roots and over-long paths; links are never followed.
+/// Deletes the file or folder tree silently and returns the shell's result. Empty paths are refused (they
+/// would name the executable's own folder), as the shell refuses roots and over-long paths; links are never
+/// followed.
 int DeleteDirectory(const std::string& path);
 /// The user's application-data folder, created when missing; empty on failure.
 std::string GetAppDataFolder();
@@ -24,7 +25,8 @@ void CreateDirectories(const std::string& path);
 std::string GetFileExtension(const std::string& path);
 /// The path's extension equals the given one, both lower-cased.
 bool HasFileExtension(const std::string& extension, const std::string& path);
-/// Replaces (or, with an empty extension, removes) the text after the last "."; appends one when there is none.
+/// Replaces (or, with an empty extension, removes) the text after the last "."; appends one when there is
+/// none.
 void ChangeFileExtension(const std::string& extension, std::string& path);
 /// Text after the last "\"; the whole path when there is none.
 std::string GetFileName(const std::string& path);
@@ -38,8 +40,9 @@ std::string RemoveDataFolder(const std::string& path);
 std::string CombinePath(const std::string& name, const std::string& directory);
 
 /// The disk listing behind the file manager: every file matching `pattern` in `folder` (made absolute against
-/// the executable's folder when it holds no ":"), recorded lower-cased as folder + "\" + name, and, recursively,
-/// in sub-folders whose names match the pattern. Symbolic links to folders are not descended into.
+/// the executable's folder when it holds no ":"), recorded lower-cased as folder + "\" + name, and,
+/// recursively, in sub-folders whose names match the pattern. Symbolic links to folders are not descended
+/// into.
 void ListDiskFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>& out);
 
 } // namespace Nerovane

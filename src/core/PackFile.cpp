@@ -17,6 +17,9 @@ namespace Nerovane
 namespace
 {
 
+// The last bytes of a file that carries a pack: u32 pack size, then "APC".
+constexpr std::int32_t kTrailerSize = 7;
+
 // Header, entry count, then per entry at least a length byte and an 8-byte record.
 constexpr std::uint64_t kFixedSize = VersionedFileHeader::kSize + 4;
 constexpr std::uint64_t kSmallestEntry = 1 + 8;
@@ -70,6 +73,35 @@ bool IsSafePackEntryName(const std::string& name)
     return true;
 }
 
+bool FindAppendedPack(const std::string& path, std::int32_t& baseOffset, std::uint32_t& size)
+{
+    std::int64_t length = 0;
+    std::uint32_t packSize = 0;
+    try
+    {
+        FileBinary file(path, false);
+        length = file.GetSize();
+        if (length < kTrailerSize)
+            return false;
+        char mark[3];
+        file.Seek(3, FileBinary::FromEnd);
+        file.Read(3, mark);
+        if (std::string(mark, 3) != "APC")
+            return false;
+        file.Seek(kTrailerSize, FileBinary::FromEnd);
+        packSize = ReadValue<std::uint32_t>(file);
+    }
+    catch (const Error&)
+    {
+        return false;
+    }
+    if (packSize > length - kTrailerSize)
+        return false;
+    baseOffset = static_cast<std::int32_t>(length - packSize - kTrailerSize);
+    size = packSize;
+    return true;
+}
+
 PackFile::PackFile(const std::string& path, std::int32_t givenBaseOffset, std::uint32_t expectedSize,
                    std::uint32_t memoryThreshold)
     : baseOffset(givenBaseOffset)
@@ -95,7 +127,8 @@ void PackFile::Load(const std::string& path, std::uint32_t expectedSize, std::ui
     file->Seek(baseOffset, FileBinary::FromStart);
     const VersionedFileHeader header = VersionedFileHeader::Read(*file);
     const std::int64_t available = std::int64_t{file->GetSize()} - baseOffset;
-    const std::uint64_t size = expectedSize != 0 ? expectedSize : static_cast<std::uint64_t>(std::max<std::int64_t>(available, 0));
+    const std::uint64_t size =
+        expectedSize != 0 ? expectedSize : static_cast<std::uint64_t>(std::max<std::int64_t>(available, 0));
     // A pack size that runs past the file (a lying trailer) would let entries point outside it.
     if (!header.HasMagic(kMagic) || header.size != size || baseOffset < 0 || std::int64_t(size) > available)
         throw FileError("Incorrect pack file format");
@@ -160,7 +193,8 @@ bool PackFile::HasDirectory(const std::string& path) const
 {
     const std::string key = ToLower(path);
     return std::any_of(directories.begin(), directories.end(),
-                       [&](const std::string& directory) { return directory.find(key) != std::string::npos; });
+                       [&](const std::string& directory)
+                       { return directory.find(key) != std::string::npos; });
 }
 
 void PackFile::ListDirectory(const std::string& pattern, const std::string& directory,
@@ -169,7 +203,8 @@ void PackFile::ListDirectory(const std::string& pattern, const std::string& dire
     const std::string prefix = ToLower(directory.ends_with('\\') ? directory : directory + "\\");
     const std::string plain = PlainPattern(ToLower(pattern));
     for (const std::string& name : names)
-        if (name.starts_with(prefix) && (plain.empty() || name.find(plain, prefix.size()) != std::string::npos))
+        if (name.starts_with(prefix) &&
+            (plain.empty() || name.find(plain, prefix.size()) != std::string::npos))
             out.push_back(name);
 }
 

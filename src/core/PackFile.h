@@ -55,9 +55,10 @@ public:
     bool GetEntryLocation(const std::string& name, PackEntryLocation& location) const;
     /// True when the lower-cased path occurs anywhere inside a directory of an entry ("ui" matches "gui").
     bool HasDirectory(const std::string& path) const;
-    /// Appends the entries below `directory` (sub-directories included) whose name after the directory contains
-    /// the pattern cut at its first wildcard ("*.prf" looks for ".prf").
-    void ListDirectory(const std::string& pattern, const std::string& directory, std::vector<std::string>& out) const;
+    /// Appends the entries below `directory` (sub-directories included) whose name after the directory
+    /// contains the pattern cut at its first wildcard ("*.prf" looks for ".prf").
+    void ListDirectory(const std::string& pattern, const std::string& directory,
+                       std::vector<std::string>& out) const;
     /// The lower-cased entry names in file order.
     const std::vector<std::string>& GetNames() const { return names; }
 
@@ -70,6 +71,10 @@ private:
     std::vector<std::string> names;
     std::vector<std::string> directories;
 };
+
+/// Where the pack appended to a file starts and how large it is, read from the file's last 7 bytes (u32 size,
+/// "APC"). False when the file has no such trailer or the trailer claims more than the file holds.
+bool FindAppendedPack(const std::string& path, std::int32_t& baseOffset, std::uint32_t& size);
 
 /// A name a pack may hold: relative, not empty, no drive, no ".." component (with "\" or "/").
 bool IsSafePackEntryName(const std::string& name);

@@ -43,14 +43,18 @@ void VersionedFileHeader::Write(FileBinary& file) const
     WriteValue(file, version);
 }
 
-std::string HeaderFormatMessage(const std::string& name) { return "Incorrect \"" + name + "\" file format"; }
+std::string HeaderFormatMessage(const std::string& name)
+{
+    return "Incorrect \"" + name + "\" file format";
+}
 
 std::string HeaderVersionMessage(const std::string& name, std::uint32_t currentVersion)
 {
     return "Incorrect \"" + name + "\" format version, current is " + std::to_string(currentVersion);
 }
 
-VersionedFileHeader ReadVersionedFileHeaderAnyVersion(FileBinary& file, const char* magic, const std::string& name)
+VersionedFileHeader ReadVersionedFileHeaderAnyVersion(FileBinary& file, const char* magic,
+                                                      const std::string& name)
 {
     const VersionedFileHeader header = VersionedFileHeader::Read(file);
     if (!header.HasMagic(magic) || header.size != static_cast<std::uint32_t>(file.GetSize()))

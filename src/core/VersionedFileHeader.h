@@ -41,6 +41,7 @@ std::string HeaderVersionMessage(const std::string& name, std::uint32_t currentV
 VersionedFileHeader ReadVersionedFileHeader(FileBinary& file, const char* magic, std::uint32_t version,
                                             const std::string& name);
 /// The same checks for readers of several versions: only magic and size; the reader tests the version.
-VersionedFileHeader ReadVersionedFileHeaderAnyVersion(FileBinary& file, const char* magic, const std::string& name);
+VersionedFileHeader ReadVersionedFileHeaderAnyVersion(FileBinary& file, const char* magic,
+                                                      const std::string& name);
 
 } // namespace Nerovane

@@ -18,8 +18,7 @@ namespace Formats
 namespace
 {
 
-template <typename T>
-void Append(Bytes& out, T value)
+template <typename T> void Append(Bytes& out, T value)
 {
     std::uint8_t bytes[sizeof(T)];
     Nerovane::EncodeValue(value, bytes);
@@ -35,7 +34,8 @@ void PackWriter::Add(const std::string& givenName, Bytes bytes)
     if (!Nerovane::IsSafePackEntryName(name) || name.size() > 255)
         throw Nerovane::Error("Pack entry name \"" + givenName + "\" cannot be stored");
     const std::string key = Nerovane::ToLower(name);
-    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return Nerovane::ToLower(e.name) == key; }))
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const Entry& e) { return Nerovane::ToLower(e.name) == key; }))
         throw Nerovane::Error("Pack entry \"" + givenName + "\" is added twice");
     entries.push_back({std::move(name), std::move(bytes)});
 }
@@ -51,7 +51,8 @@ Bytes PackWriter::Build() const
     }
     const std::uint64_t total = tableSize + dataSize;
     if (total > INT32_MAX)
-        throw Nerovane::Error("The pack would hold " + std::to_string(total) + " bytes, more than a pack can address");
+        throw Nerovane::Error("The pack would hold " + std::to_string(total) +
+                              " bytes, more than a pack can address");
 
     Bytes pack;
     pack.reserve(static_cast<std::size_t>(total));

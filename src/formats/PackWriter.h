@@ -18,9 +18,9 @@ using Bytes = std::vector<std::uint8_t>;
 class PackWriter
 {
 public:
-    /// Adds an entry under a relative name ("/" becomes "\"). Throws Nerovane::Error for names a pack must not
-    /// hold (empty, absolute, with a drive or a ".." component, over 255 bytes) and for a name already added
-    /// (without regard to case).
+    /// Adds an entry under a relative name ("/" becomes "\"). Throws Nerovane::Error for names a pack must
+    /// not hold (empty, absolute, with a drive or a ".." component, over 255 bytes) and for a name already
+    /// added (without regard to case).
     void Add(const std::string& name, Bytes bytes);
     /// The whole pack; throws Nerovane::Error when it would exceed what a pack can address (2 GiB).
     Bytes Build() const;

@@ -22,7 +22,10 @@ namespace Platform
 namespace
 {
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string FoldCase(std::string_view text)
 {
@@ -32,7 +35,10 @@ std::string FoldCase(std::string_view text)
     return folded;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 void SplitComponents(std::string_view path, std::vector<std::string>& components)
 {
@@ -100,7 +106,10 @@ struct FolderScan
     std::unordered_map<std::string, std::string> names;
 };
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 std::optional<std::string> Lookup(const FolderScan& scan, const std::string& name)
 {
@@ -139,7 +148,9 @@ class FolderCache
 public:
     std::optional<std::string> Find(const std::string& folder, const std::string& name)
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
             return std::nullopt;
         const std::lock_guard lock(mutex);
@@ -211,13 +222,16 @@ std::optional<std::string> PathLayer::Resolve(std::string_view windowsPath)
     {
         const std::string& name = (*components)[i];
         const std::string exact = current + "/" + name;
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (lstat(exact.c_str(), &info) == 0)
         {
             current = exact;
             continue;
         }
-        const auto match = errno == ENOENT ? Cache().Find(current.empty() ? "/" : current, name) : std::nullopt;
+        const auto match =
+            errno == ENOENT ? Cache().Find(current.empty() ? "/" : current, name) : std::nullopt;
         if (!match)
         {
             // The rest does not exist: keep its spelling, so that it can be created.
@@ -277,7 +291,9 @@ std::optional<std::vector<FolderEntry>> PathLayer::ListFolder(const std::string&
         if (entry.name == "." || entry.name == "..")
             continue;
         const std::string full = nativeFolder + (nativeFolder.ends_with('/') ? "" : "/") + entry.name;
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (lstat(full.c_str(), &info) != 0)
             continue;
         entry.symbolicLink = S_ISLNK(info.st_mode);
@@ -290,11 +306,13 @@ std::optional<std::vector<FolderEntry>> PathLayer::ListFolder(const std::string&
         entry.writeTime = static_cast<std::int64_t>(target.st_mtim.tv_sec);
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-        const std::string foldedA = FoldCase(a.name);
-        const std::string foldedB = FoldCase(b.name);
-        return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b)
+              {
+                  const std::string foldedA = FoldCase(a.name);
+                  const std::string foldedB = FoldCase(b.name);
+                  return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
+              });
     return entries;
 }
 
@@ -314,6 +332,9 @@ std::FILE* PathLayer::OpenFile(const char* windowsPath, const char* mode)
     return std::fopen(native->c_str(), WithoutTextMode(mode).c_str());
 }
 
-void PathLayer::ForgetCachedFolders() { Cache().Clear(); }
+void PathLayer::ForgetCachedFolders()
+{
+    Cache().Clear();
+}
 
 } // namespace Platform

@@ -1,6 +1,6 @@
+#include "core/FileBinary.h"
 #include "core/BinaryValues.h"
 #include "core/Error.h"
-#include "core/FileBinary.h"
 #include "core/VersionedFileHeader.h"
 #include "platform/FailureInjection.h"
 #include "support/TempFolder.h"
@@ -121,7 +121,8 @@ TEST(FileBinary, EveryFormRoundTripsThroughDiskMemoryAndPackSlices)
     std::FILE* pack = std::fopen((temp.Path() / "pack.bin").c_str(), "rb");
     for (const std::uint32_t threshold : {0u, 1u << 20})
     {
-        FileBinary slice("slice", false, threshold, static_cast<std::int32_t>(bytes.size()), nullptr, false, pack, 6);
+        FileBinary slice("slice", false, threshold, static_cast<std::int32_t>(bytes.size()), nullptr, false,
+                         pack, 6);
         ExpectEveryForm(slice);
     }
     EXPECT_EQ(std::fgetc(pack) != EOF || std::feof(pack), true) << "the borrowed stream stays open";
@@ -175,10 +176,14 @@ TEST(FileBinary, SeekClampsAndNeverLetsAReadLeaveTheFile)
         bool exact;
         std::int32_t position;
     } cases[] = {
-        {3, FileBinary::FromStart, true, 3},    {9, FileBinary::FromStart, true, 9},
-        {10, FileBinary::FromStart, false, 9},  {-1, FileBinary::FromStart, false, 9},
-        {0, FileBinary::FromEnd, false, 9},     {4, FileBinary::FromEnd, true, 6},
-        {11, FileBinary::FromEnd, false, 0},    {-2, FileBinary::FromCurrent, true, 0 + 6 - 2},
+        {3, FileBinary::FromStart, true, 3},
+        {9, FileBinary::FromStart, true, 9},
+        {10, FileBinary::FromStart, false, 9},
+        {-1, FileBinary::FromStart, false, 9},
+        {0, FileBinary::FromEnd, false, 9},
+        {4, FileBinary::FromEnd, true, 6},
+        {11, FileBinary::FromEnd, false, 0},
+        {-2, FileBinary::FromCurrent, true, 0 + 6 - 2},
         {std::numeric_limits<std::int32_t>::max(), FileBinary::FromCurrent, false, 9},
     };
     for (const auto& c : cases)
@@ -262,11 +267,13 @@ TEST(FileBinary, WritingReplacesTheTargetOnlyWhenComplete)
     EXPECT_EQ(temp.Read("Save.bin"), "old");
 
     Platform::FailureInjection::Arm("_commit", 1);
-    EXPECT_EQ(ErrorOf([&] {
-                  FileBinary out(path, true);
-                  out.Write(3, "new");
-                  out.Close();
-              }),
+    EXPECT_EQ(ErrorOf(
+                  [&]
+                  {
+                      FileBinary out(path, true);
+                      out.Write(3, "new");
+                      out.Close();
+                  }),
               "Failed to write 3 bytes from \"" + path + "\" file");
     EXPECT_EQ(temp.Read("Save.bin"), "old");
 
@@ -301,7 +308,8 @@ TEST(FileBinary, RefusedWritesChangeNothing)
 
 TEST(VersionedFileHeader, ChecksSizeMagicAndVersionWithTheReadersName)
 {
-    const auto make = [](std::uint32_t size, const char* magic, std::uint32_t version, std::size_t bodySize) {
+    const auto make = [](std::uint32_t size, const char* magic, std::uint32_t version, std::size_t bodySize)
+    {
         std::string bytes(13, '\0');
         const auto header = Nerovane::VersionedFileHeader::Make(magic, version, size);
         Nerovane::EncodeValue(header.size, reinterpret_cast<std::uint8_t*>(bytes.data()));
@@ -325,6 +333,7 @@ TEST(VersionedFileHeader, ChecksSizeMagicAndVersionWithTheReadersName)
     {
         FileBinary file("mat.srf", false, 0, static_cast<std::int32_t>(c.bytes.size()),
                         reinterpret_cast<const std::uint8_t*>(c.bytes.data()));
-        EXPECT_EQ(ErrorOf([&] { Nerovane::ReadVersionedFileHeader(file, "NVSRF", 211, "mat.srf"); }), c.error);
+        EXPECT_EQ(ErrorOf([&] { Nerovane::ReadVersionedFileHeader(file, "NVSRF", 211, "mat.srf"); }),
+                  c.error);
     }
 }

@@ -1,8 +1,8 @@
+#include "core/PackFile.h"
 #include "core/BinaryValues.h"
 #include "core/Error.h"
 #include "core/FileBinary.h"
 #include "core/MessageManager.h"
-#include "core/PackFile.h"
 #include "formats/PackWriter.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +23,10 @@ using TestSupport::TempFolder;
 namespace
 {
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 std::string Read(FileBinary& file)
 {
@@ -58,8 +61,8 @@ protected:
         PackEntryLocation where;
         if (!pack.GetEntrySize(name, size) || !pack.GetEntryLocation(name, where))
             return "<absent>";
-        FileBinary file(name, false, 0, static_cast<std::int32_t>(size), where.memory, where.owns, where.stream,
-                        where.offset);
+        FileBinary file(name, false, 0, static_cast<std::int32_t>(size), where.memory, where.owns,
+                        where.stream, where.offset);
         return Read(file);
     }
 
@@ -91,7 +94,8 @@ TEST_F(PackFileTest, FindsEntriesByAnyCapitalisationInMemoryAndOnStream)
         EXPECT_EQ(Entry(pack, "empty.bin"), "");
         EXPECT_EQ(Entry(pack, "main.xml"), "<absent>");
     }
-    EXPECT_NE(Logged().find("...Pack file " + path + " found...\n......It contains 3 files...\n"), std::string::npos);
+    EXPECT_NE(Logged().find("...Pack file " + path + " found...\n......It contains 3 files...\n"),
+              std::string::npos);
 }
 
 TEST_F(PackFileTest, DirectoriesAndListings)
@@ -118,7 +122,8 @@ TEST_F(PackFileTest, DirectoriesAndListings)
     EXPECT_EQ(listed, std::vector<std::string>{"profiles\\old\\a.prf"});
     listed.clear();
     pack.ListDirectory("read*.bak", "profiles", listed);
-    EXPECT_EQ(listed, std::vector<std::string>{"profiles\\readme.txt"}) << "the pattern is cut at its first wildcard";
+    EXPECT_EQ(listed, std::vector<std::string>{"profiles\\readme.txt"})
+        << "the pattern is cut at its first wildcard";
 }
 
 TEST_F(PackFileTest, TheFirstOfTwoEqualNamesWins)
@@ -135,17 +140,20 @@ TEST_F(PackFileTest, DamagedPacksAreRefusedWithTheirReason)
 {
     const Bytes good = Pack({{"one.txt", "1111"}, {"dir\\two.txt", "22"}});
     // Offsets in `good`: names from 17 ("one.txt" at 17, "dir\two.txt" at 25), records from 37, data from 53.
-    const auto patched = [&](std::size_t at, std::uint32_t value) {
+    const auto patched = [&](std::size_t at, std::uint32_t value)
+    {
         Bytes bytes = good;
         Nerovane::EncodeValue(value, bytes.data() + at);
         return bytes;
     };
-    const auto renamed = [&](const std::string& from, const std::string& to) {
+    const auto renamed = [&](const std::string& from, const std::string& to)
+    {
         Bytes bytes = good;
         std::copy(to.begin(), to.end(), std::search(bytes.begin(), bytes.end(), from.begin(), from.end()));
         return bytes;
     };
-    const auto cut = [&](std::size_t length) {
+    const auto cut = [&](std::size_t length)
+    {
         Bytes bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
         Nerovane::EncodeValue(static_cast<std::uint32_t>(length), bytes.data());
         return bytes;
@@ -166,7 +174,8 @@ TEST_F(PackFileTest, DamagedPacksAreRefusedWithTheirReason)
         {"size outside", patched(41, static_cast<std::uint32_t>(good.size() - 53 + 1)), format},
         {"offset and size wrap", patched(45, 0xFFFFFFF0), format},
         {"records cut short", cut(40), "Failed to read 4 bytes from \"Z\" file"},
-        {"header cut short", Bytes(good.begin(), good.begin() + 12), "Failed to read 13 bytes from \"Z\" file"},
+        {"header cut short", Bytes(good.begin(), good.begin() + 12),
+         "Failed to read 13 bytes from \"Z\" file"},
         {"parent step", renamed("dir\\", "..\\"), format},
         {"absolute", renamed("one.txt", "\\ne.txt"), format},
         {"drive", renamed("one.txt", "c:ne.txt"), format},
@@ -189,7 +198,8 @@ TEST_F(PackFileTest, DamagedPacksAreRefusedWithTheirReason)
         std::string expected = c.error;
         if (const auto quote = expected.find("\"Z\""); quote != std::string::npos)
             expected.replace(quote, 3, "\"" + path + "\"");
-        EXPECT_NE(Logged().find("......\nError: " + expected + "!\n"), std::string::npos) << c.what << ": " << Logged();
+        EXPECT_NE(Logged().find("......\nError: " + expected + "!\n"), std::string::npos)
+            << c.what << ": " << Logged();
     }
 }
 
@@ -207,5 +217,6 @@ TEST_F(PackFileTest, APackInsideALargerFileIsMeasuredByItsGivenSize)
     // Measured against the rest of the file (trailer included), the size field no longer matches.
     EXPECT_THROW(PackFile(path, base, 0, 0), Nerovane::Error);
     // A size larger than the file holds is refused before any entry is trusted.
-    EXPECT_THROW(PackFile(path, base, static_cast<std::uint32_t>(executable.size()), 1u << 20), Nerovane::Error);
+    EXPECT_THROW(PackFile(path, base, static_cast<std::uint32_t>(executable.size()), 1u << 20),
+                 Nerovane::Error);
 }

@@ -154,9 +154,15 @@ int _findnext(std::intptr_t handle, _finddata_t* data)
     return 0;
 }
 
-int _findclose(std::intptr_t handle) { return Searches().Remove(handle) ? 0 : -1; }
+int _findclose(std::intptr_t handle)
+{
+    return Searches().Remove(handle) ? 0 : -1;
+}
 
-int _fileno(std::FILE* stream) { return stream == nullptr ? -1 : fileno(stream); }
+int _fileno(std::FILE* stream)
+{
+    return stream == nullptr ? -1 : fileno(stream);
+}
 
 int _commit(int fileDescriptor)
 {
@@ -168,6 +174,9 @@ int _commit(int fileDescriptor)
     return fsync(fileDescriptor) == 0 ? 0 : -1;
 }
 
-std::FILE* fopen(const char* path, const char* mode) { return PathLayer::OpenFile(path, mode); }
+std::FILE* fopen(const char* path, const char* mode)
+{
+    return PathLayer::OpenFile(path, mode);
+}
 
 } // namespace Crt

@@ -41,8 +41,8 @@ int _fileno(std::FILE* stream);
 /// Writes the file's data through to the disk (after fflush). Failure injection: "_commit".
 int _commit(int fileDescriptor);
 
-/// fopen over a Windows path (PathLayer::OpenFile): "rb", "wb", "wt", "at", ...; text mode writes line ends as
-/// given. Failure injection: "fopen".
+/// fopen over a Windows path (PathLayer::OpenFile): "rb", "wb", "wt", "at", ...; text mode writes line ends
+/// as given. Failure injection: "fopen".
 std::FILE* fopen(const char* path, const char* mode);
 
 } // namespace Crt
