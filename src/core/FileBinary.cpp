@@ -111,9 +111,7 @@ void FileBinary::OpenOwnStream()
     if (stream == nullptr)
         throw FileError(OpenErrorMessage(path));
     // A folder opens as a stream on Linux but not on Windows; sizes past 2 GiB do not fit the 32-bit fields.
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX)
     {
         std::fclose(stream);
