@@ -17,14 +17,16 @@ namespace
 constexpr std::uint32_t kMaxPacket = 128;
 
 // File bytes of one pixel: B, G, R[, A], grey, or a 16-bit word.
-std::vector<std::uint8_t> FilePixel(const PictureView& picture, std::uint32_t x, std::uint32_t row, bool sixteenBit)
+std::vector<std::uint8_t> FilePixel(const PictureView& picture, std::uint32_t x, std::uint32_t row,
+                                    bool sixteenBit)
 {
     const std::uint8_t* p = picture.Pixel(x, row);
     if (picture.channels == 1)
         return {p[0]};
     if (sixteenBit)
     {
-        const std::uint32_t v = (p[3] >= 128 ? 0x8000u : 0u) | (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+        const std::uint32_t v =
+            (p[3] >= 128 ? 0x8000u : 0u) | (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
         return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
     }
     if (picture.channels == 3)

@@ -91,8 +91,8 @@ void Image::Release()
     empty = true;
 }
 
-void Image::Create(std::uint32_t newWidth, std::uint32_t newHeight, std::uint32_t newBitsPerPixel, bool allocate,
-                   std::uint32_t newSize)
+void Image::Create(std::uint32_t newWidth, std::uint32_t newHeight, std::uint32_t newBitsPerPixel,
+                   bool allocate, std::uint32_t newSize)
 {
     if (!empty && (newWidth != width || newHeight != height || newBitsPerPixel != bitsPerPixel))
         Release();
@@ -209,8 +209,10 @@ void Image::Blit(Image& destination, std::uint32_t x, std::uint32_t y) const
         converted.Blit(destination, x, y);
         return;
     }
-    const std::uint32_t columns = destination.width < std::uint64_t(x) + 1 ? 0 : std::min(destination.width - x, width);
-    const std::uint32_t rows = destination.height < std::uint64_t(y) + 1 ? 0 : std::min(destination.height - y, height);
+    const std::uint32_t columns =
+        destination.width < std::uint64_t(x) + 1 ? 0 : std::min(destination.width - x, width);
+    const std::uint32_t rows =
+        destination.height < std::uint64_t(y) + 1 ? 0 : std::min(destination.height - y, height);
     const std::uint32_t step = BytesPerPixel();
     for (std::uint32_t i = 0; i < rows; ++i)
         std::memcpy(destination.Row(y + i) + std::size_t(x) * step, Row(i), std::size_t(columns) * step);

@@ -45,10 +45,9 @@ public:
     /// The 64 x 64 yellow and black placeholder for pictures that cannot be read.
     void MakeCheckerboard();
 
-    /// Chooses a loader by the extension; false (logged) when the file cannot
-    /// be read. A failed load leaves the image empty.
-    bool LoadFromFile(const std::string& path, bool loadPixels);
-    /// The same over data already open; `path` names the file in messages and gives the extension.
+    /// Chooses a reader by the extension of `path`, which also names the file
+    /// in messages; false (logged) when the data cannot be read. A failed
+    /// load leaves the image empty.
     bool LoadFromStream(ImageStream& stream, const std::string& path, bool loadPixels);
 
     std::uint32_t BytesPerPixel() const { return bitsPerPixel / 8; }

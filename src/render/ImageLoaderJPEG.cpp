@@ -91,8 +91,8 @@ void TermSource(j_decompress_ptr) {}
 
 void BindSource(j_decompress_ptr info, ImageStream& stream)
 {
-    auto* source = static_cast<EngineSource*>(
-        (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(EngineSource)));
+    auto* source = static_cast<EngineSource*>((*info->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(EngineSource)));
     source->pub.init_source = InitSource;
     source->pub.fill_input_buffer = FillInputBuffer;
     source->pub.skip_input_data = SkipInputData;

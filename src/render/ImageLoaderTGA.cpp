@@ -22,8 +22,8 @@ constexpr std::uint32_t kMaxRunPixels = 128;
 
 // Expands run-length packets into exactly `out.size()` bytes; a packet that
 // runs past the end is cut there, input that ends too early is an error.
-void ExpandRuns(const std::uint8_t* in, std::size_t inSize, std::uint32_t pixelBytes, std::vector<std::uint8_t>& out,
-                const std::string& path)
+void ExpandRuns(const std::uint8_t* in, std::size_t inSize, std::uint32_t pixelBytes,
+                std::vector<std::uint8_t>& out, const std::string& path)
 {
     std::size_t read = 0;
     std::size_t written = 0;
@@ -32,7 +32,8 @@ void ExpandRuns(const std::uint8_t* in, std::size_t inSize, std::uint32_t pixelB
         if (read >= inSize)
             throw FileError(IncorrectFormatText(path));
         const std::uint8_t head = in[read++];
-        const std::size_t count = std::min<std::size_t>((head & 0x7F) + 1, (out.size() - written) / pixelBytes);
+        const std::size_t count =
+            std::min<std::size_t>((head & 0x7F) + 1, (out.size() - written) / pixelBytes);
         const bool repeated = (head & 0x80) != 0;
         const std::size_t needed = repeated ? pixelBytes : count * pixelBytes;
         if (inSize - read < needed)

@@ -7,9 +7,7 @@
 #include "render/RenderLog.h"
 
 #include "core/Error.h"
-
-#include <algorithm>
-#include <cctype>
+#include "core/StringUtils.h"
 
 namespace Nerovane
 {
@@ -22,10 +20,7 @@ using Loader = void (*)(Image&, ImageStream&, const std::string&, bool);
 std::string LowerExtension(const std::string& path)
 {
     const std::size_t dot = path.rfind('.');
-    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return ToLower(dot == std::string::npos ? std::string() : path.substr(dot + 1));
 }
 
 Loader LoaderFor(const std::string& extension)

@@ -102,7 +102,10 @@ TEST(ImageLoader, BmpVariantsGiveTheSamePicture)
             const Picture& picture;
             Formats::BmpOptions options;
         };
-        const Case cases[] = {{rgb, {24, false}}, {rgb, {8, false}}, {rgb, {24, true}}, {rgba, {32, false}},
+        const Case cases[] = {{rgb, {24, false}},
+                              {rgb, {8, false}},
+                              {rgb, {24, true}},
+                              {rgba, {32, false}},
                               {rgba, {32, true}}};
         for (const Case& c : cases)
         {
@@ -276,11 +279,13 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
     const FileBytes tgaRle = Formats::WriteTga(rgb.View(), {.runLength = true});
     const FileBytes png = Formats::WritePng(rgb.View());
     const FileBytes jpg = Formats::WriteJpeg(rgb.View());
-    auto with = [](FileBytes bytes, auto change) {
+    auto with = [](FileBytes bytes, auto change)
+    {
         change(bytes);
         return bytes;
     };
-    auto cut = [](const FileBytes& bytes, std::size_t size) { return FileBytes(bytes.begin(), bytes.begin() + size); };
+    auto cut = [](const FileBytes& bytes, std::size_t size)
+    { return FileBytes(bytes.begin(), bytes.begin() + size); };
 
     struct Case
     {
@@ -291,7 +296,8 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
     };
     const Case cases[] = {
         {"empty bmp", "x.bmp", {}, "Incorrect \"x.bmp\" file format"},
-        {"bmp signature", "x.bmp", with(bmp, [](FileBytes& b) { b[0] = 'X'; }), "Incorrect \"x.bmp\" file format"},
+        {"bmp signature", "x.bmp", with(bmp, [](FileBytes& b) { b[0] = 'X'; }),
+         "Incorrect \"x.bmp\" file format"},
         {"bmp rows cut", "x.bmp", cut(bmp, bmp.size() - 40), "Incorrect \"x.bmp\" file format"},
         {"bmp palette cut", "x.bmp", cut(bmp8, 54 + 1000), "Incorrect \"x.bmp\" file format"},
         {"bmp rle palette", "x.bmp", with(bmp8, [](FileBytes& b) { PutU32At(b, 30, 1); }),
@@ -300,7 +306,8 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
          "Unsupported \"x.bmp\" file format"},
         {"bmp huge", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 18, 0x7FFFFFFF); }),
          "Incorrect \"x.bmp\" file format"},
-        {"bmp huge area", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 18, 16000), PutU32At(b, 22, 16000); }),
+        {"bmp huge area", "x.bmp",
+         with(bmp, [](FileBytes& b) { PutU32At(b, 18, 16000), PutU32At(b, 22, 16000); }),
          "Incorrect \"x.bmp\" file format"},
         {"bmp most negative height", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 22, 0x80000000u); }),
          "Incorrect \"x.bmp\" file format"},
@@ -309,15 +316,19 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
         {"tga header cut", "x.tga", cut(tga, 10), "Incorrect \"x.tga\" file format"},
         {"tga pixels cut", "x.tga", cut(tga, tga.size() - 1), "Incorrect \"x.tga\" file format"},
         {"tga runs cut", "x.tga", cut(tgaRle, tgaRle.size() - 1), "Incorrect \"x.tga\" file format"},
-        {"tga huge", "x.tga", with(tgaRle, [](FileBytes& b) { PutU16At(b, 12, 65535), PutU16At(b, 14, 65535); }),
+        {"tga huge", "x.tga",
+         with(tgaRle, [](FileBytes& b) { PutU16At(b, 12, 65535), PutU16At(b, 14, 65535); }),
          "Incorrect \"x.tga\" file format"},
-        {"tga colour map past the end", "x.tga", with(tga, [](FileBytes& b) { PutU16At(b, 5, 65535), b[7] = 32; }),
+        {"tga colour map past the end", "x.tga",
+         with(tga, [](FileBytes& b) { PutU16At(b, 5, 65535), b[7] = 32; }),
          "Incorrect \"x.tga\" file format"},
-        {"tga depth 15", "x.tga", with(tga, [](FileBytes& b) { b[16] = 15; }), "Incorrect \"x.tga\" file format"},
+        {"tga depth 15", "x.tga", with(tga, [](FileBytes& b) { b[16] = 15; }),
+         "Incorrect \"x.tga\" file format"},
         {"tga zero width", "x.tga", with(tga, [](FileBytes& b) { PutU16At(b, 12, 0); }),
          "Incorrect \"x.tga\" file format"},
         {"png cut", "x.png", cut(png, png.size() / 2), "Incorrect \"x.png\" file format"},
-        {"png signature", "x.png", with(png, [](FileBytes& b) { b[1] = 'Q'; }), "Incorrect \"x.png\" file format"},
+        {"png signature", "x.png", with(png, [](FileBytes& b) { b[1] = 'Q'; }),
+         "Incorrect \"x.png\" file format"},
         {"png huge", "x.png", with(png, [](FileBytes& b) { PutBigU32At(b, 16, 0x00100000), FixIhdrCrc(b); }),
          "Incorrect \"x.png\" file format"},
         {"jpeg huge", "x.jpg", with(jpg, [](FileBytes& b) { PutBigU16At(b, FrameHeader(b) + 5, 65000); }),
