@@ -21,7 +21,10 @@ void Mixer::Add(Voice* voice)
         voices.push_back(voice);
 }
 
-void Mixer::Remove(Voice* voice) { std::erase(voices, voice); }
+void Mixer::Remove(Voice* voice)
+{
+    std::erase(voices, voice);
+}
 
 void Mixer::Render(std::span<std::int16_t> output)
 {

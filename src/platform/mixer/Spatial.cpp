@@ -22,9 +22,15 @@ struct Vector3d
     double z;
 };
 
-Vector3d ToDouble(const Vector3f& v) { return {v.x, v.y, v.z}; }
+Vector3d ToDouble(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
 
-double Dot(const Vector3d& a, const Vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot(const Vector3d& a, const Vector3d& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Vector3d Cross(const Vector3d& a, const Vector3d& b)
 {

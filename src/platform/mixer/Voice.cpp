@@ -72,7 +72,8 @@ std::int32_t Lerp(std::int32_t from, std::int32_t to, std::int32_t fraction15)
 
 Voice::Voice(std::shared_ptr<SampleMemory> memory_, PcmFormat format_)
     : memory(std::move(memory_)), format(format_),
-      frameCount(format.BlockAlign() == 0 ? 0u : static_cast<std::uint32_t>(memory->size() / format.BlockAlign())),
+      frameCount(format.BlockAlign() == 0 ? 0u
+                                          : static_cast<std::uint32_t>(memory->size() / format.BlockAlign())),
       frequency(format.samplesPerSecond)
 {
 }
@@ -83,7 +84,10 @@ void Voice::Play(bool loop)
     playing = true;
 }
 
-void Voice::SetFramePosition(std::uint32_t frame) { position = frame < frameCount ? std::uint64_t{frame} << 32 : 0u; }
+void Voice::SetFramePosition(std::uint32_t frame)
+{
+    position = frame < frameCount ? std::uint64_t{frame} << 32 : 0u;
+}
 
 void Voice::SetVolume(int hundredths)
 {
@@ -97,7 +101,10 @@ void Voice::SetPan(int hundredths)
     UpdateGains();
 }
 
-void Voice::SetFrequency(std::uint32_t hertz) { frequency = hertz == 0 ? format.samplesPerSecond : hertz; }
+void Voice::SetFrequency(std::uint32_t hertz)
+{
+    frequency = hertz == 0 ? format.samplesPerSecond : hertz;
+}
 
 void Voice::SetSpatial(int attenuation, int sidePan)
 {

@@ -1,5 +1,5 @@
-#include "platform/mixer/Gain.h"
 #include "platform/mixer/Mixer.h"
+#include "platform/mixer/Gain.h"
 #include "platform/mixer/Spatial.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ TEST(MixerGain, FollowsTheDecibelLawDownToSilence)
     {
         int hundredths;
         double gain;
-    } cases[] = {{0, 1.0}, {-693, 0.450298}, {-2000, 0.1}, {-6000, 0.001}, {-9999, 0.0000101}, {-10000, 0.0},
-                 {-20000, 0.0}, {500, 1.0}};
+    } cases[] = {{0, 1.0},           {-693, 0.450298}, {-2000, 0.1},  {-6000, 0.001},
+                 {-9999, 0.0000101}, {-10000, 0.0},    {-20000, 0.0}, {500, 1.0}};
     for (const auto& c : cases)
         EXPECT_NEAR(GainFromAttenuation(c.hundredths), c.gain * kUnityGain, 0.5) << c.hundredths;
 }
@@ -69,7 +69,7 @@ TEST(MixerVoice, ReadsEveryPcmLayoutAtUnityGain)
         mixer.Add(&voice);
         voice.Play(false);
         EXPECT_EQ(Render(mixer, 3), (std::vector<std::int16_t>{c.expected[0], c.expected[1], c.expected[2],
-                                                                c.expected[3], 0, 0}))
+                                                               c.expected[3], 0, 0}))
             << c.format.channels << "x" << c.format.bitsPerSample;
         EXPECT_FALSE(voice.IsPlaying());
         EXPECT_EQ(voice.FramePosition(), 0u);
@@ -84,8 +84,8 @@ TEST(MixerVoice, VolumeAndPanScaleEachSideByTheLaw)
         int pan;
         double left;
         double right;
-    } cases[] = {{-693, 0, 0.450298, 0.450298}, {0, 600, 0.501187, 1.0},    {0, -2000, 1.0, 0.1},
-                 {-600, -600, 0.501187, 0.251189}, {0, 10000, 0.0, 1.0}, {-10000, 0, 0.0, 0.0}};
+    } cases[] = {{-693, 0, 0.450298, 0.450298},    {0, 600, 0.501187, 1.0}, {0, -2000, 1.0, 0.1},
+                 {-600, -600, 0.501187, 0.251189}, {0, 10000, 0.0, 1.0},    {-10000, 0, 0.0, 0.0}};
     const std::vector<std::int16_t> source = {20000, -20000, 12345, -1};
     for (const auto& c : cases)
     {
