@@ -186,6 +186,9 @@ unsigned ClassifyBase(wint_t unit)
 
 wint_t towlower(wint_t unit)
 {
+    // ASCII first: most text of the engine's name lookups is ASCII.
+    if (unit < 0x80)
+        return unit >= 'A' && unit <= 'Z' ? unit + 32 : unit;
     if (unit > LastUnit)
         return unit;
     for (const ShiftRange& range : shiftRanges)
@@ -203,6 +206,8 @@ wint_t towlower(wint_t unit)
 
 wint_t towupper(wint_t unit)
 {
+    if (unit < 0x80)
+        return unit >= 'a' && unit <= 'z' ? unit - 32 : unit;
     if (unit > LastUnit)
         return unit;
     for (const ShiftRange& range : shiftRanges)
