@@ -12,6 +12,7 @@
 namespace Nerovane
 {
 
+class FileManager;
 class MessageManager;
 
 class Engine
@@ -43,6 +44,7 @@ private:
     bool comInitialized = false;
 
     std::unique_ptr<MessageManager> messageManager;
+    std::unique_ptr<FileManager> fileManager;
 };
 
 } // namespace Nerovane
