@@ -1,5 +1,7 @@
 #include "support/TempFolder.h"
 
+#include "platform/PathTranslation.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,10 +26,7 @@ TempFolder::~TempFolder()
 
 std::string TempFolder::DrivePath() const
 {
-    std::string drive = "Z:";
-    for (const char c : path.string())
-        drive += c == '/' ? '\\' : c;
-    return drive;
+    return Platform::ToDrivePath(path.string());
 }
 
 std::filesystem::path TempFolder::Write(const std::string& relative, const std::string& bytes) const

@@ -3,6 +3,7 @@
 #include "platform/win32/Kernel32.h"
 
 #include "platform/Clock.h"
+#include "platform/PathTranslation.h"
 
 #include <cstring>
 #include <string>
@@ -24,10 +25,7 @@ std::string ExecutablePathInDriveForm()
     if (length <= 0)
         return "Z:\\";
     path.resize(static_cast<std::size_t>(length));
-    std::string drive = "Z:";
-    for (const char c : path)
-        drive += c == '/' ? '\\' : c;
-    return drive;
+    return Platform::ToDrivePath(path);
 }
 
 } // namespace

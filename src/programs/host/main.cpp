@@ -1,9 +1,97 @@
 /// @file
-/// nerovane-host: runs the engine as a game would.
-#include <cstdio>
+/// nerovane-host: runs the engine as a game would: fills the engine
+/// parameters, builds the Engine, runs frames, destroys it.
+#include "HostOptions.h"
 
-int main()
+#include "core/Engine.h"
+#include "core/Error.h"
+#include "platform/Clock.h"
+#include "platform/PathTranslation.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
 {
-    std::puts("nerovane-host");
-    return 0;
+
+/// The user folder "Nerovane" under the application-data folder, created when missing.
+std::string UserFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = dataHome != nullptr && *dataHome != '\0' ? std::filesystem::path(dataHome)
+                                 : home != nullptr                         ? std::filesystem::path(home) / ".local/share"
+                                                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = base / "Nerovane";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        std::fprintf(stderr, "nerovane-host: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+    return Platform::ToDrivePath(folder.string());
+}
+
+Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
+{
+    Nerovane::EngineParameters parameters;
+    parameters.title = "Nerovane Host";
+    parameters.version = 100;
+    parameters.baseFolder = options.baseFolder.empty() ? std::string() : Platform::ToDrivePath(
+        std::filesystem::absolute(options.baseFolder).lexically_normal().string());
+    const std::string userFolder = UserFolder();
+    parameters.logToFile = true;
+    parameters.logFolder = userFolder;
+    parameters.configFolder = userFolder;
+    parameters.saveConfigOnExit = true;
+    return parameters;
+}
+
+int Run(const Host::HostOptions& options)
+{
+    // Until the window backends exist the host always runs headless.
+    const long long frames = options.frames > 0 ? options.frames : 180;
+    if (options.frames == 0)
+        std::printf("nerovane-host: no display backend yet; running %lld headless frames\n", frames);
+    Platform::Clock::UseFake();
+    Nerovane::Engine engine(MakeParameters(options));
+    for (long long frame = 0; frame < frames; ++frame)
+    {
+        engine.Update();
+        engine.EndFrame();
+        Platform::Clock::AdvanceFrame();
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = Host::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options)
+    {
+        std::fprintf(stderr, "nerovane-host: %s\n%s", error.c_str(), Host::HostUsage());
+        return 2;
+    }
+    if (options->help)
+    {
+        std::fputs(Host::HostUsage(), stdout);
+        return EXIT_SUCCESS;
+    }
+    try
+    {
+        return Run(*options);
+    }
+    catch (const Nerovane::Error& failure)
+    {
+        std::fprintf(stderr, "nerovane-host: Fatal Error: %s\n", failure.message.c_str());
+    }
+    catch (const std::exception& failure)
+    {
+        std::fprintf(stderr, "nerovane-host: Unhandled exception! %s\n", failure.what());
+    }
+    return EXIT_FAILURE;
 }

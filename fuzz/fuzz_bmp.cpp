@@ -1,0 +1,20 @@
+// Fuzz target: BMP pictures.
+#include "ImageFuzz.h"
+
+#include "formats/BmpWriter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzPicture(data, size, "fuzz.bmp");
+    return 0;
+}
+
+std::vector<FuzzInput> FuzzSeeds()
+{
+    const auto rgb = SeedPixels(5, 3, 3);
+    const auto rgba = SeedPixels(4, 2, 4);
+    const auto grey = SeedPixels(6, 4, 1);
+    using Nerovane::Formats::WriteBmp;
+    return {WriteBmp({5, 3, 3, rgb.data()}), WriteBmp({4, 2, 4, rgba.data()}, {32, true}),
+            WriteBmp({6, 4, 1, grey.data()}, {8, false})};
+}

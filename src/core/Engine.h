@@ -1,0 +1,48 @@
+/// @file
+/// The one object that owns every engine service: creates them in a fixed
+/// order, brackets each frame with Update and EndFrame, and destroys them in
+/// reverse order.
+#pragma once
+
+#include "core/EngineParameters.h"
+
+#include <memory>
+#include <string>
+
+namespace Nerovane
+{
+
+class MessageManager;
+
+class Engine
+{
+public:
+    /// Creates every service; a failure part-way destroys what was created, in reverse order, and rethrows.
+    explicit Engine(const EngineParameters& parameters);
+    virtual ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Per-frame work before the game's own frame logic.
+    void Update();
+    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration frame.
+    void EndFrame();
+    /// The same as typing "exit" in the console: the main loop ends after this frame.
+    void RequestExit();
+    /// "Title major.minor", the minor part written with two digits.
+    std::string GetTitle() const;
+
+    const EngineParameters& Parameters() const { return *parameters; }
+
+private:
+    void CreateServices();
+    void DestroyServices();
+    void Refresh();
+
+    std::unique_ptr<EngineParameters> parameters;
+    bool comInitialized = false;
+
+    std::unique_ptr<MessageManager> messageManager;
+};
+
+} // namespace Nerovane

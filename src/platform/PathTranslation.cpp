@@ -1,0 +1,28 @@
+/// @file
+/// Drive-form and native path translation.
+#include "platform/PathTranslation.h"
+
+namespace Platform
+{
+
+std::string ToDrivePath(const std::string& nativePath)
+{
+    std::string drive = nativePath.starts_with('/') ? "Z:" : "";
+    drive.reserve(drive.size() + nativePath.size());
+    for (const char c : nativePath)
+        drive += c == '/' ? '\\' : c;
+    return drive;
+}
+
+std::string ToNativePath(const std::string& drivePath)
+{
+    std::string rest = drivePath;
+    if (rest.size() >= 2 && (rest[0] == 'Z' || rest[0] == 'z') && rest[1] == ':')
+        rest.erase(0, 2);
+    for (char& c : rest)
+        if (c == '\\')
+            c = '/';
+    return rest;
+}
+
+} // namespace Platform

@@ -1,0 +1,59 @@
+/// @file
+/// Command-line parsing of nerovane-host.
+#include "HostOptions.h"
+
+#include <charconv>
+
+namespace Host
+{
+
+namespace
+{
+
+bool ParseCount(const std::string& text, long long& value)
+{
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end && value >= 0;
+}
+
+} // namespace
+
+const char* HostUsage()
+{
+    return "usage: nerovane-host [options]\n"
+           "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
+           "  --frames N     run N frames, then exit (default: until \"exit\")\n"
+           "  --help         show this text\n";
+}
+
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& arguments, std::string& error)
+{
+    HostOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--base" && hasValue)
+            options.baseFolder = arguments[++i];
+        else if (argument == "--frames" && hasValue)
+        {
+            if (!ParseCount(arguments[++i], options.frames))
+            {
+                error = "--frames takes a whole number of frames, not \"" + arguments[i] + "\"";
+                return std::nullopt;
+            }
+        }
+        else
+        {
+            error = hasValue || argument.rfind("--", 0) != 0 ? "unknown option \"" + argument + "\""
+                                                             : "option \"" + argument + "\" needs a value";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace Host

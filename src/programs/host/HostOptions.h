@@ -1,0 +1,25 @@
+/// @file
+/// Command-line options of nerovane-host.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Host
+{
+
+struct HostOptions
+{
+    /// The folder that holds "data"; empty means the executable's folder.
+    std::string baseFolder;
+    /// Frames to run before exiting; 0 runs until the "exit" command.
+    long long frames = 0;
+    bool help = false;
+};
+
+/// Parses the arguments; on a bad argument returns nothing and sets `error`.
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& arguments, std::string& error);
+const char* HostUsage();
+
+} // namespace Host
