@@ -24,7 +24,7 @@ public:
     /// The whole content when it is held in memory, else null.
     virtual const std::uint8_t* Memory() const = 0;
 
-    /// Reads exactly `count` bytes or throws FileError naming `path`.
+    /// Reads exactly `count` bytes or throws FileError with the file layer's read message.
     virtual void Read(void* destination, std::size_t count, const std::string& path);
 
     std::uint64_t Remaining() const { return Size() - Position(); }
