@@ -315,7 +315,8 @@ void FileDDS::ReadBlocksDecoded(Image& image, std::uint32_t w, std::uint32_t h)
                 DecodeInterpolatedAlpha(block, texels);
             for (std::uint32_t r = 0; r < 4 && 4 * j + r < h; ++r)
                 for (std::uint32_t c = 0; c < 4 && 4 * m + c < w; ++c)
-                    std::memcpy(image.Row(h - 1 - 4 * j - r) + std::size_t(4 * m + c) * 4, texels[4 * r + c], 4);
+                    std::memcpy(image.Row(h - 1 - 4 * j - r) + std::size_t(4 * m + c) * 4, texels[4 * r + c],
+                                4);
         }
     }
 }

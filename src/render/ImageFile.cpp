@@ -14,23 +14,6 @@
 namespace Nerovane
 {
 
-namespace
-{
-
-class BufferImageStream : public MemoryImageStream
-{
-public:
-    explicit BufferImageStream(std::vector<std::uint8_t> data)
-        : MemoryImageStream(data.data(), data.size()), bytes(std::move(data))
-    {
-    }
-
-private:
-    std::vector<std::uint8_t> bytes;
-};
-
-} // namespace
-
 std::unique_ptr<ImageStream> OpenImageFile(const std::string& path)
 {
     std::ifstream in(Platform::ToNativePath(path), std::ios::binary);

@@ -47,10 +47,12 @@ bool Image::LoadFromFile(const std::string& path, bool loadPixels)
         RenderLog::Error("Unknown \"" + path + "\" image file type");
         return false;
     }
-    return RunLoader(path, [&] {
-        const std::unique_ptr<ImageStream> stream = OpenImageFile(path);
-        loader(*this, *stream, path, loadPixels);
-    });
+    return RunLoader(path,
+                     [&]
+                     {
+                         const std::unique_ptr<ImageStream> stream = OpenImageFile(path);
+                         loader(*this, *stream, path, loadPixels);
+                     });
 }
 
 bool Image::LoadFromStream(ImageStream& stream, const std::string& path, bool loadPixels)

@@ -50,7 +50,10 @@ public:
                                                      const std::string& opacityFile, bool mipMapping,
                                                      bool deferred) = 0;
 
-    bool SupportsTextureFormat(std::uint32_t format) const { return format < 32 && (textureFormats >> format) & 1; }
+    bool SupportsTextureFormat(std::uint32_t format) const
+    {
+        return format < 32 && (textureFormats >> format) & 1;
+    }
 
     /// Largest texture the device takes; 0 until the device is known (no limit).
     std::uint32_t maxTextureWidth = 0;

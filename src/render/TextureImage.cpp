@@ -66,21 +66,15 @@ std::uint32_t NearestPowerOfTwo(std::uint32_t size, std::uint32_t limit)
 
 TextureImage::TextureImage(const TextureFactory& textureDevice, const std::string& colour,
                            const std::string& opacity, bool wantMipMapping)
-    : device(textureDevice),
-      colourFile(colour),
-      opacityFile(opacity),
-      mipMapping(wantMipMapping && textureDevice.textureSettings.useMipMapping),
-      fromFiles(true)
+    : device(textureDevice), colourFile(colour), opacityFile(opacity),
+      mipMapping(wantMipMapping && textureDevice.textureSettings.useMipMapping), fromFiles(true)
 {
 }
 
 TextureImage::TextureImage(const TextureFactory& textureDevice, std::unique_ptr<Image> colour,
                            std::unique_ptr<Image> opacity, bool wantMipMapping)
-    : device(textureDevice),
-      colourImage(std::move(colour)),
-      opacityImage(std::move(opacity)),
-      mipMapping(wantMipMapping && textureDevice.textureSettings.useMipMapping),
-      fromFiles(false)
+    : device(textureDevice), colourImage(std::move(colour)), opacityImage(std::move(opacity)),
+      mipMapping(wantMipMapping && textureDevice.textureSettings.useMipMapping), fromFiles(false)
 {
 }
 
@@ -183,7 +177,8 @@ void TextureImage::ResizeToDevice()
     const std::uint32_t targetHeight = NearestPowerOfTwo(colourImage->height, device.maxTextureHeight);
     if (targetWidth != colourImage->width || targetHeight != colourImage->height)
         colourImage->Scale(targetWidth, targetHeight);
-    if (opacityImage && (opacityImage->width != colourImage->width || opacityImage->height != colourImage->height))
+    if (opacityImage &&
+        (opacityImage->width != colourImage->width || opacityImage->height != colourImage->height))
     {
         RenderLog::Warning("Texture Image: \"" + opacityFile + "\" image size should be the same as \"" +
                            colourFile + "\"");
@@ -270,12 +265,14 @@ void TextureImage::MakeMipLevel(Image& destination, const Image& source, const I
                 target[k] = static_cast<std::uint8_t>(Average(a[byte], b[byte], c[byte], d[byte]));
             }
             // The opacity picture has the source's size; clamping only guards a caller's mismatch.
-            auto alpha = [&](std::uint32_t column, std::uint32_t row) {
+            auto alpha = [&](std::uint32_t column, std::uint32_t row)
+            {
                 row = std::min(row, opacity->height - 1);
                 column = std::min(column, opacity->width - 1);
                 return opacity->Row(row)[std::size_t(column) * opacityStep + alphaByte];
             };
-            target[3] = static_cast<std::uint8_t>(Average(alpha(x0, y0), alpha(x1, y0), alpha(x0, y1), alpha(x1, y1)));
+            target[3] = static_cast<std::uint8_t>(
+                Average(alpha(x0, y0), alpha(x1, y0), alpha(x0, y1), alpha(x1, y1)));
         }
     }
 }

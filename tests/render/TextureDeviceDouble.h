@@ -90,8 +90,8 @@ class DeviceDouble : public Nerovane::TextureFactory
 public:
     std::unique_ptr<Nerovane::Texture2D> CreateTexture(const std::string& name,
                                                        std::unique_ptr<Nerovane::Image> colour,
-                                                       std::unique_ptr<Nerovane::Image> opacity, bool mipMapping,
-                                                       bool deferred) override
+                                                       std::unique_ptr<Nerovane::Image> opacity,
+                                                       bool mipMapping, bool deferred) override
     {
         return std::make_unique<TextureDouble>(*this, name, std::move(colour), std::move(opacity), mipMapping,
                                                deferred);

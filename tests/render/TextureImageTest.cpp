@@ -160,8 +160,9 @@ TEST_F(TextureImageTest, OpacityFilesGiveTheAlphaChannel)
     EXPECT_EQ(same.bitsPerPixel, 32u);
     EXPECT_EQ(same.formatCode, TextureFormatARGB8888);
     ASSERT_NE(same.opacityImage, nullptr);
-    const std::uint32_t a = (colour.Pixel(0, 0)[0] + colour.Pixel(1, 0)[0] + colour.Pixel(0, 1)[0] +
-                             colour.Pixel(1, 1)[0] + 2) >> 2;
+    const std::uint32_t a =
+        (colour.Pixel(0, 0)[0] + colour.Pixel(1, 0)[0] + colour.Pixel(0, 1)[0] + colour.Pixel(1, 1)[0] + 2) >>
+        2;
     EXPECT_EQ(Pixel(*same.mipLevels[0], 0, 0)[3], a);
 
     // An opacity picture of another size is resampled with a warning.
