@@ -3,6 +3,8 @@
 #include "core/Engine.h"
 
 #include "core/MessageManager.h"
+#include "core/Random.h"
+#include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
 #include <cstdio>
@@ -37,6 +39,8 @@ void Engine::CreateServices()
     messageManager =
         std::make_unique<MessageManager>(p.logFolder, p.logName, p.title, p.logToFile, p.logReopenPerMessage);
     MessageManager::Publish(messageManager.get());
+
+    SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()

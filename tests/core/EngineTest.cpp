@@ -1,5 +1,7 @@
 #include "core/Engine.h"
 #include "core/MessageManager.h"
+#include "core/Random.h"
+#include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "platform/win32/Ole32.h"
 
@@ -52,4 +54,12 @@ TEST(Engine, FailedComInitialisationIsNotUndone)
     // The failed initialisation was not balanced by an uninitialise: the next one is again the first.
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
     CoUninitialize();
+}
+
+TEST(Engine, SeedsTheRandomSequenceFromTheTickCount)
+{
+    Platform::Clock::UseFake(16'666'667, 5'000'000'000);
+    const Engine engine{EngineParameters{}};
+    EXPECT_EQ(Nerovane::GetRandomSeed(), 5001u);
+    Platform::Clock::UseReal();
 }

@@ -28,6 +28,8 @@ using LPCVOID = const void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using CHAR = char;
+using LPDWORD = DWORD*;
+using LPLONG = LONG*;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

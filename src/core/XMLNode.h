@@ -1,0 +1,118 @@
+/// @file
+/// The XML tree: elements (XMLNode) with their attributes (XMLAttribute) and
+/// texts (XMLValue), graded reports of missing items, and path queries such as
+/// "window/button[name='ok']".
+#pragma once
+
+#include "core/XMLValue.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace GameTools
+{
+
+class XMLScanner;
+
+struct XMLAttribute
+{
+    std::string name;
+    XMLValue value;
+};
+
+/// Severity of a missing attribute or child: how the node reports it.
+enum XMLSeverity : int
+{
+    XMLSilent = 0,
+    XMLWarning = 1,
+    XMLError = 2,
+    XMLFatal = 3,
+};
+
+class XMLNode
+{
+public:
+    XMLNode() = default;
+    /// Appended to `parent`'s children when a parent is given.
+    XMLNode(std::string name, XMLNode* parent);
+    /// As above, with a narrow text.
+    XMLNode(std::string name, std::string text, XMLNode* parent);
+    XMLNode(const XMLNode&) = delete;
+    XMLNode& operator=(const XMLNode&) = delete;
+    /// Detaches the node from its parent and deletes everything below it,
+    /// without recursion, so any nesting depth is safe.
+    virtual ~XMLNode();
+
+    const std::string& GetName() const { return name; }
+    XMLValue& GetValue() { return value; }
+    const XMLValue& GetValue() const { return value; }
+    XMLNode* GetParent() const { return parent; }
+    const std::vector<std::unique_ptr<XMLAttribute>>& GetAttributes() const { return attributes; }
+    const std::vector<std::unique_ptr<XMLNode>>& GetAllChildren() const { return children; }
+
+    /// Replaces an existing attribute's value, or appends a new attribute.
+    void SetAttribute(const std::string& attributeName, std::wstring text);
+    /// The named attribute's value, or null after reporting at `severity`.
+    XMLValue* GetAttribute(const std::string& attributeName, int severity) const;
+    /// The first child of that name in document order, or null after reporting at `severity`.
+    XMLNode* GetChild(const std::string& childName, int severity) const;
+    /// `out` receives every child of that name, in document order.
+    void GetChildren(const std::string& childName, std::vector<XMLNode*>& out) const;
+    /// Makes `child` the last child of this node: a child of another node is
+    /// moved here, a parentless one is taken over (this node deletes it).
+    /// Refuses (null) a null child and this node or one of its ancestors,
+    /// which would make the tree a cycle.
+    XMLNode* AddChild(XMLNode* child);
+    /// A new nameless child with empty narrow text, appended last.
+    XMLNode* CreateChild();
+
+    /// Appends every node `path` selects below `node` (depth-first, document order).
+    static void SelectNodes(const XMLNode* node, std::string_view path, std::vector<XMLNode*>& out);
+    static XMLNode* SelectNode(std::string_view path, const XMLNode* node);
+    /// Appends the named attribute's value of every selected node that has it.
+    static void SelectAttributes(std::string_view path, const std::string& attributeName,
+                                 std::vector<XMLValue*>& out, const XMLNode* node);
+    static XMLValue* SelectAttribute(std::string_view path, const std::string& attributeName,
+                                     const XMLNode* node);
+
+    /// "/window/button": the names from the root down, nameless nodes skipped.
+    std::string GetPath() const;
+
+private:
+    // The parser appends attributes it has already checked for duplicates.
+    friend class XMLScanner;
+
+    /// Appends a new attribute without looking for an existing one (the parser checks first).
+    void AppendAttribute(std::string attributeName, std::wstring_view text);
+    XMLAttribute* FindAttribute(std::string_view attributeName) const;
+    void Append(std::unique_ptr<XMLNode> child);
+    /// Takes the node out of its parent's list and index; ownership goes to the caller.
+    std::unique_ptr<XMLNode> Detach();
+    /// The children of that name, from the index (built on first use for larger families).
+    void CollectChildren(std::string_view childName, std::vector<XMLNode*>& out) const;
+    void Report(const std::string& message, int severity) const;
+
+    std::string name;
+    XMLValue value;
+    std::vector<std::unique_ptr<XMLAttribute>> attributes;
+    // Filled when a lookup first meets a larger attribute list; attributes are
+    // never removed, so the index always covers a prefix of the list.
+    mutable std::unordered_map<std::string_view, XMLAttribute*> attributeIndex;
+    std::vector<std::unique_ptr<XMLNode>> children;
+    // Children of equal name in document order. Built when a lookup first
+    // needs it; small families are searched directly, which is faster than
+    // hashing and keeps parsing free of index upkeep.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    mutable std::unordered_map<std::string, std::vector<XMLNode*>, NameHash, std::equal_to<>> childIndex;
+    mutable bool childIndexBuilt = false;
+    XMLNode* parent = nullptr;
+};
+
+} // namespace GameTools
