@@ -37,13 +37,13 @@ struct Workload
 
         folder = std::filesystem::temp_directory_path() / ("nerovane-bench-pack-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "data");
-        Nerovane::Formats::PackWriter writer;
+        Formats::PackWriter writer;
         std::uint32_t state = 12345;
         for (int i = 0; i < kEntries; ++i)
         {
             state = state * 1664525u + 1013904223u;
             const std::size_t size = 256 + (state >> 8) % 4096;
-            writer.Add("ui\\entry" + std::to_string(i) + ".xml", Nerovane::Formats::Bytes(size, static_cast<std::uint8_t>(i)));
+            writer.Add("ui\\entry" + std::to_string(i) + ".xml", Formats::Bytes(size, static_cast<std::uint8_t>(i)));
             names.push_back("data\\ui\\entry" + std::to_string((i * 7919) % kEntries) + ".xml");
         }
         writer.WriteFile(Platform::ToDrivePath((folder / "data" / "bench.pak").string()));

@@ -78,12 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 std::vector<FuzzInput> FuzzSeeds()
 {
-    Nerovane::Formats::PackWriter writer;
+    Formats::PackWriter writer;
     writer.Add("ui\\windows\\Main.xml", {'<', 'm', '/', '>'});
     writer.Add("ui/empty.xml", {});
-    writer.Add("sounds\\click.wav", Nerovane::Formats::Bytes(40, 0x55));
-    const Nerovane::Formats::Bytes pack = writer.Build();
-    Nerovane::Formats::PackWriter single;
+    writer.Add("sounds\\click.wav", Formats::Bytes(40, 0x55));
+    const Formats::Bytes pack = writer.Build();
+    Formats::PackWriter single;
     single.Add("a", {'x'});
-    return {pack, Nerovane::Formats::AppendPack({'E', 'X', 'E'}, pack), single.Build(), Nerovane::Formats::PackWriter().Build()};
+    return {pack, Formats::AppendPack({'E', 'X', 'E'}, pack), single.Build(), Formats::PackWriter().Build()};
 }

@@ -12,24 +12,25 @@
 #include <algorithm>
 #include <climits>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 void PackWriter::Add(const std::string& givenName, Bytes bytes)
 {
     std::string name = givenName;
     std::replace(name.begin(), name.end(), '/', '\\');
-    if (!IsSafePackEntryName(name) || name.size() > 255)
-        throw Error("Pack entry name \"" + givenName + "\" cannot be stored");
-    const std::string key = ToLower(name);
-    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return ToLower(e.name) == key; }))
-        throw Error("Pack entry \"" + givenName + "\" is added twice");
+    if (!Nerovane::IsSafePackEntryName(name) || name.size() > 255)
+        throw Nerovane::Error("Pack entry name \"" + givenName + "\" cannot be stored");
+    const std::string key = Nerovane::ToLower(name);
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const Entry& e) { return Nerovane::ToLower(e.name) == key; }))
+        throw Nerovane::Error("Pack entry \"" + givenName + "\" is added twice");
     entries.push_back({std::move(name), std::move(bytes)});
 }
 
 Bytes PackWriter::Build() const
 {
-    std::uint64_t tableSize = VersionedFileHeader::kSize + 4;
+    std::uint64_t tableSize = Nerovane::VersionedFileHeader::kSize + 4;
     std::uint64_t dataSize = 0;
     for (const Entry& entry : entries)
     {
@@ -38,13 +39,14 @@ Bytes PackWriter::Build() const
     }
     const std::uint64_t total = tableSize + dataSize;
     if (total > INT32_MAX)
-        throw Error("The pack would hold " + std::to_string(total) + " bytes, more than a pack can address");
+        throw Nerovane::Error("The pack would hold " + std::to_string(total) +
+                              " bytes, more than a pack can address");
 
     Bytes pack;
     pack.reserve(static_cast<std::size_t>(total));
     PutU32(pack, static_cast<std::uint32_t>(total));
-    pack.insert(pack.end(), PackFile::kMagic, PackFile::kMagic + 5);
-    PutU32(pack, PackFile::kVersion);
+    pack.insert(pack.end(), Nerovane::PackFile::kMagic, Nerovane::PackFile::kMagic + 5);
+    PutU32(pack, Nerovane::PackFile::kVersion);
     PutU32(pack, static_cast<std::uint32_t>(entries.size()));
     for (const Entry& entry : entries)
     {
@@ -66,7 +68,7 @@ Bytes PackWriter::Build() const
 void PackWriter::WriteFile(const std::string& path) const
 {
     const Bytes pack = Build();
-    FileBinary file(path, true);
+    Nerovane::FileBinary file(path, true);
     file.Write(static_cast<std::uint32_t>(pack.size()), pack.data());
     file.Close();
 }
@@ -80,4 +82,4 @@ Bytes AppendPack(Bytes executable, const Bytes& pack)
     return executable;
 }
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -18,13 +18,13 @@ using Bytes = std::vector<std::uint8_t>;
 class PackWriter
 {
 public:
-    /// Adds an entry under a relative name ("/" becomes "\"). Throws Error for names a pack must
+    /// Adds an entry under a relative name ("/" becomes "\"). Throws Nerovane::Error for names a pack must
     /// not hold (empty, absolute, with a drive or a ".." component, over 255 bytes) and for a name already
     /// added (without regard to case).
     void Add(const std::string& name, Bytes bytes);
-    /// The whole pack; throws Error when it would exceed what a pack can address (2 GiB).
+    /// The whole pack; throws Nerovane::Error when it would exceed what a pack can address (2 GiB).
     Bytes Build() const;
-    /// Builds the pack and writes it to a file (Windows path); throws FileError.
+    /// Builds the pack and writes it to a file (Windows path); throws Nerovane::FileError.
     void WriteFile(const std::string& path) const;
 
     std::size_t GetEntryCount() const { return entries.size(); }
@@ -41,4 +41,4 @@ private:
 /// The executable's bytes followed by the pack, its u32 size and "APC".
 Bytes AppendPack(Bytes executable, const Bytes& pack);
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <iterator>
 
-using Nerovane::Formats::Bytes;
-using Nerovane::Formats::PackWriter;
+using Formats::Bytes;
+using Formats::PackWriter;
 using Nerovane::FileBinary;
 using Nerovane::FileManager;
 using Nerovane::MessageManager;
@@ -292,7 +292,7 @@ TEST(AppendedPack, ServesFilesFromTheExecutable)
     {
         const char* expect;
         Bytes bytes;
-    } copies[] = {{"served", Nerovane::Formats::AppendPack(program, pack)}, {"none", lying}};
+    } copies[] = {{"served", Formats::AppendPack(program, pack)}, {"none", lying}};
     for (const auto& copy : copies)
     {
         const fs::path exe = temp.Write("program", std::string(copy.bytes.begin(), copy.bytes.end()));

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <functional>
 
-using Nerovane::Formats::Bytes;
-using Nerovane::Formats::PackWriter;
+using Formats::Bytes;
+using Formats::PackWriter;
 using Nerovane::FileBinary;
 using Nerovane::MessageManager;
 using Nerovane::PackEntryLocation;
@@ -206,7 +206,7 @@ TEST_F(PackFileTest, DamagedPacksAreRefusedWithTheirReason)
 TEST_F(PackFileTest, APackInsideALargerFileIsMeasuredByItsGivenSize)
 {
     const Bytes pack = Pack({{"inside.txt", "packed"}});
-    const Bytes executable = Nerovane::Formats::AppendPack(Text("program bytes"), pack);
+    const Bytes executable = Formats::AppendPack(Text("program bytes"), pack);
     const std::string path = Write(executable, "program");
     const auto base = static_cast<std::int32_t>(13);
     for (const std::uint32_t threshold : {0u, 1u << 20})

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
-using Nerovane::Formats::Bytes;
-using Nerovane::Formats::PackWriter;
+using Formats::Bytes;
+using Formats::PackWriter;
 using TestSupport::TempFolder;
 
 TEST(PackWriter, RefusesNamesAPackMustNotHold)
@@ -29,7 +29,7 @@ TEST(PackWriter, AppendsWithTheTrailer)
     PackWriter writer;
     writer.Add("a", {'x'});
     const Bytes pack = writer.Build();
-    const Bytes joined = Nerovane::Formats::AppendPack({'E', 'X', 'E'}, pack);
+    const Bytes joined = Formats::AppendPack({'E', 'X', 'E'}, pack);
     ASSERT_EQ(joined.size(), 3 + pack.size() + 7);
     EXPECT_EQ(Bytes(joined.end() - 7, joined.end()),
               (Bytes{static_cast<std::uint8_t>(pack.size()), 0, 0, 0, 'A', 'P', 'C'}));

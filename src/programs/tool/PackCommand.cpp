@@ -34,15 +34,15 @@ std::string DrivePath(const std::string& native)
     return Platform::ToDrivePath(fs::absolute(native).string());
 }
 
-Nerovane::Formats::Bytes ReadBytes(const fs::path& path)
+Formats::Bytes ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Nerovane::Error("cannot read " + path.string());
-    return Nerovane::Formats::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Formats::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string& nativePath, const Nerovane::Formats::Bytes& bytes)
+void WriteBytes(const std::string& nativePath, const Formats::Bytes& bytes)
 {
     Nerovane::FileBinary out(DrivePath(nativePath), true);
     out.Write(static_cast<std::uint32_t>(bytes.size()), bytes.data());
@@ -50,7 +50,7 @@ void WriteBytes(const std::string& nativePath, const Nerovane::Formats::Bytes& b
 }
 
 /// Files below the folder in name order, so that the same folder always gives the same pack.
-Nerovane::Formats::PackWriter CollectFolder(const fs::path& folder)
+Formats::PackWriter CollectFolder(const fs::path& folder)
 {
     if (!fs::is_directory(folder))
         throw Nerovane::Error(folder.string() + " is not a folder");
@@ -59,7 +59,7 @@ Nerovane::Formats::PackWriter CollectFolder(const fs::path& folder)
         if (entry.is_regular_file())
             files.push_back(entry.path().lexically_relative(folder));
     std::sort(files.begin(), files.end());
-    Nerovane::Formats::PackWriter writer;
+    Formats::PackWriter writer;
     for (const fs::path& file : files)
         writer.Add(file.generic_string(), ReadBytes(folder / file));
     return writer;
@@ -69,12 +69,12 @@ int Create(const std::vector<std::string>& arguments)
 {
     if (arguments.size() != 2 && !(arguments.size() == 4 && arguments[2] == "--append-to"))
         return Tool::ToolFailure("pack", "create takes <pack> <folder> [--append-to <executable>]");
-    const Nerovane::Formats::PackWriter writer = CollectFolder(arguments[1]);
+    const Formats::PackWriter writer = CollectFolder(arguments[1]);
     if (arguments.size() == 2)
         writer.WriteFile(DrivePath(arguments[0]));
     else
     {
-        WriteBytes(arguments[0], Nerovane::Formats::AppendPack(ReadBytes(arguments[3]), writer.Build()));
+        WriteBytes(arguments[0], Formats::AppendPack(ReadBytes(arguments[3]), writer.Build()));
         fs::permissions(arguments[0], fs::status(arguments[3]).permissions());
     }
     std::printf("%zu files\n", writer.GetEntryCount());
@@ -135,7 +135,7 @@ int Extract(const std::vector<std::string>& arguments)
             throw Nerovane::Error("entry \"" + name + "\" leaves the folder");
         fs::create_directories(target.parent_path());
         const std::string bytes = Entry(*pack, name);
-        WriteBytes(target.string(), Nerovane::Formats::Bytes(bytes.begin(), bytes.end()));
+        WriteBytes(target.string(), Formats::Bytes(bytes.begin(), bytes.end()));
     }
     std::printf("%zu files\n", pack->GetNames().size());
     return 0;
