@@ -2,7 +2,6 @@
 /// Engine construction order, the frame and destruction.
 #include "core/Engine.h"
 
-#include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "platform/win32/Kernel32.h"
@@ -40,15 +39,12 @@ void Engine::CreateServices()
     messageManager =
         std::make_unique<MessageManager>(p.logFolder, p.logName, p.title, p.logToFile, p.logReopenPerMessage);
     MessageManager::Publish(messageManager.get());
-    fileManager = std::make_unique<FileManager>(p.packRoot, p.fileMemoryThreshold, p.baseFolder, p.usePacks);
-    FileManager::Publish(fileManager.get());
 
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
-    fileManager.reset();
     messageManager.reset();
     if (comInitialized)
         CoUninitialize();

@@ -12,7 +12,6 @@
 namespace Nerovane
 {
 
-class FileManager;
 class MessageManager;
 
 class Engine
@@ -44,7 +43,6 @@ private:
     bool comInitialized = false;
 
     std::unique_ptr<MessageManager> messageManager;
-    std::unique_ptr<FileManager> fileManager;
 };
 
 } // namespace Nerovane
