@@ -174,6 +174,8 @@ void Device::PrepareVertexState()
     vertexState.normalMatrix = NormalMatrix(world);
     vertexState.states = states;
     vertexState.material = material;
+    for (int s = 0; s < MaxStages; ++s)
+        vertexState.textureTransforms[s] = stages[s].transform;
     vertexState.lights.clear();
     if (!states.lighting)
         return;
@@ -204,11 +206,17 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     const std::uint32_t count = processor.VertexCount();
     const Clipper clipper(std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.width)),
                           std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.height)));
+    PixelState pixelState;
+    pixelState.colour = target;
+    pixelState.depth = useDepth ? depthStencil : nullptr;
+    pixelState.states = states;
+    for (int s = 0; s < MaxStages; ++s)
+        pixelState.stages[s] = stages[s];
     triangles.clear();
     const auto emit = [&](Index a, Index b, Index c) {
         if (a >= count || b >= count || c >= count)
             return;
-        AddTriangle(processor.Get(a), processor.Get(b), processor.Get(c), scissor, clipper);
+        AddTriangle(processor.Get(a), processor.Get(b), processor.Get(c), scissor, clipper, pixelState);
     };
     if (primitive == Primitive::TriangleList)
     {
@@ -226,10 +234,6 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
         }
     }
 
-    PixelState pixelState;
-    pixelState.colour = target;
-    pixelState.depth = useDepth ? depthStencil : nullptr;
-    pixelState.states = states;
     RasterizeAll(pixelState, scissor);
 }
 
@@ -250,7 +254,7 @@ ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective) const
 }
 
 void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
-                         const Clipper& clipper)
+                         const Clipper& clipper, const PixelState& pixelState)
 {
     ClippedPolygon polygon;
     if (!clipper.Clip(a, b, c, polygon))
@@ -265,7 +269,10 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
         TriangleSetup setup;
         if (SetUpTriangle(ToScreen(first, perspective), ToScreen(second, perspective),
                           ToScreen(third, perspective), states.cull, scissor, setup))
+        {
+            ChooseTriangleLevels(setup, pixelState);
             triangles.push_back(setup);
+        }
     }
 }
 
