@@ -3,6 +3,7 @@
 /// hand-out of row bands to the rasterizing threads.
 #include "platform/raster/Device.h"
 
+#include "platform/raster/FastPath.h"
 #include "platform/raster/PixelMath.h"
 
 #include <algorithm>
@@ -21,6 +22,11 @@ constexpr float GuardBandPixels = 16384.0f;
 constexpr int BandRows = 16;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
+
+std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
+{
+    return t.fast ? RasterizeRowsFast(t, state, rowBegin, rowEnd) : RasterizeRows(t, state, rowBegin, rowEnd);
+}
 
 } // namespace
 
@@ -212,6 +218,7 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     pixelState.states = states;
     for (int s = 0; s < MaxStages; ++s)
         pixelState.stages[s] = stages[s];
+    pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
     triangles.clear();
     const auto emit = [&](Index a, Index b, Index c) {
         if (a >= count || b >= count || c >= count)
@@ -271,6 +278,7 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
                           ToScreen(third, perspective), states.cull, scissor, setup))
         {
             ChooseTriangleLevels(setup, pixelState);
+            setup.fast = FitsFastPath(setup, pixelState);
             triangles.push_back(setup);
         }
     }
@@ -285,7 +293,7 @@ void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
     if (threads == 1 || area < ParallelMinimumPixels)
     {
         for (const TriangleSetup& t : triangles)
-            pixelsShaded += RasterizeRows(t, pixelState, scissor.y0, scissor.y1);
+            pixelsShaded += Rasterize(t, pixelState, scissor.y0, scissor.y1);
         return;
     }
     std::vector<std::uint64_t> counts(threads, 0);
@@ -295,7 +303,7 @@ void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
         {
             for (int band = t.minY / BandRows; band <= t.maxY / BandRows; ++band)
                 if (unsigned(band) % threads == thread)
-                    written += RasterizeRows(t, pixelState, band * BandRows, band * BandRows + BandRows);
+                    written += Rasterize(t, pixelState, band * BandRows, band * BandRows + BandRows);
         }
         counts[thread] = written;
     });

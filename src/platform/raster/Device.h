@@ -99,6 +99,9 @@ public:
     std::uint64_t PixelsShaded() const { return pixelsShaded; }
     void ResetPixelsShaded() { pixelsShaded = 0; }
 
+    /// Fast paths are on by default; off, every pixel takes the general (reference) path.
+    void EnableFastPaths(bool enable) { fastPaths = enable; }
+
     unsigned ThreadCount() const { return pool->Size(); }
     /// 0 for one per processor.
     void SetThreadCount(unsigned threads);
@@ -136,6 +139,7 @@ private:
     std::vector<TriangleSetup> triangles;
     std::unique_ptr<ThreadPool> pool;
     std::uint64_t pixelsShaded = 0;
+    bool fastPaths = true;
 };
 
 } // namespace Platform::Raster

@@ -70,6 +70,8 @@ struct TriangleSetup
     AttributePlane tex[MaxStages][2];
     /// Mip levels of each textured stage, chosen once when the triangle is affine.
     LevelChoice levels[MaxStages];
+    /// The draw's fast path gives this triangle's pixels.
+    bool fast = false;
 
     std::int64_t EdgeAt(int i, int px, int py) const
     {
@@ -90,6 +92,20 @@ struct Scissor
 bool SetUpTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, Cull cull,
                    const Scissor& scissor, TriangleSetup& out);
 
+enum class FastBlend
+{
+    /// The draw needs the general path.
+    None,
+    /// Blending off: the source replaces the target.
+    Opaque,
+    /// SRCALPHA / INVSRCALPHA.
+    AlphaBlend,
+    /// SRCALPHA / ONE.
+    AddAlpha,
+    /// ONE / ONE.
+    Add,
+};
+
 /// What every pixel of one draw needs besides its triangle.
 struct PixelState
 {
@@ -98,6 +114,7 @@ struct PixelState
     DepthSurface* depth = nullptr;
     RenderStates states;
     StageState stages[MaxStages];
+    FastBlend fast = FastBlend::None;
 };
 
 /// Chooses the mip levels of an affine triangle's textured stages (constant over the triangle).

@@ -11,23 +11,13 @@ namespace Platform::Raster
 namespace
 {
 
-int Address(TextureAddress mode, std::int32_t i, int size)
-{
-    if (mode == TextureAddress::Clamp)
-        return std::clamp(i, 0, size - 1);
-    if ((size & (size - 1)) == 0)
-        return int(i & (size - 1));
-    const int r = int(i % size);
-    return r < 0 ? r + size : r;
-}
-
 std::uint32_t Fetch(const StageState& stage, int level, std::int32_t x, std::int32_t y)
 {
     const Texture& t = *stage.texture;
     const int w = t.LevelWidth(level);
     const int h = t.LevelHeight(level);
-    return t.Texels(level)[std::size_t(Address(stage.addressV, y, h)) * std::size_t(w) +
-                           std::size_t(Address(stage.addressU, x, w))];
+    return t.Texels(level)[std::size_t(AddressTexel(stage.addressV, y, h)) * std::size_t(w) +
+                           std::size_t(AddressTexel(stage.addressU, x, w))];
 }
 
 std::uint32_t SampleLevel(const StageState& stage, int level, TextureFilter filter, float u, float v)
@@ -49,6 +39,16 @@ std::uint32_t SampleLevel(const StageState& stage, int level, TextureFilter filt
 
 } // namespace
 
+int AddressTexel(TextureAddress mode, std::int32_t i, int size)
+{
+    if (mode == TextureAddress::Clamp)
+        return std::clamp(i, 0, size - 1);
+    if ((size & (size - 1)) == 0)
+        return int(i & (size - 1));
+    const int r = int(i % size);
+    return r < 0 ? r + size : r;
+}
+
 std::int32_t FixedTexelCoordinate(float u, int size)
 {
     const float scaled = u * float(size * 256);
@@ -63,14 +63,14 @@ std::int32_t FixedTexelCoordinate(float u, int size)
 
 std::uint32_t LerpTexels(std::uint32_t a, std::uint32_t b, std::uint32_t f)
 {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const std::uint32_t ca = (a >> shift) & 255;
-        const std::uint32_t cb = (b >> shift) & 255;
-        out |= ((ca * (256 - f) + cb * f + 128) >> 8) << shift;
-    }
-    return out;
+    // The four channels in 16-bit fields of one 64-bit word: a channel's sum stays below 65536, so
+    // fields never carry into each other and each equals the per-channel formula.
+    const auto spread = [](std::uint32_t t) {
+        return (std::uint64_t(t) & 0x00FF00FFu) | (std::uint64_t(t & 0xFF00FF00u) << 24);
+    };
+    const std::uint64_t sum = (spread(a) * (256 - f) + spread(b) * f + 0x0080008000800080ull) >> 8;
+    const std::uint64_t fields = sum & 0x00FF00FF00FF00FFull;
+    return std::uint32_t(fields & 0x00FF00FFu) | std::uint32_t((fields >> 24) & 0xFF00FF00u);
 }
 
 LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float dudy, float dvdy)

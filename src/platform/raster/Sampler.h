@@ -65,6 +65,8 @@ LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float 
 /// The filtered texel at (u, v) as 0xAARRGGBB.
 std::uint32_t Sample(const StageState& stage, const LevelChoice& choice, float u, float v);
 
+/// Texel index `i` of an axis `size` texels long, wrapped or clamped.
+int AddressTexel(TextureAddress mode, std::int32_t i, int size);
 /// u scaled to 1/256 texel of a level `size` texels wide, floored; NaN is 0.
 std::int32_t FixedTexelCoordinate(float u, int size);
 /// (a x (256 - f) + b x f + 128) >> 8 on each channel of two packed texels.
