@@ -65,7 +65,8 @@ void AnimationControl::RandomizeStart()
         return;
     }
     const FrameRange range = CurrentRange();
-    const std::uint32_t length = range.first > range.last ? range.first - range.last : range.last - range.first;
+    const std::uint32_t length =
+        range.first > range.last ? range.first - range.last : range.last - range.first;
     position = static_cast<float>(length) * RandomFloat();
 }
 

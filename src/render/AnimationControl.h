@@ -24,7 +24,8 @@ public:
     enum Mode : std::int32_t
     {
         ModeNormal = 0,
-        /// While looping continuously the range gets one extra step that blends its last frame into its first.
+        /// While looping continuously the range gets one extra step that blends its last frame into its
+        /// first.
         ModeCyclic = 1,
     };
 

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         OneStep{"OneFrameCyclicLoopStaysPut", 8, 1, {2, 2}, true, 10.0f, 0.0f, 0.25f, 0.5f, 2, 2, 0.5f, true},
         OneStep{"OneFrameOutsideThing", 4, 0, {7, 7}, true, 1.0f, 0.0f, 1.0f, 0.0f, 0, 0, 0.0f, true},
         OneStep{"OneFrameOnceStops", 8, 0, {2, 2}, false, 10.0f, 0.0f, 1.0f, 0.0f, 2, 2, 0.0f, false},
-        OneStep{"NegativePositionStartsAtZero", 8, 0, {2, 5}, false, 0.0f, -3.0f, 0.1f, 0.0f, 2, 3, 0.0f, true}),
+        OneStep{
+            "NegativePositionStartsAtZero", 8, 0, {2, 5}, false, 0.0f, -3.0f, 0.1f, 0.0f, 2, 3, 0.0f, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AnimationControl, HugeStepWrapsAllPassesAtOnce)

@@ -38,8 +38,8 @@ Vector3 Place(const Skeleton& skeleton, std::uint32_t bone, Vector3 point)
 
 TEST(Skeleton, TwoBoneSkinningFollowsTheBones)
 {
-    // Bone 0 slides from x = 1 to x = 3; bone 1 turns a quarter about z at twice the size around pivot (1, 0, 0),
-    // raised by its rest translation.
+    // Bone 0 slides from x = 1 to x = 3; bone 1 turns a quarter about z at twice the size around its
+    // pivot (1, 0, 0), raised by its rest translation.
     Skeleton skeleton(2);
     skeleton.bones[1].pivot = {1.0f, 0.0f, 0.0f};
     skeleton.bones[1].restTranslation = {0.0f, 0.0f, 1.0f};
