@@ -14,7 +14,10 @@ constexpr std::size_t kBytesPerFrame = 4;
 
 } // namespace
 
-SdlAudioSink::~SdlAudioSink() { Close(); }
+SdlAudioSink::~SdlAudioSink()
+{
+    Close();
+}
 
 bool SdlAudioSink::Open(std::uint32_t rate)
 {
