@@ -171,19 +171,26 @@ void MixerMix(const std::shared_ptr<Platform::SampleMemory>& memory, std::vector
     }
 }
 
-void Mixer_32Voice_PlainLoop(benchmark::State& state)
+// Pins the run and checks the generated signal; null (and the run skipped) when it is wrong.
+const Signal* Prepare(benchmark::State& state)
 {
     PinToOneCore();
     const Signal& signal = TestSignal();
-    if (!signal.valid)
-    {
-        state.SkipWithError("generated test signal does not match its CRC-32");
+    if (signal.valid)
+        return &signal;
+    state.SkipWithError("generated test signal does not match its CRC-32");
+    return nullptr;
+}
+
+void Mixer_32Voice_PlainLoop(benchmark::State& state)
+{
+    const Signal* signal = Prepare(state);
+    if (signal == nullptr)
         return;
-    }
     std::vector<std::int16_t> output(std::size_t{kFrames} * 2);
     for (auto _ : state)
     {
-        PlainMix(signal.samples.data(), output);
+        PlainMix(signal->samples.data(), output);
         benchmark::DoNotOptimize(output.data());
     }
     if (BenchSupport::Crc32(output.data(), output.size() * 2) != kMixCrc)
@@ -193,15 +200,11 @@ void Mixer_32Voice_PlainLoop(benchmark::State& state)
 
 void Mixer_32Voice_SoftwareMixer(benchmark::State& state)
 {
-    PinToOneCore();
-    const Signal& signal = TestSignal();
-    if (!signal.valid)
-    {
-        state.SkipWithError("generated test signal does not match its CRC-32");
+    const Signal* signal = Prepare(state);
+    if (signal == nullptr)
         return;
-    }
-    auto memory = std::make_shared<Platform::SampleMemory>(signal.samples.size() * 2);
-    std::memcpy(memory->data(), signal.samples.data(), memory->size());
+    auto memory = std::make_shared<Platform::SampleMemory>(signal->samples.size() * 2);
+    std::memcpy(memory->data(), signal->samples.data(), memory->size());
     std::vector<std::int16_t> output(std::size_t{kFrames} * 2);
     for (auto _ : state)
     {

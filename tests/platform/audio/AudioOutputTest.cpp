@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 using Platform::QueueRegulator;
@@ -48,9 +49,15 @@ TEST(SdlAudioSink, QueuesToTheDeviceOrReportsNoDevice)
         Platform::SdlAudioSink sink;
         ASSERT_TRUE(sink.Open(22050));
         const std::vector<std::int16_t> block(2 * 100, 1000);
+        const auto start = std::chrono::steady_clock::now();
         sink.Write(block);
-        EXPECT_GE(sink.QueuedFrames(), 3307u - 1024u);
-        EXPECT_LE(sink.QueuedFrames(), 3307u);
+        const std::uint64_t queued = sink.QueuedFrames();
+        // The device drains the queue in real time; on a busy machine only the upper bound is sure.
+        if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(40))
+        {
+            EXPECT_GE(queued, 3307u - 1024u - 882u);
+        }
+        EXPECT_LE(queued, 3307u);
         sink.Close();
         EXPECT_EQ(sink.QueuedFrames(), 0u);
     }
