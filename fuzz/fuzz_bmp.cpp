@@ -14,7 +14,7 @@ std::vector<FuzzInput> FuzzSeeds()
     const auto rgb = SeedPixels(5, 3, 3);
     const auto rgba = SeedPixels(4, 2, 4);
     const auto grey = SeedPixels(6, 4, 1);
-    using Nerovane::Formats::WriteBmp;
+    using Formats::WriteBmp;
     return {WriteBmp({5, 3, 3, rgb.data()}), WriteBmp({4, 2, 4, rgba.data()}, {32, true}),
             WriteBmp({6, 4, 1, grey.data()}, {8, false})};
 }

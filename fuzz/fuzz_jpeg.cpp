@@ -13,6 +13,6 @@ std::vector<FuzzInput> FuzzSeeds()
 {
     const auto rgb = SeedPixels(24, 17, 3);
     const auto grey = SeedPixels(9, 8, 1);
-    using Nerovane::Formats::WriteJpeg;
+    using Formats::WriteJpeg;
     return {WriteJpeg({24, 17, 3, rgb.data()}, 80), WriteJpeg({9, 8, 1, grey.data()}, 50)};
 }

@@ -17,7 +17,7 @@ std::vector<FuzzInput> FuzzSeeds()
     std::vector<std::uint8_t> fewColours(6 * 6 * 4);
     for (std::size_t i = 0; i < fewColours.size(); ++i)
         fewColours[i] = static_cast<std::uint8_t>((i % 4) * 60 + (i / 4) % 3);
-    using namespace Nerovane::Formats;
+    using namespace Formats;
     return {WritePng({11, 5, 3, rgb.data()}), WritePng({6, 6, 4, rgba.data()}, {.interlaced = true}),
             WritePng({7, 3, 1, grey.data()}),
             WritePng({6, 6, 4, fewColours.data()}, {.colour = PngColour::Palette})};

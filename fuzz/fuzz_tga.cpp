@@ -16,7 +16,7 @@ std::vector<FuzzInput> FuzzSeeds()
         rgb[i] = 7;
     const auto rgba = SeedPixels(4, 2, 4);
     const auto grey = SeedPixels(6, 4, 1);
-    using Nerovane::Formats::WriteTga;
+    using Formats::WriteTga;
     return {WriteTga({9, 3, 3, rgb.data()}),
             WriteTga({9, 3, 3, rgb.data()}, {.runLength = true, .idLength = 3}),
             WriteTga({4, 2, 4, rgba.data()}, {.topOrigin = true, .sixteenBit = true}),

@@ -4,7 +4,7 @@
 
 #include "core/Error.h"
 #include "core/StringUtils.h"
-#include "platform/PathTranslation.h"
+#include "platform/PathLayer.h"
 
 #include <cmath>
 #include <ctime>
@@ -162,7 +162,7 @@ void MessageManager::ClearMessages() { messages.clear(); }
 void MessageManager::Open(const char* mode)
 {
     Close();
-    file = std::fopen(Platform::ToNativePath(filePath).c_str(), mode);
+    file = Platform::PathLayer::OpenFile(filePath.c_str(), mode);
 }
 
 void MessageManager::Close()

@@ -8,7 +8,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 namespace
@@ -103,4 +103,4 @@ std::vector<std::uint8_t> WriteBmp(const PictureView& picture, const BmpOptions&
     return out;
 }
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 struct BmpOptions
@@ -20,4 +20,4 @@ struct BmpOptions
 /// Throws std::invalid_argument for a picture the options cannot hold.
 std::vector<std::uint8_t> WriteBmp(const PictureView& picture, const BmpOptions& options = {});
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 inline void PutU8(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -25,4 +25,4 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
     PutU16(out, value >> 16);
 }
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 namespace
@@ -99,4 +99,4 @@ std::vector<std::uint8_t> DdsPixelLevel(const PictureView& picture)
     return out;
 }
 
-} // namespace Nerovane::Formats
+} // namespace Formats

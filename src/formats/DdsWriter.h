@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 struct DdsDescription
@@ -30,4 +30,4 @@ std::vector<std::uint8_t> WriteDds(const DdsDescription& description,
 /// a picture without alpha gets 255 in the fourth byte.
 std::vector<std::uint8_t> DdsPixelLevel(const PictureView& picture);
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 namespace
@@ -79,4 +79,4 @@ std::vector<std::uint8_t> WriteJpeg(const PictureView& picture, int quality)
     return out;
 }
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 /// Throws std::runtime_error when libjpeg refuses the picture.
 std::vector<std::uint8_t> WriteJpeg(const PictureView& picture, int quality = 90);
 
-} // namespace Nerovane::Formats
+} // namespace Formats

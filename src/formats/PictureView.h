@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 struct PictureView
@@ -23,4 +23,4 @@ struct PictureView
     }
 };
 
-} // namespace Nerovane::Formats
+} // namespace Formats

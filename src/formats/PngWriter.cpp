@@ -10,7 +10,7 @@
 #include <png.h>
 #include <zlib.h>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 namespace
@@ -147,4 +147,4 @@ std::vector<std::uint8_t> WritePng(const PictureView& picture, const PngOptions&
     return out;
 }
 
-} // namespace Nerovane::Formats
+} // namespace Formats

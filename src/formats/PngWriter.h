@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 enum class PngColour
@@ -30,4 +30,4 @@ struct PngOptions
 /// Throws std::runtime_error when libpng refuses the picture.
 std::vector<std::uint8_t> WritePng(const PictureView& picture, const PngOptions& options = {});
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 namespace
@@ -102,4 +102,4 @@ std::vector<std::uint8_t> WriteTga(const PictureView& picture, const TgaOptions&
     return out;
 }
 
-} // namespace Nerovane::Formats
+} // namespace Formats

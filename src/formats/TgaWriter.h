@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace Nerovane::Formats
+namespace Formats
 {
 
 struct TgaOptions
@@ -22,4 +22,4 @@ struct TgaOptions
 
 std::vector<std::uint8_t> WriteTga(const PictureView& picture, const TgaOptions& options = {});
 
-} // namespace Nerovane::Formats
+} // namespace Formats

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,9 +46,10 @@ public:
     /// The 64 x 64 yellow and black placeholder for pictures that cannot be read.
     void MakeCheckerboard();
 
-    /// Chooses a reader by the extension of `path`, which also names the file
-    /// in messages; false (logged) when the data cannot be read. A failed
-    /// load leaves the image empty.
+    /// Chooses a reader by the extension and reads the file; false (logged)
+    /// when it cannot be read. A failed load leaves the image empty.
+    bool LoadFromFile(const std::string& path, bool loadPixels);
+    /// The same over data already open; `path` names the file in messages.
     bool LoadFromStream(ImageStream& stream, const std::string& path, bool loadPixels);
 
     std::uint32_t BytesPerPixel() const { return bitsPerPixel / 8; }
@@ -63,6 +65,10 @@ public:
     std::uint32_t bitsPerPixel = 0;
     std::uint32_t size = 0;
     std::unique_ptr<std::uint8_t[]> pixels;
+
+private:
+    /// Runs a reader; on failure releases the image and logs the error.
+    bool RunLoader(const std::string& path, const std::function<void()>& load);
 };
 
 } // namespace Nerovane

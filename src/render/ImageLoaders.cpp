@@ -3,6 +3,7 @@
 #include "render/ImageLoaders.h"
 
 #include "render/Image.h"
+#include "render/ImageFile.h"
 #include "render/ImageStream.h"
 #include "render/RenderLog.h"
 
@@ -38,6 +39,22 @@ Loader LoaderFor(const std::string& extension)
 
 } // namespace
 
+bool Image::LoadFromFile(const std::string& path, bool loadPixels)
+{
+    const Loader loader = LoaderFor(LowerExtension(path));
+    if (!loader)
+    {
+        RenderLog::Error("Unknown \"" + path + "\" image file type");
+        return false;
+    }
+    return RunLoader(path,
+                     [&]
+                     {
+                         const std::unique_ptr<ImageStream> stream = OpenImageFile(path);
+                         loader(*this, *stream, path, loadPixels);
+                     });
+}
+
 bool Image::LoadFromStream(ImageStream& stream, const std::string& path, bool loadPixels)
 {
     const Loader loader = LoaderFor(LowerExtension(path));
@@ -46,9 +63,14 @@ bool Image::LoadFromStream(ImageStream& stream, const std::string& path, bool lo
         RenderLog::Error("Unknown \"" + path + "\" image file type");
         return false;
     }
+    return RunLoader(path, [&] { loader(*this, stream, path, loadPixels); });
+}
+
+bool Image::RunLoader(const std::string& path, const std::function<void()>& load)
+{
     try
     {
-        loader(*this, stream, path, loadPixels);
+        load();
         return true;
     }
     catch (const FileError& error)

@@ -13,7 +13,7 @@ namespace Nerovane
 void ImageStream::Read(void* destination, std::size_t count, const std::string& path)
 {
     if (ReadSome(destination, count) != count)
-        throw FileError(IncorrectFormatText(path));
+        throw FileError("Failed to read " + std::to_string(count) + " bytes from \"" + path + "\" file");
 }
 
 std::size_t MemoryImageStream::ReadSome(void* destination, std::size_t wanted)

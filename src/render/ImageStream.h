@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Nerovane
 {
@@ -24,7 +25,7 @@ public:
     /// The whole content when it is held in memory, else null.
     virtual const std::uint8_t* Memory() const = 0;
 
-    /// Reads exactly `count` bytes or throws FileError naming `path`.
+    /// Reads exactly `count` bytes or throws FileError with the file layer's read message.
     virtual void Read(void* destination, std::size_t count, const std::string& path);
 
     std::uint64_t Remaining() const { return Size() - Position(); }
@@ -49,6 +50,20 @@ private:
     const std::uint8_t* bytes = nullptr;
     std::size_t count = 0;
     std::size_t position = 0;
+};
+
+/// A stream over bytes it owns.
+class BufferImageStream : public MemoryImageStream
+{
+public:
+    // A moved vector keeps its buffer, so the base's pointer stays valid.
+    explicit BufferImageStream(std::vector<std::uint8_t> data)
+        : MemoryImageStream(data.data(), data.size()), bytes(std::move(data))
+    {
+    }
+
+private:
+    std::vector<std::uint8_t> bytes;
 };
 
 /// "Incorrect \"<path>\" file format", the text of every malformed-file error.

@@ -21,7 +21,7 @@ struct Picture
     std::uint32_t channels = 3;
     std::vector<std::uint8_t> pixels;
 
-    Nerovane::Formats::PictureView View() const { return {width, height, channels, pixels.data()}; }
+    Formats::PictureView View() const { return {width, height, channels, pixels.data()}; }
     std::vector<std::uint8_t> Pixel(std::uint32_t x, std::uint32_t row) const
     {
         const std::uint8_t* p = pixels.data() + (std::size_t(row) * width + x) * channels;

@@ -295,11 +295,11 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
         const char* logged;
     };
     const Case cases[] = {
-        {"empty bmp", "x.bmp", {}, "Incorrect \"x.bmp\" file format"},
+        {"empty bmp", "x.bmp", {}, "Failed to read 54 bytes from \"x.bmp\" file"},
         {"bmp signature", "x.bmp", with(bmp, [](FileBytes& b) { b[0] = 'X'; }),
          "Incorrect \"x.bmp\" file format"},
         {"bmp rows cut", "x.bmp", cut(bmp, bmp.size() - 40), "Incorrect \"x.bmp\" file format"},
-        {"bmp palette cut", "x.bmp", cut(bmp8, 54 + 1000), "Incorrect \"x.bmp\" file format"},
+        {"bmp palette cut", "x.bmp", cut(bmp8, 54 + 1000), "Failed to read 1024 bytes from \"x.bmp\" file"},
         {"bmp rle palette", "x.bmp", with(bmp8, [](FileBytes& b) { PutU32At(b, 30, 1); }),
          "Unsupported \"x.bmp\" file format"},
         {"bmp 16 bits", "x.bmp", with(bmp, [](FileBytes& b) { PutU16At(b, 28, 16); }),
@@ -313,7 +313,7 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
          "Incorrect \"x.bmp\" file format"},
         {"bmp negative width", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 18, 0xFFFFFFF0u); }),
          "Incorrect \"x.bmp\" file format"},
-        {"tga header cut", "x.tga", cut(tga, 10), "Incorrect \"x.tga\" file format"},
+        {"tga header cut", "x.tga", cut(tga, 10), "Failed to read 18 bytes from \"x.tga\" file"},
         {"tga pixels cut", "x.tga", cut(tga, tga.size() - 1), "Incorrect \"x.tga\" file format"},
         {"tga runs cut", "x.tga", cut(tgaRle, tgaRle.size() - 1), "Incorrect \"x.tga\" file format"},
         {"tga huge", "x.tga",

@@ -7,6 +7,8 @@
 #include "core/Error.h"
 #include "platform/Clock.h"
 #include "platform/PathTranslation.h"
+#include "platform/win32/FileApi.h"
+#include "platform/win32/Shell32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +22,15 @@ namespace
 /// The user folder "Nerovane" under the application-data folder, created when missing.
 std::string UserFolder()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base = dataHome != nullptr && *dataHome != '\0' ? std::filesystem::path(dataHome)
-                                 : home != nullptr                         ? std::filesystem::path(home) / ".local/share"
-                                                                           : std::filesystem::temp_directory_path();
-    const std::filesystem::path folder = base / "Nerovane";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        std::fprintf(stderr, "nerovane-host: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
-    return Platform::ToDrivePath(folder.string());
+    char appData[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, appData)))
+    {
+        std::fprintf(stderr, "nerovane-host: no application-data folder; the log stays in memory\n");
+        return {};
+    }
+    const std::string folder = std::string(appData) + "\\Nerovane";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
 }
 
 Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
@@ -41,7 +41,7 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     parameters.baseFolder = options.baseFolder.empty() ? std::string() : Platform::ToDrivePath(
         std::filesystem::absolute(options.baseFolder).lexically_normal().string());
     const std::string userFolder = UserFolder();
-    parameters.logToFile = true;
+    parameters.logToFile = !userFolder.empty();
     parameters.logFolder = userFolder;
     parameters.configFolder = userFolder;
     parameters.saveConfigOnExit = true;

@@ -1,0 +1,51 @@
+/// @file
+/// The backend seam: what the headless and the SDL2 backends provide under
+/// the same models. The session owns one backend, asks it for the desktop and
+/// the clock at start, lets it pump its events into the models, tells it about
+/// windows and display changes, and hands it presented frames and message boxes.
+#pragma once
+
+#include "platform/DisplayModel.h"
+#include "platform/FrameSink.h"
+#include "platform/InputEvent.h"
+#include "platform/WindowModel.h"
+
+#include <string_view>
+
+namespace Platform
+{
+
+/// The session's end of the event pump.
+class EventSink
+{
+public:
+    virtual ~EventSink() = default;
+    virtual void Deliver(const InputEvent& event) = 0;
+};
+
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+
+    virtual std::string_view Name() const = 0;
+    /// The desktop the display model starts from.
+    virtual DesktopConfig Desktop() const = 0;
+    /// Chooses the clock (fake or real) and anything else the backend sets up once.
+    virtual void Start() = 0;
+
+    /// Delivers the events that are due (the message queues are empty).
+    virtual void PumpEvents(EventSink& sink) = 0;
+    /// The message loop found no message and runs one frame now.
+    virtual void FrameStarts() = 0;
+
+    virtual void WindowChanged(const WindowView& view) = 0;
+    virtual void WindowDestroyed(HWND window) = 0;
+    virtual void DisplayModeChanged(const DisplayMode& mode) = 0;
+
+    virtual FrameSink& Frames() = 0;
+    /// Shows a message box and returns the button pressed (IDOK for MB_OK).
+    virtual int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,87 @@
+/// @file
+/// Scripted input, kept frames and message boxes of the headless backend.
+#include "platform/backends/headless/HeadlessBackend.h"
+
+#include "platform/Clock.h"
+#include "platform/FailureInjection.h"
+#include "platform/win32/User32.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace Platform
+{
+
+namespace
+{
+
+// A frame larger than any display mode is refused rather than copied.
+constexpr std::uint32_t kMaxFrameExtent = 16384;
+
+bool ByFrame(const ScriptedEvent& a, const ScriptedEvent& b)
+{
+    return a.frame < b.frame;
+}
+
+} // namespace
+
+HeadlessConfig HeadlessConfig::FromEnvironment()
+{
+    HeadlessConfig config;
+    const char* desktop = std::getenv("NEROVANE_DESKTOP");
+    if (desktop != nullptr)
+        if (const auto mode = ParseDisplayMode(desktop))
+            config.desktop.mode = *mode;
+    return config;
+}
+
+HeadlessBackend::HeadlessBackend(HeadlessConfig headlessConfig) : config(std::move(headlessConfig))
+{
+    std::stable_sort(config.script.begin(), config.script.end(), ByFrame);
+}
+
+void HeadlessBackend::Start()
+{
+    Clock::UseFake(config.frameStepNanoseconds, config.clockStartNanoseconds);
+    FailureInjection::ArmList(config.failures);
+}
+
+void HeadlessBackend::PumpEvents(EventSink& sink)
+{
+    // Delivering may schedule more events; the index, not an iterator, walks the script.
+    while (nextEvent < config.script.size() && config.script[nextEvent].frame <= frame)
+        sink.Deliver(config.script[nextEvent++].event);
+}
+
+void HeadlessBackend::Schedule(std::uint64_t atFrame, const InputEvent& event)
+{
+    const ScriptedEvent entry{atFrame, event};
+    const auto pending = config.script.begin() + static_cast<std::ptrdiff_t>(nextEvent);
+    config.script.insert(std::upper_bound(pending, config.script.end(), entry, ByFrame), entry);
+}
+
+int HeadlessBackend::ShowMessageBox(std::string_view text, std::string_view caption, unsigned type)
+{
+    messageBoxes.push_back(RecordedMessageBox{std::string(text), std::string(caption), type});
+    return IDOK;
+}
+
+void HeadlessBackend::Present(const FrameView& view)
+{
+    ++presented;
+    const std::uint64_t rowBytes = std::uint64_t{view.width} * BytesPerPixel(view.format);
+    if (config.framesKept == 0 || view.pixels == nullptr || view.width == 0 || view.height == 0 ||
+        view.width > kMaxFrameExtent || view.height > kMaxFrameExtent || view.pitch < rowBytes)
+        return;
+    CapturedFrame captured{view.width, view.height, view.format, {}};
+    captured.pixels.resize(rowBytes * view.height);
+    for (std::uint32_t row = 0; row < view.height; ++row)
+        std::memcpy(captured.pixels.data() + row * rowBytes, view.pixels + std::uint64_t{row} * view.pitch,
+                    rowBytes);
+    frames.push_back(std::move(captured));
+    while (frames.size() > config.framesKept)
+        frames.pop_front();
+}
+
+} // namespace Platform

@@ -1,0 +1,95 @@
+/// @file
+/// The headless backend: deterministic runs for tests and CI. A configured
+/// desktop, the fake clock with a configurable frame step, input scripted by
+/// frame number, the last presented frames and every message box kept for
+/// the test to read, failures armed from the start.
+#pragma once
+
+#include "platform/Backend.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+
+struct ScriptedEvent
+{
+    /// The frame before which the event arrives (frames are counted from 0 as the message loop runs them).
+    std::uint64_t frame = 0;
+    InputEvent event;
+};
+
+struct HeadlessConfig
+{
+    DesktopConfig desktop;
+    std::uint64_t frameStepNanoseconds = 16'666'667;
+    std::uint64_t clockStartNanoseconds = 1'000'000'000;
+    std::vector<ScriptedEvent> script;
+    std::size_t framesKept = 2;
+    /// Calls that fail from the start, as FailureInjection::ArmList takes them ("CreateWindowExA,GetDC").
+    std::string failures;
+
+    /// Defaults, with the desktop from NEROVANE_DESKTOP ("1920x1080x32") when it is set and valid.
+    static HeadlessConfig FromEnvironment();
+};
+
+struct CapturedFrame
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    PixelFormat format = PixelFormat::X8R8G8B8;
+    /// Rows without padding.
+    std::vector<std::uint8_t> pixels;
+};
+
+struct RecordedMessageBox
+{
+    std::string text;
+    std::string caption;
+    unsigned type = 0;
+};
+
+class HeadlessBackend final : public Backend, private FrameSink
+{
+public:
+    explicit HeadlessBackend(HeadlessConfig config = {});
+
+    std::string_view Name() const override { return "headless"; }
+    DesktopConfig Desktop() const override { return config.desktop; }
+    void Start() override;
+    void PumpEvents(EventSink& sink) override;
+    void FrameStarts() override { ++frame; }
+    void WindowChanged(const WindowView& view) override { windows[view.handle] = view; }
+    void WindowDestroyed(HWND window) override { windows.erase(window); }
+    void DisplayModeChanged(const DisplayMode& mode) override { modeChanges.push_back(mode); }
+    FrameSink& Frames() override { return *this; }
+    int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
+
+    /// Adds an event to the script.
+    void Schedule(std::uint64_t atFrame, const InputEvent& event);
+    /// The frame the message loop runs next.
+    std::uint64_t Frame() const { return frame; }
+    std::uint64_t PresentedFrames() const { return presented; }
+    const std::deque<CapturedFrame>& LastFrames() const { return frames; }
+    const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes; }
+    const std::map<HWND, WindowView>& Windows() const { return windows; }
+    const std::vector<DisplayMode>& ModeChanges() const { return modeChanges; }
+
+private:
+    void Present(const FrameView& view) override;
+
+    HeadlessConfig config;
+    std::size_t nextEvent = 0;
+    std::uint64_t frame = 0;
+    std::uint64_t presented = 0;
+    std::deque<CapturedFrame> frames;
+    std::vector<RecordedMessageBox> messageBoxes;
+    std::map<HWND, WindowView> windows;
+    std::vector<DisplayMode> modeChanges;
+};
+
+} // namespace Platform

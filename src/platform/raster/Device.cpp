@@ -1,0 +1,299 @@
+/// @file
+/// The drawing context: state, clears, primitive assembly, clipping and the
+/// hand-out of row bands to the rasterizing threads.
+#include "platform/raster/Device.h"
+
+#include "platform/raster/PixelMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Platform::Raster
+{
+
+namespace
+{
+
+/// Screen positions stay within about this many pixels of the viewport.
+constexpr float GuardBandPixels = 16384.0f;
+/// Rows per band; bands are dealt to the threads in turn.
+constexpr int BandRows = 16;
+/// Draws covering fewer pixels than this are not worth waking the threads.
+constexpr std::int64_t ParallelMinimumPixels = 8192;
+
+} // namespace
+
+Device::Device(unsigned threads) : pool(std::make_unique<ThreadPool>(threads))
+{
+}
+
+void Device::SetRenderTarget(ColourSurface* newTarget)
+{
+    target = newTarget;
+    viewport = {};
+    if (target)
+    {
+        viewport.width = target->Width();
+        viewport.height = target->Height();
+    }
+}
+
+void Device::SetDepthStencil(DepthSurface* newDepthStencil)
+{
+    depthStencil = newDepthStencil;
+}
+
+void Device::SetViewport(const Viewport& newViewport)
+{
+    viewport = newViewport;
+}
+
+void Device::SetTransform(TransformKind kind, const Matrix& matrix)
+{
+    switch (kind)
+    {
+    case TransformKind::World:
+        world = matrix;
+        break;
+    case TransformKind::View:
+        view = matrix;
+        break;
+    case TransformKind::Projection:
+        projection = matrix;
+        break;
+    }
+}
+
+const Matrix& Device::GetTransform(TransformKind kind) const
+{
+    switch (kind)
+    {
+    case TransformKind::World:
+        return world;
+    case TransformKind::View:
+        return view;
+    case TransformKind::Projection:
+        break;
+    }
+    return projection;
+}
+
+void Device::SetLight(std::uint32_t index, const Light& light)
+{
+    lights[index].light = light;
+}
+
+void Device::EnableLight(std::uint32_t index, bool enable)
+{
+    lights[index].enabled = enable;
+}
+
+void Device::SetThreadCount(unsigned threads)
+{
+    pool = std::make_unique<ThreadPool>(threads);
+}
+
+Scissor Device::ComputeScissor(bool useDepth) const
+{
+    Scissor s{std::max(0, viewport.x), std::max(0, viewport.y), 0, 0};
+    // 64-bit sums: a hostile viewport must not overflow.
+    s.x1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, target ? target->Width() : 0));
+    s.y1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, target ? target->Height() : 0));
+    if (useDepth)
+    {
+        s.x1 = std::min(s.x1, depthStencil->Width());
+        s.y1 = std::min(s.y1, depthStencil->Height());
+    }
+    return s;
+}
+
+void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t stencil)
+{
+    if ((flags & ClearColour) && target)
+    {
+        const Scissor s = ComputeScissor(false);
+        const std::uint32_t wide = argb & 0xFFFFFF;
+        const std::uint16_t narrow = Pack565((argb >> 16) & 255, (argb >> 8) & 255, argb & 255);
+        for (int y = s.y0; y < s.y1; ++y)
+            for (int x = s.x0; x < s.x1; ++x)
+            {
+                if (target->Format() == ColourFormat::R5G6B5)
+                    std::memcpy(target->Row(y) + std::size_t(x) * 2, &narrow, 2);
+                else
+                    std::memcpy(target->Row(y) + std::size_t(x) * 4, &wide, 4);
+            }
+    }
+    if (!(flags & (ClearDepth | ClearStencil)) || !depthStencil)
+        return;
+    Scissor s{std::max(0, viewport.x), std::max(0, viewport.y)};
+    s.x1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, depthStencil->Width()));
+    s.y1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, depthStencil->Height()));
+    const std::uint32_t depthMask = depthStencil->MaxDepth();
+    const std::uint32_t depth = QuantiseDepth(z, depthMask);
+    const bool stencilToo = (flags & ClearStencil) && depthStencil->HasStencil();
+    for (int y = s.y0; y < s.y1; ++y)
+        for (int x = s.x0; x < s.x1; ++x)
+        {
+            std::uint8_t* address = depthStencil->Row(y) + std::size_t(x) * depthStencil->BytesPerPixel();
+            if (depthStencil->Format() == DepthFormat::D16)
+            {
+                if (flags & ClearDepth)
+                {
+                    const std::uint16_t value = std::uint16_t(depth);
+                    std::memcpy(address, &value, 2);
+                }
+                continue;
+            }
+            std::uint32_t value = 0;
+            std::memcpy(&value, address, 4);
+            if (flags & ClearDepth)
+                value = (value & ~depthMask) | depth;
+            if (stencilToo)
+                value = (value & 0xFFFFFF) | std::uint32_t(stencil) << 24;
+            std::memcpy(address, &value, 4);
+        }
+}
+
+void Device::DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+                         std::span<const std::uint16_t> indices)
+{
+    Draw(primitive, layout, vertices, indices);
+}
+
+void Device::DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+                         std::span<const std::uint32_t> indices)
+{
+    Draw(primitive, layout, vertices, indices);
+}
+
+void Device::PrepareVertexState()
+{
+    vertexState.world = world;
+    vertexState.worldViewProjection = Multiply(Multiply(world, view), projection);
+    vertexState.normalMatrix = NormalMatrix(world);
+    vertexState.states = states;
+    vertexState.material = material;
+    vertexState.lights.clear();
+    if (!states.lighting)
+        return;
+    for (const auto& [index, slot] : lights)
+    {
+        if (!slot.enabled)
+            continue;
+        const Vector3 direction = Normalise(slot.light.direction);
+        vertexState.lights.push_back({slot.light,
+                                      {-direction.x, -direction.y, -direction.z},
+                                      std::cos(slot.light.theta * 0.5f),
+                                      std::cos(slot.light.phi * 0.5f)});
+    }
+}
+
+template <typename Index>
+void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+                  std::span<const Index> indices)
+{
+    const bool useDepth = depthStencil && (states.depthEnable || (states.stencilEnable && depthStencil->HasStencil()));
+    const Scissor scissor = ComputeScissor(useDepth);
+    if (!target || scissor.x0 >= scissor.x1 || scissor.y0 >= scissor.y1 || viewport.width <= 0 ||
+        viewport.height <= 0)
+        return;
+
+    PrepareVertexState();
+    processor.Begin(vertexState, layout, vertices);
+    const std::uint32_t count = processor.VertexCount();
+    const Clipper clipper(std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.width)),
+                          std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.height)));
+    triangles.clear();
+    const auto emit = [&](Index a, Index b, Index c) {
+        if (a >= count || b >= count || c >= count)
+            return;
+        AddTriangle(processor.Get(a), processor.Get(b), processor.Get(c), scissor, clipper);
+    };
+    if (primitive == Primitive::TriangleList)
+    {
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+            emit(indices[i], indices[i + 1], indices[i + 2]);
+    }
+    else
+    {
+        for (std::size_t i = 0; i + 2 < indices.size(); ++i)
+        {
+            if (i % 2 == 0)
+                emit(indices[i], indices[i + 1], indices[i + 2]);
+            else
+                emit(indices[i + 1], indices[i], indices[i + 2]);
+        }
+    }
+
+    PixelState pixelState;
+    pixelState.colour = target;
+    pixelState.depth = useDepth ? depthStencil : nullptr;
+    pixelState.states = states;
+    RasterizeAll(pixelState, scissor);
+}
+
+ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective) const
+{
+    ScreenVertex s;
+    s.invW = 1.0f / v.w;
+    s.x = float(viewport.x) + (v.x * s.invW + 1.0f) * (float(viewport.width) * 0.5f);
+    s.y = float(viewport.y) + (1.0f - v.y * s.invW) * (float(viewport.height) * 0.5f);
+    s.z = viewport.minZ + v.z * s.invW * (viewport.maxZ - viewport.minZ);
+    const float scale = perspective ? s.invW : 1.0f;
+    for (int i = 0; i < 4; ++i)
+        s.colour[i] = v.colour[i] * scale;
+    for (int stage = 0; stage < MaxStages; ++stage)
+        for (int i = 0; i < 2; ++i)
+            s.tex[stage][i] = v.tex[stage][i] * scale;
+    return s;
+}
+
+void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
+                         const Clipper& clipper)
+{
+    ClippedPolygon polygon;
+    if (!clipper.Clip(a, b, c, polygon))
+        return;
+    const ClipVertex& first = polygon.vertices[0];
+    for (int i = 1; i + 1 < polygon.count; ++i)
+    {
+        const ClipVertex& second = polygon.vertices[i];
+        const ClipVertex& third = polygon.vertices[i + 1];
+        // The set-up interpolates affinely exactly when the three w agree; divide by w otherwise.
+        const bool perspective = 1.0f / first.w != 1.0f / second.w || 1.0f / first.w != 1.0f / third.w;
+        TriangleSetup setup;
+        if (SetUpTriangle(ToScreen(first, perspective), ToScreen(second, perspective),
+                          ToScreen(third, perspective), states.cull, scissor, setup))
+            triangles.push_back(setup);
+    }
+}
+
+void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
+{
+    std::int64_t area = 0;
+    for (const TriangleSetup& t : triangles)
+        area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+    const unsigned threads = pool->Size();
+    if (threads == 1 || area < ParallelMinimumPixels)
+    {
+        for (const TriangleSetup& t : triangles)
+            pixelsShaded += RasterizeRows(t, pixelState, scissor.y0, scissor.y1);
+        return;
+    }
+    std::vector<std::uint64_t> counts(threads, 0);
+    pool->Run([&](unsigned thread) {
+        std::uint64_t written = 0;
+        for (const TriangleSetup& t : triangles)
+        {
+            for (int band = t.minY / BandRows; band <= t.maxY / BandRows; ++band)
+                if (unsigned(band) % threads == thread)
+                    written += RasterizeRows(t, pixelState, band * BandRows, band * BandRows + BandRows);
+        }
+        counts[thread] = written;
+    });
+    for (const std::uint64_t c : counts)
+        pixelsShaded += c;
+}
+
+} // namespace Platform::Raster

@@ -1,0 +1,136 @@
+/// @file
+/// The software rasterizer's drawing context: a fixed-function pipeline with
+/// Direct3D 7's conventions, knowing nothing of Windows. The Direct3D 7
+/// stand-in owns one Device per Direct3D device and translates each call:
+///
+///   SetRenderTarget / SetViewport        -> SetRenderTarget, SetDepthStencil, SetViewport
+///   SetRenderState(ZENABLE, ...)         -> States().depthEnable = ... (one field per state)
+///   SetTransform(WORLD | VIEW | PROJ)    -> SetTransform
+///   SetMaterial / SetLight / LightEnable -> SetMaterial, SetLight, EnableLight
+///   Clear                                -> Clear (clears the viewport)
+///   DrawIndexedPrimitive                 -> DrawIndexed (16-bit indices; 32-bit for wide buffers)
+///
+/// Points are row vectors (p x World x View x Projection); clip space is
+/// Direct3D's (0 <= z <= w). Pixel centres lie at integer screen coordinates
+/// and the top-left fill rule decides pixels on an edge. Drawing reads the
+/// vertex and index arrays during the call only. Output is deterministic and
+/// the same at every thread count.
+#pragma once
+
+#include "platform/raster/Clipper.h"
+#include "platform/raster/Math.h"
+#include "platform/raster/Rasterizer.h"
+#include "platform/raster/States.h"
+#include "platform/raster/Surface.h"
+#include "platform/raster/ThreadPool.h"
+#include "platform/raster/VertexProcessor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace Platform::Raster
+{
+
+enum class Primitive
+{
+    TriangleList,
+    /// Triangle k is (k, k+1, k+2), with the first two swapped when k is odd so that all keep one winding.
+    TriangleStrip,
+};
+
+enum class TransformKind
+{
+    World,
+    View,
+    Projection,
+};
+
+enum ClearFlags : unsigned
+{
+    ClearColour = 1,
+    ClearDepth = 2,
+    ClearStencil = 4,
+};
+
+class Device
+{
+public:
+    /// `threads`: rasterizing threads, 0 for one per processor.
+    explicit Device(unsigned threads = 0);
+
+    /// Surfaces are not owned and must outlive their use; null detaches. Setting a target
+    /// also sets the viewport to the whole target.
+    void SetRenderTarget(ColourSurface* target);
+    void SetDepthStencil(DepthSurface* depthStencil);
+    /// Drawing and clearing are limited to the viewport (and to the surfaces).
+    void SetViewport(const Viewport& viewport);
+    const Viewport& GetViewport() const { return viewport; }
+
+    RenderStates& States() { return states; }
+    const RenderStates& States() const { return states; }
+
+    void SetTransform(TransformKind kind, const Matrix& matrix);
+    const Matrix& GetTransform(TransformKind kind) const;
+    void SetMaterial(const Material& newMaterial) { material = newMaterial; }
+    const Material& GetMaterial() const { return material; }
+    /// Lights are kept by index; a new light starts disabled.
+    void SetLight(std::uint32_t index, const Light& light);
+    void EnableLight(std::uint32_t index, bool enable);
+
+    /// Clears the viewport: colour (A8R8G8B8, alpha dropped), depth (0 near ... 1 far) and/or stencil.
+    void Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t stencil);
+
+    /// Draws indexed triangles. The vertex count is vertices.size() / VertexStride(layout); a
+    /// triangle with an index at or past it is skipped.
+    void DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+                     std::span<const std::uint16_t> indices);
+    void DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+                     std::span<const std::uint32_t> indices);
+
+    /// Pixels that passed every test and were written since the last reset (the per-frame counter).
+    std::uint64_t PixelsShaded() const { return pixelsShaded; }
+    void ResetPixelsShaded() { pixelsShaded = 0; }
+
+    unsigned ThreadCount() const { return pool->Size(); }
+    /// 0 for one per processor.
+    void SetThreadCount(unsigned threads);
+
+private:
+    struct LightSlot
+    {
+        Light light;
+        bool enabled = false;
+    };
+
+    template <typename Index>
+    void Draw(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+              std::span<const Index> indices);
+    void PrepareVertexState();
+    Scissor ComputeScissor(bool useDepth) const;
+    void AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
+                     const Clipper& clipper);
+    ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
+    void RasterizeAll(const PixelState& pixelState, const Scissor& scissor);
+
+    ColourSurface* target = nullptr;
+    DepthSurface* depthStencil = nullptr;
+    Viewport viewport;
+    RenderStates states;
+    Matrix world;
+    Matrix view;
+    Matrix projection;
+    Material material;
+    std::map<std::uint32_t, LightSlot> lights;
+
+    VertexState vertexState;
+    VertexProcessor processor;
+    std::vector<TriangleSetup> triangles;
+    std::unique_ptr<ThreadPool> pool;
+    std::uint64_t pixelsShaded = 0;
+};
+
+} // namespace Platform::Raster

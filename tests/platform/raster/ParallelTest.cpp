@@ -1,0 +1,65 @@
+#include "RasterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace RasterTest;
+
+namespace
+{
+
+/// Random overlapping, blended, depth-tested triangles on a target large enough to be split into bands.
+std::vector<std::uint8_t> Render(unsigned threads, std::uint64_t& pixels)
+{
+    ColourSurface target(256, 200, ColourFormat::X8R8G8B8);
+    DepthSurface depth(256, 200, DepthFormat::D24S8);
+    Device device(threads);
+    SetUpFlat(device, target);
+    device.SetDepthStencil(&depth);
+    device.Clear(ClearColour | ClearDepth | ClearStencil, 0xFF000000, 1.0f, 0);
+    RenderStates& states = device.States();
+    states.depthEnable = true;
+    states.blendEnable = true;
+    states.sourceBlend = BlendFactor::SourceAlpha;
+    states.destinationBlend = BlendFactor::InverseSourceAlpha;
+    states.stencilEnable = true;
+    states.stencilPass = StencilOp::Increment;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-40.0f, 296.0f);
+    std::uniform_real_distribution<float> z(0.0f, 1.0f);
+    for (int draw = 0; draw < 20; ++draw)
+    {
+        std::vector<TestVertex> vertices;
+        std::vector<std::uint16_t> indices;
+        for (int i = 0; i < 30; ++i)
+        {
+            vertices.push_back({x(random), x(random) * 0.8f, z(random), std::uint32_t(random())});
+            indices.push_back(std::uint16_t(i));
+        }
+        DrawList(device, vertices, indices);
+    }
+    pixels = device.PixelsShaded();
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < 200; ++y)
+    {
+        bytes.insert(bytes.end(), target.Row(y), target.Row(y) + target.Pitch());
+        bytes.insert(bytes.end(), depth.Row(y), depth.Row(y) + depth.Pitch());
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(RasterParallel, EveryThreadCountGivesTheSameBytesAndCount)
+{
+    std::uint64_t onePixels = 0;
+    const std::vector<std::uint8_t> one = Render(1, onePixels);
+    EXPECT_GT(onePixels, 100000u);
+    for (const unsigned threads : {2u, 3u, 8u})
+    {
+        std::uint64_t pixels = 0;
+        EXPECT_TRUE(Render(threads, pixels) == one) << threads;
+        EXPECT_EQ(pixels, onePixels) << threads;
+    }
+}

@@ -1,0 +1,37 @@
+/// @file
+/// Reference-image comparison for rendering tests. An image is compared with
+/// tests/<folder>/references/<name>.png; on a mismatch the actual image and a
+/// difference image (differing pixels white on black) are written to
+/// <build>/reference-failures/. With NEROVANE_UPDATE_REFERENCES=1 the
+/// reference is (re)written from the actual image instead.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace TestSupport
+{
+
+/// 8-bit RGB, rows top first.
+struct RgbImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    std::uint32_t At(int x, int y) const;
+};
+
+bool WritePng(const std::filesystem::path& path, const RgbImage& image);
+/// False when the file is missing or not an 8-bit RGB PNG the writer could have made.
+bool ReadPng(const std::filesystem::path& path, RgbImage& image);
+
+/// Passes when every channel of every pixel is within `tolerance` of the reference.
+::testing::AssertionResult MatchesReference(const std::string& folder, const std::string& name,
+                                            const RgbImage& actual, int tolerance = 0);
+
+} // namespace TestSupport
