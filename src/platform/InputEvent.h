@@ -18,7 +18,8 @@ struct InputEvent
         KeyUp,
         /// A typed character with no key message of its own (text input).
         Character,
-        /// Cursor moved to (x, y) in screen pixels.
+        /// Cursor moved to (x, y) in screen pixels; (dx, dy) is the raw movement, which continues at the
+        /// screen's edge.
         MouseMove,
         MouseButtonDown,
         MouseButtonUp,
@@ -44,6 +45,9 @@ struct InputEvent
     std::uint8_t button = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    /// Raw mouse movement; a backend that reports only positions leaves 0 and the session derives it.
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
     /// Wheel movement in Windows units (120 per notch).
     std::int32_t wheel = 0;
 

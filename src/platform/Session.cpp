@@ -67,9 +67,15 @@ Session::Session(std::unique_ptr<Backend> chosen) : backend(std::move(chosen)), 
 
 Session::~Session() = default;
 
-void Session::Deliver(const InputEvent& event)
+void Session::Deliver(const InputEvent& delivered)
 {
     using Kind = InputEvent::Kind;
+    InputEvent event = delivered;
+    if (event.kind == Kind::MouseMove && event.dx == 0 && event.dy == 0)
+    {
+        event.dx = event.x - input.Cursor().x;
+        event.dy = event.y - input.Cursor().y;
+    }
     switch (event.kind)
     {
     case Kind::KeyDown:

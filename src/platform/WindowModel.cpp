@@ -624,10 +624,9 @@ LONG WindowModel::SetLong(HWND window, int index, LONG value)
         return 0;
     DWORD& field = index == GWL_STYLE ? target->style : target->exStyle;
     const LONG previous = static_cast<LONG>(field);
+    // As in Windows, a new style takes effect without hiding, showing or moving the window;
+    // the SetWindowPos that follows a style change does that.
     field = static_cast<DWORD>(value);
-    // The keyboard cannot stay on a window the new style hides.
-    if (index == GWL_STYLE && (field & WS_VISIBLE) == 0 && focus != nullptr && IsInside(focus, window))
-        SetFocus(nullptr);
     Notify(window);
     return previous;
 }

@@ -3,6 +3,7 @@
 #include "render/AnimationControl.h"
 
 #include "core/Random.h"
+#include "core/TimerManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,12 @@ namespace
 constexpr float kEpsilon = 0.0001f;
 
 } // namespace
+
+float FrameTime()
+{
+    const TimerManager* timers = TimerManager::Get();
+    return timers != nullptr ? timers->frameTime : 0.0f;
+}
 
 AnimationControl::AnimationControl(std::uint32_t frames, std::int32_t animationMode)
     : mode(animationMode), frameCount(frames)
@@ -88,6 +95,11 @@ void AnimationControl::StopAtEnd(std::uint64_t span)
         pauseLeft = RandomFloatRange(pauseMin, pauseMax);
     if (repeatLimit != 0 && repeatsDone + 1 >= repeatLimit)
         playing = false;
+}
+
+void AnimationControl::Update()
+{
+    Update(FrameTime());
 }
 
 void AnimationControl::Update(float deltaTime)

@@ -36,7 +36,9 @@ public:
 
     /// An existing range is never replaced.
     void AddRange(std::int32_t id, std::uint32_t first, std::uint32_t last);
-    /// Advances by one frame of `deltaTime` seconds and recomputes frame, nextFrame and blend.
+    /// Advances by the frame clock's frame time.
+    void Update();
+    /// Advances by `deltaTime` seconds and recomputes frame, nextFrame and blend.
     void Update(float deltaTime);
     /// Plays from the current position: repeats counted from 0, a fresh pause drawn.
     void Restart();
@@ -75,5 +77,8 @@ private:
     void WrapContinuous(std::uint64_t span);
     void StopAtEnd(std::uint64_t span);
 };
+
+/// The frame clock's frame time in seconds; 0 without a timer manager.
+float FrameTime();
 
 } // namespace Nerovane

@@ -45,6 +45,19 @@ TEST(HeadlessBackend, KeepsTheLastFramesAndStepsTheClockPerFrame)
     EXPECT_EQ(frames.back().pixels[0], 3 * 16);
 }
 
+TEST(HeadlessBackend, StartingASessionNeverMovesARunningFakeClockBack)
+{
+    Platform::Clock::UseFake(10'000'000, 7'000'000'000);
+    Testing::HeadlessSession continuing;
+    EXPECT_EQ(Platform::Clock::Now(), 7'000'000'000u);
+    EXPECT_EQ(Platform::Clock::FrameStep(), 16'666'667u);
+
+    Platform::HeadlessConfig config;
+    config.clockStartNanoseconds = 2'000'000'000;
+    Testing::HeadlessSession restarted(config);
+    EXPECT_EQ(Platform::Clock::Now(), 2'000'000'000u);
+}
+
 TEST(BackendSelection, OptionThenVariableThenDisplay)
 {
     struct Case

@@ -413,6 +413,14 @@ TEST_F(WindowModelTest, TitleStylesResourcesAndMessageBoxes)
 
 TEST_F(WindowModelTest, CursorKeysAndShowCounter)
 {
+    // Input listeners (DirectInput) see every event, with the raw movement even where the cursor stops.
+    struct Listener : Platform::InputListener
+    {
+        void OnInput(const InputEvent& event) override { events.push_back(event); }
+        std::vector<InputEvent> events;
+    } listener;
+    session.Session().Input().AddListener(&listener);
+
     const HWND window = CreateMain();
     EXPECT_TRUE(SetCursorPos(5000, -20));
     POINT point{};
@@ -434,6 +442,14 @@ TEST_F(WindowModelTest, CursorKeysAndShowCounter)
     EXPECT_EQ(GetAsyncKeyState(VK_LMENU), 0);
     EXPECT_EQ(GetAsyncKeyState(-1), 0);
     EXPECT_EQ(GetAsyncKeyState(256), 0);
+    Script(0, InputEvent::MouseTo(-50, 200));
+    session.RunMessages();
+    ASSERT_EQ(listener.events.size(), 4u);
+    EXPECT_EQ(listener.events[0].dx, 300 - 1279);
+    EXPECT_EQ(listener.events[3].dx, -350);
+    GetCursorPos(&point);
+    EXPECT_EQ(point.x, 0);
+    session.Session().Input().RemoveListener(&listener);
 
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(FALSE), -2);

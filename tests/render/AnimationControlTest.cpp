@@ -1,6 +1,7 @@
 #include "render/AnimationControl.h"
 
 #include "core/Random.h"
+#include "core/TimerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,19 @@ TEST(AnimationControl, ThingWithoutFramesPlaysFrameZero)
     animation.playing = true;
     animation.Update(1.0f);
     ExpectOutputs(animation, 0, 0, 0.0f);
+}
+
+TEST(AnimationControl, AdvancesByTheFrameClock)
+{
+    AnimationControl animation(8, 0);
+    animation.speed = 10.0f;
+    animation.playing = true;
+    animation.Update();
+    EXPECT_FLOAT_EQ(animation.position, 0.0f) << "no clock, no time";
+
+    TimerManager timers;
+    TimerManager::Publish(&timers);
+    timers.frameTime = 0.05f;
+    animation.Update();
+    EXPECT_FLOAT_EQ(animation.position, 0.5f);
 }

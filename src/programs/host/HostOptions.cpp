@@ -24,6 +24,7 @@ const char* HostUsage()
     return "usage: nerovane-host [options]\n"
            "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
+           "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
            "  --help         show this text\n";
 }
 
@@ -38,6 +39,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             options.help = true;
         else if (argument == "--base" && hasValue)
             options.baseFolder = arguments[++i];
+        else if (argument == "--backend" && hasValue)
+            options.backend = arguments[++i];
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

@@ -15,6 +15,8 @@ struct HostOptions
     std::string baseFolder;
     /// Frames to run before exiting; 0 runs until the "exit" command.
     long long frames = 0;
+    /// "headless" or "sdl"; empty: NEROVANE_BACKEND, else SDL when a display is present.
+    std::string backend;
     bool help = false;
 };
 

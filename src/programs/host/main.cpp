@@ -5,8 +5,10 @@
 
 #include "core/Engine.h"
 #include "core/Error.h"
+#include "platform/BackendSelection.h"
 #include "platform/Clock.h"
 #include "platform/PathTranslation.h"
+#include "platform/Session.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
 
@@ -54,7 +56,10 @@ int Run(const Host::HostOptions& options)
     const long long frames = options.frames > 0 ? options.frames : 180;
     if (options.frames == 0)
         std::printf("nerovane-host: no display backend yet; running %lld headless frames\n", frames);
-    Platform::Clock::UseFake();
+    std::string note;
+    Platform::Session::Start(Platform::CreateBackend(options.backend, note));
+    if (!note.empty())
+        std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
     Nerovane::Engine engine(MakeParameters(options));
     for (long long frame = 0; frame < frames; ++frame)
     {

@@ -43,7 +43,10 @@ HeadlessBackend::HeadlessBackend(HeadlessConfig headlessConfig) : config(std::mo
 
 void HeadlessBackend::Start()
 {
-    Clock::UseFake(config.frameStepNanoseconds, config.clockStartNanoseconds);
+    const std::uint64_t start = config.clockStartNanoseconds ? *config.clockStartNanoseconds
+                                : Clock::IsFake()            ? Clock::Now()
+                                                             : 1'000'000'000;
+    Clock::UseFake(config.frameStepNanoseconds, start);
     FailureInjection::ArmList(config.failures);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@ struct HeadlessConfig
 {
     DesktopConfig desktop;
     std::uint64_t frameStepNanoseconds = 16'666'667;
-    std::uint64_t clockStartNanoseconds = 1'000'000'000;
+    /// Where the fake clock starts; unset, a fake clock that already runs goes on from its time
+    /// (a session started by the first window call must not move time backwards), else it starts at 1 s.
+    std::optional<std::uint64_t> clockStartNanoseconds;
     std::vector<ScriptedEvent> script;
     std::size_t framesKept = 2;
     /// Calls that fail from the start, as FailureInjection::ArmList takes them ("CreateWindowExA,GetDC").
