@@ -4,6 +4,7 @@
 
 #include "core/MessageManager.h"
 #include "core/Random.h"
+#include "core/TimerManager.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -40,11 +41,15 @@ void Engine::CreateServices()
         std::make_unique<MessageManager>(p.logFolder, p.logName, p.title, p.logToFile, p.logReopenPerMessage);
     MessageManager::Publish(messageManager.get());
 
+    timerManager = std::make_unique<TimerManager>();
+    TimerManager::Publish(timerManager.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    timerManager.reset();
     messageManager.reset();
     if (comInitialized)
         CoUninitialize();
@@ -53,6 +58,7 @@ void Engine::DestroyServices()
 
 void Engine::Update()
 {
+    timerManager->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }

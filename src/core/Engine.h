@@ -13,6 +13,7 @@ namespace Nerovane
 {
 
 class MessageManager;
+class TimerManager;
 
 class Engine
 {
@@ -43,6 +44,7 @@ private:
     bool comInitialized = false;
 
     std::unique_ptr<MessageManager> messageManager;
+    std::unique_ptr<TimerManager> timerManager;
 };
 
 } // namespace Nerovane

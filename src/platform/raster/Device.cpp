@@ -3,6 +3,7 @@
 /// hand-out of row bands to the rasterizing threads.
 #include "platform/raster/Device.h"
 
+#include "platform/raster/FastPath.h"
 #include "platform/raster/PixelMath.h"
 
 #include <algorithm>
@@ -21,6 +22,11 @@ constexpr float GuardBandPixels = 16384.0f;
 constexpr int BandRows = 16;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
+
+std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
+{
+    return t.fast ? RasterizeRowsFast(t, state, rowBegin, rowEnd) : RasterizeRows(t, state, rowBegin, rowEnd);
+}
 
 } // namespace
 
@@ -174,6 +180,8 @@ void Device::PrepareVertexState()
     vertexState.normalMatrix = NormalMatrix(world);
     vertexState.states = states;
     vertexState.material = material;
+    for (int s = 0; s < MaxStages; ++s)
+        vertexState.textureTransforms[s] = stages[s].transform;
     vertexState.lights.clear();
     if (!states.lighting)
         return;
@@ -204,11 +212,18 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     const std::uint32_t count = processor.VertexCount();
     const Clipper clipper(std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.width)),
                           std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.height)));
+    PixelState pixelState;
+    pixelState.colour = target;
+    pixelState.depth = useDepth ? depthStencil : nullptr;
+    pixelState.states = states;
+    for (int s = 0; s < MaxStages; ++s)
+        pixelState.stages[s] = stages[s];
+    pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
     triangles.clear();
     const auto emit = [&](Index a, Index b, Index c) {
         if (a >= count || b >= count || c >= count)
             return;
-        AddTriangle(processor.Get(a), processor.Get(b), processor.Get(c), scissor, clipper);
+        AddTriangle(processor.Get(a), processor.Get(b), processor.Get(c), scissor, clipper, pixelState);
     };
     if (primitive == Primitive::TriangleList)
     {
@@ -226,10 +241,6 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
         }
     }
 
-    PixelState pixelState;
-    pixelState.colour = target;
-    pixelState.depth = useDepth ? depthStencil : nullptr;
-    pixelState.states = states;
     RasterizeAll(pixelState, scissor);
 }
 
@@ -250,7 +261,7 @@ ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective) const
 }
 
 void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
-                         const Clipper& clipper)
+                         const Clipper& clipper, const PixelState& pixelState)
 {
     ClippedPolygon polygon;
     if (!clipper.Clip(a, b, c, polygon))
@@ -265,7 +276,11 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
         TriangleSetup setup;
         if (SetUpTriangle(ToScreen(first, perspective), ToScreen(second, perspective),
                           ToScreen(third, perspective), states.cull, scissor, setup))
+        {
+            ChooseTriangleLevels(setup, pixelState);
+            setup.fast = FitsFastPath(setup, pixelState);
             triangles.push_back(setup);
+        }
     }
 }
 
@@ -278,7 +293,7 @@ void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
     if (threads == 1 || area < ParallelMinimumPixels)
     {
         for (const TriangleSetup& t : triangles)
-            pixelsShaded += RasterizeRows(t, pixelState, scissor.y0, scissor.y1);
+            pixelsShaded += Rasterize(t, pixelState, scissor.y0, scissor.y1);
         return;
     }
     std::vector<std::uint64_t> counts(threads, 0);
@@ -288,7 +303,7 @@ void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
         {
             for (int band = t.minY / BandRows; band <= t.maxY / BandRows; ++band)
                 if (unsigned(band) % threads == thread)
-                    written += RasterizeRows(t, pixelState, band * BandRows, band * BandRows + BandRows);
+                    written += Rasterize(t, pixelState, band * BandRows, band * BandRows + BandRows);
         }
         counts[thread] = written;
     });

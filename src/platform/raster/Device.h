@@ -7,6 +7,7 @@
 ///   SetRenderState(ZENABLE, ...)         -> States().depthEnable = ... (one field per state)
 ///   SetTransform(WORLD | VIEW | PROJ)    -> SetTransform
 ///   SetMaterial / SetLight / LightEnable -> SetMaterial, SetLight, EnableLight
+///   SetTexture / SetTextureStageState    -> Stage(n).texture, filters, addressing; TEXTURE0+n -> Stage(n).transform
 ///   Clear                                -> Clear (clears the viewport)
 ///   DrawIndexedPrimitive                 -> DrawIndexed (16-bit indices; 32-bit for wide buffers)
 ///
@@ -91,9 +92,15 @@ public:
     void DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
                      std::span<const std::uint32_t> indices);
 
+    /// Texture stage 0 or 1 (the index is clamped).
+    StageState& Stage(int index) { return stages[index > 0 ? 1 : 0]; }
+
     /// Pixels that passed every test and were written since the last reset (the per-frame counter).
     std::uint64_t PixelsShaded() const { return pixelsShaded; }
     void ResetPixelsShaded() { pixelsShaded = 0; }
+
+    /// Fast paths are on by default; off, every pixel takes the general (reference) path.
+    void EnableFastPaths(bool enable) { fastPaths = enable; }
 
     unsigned ThreadCount() const { return pool->Size(); }
     /// 0 for one per processor.
@@ -112,7 +119,7 @@ private:
     void PrepareVertexState();
     Scissor ComputeScissor(bool useDepth) const;
     void AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
-                     const Clipper& clipper);
+                     const Clipper& clipper, const PixelState& pixelState);
     ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
     void RasterizeAll(const PixelState& pixelState, const Scissor& scissor);
 
@@ -125,12 +132,14 @@ private:
     Matrix projection;
     Material material;
     std::map<std::uint32_t, LightSlot> lights;
+    StageState stages[MaxStages];
 
     VertexState vertexState;
     VertexProcessor processor;
     std::vector<TriangleSetup> triangles;
     std::unique_ptr<ThreadPool> pool;
     std::uint64_t pixelsShaded = 0;
+    bool fastPaths = true;
 };
 
 } // namespace Platform::Raster

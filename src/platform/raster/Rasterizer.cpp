@@ -200,21 +200,51 @@ void WritePixel(const PixelState& state, int px, int py, const Rgba8& source)
     std::memcpy(address, &value, 4);
 }
 
-Rgba8 ShadePixel(const TriangleSetup& t, float fx, float fy)
+Rgba8 ShadePixel(const TriangleSetup& t, const PixelState& state, float fx, float fy)
 {
     float colour[4];
+    float tex[MaxStages][2];
+    float w = 1.0f;
     if (t.affine)
     {
         for (int i = 0; i < 4; ++i)
             colour[i] = t.colour[i].At(fx, fy);
+        for (int s = 0; s < MaxStages; ++s)
+            for (int i = 0; i < 2; ++i)
+                tex[s][i] = t.tex[s][i].At(fx, fy);
     }
     else
     {
-        const float w = 1.0f / t.invW.At(fx, fy);
+        w = 1.0f / t.invW.At(fx, fy);
         for (int i = 0; i < 4; ++i)
             colour[i] = t.colour[i].At(fx, fy) * w;
+        for (int s = 0; s < MaxStages; ++s)
+            for (int i = 0; i < 2; ++i)
+                tex[s][i] = t.tex[s][i].At(fx, fy) * w;
     }
-    return {ToChannel(colour[0]), ToChannel(colour[1]), ToChannel(colour[2]), ToChannel(colour[3])};
+    Rgba8 out{ToChannel(colour[0]), ToChannel(colour[1]), ToChannel(colour[2]), ToChannel(colour[3])};
+    for (int s = 0; s < MaxStages; ++s)
+    {
+        const StageState& stage = state.stages[s];
+        if (!stage.texture)
+            continue;
+        LevelChoice levels = t.levels[s];
+        if (!t.affine)
+        {
+            // d(U/Q) = (dU - u dQ) / Q with U = u/w and Q = 1/w interpolated linearly.
+            const AttributePlane& pu = t.tex[s][0];
+            const AttributePlane& pv = t.tex[s][1];
+            levels = ChooseLevels(stage, (pu.dx - tex[s][0] * t.invW.dx) * w, (pv.dx - tex[s][1] * t.invW.dx) * w,
+                                  (pu.dy - tex[s][0] * t.invW.dy) * w, (pv.dy - tex[s][1] * t.invW.dy) * w);
+        }
+        const Rgba8 texel = Unpack8888(Sample(stage, levels, tex[s][0], tex[s][1]));
+        out.r = Mul255(texel.r, out.r);
+        out.g = Mul255(texel.g, out.g);
+        out.b = Mul255(texel.b, out.b);
+        if (s == 0)
+            out.a = Mul255(texel.a, out.a);
+    }
+    return out;
 }
 
 } // namespace
@@ -318,6 +348,15 @@ bool SetUpTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenV
     return true;
 }
 
+void ChooseTriangleLevels(TriangleSetup& t, const PixelState& state)
+{
+    if (!t.affine)
+        return;
+    for (int s = 0; s < MaxStages; ++s)
+        if (state.stages[s].texture)
+            t.levels[s] = ChooseLevels(state.stages[s], t.tex[s][0].dx, t.tex[s][1].dx, t.tex[s][0].dy, t.tex[s][1].dy);
+}
+
 std::uint64_t RasterizeRows(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
     const int y0 = std::max(rowBegin, t.minY);
@@ -337,7 +376,7 @@ std::uint64_t RasterizeRows(const TriangleSetup& t, const PixelState& state, int
             const float fx = float(px) - t.originX;
             if (state.depth && !DepthStencil(state, t, px, py, fx, fy))
                 continue;
-            WritePixel(state, px, py, ShadePixel(t, fx, fy));
+            WritePixel(state, px, py, ShadePixel(t, state, fx, fy));
             ++written;
         }
     }

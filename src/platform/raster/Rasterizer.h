@@ -7,6 +7,7 @@
 /// row band starts (identical output at any thread count).
 #pragma once
 
+#include "platform/raster/Sampler.h"
 #include "platform/raster/States.h"
 #include "platform/raster/Surface.h"
 #include "platform/raster/VertexProcessor.h"
@@ -29,14 +30,16 @@ struct ScreenVertex
     float tex[MaxStages][2] = {};
 };
 
-/// a + dx * (px - originX) + dy * (py - originY).
+/// (a + dy * (py - originY)) + dx * (px - originX): the row part first, so that a span loop can
+/// hoist it and still compute the same floats.
 struct AttributePlane
 {
     float a = 0.0f;
     float dx = 0.0f;
     float dy = 0.0f;
 
-    float At(float fx, float fy) const { return a + dx * fx + dy * fy; }
+    float Row(float fy) const { return a + dy * fy; }
+    float At(float fx, float fy) const { return Row(fy) + dx * fx; }
 };
 
 struct Edge
@@ -65,6 +68,10 @@ struct TriangleSetup
     AttributePlane invW;
     AttributePlane colour[4];
     AttributePlane tex[MaxStages][2];
+    /// Mip levels of each textured stage, chosen once when the triangle is affine.
+    LevelChoice levels[MaxStages];
+    /// The draw's fast path gives this triangle's pixels.
+    bool fast = false;
 
     std::int64_t EdgeAt(int i, int px, int py) const
     {
@@ -85,6 +92,20 @@ struct Scissor
 bool SetUpTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, Cull cull,
                    const Scissor& scissor, TriangleSetup& out);
 
+enum class FastBlend
+{
+    /// The draw needs the general path.
+    None,
+    /// Blending off: the source replaces the target.
+    Opaque,
+    /// SRCALPHA / INVSRCALPHA.
+    AlphaBlend,
+    /// SRCALPHA / ONE.
+    AddAlpha,
+    /// ONE / ONE.
+    Add,
+};
+
 /// What every pixel of one draw needs besides its triangle.
 struct PixelState
 {
@@ -92,7 +113,12 @@ struct PixelState
     /// Null when the draw neither tests nor writes depth and stencil.
     DepthSurface* depth = nullptr;
     RenderStates states;
+    StageState stages[MaxStages];
+    FastBlend fast = FastBlend::None;
 };
+
+/// Chooses the mip levels of an affine triangle's textured stages (constant over the triangle).
+void ChooseTriangleLevels(TriangleSetup& triangle, const PixelState& state);
 
 /// Shades the covered pixels of rows [rowBegin, rowEnd); returns the number of pixels written.
 std::uint64_t RasterizeRows(const TriangleSetup& triangle, const PixelState& state, int rowBegin, int rowEnd);

@@ -1,0 +1,118 @@
+/// @file
+/// Level choice and filtered texel fetches.
+#include "platform/raster/Sampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform::Raster
+{
+
+namespace
+{
+
+std::uint32_t Fetch(const StageState& stage, int level, std::int32_t x, std::int32_t y)
+{
+    const Texture& t = *stage.texture;
+    const int w = t.LevelWidth(level);
+    const int h = t.LevelHeight(level);
+    return t.Texels(level)[std::size_t(AddressTexel(stage.addressV, y, h)) * std::size_t(w) +
+                           std::size_t(AddressTexel(stage.addressU, x, w))];
+}
+
+std::uint32_t SampleLevel(const StageState& stage, int level, TextureFilter filter, float u, float v)
+{
+    const Texture& t = *stage.texture;
+    const std::int32_t fu = FixedTexelCoordinate(u, t.LevelWidth(level));
+    const std::int32_t fv = FixedTexelCoordinate(v, t.LevelHeight(level));
+    if (filter == TextureFilter::Point)
+        return Fetch(stage, level, fu >> 8, fv >> 8);
+    // Texel centres at +0.5: the four neighbours of (u W - 0.5, v H - 0.5).
+    const std::int32_t x = (fu - 128) >> 8;
+    const std::int32_t y = (fv - 128) >> 8;
+    const std::uint32_t fx = std::uint32_t(fu - 128) & 255;
+    const std::uint32_t fy = std::uint32_t(fv - 128) & 255;
+    const std::uint32_t top = LerpTexels(Fetch(stage, level, x, y), Fetch(stage, level, x + 1, y), fx);
+    const std::uint32_t bottom = LerpTexels(Fetch(stage, level, x, y + 1), Fetch(stage, level, x + 1, y + 1), fx);
+    return LerpTexels(top, bottom, fy);
+}
+
+} // namespace
+
+int AddressTexel(TextureAddress mode, std::int32_t i, int size)
+{
+    if (mode == TextureAddress::Clamp)
+        return std::clamp(i, 0, size - 1);
+    if ((size & (size - 1)) == 0)
+        return int(i & (size - 1));
+    const int r = int(i % size);
+    return r < 0 ? r + size : r;
+}
+
+std::int32_t FixedTexelCoordinate(float u, int size)
+{
+    const float scaled = u * float(size * 256);
+    // Far outside any texture; keeps the conversion and the -128 defined. NaN fails both tests.
+    constexpr float Limit = 1073741824.0f;
+    if (!(scaled > -Limit))
+        return scaled < 0.0f ? std::int32_t(-Limit) : 0;
+    if (!(scaled < Limit))
+        return std::int32_t(Limit);
+    return std::int32_t(std::floor(scaled));
+}
+
+std::uint32_t LerpTexels(std::uint32_t a, std::uint32_t b, std::uint32_t f)
+{
+    // The four channels in 16-bit fields of one 64-bit word: a channel's sum stays below 65536, so
+    // fields never carry into each other and each equals the per-channel formula.
+    const auto spread = [](std::uint32_t t) {
+        return (std::uint64_t(t) & 0x00FF00FFu) | (std::uint64_t(t & 0xFF00FF00u) << 24);
+    };
+    const std::uint64_t sum = (spread(a) * (256 - f) + spread(b) * f + 0x0080008000800080ull) >> 8;
+    const std::uint64_t fields = sum & 0x00FF00FF00FF00FFull;
+    return std::uint32_t(fields & 0x00FF00FFu) | std::uint32_t((fields >> 24) & 0xFF00FF00u);
+}
+
+LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float dudy, float dvdy)
+{
+    const Texture& t = *stage.texture;
+    const float w = float(t.Width());
+    const float h = float(t.Height());
+    const float x2 = dudx * w * dudx * w + dvdx * h * dvdx * h;
+    const float y2 = dudy * w * dudy * w + dvdy * h * dvdy * h;
+    const float lod = 0.5f * std::log2(std::max(x2, y2));
+    LevelChoice choice;
+    // NaN magnifies.
+    if (!(lod > 0.0f))
+    {
+        choice.filter = stage.magFilter;
+        return choice;
+    }
+    choice.filter = stage.minFilter;
+    const int last = t.LevelCount() - 1;
+    const float clamped = std::min(lod, float(last));
+    switch (stage.mipFilter)
+    {
+    case MipFilter::None:
+        break;
+    case MipFilter::Point:
+        choice.level0 = choice.level1 = std::min(last, int(std::floor(clamped + 0.5f)));
+        break;
+    case MipFilter::Linear:
+        choice.level0 = int(std::floor(clamped));
+        choice.level1 = std::min(last, choice.level0 + 1);
+        choice.weight = std::uint32_t((clamped - float(choice.level0)) * 256.0f);
+        break;
+    }
+    return choice;
+}
+
+std::uint32_t Sample(const StageState& stage, const LevelChoice& choice, float u, float v)
+{
+    const std::uint32_t first = SampleLevel(stage, choice.level0, choice.filter, u, v);
+    if (choice.weight == 0 || choice.level1 == choice.level0)
+        return first;
+    return LerpTexels(first, SampleLevel(stage, choice.level1, choice.filter, u, v), choice.weight);
+}
+
+} // namespace Platform::Raster
