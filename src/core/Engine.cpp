@@ -2,6 +2,7 @@
 /// Engine construction order, the frame and destruction.
 #include "core/Engine.h"
 
+#include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "core/TimerManager.h"
@@ -41,6 +42,9 @@ void Engine::CreateServices()
         std::make_unique<MessageManager>(p.logFolder, p.logName, p.title, p.logToFile, p.logReopenPerMessage);
     MessageManager::Publish(messageManager.get());
 
+    fileManager = std::make_unique<FileManager>(p.packRoot, p.fileMemoryThreshold, p.baseFolder, p.usePacks);
+    FileManager::Publish(fileManager.get());
+
     timerManager = std::make_unique<TimerManager>();
     TimerManager::Publish(timerManager.get());
 
@@ -50,6 +54,7 @@ void Engine::CreateServices()
 void Engine::DestroyServices()
 {
     timerManager.reset();
+    fileManager.reset();
     messageManager.reset();
     if (comInitialized)
         CoUninitialize();

@@ -12,6 +12,7 @@
 namespace Nerovane
 {
 
+class FileManager;
 class MessageManager;
 class TimerManager;
 
@@ -44,6 +45,7 @@ private:
     bool comInitialized = false;
 
     std::unique_ptr<MessageManager> messageManager;
+    std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
 };
 
