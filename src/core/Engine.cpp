@@ -2,8 +2,10 @@
 /// Engine construction order, the frame and destruction.
 #include "core/Engine.h"
 
+#include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
+#include "core/TimerManager.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -40,11 +42,19 @@ void Engine::CreateServices()
         std::make_unique<MessageManager>(p.logFolder, p.logName, p.title, p.logToFile, p.logReopenPerMessage);
     MessageManager::Publish(messageManager.get());
 
+    fileManager = std::make_unique<FileManager>(p.packRoot, p.fileMemoryThreshold, p.baseFolder, p.usePacks);
+    FileManager::Publish(fileManager.get());
+
+    timerManager = std::make_unique<TimerManager>();
+    TimerManager::Publish(timerManager.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    timerManager.reset();
+    fileManager.reset();
     messageManager.reset();
     if (comInitialized)
         CoUninitialize();
@@ -53,6 +63,7 @@ void Engine::DestroyServices()
 
 void Engine::Update()
 {
+    timerManager->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }

@@ -12,7 +12,9 @@
 namespace Nerovane
 {
 
+class FileManager;
 class MessageManager;
+class TimerManager;
 
 class Engine
 {
@@ -43,6 +45,8 @@ private:
     bool comInitialized = false;
 
     std::unique_ptr<MessageManager> messageManager;
+    std::unique_ptr<FileManager> fileManager;
+    std::unique_ptr<TimerManager> timerManager;
 };
 
 } // namespace Nerovane

@@ -22,7 +22,10 @@ namespace Platform
 namespace
 {
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string FoldCase(std::string_view text)
 {
@@ -32,7 +35,10 @@ std::string FoldCase(std::string_view text)
     return folded;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 void SplitComponents(std::string_view path, std::vector<std::string>& components)
 {
@@ -100,7 +106,12 @@ struct FolderScan
     std::unordered_map<std::string, std::string> names;
 };
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+using FileStatus = struct stat;
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 std::optional<std::string> Lookup(const FolderScan& scan, const std::string& name)
 {
@@ -137,11 +148,10 @@ bool Settled(const timespec& modified)
 class FolderCache
 {
 public:
-    std::optional<std::string> Find(const std::string& folder, const std::string& name)
+    /// `folder` is a folder whose status was just read into `info`.
+    std::optional<std::string> Find(const std::string& folder, const FileStatus& info,
+                                    const std::string& name)
     {
-        struct stat info{};
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return std::nullopt;
         const std::lock_guard lock(mutex);
         const auto found = scans.find(folder);
         if (found != scans.end() && SameTime(found->second.modified, info.st_mtim))
@@ -182,6 +192,41 @@ FolderCache& Cache()
     return cache;
 }
 
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name)
+{
+    FileStatus info = {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return Cache().Find(folder, info, name);
+}
+
+std::string ResolveEachComponent(const std::vector<std::string>& components)
+{
+    std::string current;
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        const std::string& name = components[i];
+        const std::string exact = current + "/" + name;
+        FileStatus info = {};
+        if (lstat(exact.c_str(), &info) == 0)
+        {
+            current = exact;
+            continue;
+        }
+        const auto match =
+            errno == ENOENT ? FindInFolder(current.empty() ? "/" : current, name) : std::nullopt;
+        if (!match)
+        {
+            // The rest does not exist: keep its spelling, so that it can be created.
+            for (std::size_t j = i; j < components.size(); ++j)
+                current += "/" + components[j];
+            return current;
+        }
+        current += "/" + *match;
+    }
+    return current.empty() ? "/" : current;
+}
+
 std::string WithoutTextMode(const char* mode)
 {
     std::string native;
@@ -206,28 +251,19 @@ std::optional<std::string> PathLayer::Resolve(std::string_view windowsPath)
     const auto components = NormalizedComponents(windowsPath);
     if (!components)
         return std::nullopt;
-    std::string current;
-    for (std::size_t i = 0; i < components->size(); ++i)
+    const std::size_t count = components->size();
+    const std::string full = JoinNative(*components, count);
+    FileStatus info = {};
+    if (count == 0 || lstat(full.c_str(), &info) == 0)
+        return full;
+    // Usually only the last name differs in case, or does not exist yet: one look into the parent folder.
+    const std::string parent = JoinNative(*components, count - 1);
+    if (stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     {
-        const std::string& name = (*components)[i];
-        const std::string exact = current + "/" + name;
-        struct stat info{};
-        if (lstat(exact.c_str(), &info) == 0)
-        {
-            current = exact;
-            continue;
-        }
-        const auto match = errno == ENOENT ? Cache().Find(current.empty() ? "/" : current, name) : std::nullopt;
-        if (!match)
-        {
-            // The rest does not exist: keep its spelling, so that it can be created.
-            for (std::size_t j = i; j < components->size(); ++j)
-                current += "/" + (*components)[j];
-            return current;
-        }
-        current += "/" + *match;
+        const std::string& last = components->back();
+        return (count == 1 ? "" : parent) + "/" + Cache().Find(parent, info, last).value_or(last);
     }
-    return current.empty() ? "/" : current;
+    return ResolveEachComponent(*components);
 }
 
 bool PathLayer::MatchesWildcard(std::string_view pattern, std::string_view name)
@@ -277,11 +313,11 @@ std::optional<std::vector<FolderEntry>> PathLayer::ListFolder(const std::string&
         if (entry.name == "." || entry.name == "..")
             continue;
         const std::string full = nativeFolder + (nativeFolder.ends_with('/') ? "" : "/") + entry.name;
-        struct stat info{};
+        FileStatus info = {};
         if (lstat(full.c_str(), &info) != 0)
             continue;
         entry.symbolicLink = S_ISLNK(info.st_mode);
-        struct stat target = info;
+        FileStatus target = info;
         if (entry.symbolicLink && stat(full.c_str(), &target) != 0)
             target = info;
         entry.directory = S_ISDIR(target.st_mode);
@@ -290,11 +326,13 @@ std::optional<std::vector<FolderEntry>> PathLayer::ListFolder(const std::string&
         entry.writeTime = static_cast<std::int64_t>(target.st_mtim.tv_sec);
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-        const std::string foldedA = FoldCase(a.name);
-        const std::string foldedB = FoldCase(b.name);
-        return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b)
+              {
+                  const std::string foldedA = FoldCase(a.name);
+                  const std::string foldedB = FoldCase(b.name);
+                  return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
+              });
     return entries;
 }
 
@@ -314,6 +352,9 @@ std::FILE* PathLayer::OpenFile(const char* windowsPath, const char* mode)
     return std::fopen(native->c_str(), WithoutTextMode(mode).c_str());
 }
 
-void PathLayer::ForgetCachedFolders() { Cache().Clear(); }
+void PathLayer::ForgetCachedFolders()
+{
+    Cache().Clear();
+}
 
 } // namespace Platform

@@ -1,7 +1,7 @@
 #include "platform/FailureInjection.h"
 #include "platform/PathLayer.h"
+#include "platform/crt/Io.h"
 #include "platform/win32/FileApi.h"
-#include "platform/win32/Io.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Shell32.h"
 #include "support/TempFolder.h"
@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+using namespace Crt;
 using TestSupport::TempFolder;
 namespace fs = std::filesystem;
 
@@ -121,8 +122,8 @@ TEST(FileCalls, AccessCreateMoveAndDelete)
     temp.Write("Save/config.tmp", "new");
     EXPECT_FALSE(MoveFileExA((save + "config.tmp").c_str(), (save + "config.ini").c_str(), 0));
     Platform::FailureInjection::Arm("MoveFileExA", 1);
-    EXPECT_FALSE(MoveFileExA((save + "config.tmp").c_str(), (save + "config.ini").c_str(),
-                             MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(
+        MoveFileExA((save + "config.tmp").c_str(), (save + "config.ini").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(temp.Read("Save/Config.ini"), "old");
     EXPECT_TRUE(MoveFileExA((save + "config.tmp").c_str(), (save + "config.ini").c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
@@ -190,7 +191,8 @@ TEST(ShellFolders, ApplicationDataComesFromTheEnvironmentInDriveForm)
     char path[MAX_PATH] = {};
     {
         const EnvironmentVariable dataHome("XDG_DATA_HOME", (temp.Path() / "data/").c_str());
-        EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), HRESULT_FILE_NOT_FOUND);
+        EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path),
+                  HRESULT_FILE_NOT_FOUND);
         EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
         EXPECT_EQ(std::string(path), temp.DrivePath() + "\\data");
         EXPECT_TRUE(fs::is_directory(temp.Path() / "data"));

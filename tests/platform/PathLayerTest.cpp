@@ -1,5 +1,5 @@
-#include "platform/FailureInjection.h"
 #include "platform/PathLayer.h"
+#include "platform/FailureInjection.h"
 #include "platform/PathTranslation.h"
 #include "support/TempFolder.h"
 
@@ -61,8 +61,9 @@ TEST_F(PathLayerTest, RefusesPathsItCannotName)
 {
     EXPECT_EQ(PathLayer::Resolve("z:\\"), "/");
     EXPECT_EQ(PathLayer::Resolve("Z:\\.."), "/");
-    for (const std::string& path : {std::string(), std::string("C:\\windows"), std::string("\\\\server\\share\\x"),
-                                   temp.DrivePath() + "\\" + std::string(PathLayer::kMaxPath, 'x')})
+    for (const std::string& path :
+         {std::string(), std::string("C:\\windows"), std::string("\\\\server\\share\\x"),
+          temp.DrivePath() + "\\" + std::string(PathLayer::kMaxPath, 'x')})
         EXPECT_FALSE(PathLayer::Resolve(path).has_value()) << path;
     const std::string longest = "Z:\\" + std::string(PathLayer::kMaxPath - 4, 'x');
     EXPECT_TRUE(PathLayer::Resolve(longest).has_value());
@@ -97,12 +98,18 @@ TEST(PathLayerWildcard, FollowsWindowsRules)
         std::string name;
         bool matches;
     } cases[] = {
-        {"*", "anything", true},        {"*", "", true},
-        {"*.pak", "Data.PAK", true},    {"*.pak", "data.pak.bak", false},
-        {"*.*", "noextension", true},   {"a?c", "ABC", true},
-        {"a?c", "ac", false},           {"*b*b*", "abab", true},
-        {"*b*b*", "ab", false},         {"main.xml", "MAIN.XML", true},
-        {"*.prf", "old.prf", true},     {"x*", "y", false},
+        {"*", "anything", true},
+        {"*", "", true},
+        {"*.pak", "Data.PAK", true},
+        {"*.pak", "data.pak.bak", false},
+        {"*.*", "noextension", true},
+        {"a?c", "ABC", true},
+        {"a?c", "ac", false},
+        {"*b*b*", "abab", true},
+        {"*b*b*", "ab", false},
+        {"main.xml", "MAIN.XML", true},
+        {"*.prf", "old.prf", true},
+        {"x*", "y", false},
         {"*a*a*a*a*a*a*a*b", std::string(200, 'a'), false},
     };
     for (const auto& c : cases)

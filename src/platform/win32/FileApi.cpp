@@ -42,7 +42,7 @@ BOOL DeleteFileA(LPCSTR fileName)
     if (fileName == nullptr)
         return FALSE;
     const auto native = PathLayer::Resolve(fileName);
-    struct stat info{};
+    struct stat info = {};
     if (!native || lstat(native->c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return FALSE;
     return unlink(native->c_str()) == 0 ? TRUE : FALSE;
@@ -55,7 +55,7 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
         return FALSE;
     const auto from = PathLayer::Resolve(existingFileName);
     const auto to = PathLayer::Resolve(newFileName);
-    struct stat info{};
+    struct stat info = {};
     if (!from || !to)
         return FALSE;
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && lstat(to->c_str(), &info) == 0)

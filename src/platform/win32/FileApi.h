@@ -17,7 +17,8 @@ constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
-/// Creates one folder; FALSE when it exists already or its parent is missing. Failure injection: "CreateDirectoryA".
+/// Creates one folder; FALSE when it exists already or its parent is missing. Failure injection:
+/// "CreateDirectoryA".
 BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
 /// Removes one file (never a folder).
 BOOL DeleteFileA(LPCSTR fileName);

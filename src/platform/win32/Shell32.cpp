@@ -49,7 +49,7 @@ int CheckDeletable(const std::string& path)
 int DeleteTree(const std::string& path)
 {
     const auto native = PathLayer::Resolve(path);
-    struct stat info{};
+    struct stat info = {};
     if (!native || lstat(native->c_str(), &info) != 0)
         return 0;
     // remove_all removes a symbolic link itself and never descends through one.

@@ -38,9 +38,9 @@ struct SHFILEOPSTRUCTA
 
 /// Only FO_DELETE exists here: deletes each file or folder tree of pFrom, never following a symbolic link
 /// (a link is removed, not what it points to). Returns 0, or a DE_ code: paths that are not fully qualified
-/// ("Z:\..."), wildcard paths and other operations DE_INVALIDFILES, the drive's root DE_ROOTDIR, paths of MAX_PATH characters or more
-/// DE_FILENAMETOOLONG, a failed removal DE_ACCESSDENIEDSRC. A missing path has nothing to delete: 0.
-/// Failure injection: "SHFileOperationA".
+/// ("Z:\..."), wildcard paths and other operations DE_INVALIDFILES, the drive's root DE_ROOTDIR, paths of
+/// MAX_PATH characters or more DE_FILENAMETOOLONG, a failed removal DE_ACCESSDENIEDSRC. A missing path has
+/// nothing to delete: 0. Failure injection: "SHFileOperationA".
 int SHFileOperationA(SHFILEOPSTRUCTA* operation);
 
 /// CSIDL_APPDATA: $XDG_DATA_HOME (when absolute), else ~/.local/share, in drive form; with CSIDL_FLAG_CREATE

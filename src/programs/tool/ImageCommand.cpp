@@ -1,6 +1,7 @@
 /// @file
 /// The "image" command of nerovane-tool.
 #include "ImageCommand.h"
+#include "ToolCommand.h"
 
 #include "core/Error.h"
 #include "core/MessageManager.h"
@@ -74,3 +75,19 @@ int RunImageCommand(int argc, char** argv)
     std::printf("%s: %ux%u, %u bits per pixel\n", argv[2], image.width, image.height, image.bitsPerPixel);
     return 0;
 }
+
+namespace
+{
+
+int RunImage(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv = {const_cast<char*>("nerovane-tool"), const_cast<char*>("image")};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    return RunImageCommand(static_cast<int>(argv.size()), argv.data());
+}
+
+const Tool::ToolCommandRegistration registration{
+    {"image", "  image FILE OUT.png   decode a BMP, TGA, JPEG, PNG or DDS picture and write it as PNG", &RunImage}};
+
+} // namespace

@@ -236,3 +236,44 @@ TEST(MixerSpatial, DistanceAndSide)
         EXPECT_EQ(mix.sidePan, c.sidePan) << c.source.x << "," << c.source.z;
     }
 }
+
+TEST(Mixer, OutputIsTheSameInEveryBuild)
+{
+    // Every layout, resampling, looping, volume, pan and 3-D gains in one mix; the golden
+    // CRC-32 holds for the optimised and the sanitizer builds alike.
+    auto memory = std::make_shared<SampleMemory>(40000);
+    std::uint32_t state = 7;
+    for (std::uint8_t& byte : *memory)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    Mixer mixer(22050);
+    std::vector<Voice> voices;
+    voices.reserve(8);
+    for (int v = 0; v < 8; ++v)
+    {
+        voices.emplace_back(memory, PcmFormat{static_cast<std::uint16_t>(1 + v % 2),
+                                              static_cast<std::uint16_t>(v < 4 ? 8 : 16),
+                                              static_cast<std::uint32_t>(8000 + v * 5000)});
+        Voice& voice = voices.back();
+        voice.SetVolume(-v * 300);
+        voice.SetPan((v - 4) * 1100);
+        voice.SetFrequency(v == 3 ? 31337 : 0);
+        const SpatialMix spatial = Spatialise(ListenerPose{}, {static_cast<float>(v) - 3.5f, 0.5f, 2.0f});
+        voice.SetSpatial(spatial.attenuation, spatial.sidePan);
+        voice.SetFramePosition(static_cast<std::uint32_t>(v * 777));
+        voice.Play(v != 5);
+        mixer.Add(&voice);
+    }
+    const auto out = Render(mixer, 44100);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::int16_t sample : out)
+        for (const int shift : {0, 8})
+        {
+            crc ^= static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> shift);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    EXPECT_EQ(~crc, 0x5572091fu);
+}

@@ -1,5 +1,7 @@
 #include "DirectSoundFixture.h"
 
+#include <functional>
+
 using namespace DirectSoundTesting;
 using Platform::FailureInjection;
 
@@ -249,4 +251,64 @@ TEST_F(DirectSoundArguments, ReferenceCountsAreExact)
     EXPECT_EQ(listener->Release(), 0u);
     EXPECT_EQ(device->AddRef(), 2u);
     EXPECT_EQ(device->Release(), 1u);
+}
+
+TEST_F(DirectSoundArguments, EveryCheckedCallCanBeMadeToFail)
+{
+    IDirectSoundBuffer* buffer = MakeBuffer(1, 16, 22050, 64, kControls);
+    IDirectSoundBuffer* buffer3DOwner = MakeBuffer(1, 16, 22050, 64, DSBCAPS_CTRL3D);
+    IDirectSound3DListener* listener = nullptr;
+    IDirectSound3DBuffer* buffer3D = nullptr;
+    ASSERT_EQ(primary->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&listener)), S_OK);
+    ASSERT_EQ(buffer3DOwner->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&buffer3D)),
+              S_OK);
+    IDirectSoundBuffer* copy = nullptr;
+    void* first = nullptr;
+    DWORD firstBytes = 0;
+    DWORD value = 0;
+    const struct
+    {
+        const char* call;
+        std::function<HRESULT()> run;
+        HRESULT result;
+    } cases[] = {
+        {"IDirectSound::DuplicateSoundBuffer", [&] { return device->DuplicateSoundBuffer(buffer, &copy); },
+         DSERR_OUTOFMEMORY},
+        {"IDirectSoundBuffer::GetStatus", [&] { return buffer->GetStatus(&value); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::GetCurrentPosition",
+         [&] { return buffer->GetCurrentPosition(&value, nullptr); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::Play", [&] { return buffer->Play(0, 0, 0); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::Stop", [&] { return buffer->Stop(); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::SetCurrentPosition", [&] { return buffer->SetCurrentPosition(0); },
+         DSERR_GENERIC},
+        {"IDirectSoundBuffer::SetVolume", [&] { return buffer->SetVolume(0); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::SetPan", [&] { return buffer->SetPan(0); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::SetFrequency", [&] { return buffer->SetFrequency(0); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::Lock",
+         [&] { return buffer->Lock(0, 4, &first, &firstBytes, nullptr, nullptr, 0); }, DSERR_GENERIC},
+        {"IDirectSoundBuffer::Unlock", [&] { return buffer->Unlock(first, firstBytes, nullptr, 0); },
+         DSERR_GENERIC},
+        {"IDirectSoundBuffer::Restore", [&] { return buffer->Restore(); }, DSERR_BUFFERLOST},
+        {"IDirectSound3DListener::SetPosition", [&] { return listener->SetPosition(0, 0, 0, DS3D_DEFERRED); },
+         DSERR_GENERIC},
+        {"IDirectSound3DListener::SetOrientation",
+         [&] { return listener->SetOrientation(0, 0, 1, 0, 1, 0, DS3D_DEFERRED); }, DSERR_GENERIC},
+        {"IDirectSound3DListener::CommitDeferredSettings", [&] { return listener->CommitDeferredSettings(); },
+         DSERR_GENERIC},
+        {"IDirectSound3DBuffer::SetPosition", [&] { return buffer3D->SetPosition(0, 0, 0, DS3D_DEFERRED); },
+         DSERR_GENERIC},
+    };
+    for (const auto& c : cases)
+    {
+        FailureInjection::Arm(c.call, 1);
+        EXPECT_EQ(c.run(), c.result) << c.call;
+        EXPECT_EQ(c.run(), DS_OK) << c.call;
+        if (copy != nullptr)
+            copy->Release();
+        copy = nullptr;
+    }
+    EXPECT_EQ(buffer3D->Release(), 0u);
+    EXPECT_EQ(listener->Release(), 0u);
+    EXPECT_EQ(buffer3DOwner->Release(), 0u);
+    EXPECT_EQ(buffer->Release(), 0u);
 }

@@ -1,6 +1,6 @@
 /// @file
 /// <io.h> calls over the path layer: _access, the _find family, _commit.
-#include "platform/win32/Io.h"
+#include "platform/crt/Io.h"
 
 #include "platform/FailureInjection.h"
 #include "platform/PathLayer.h"
@@ -16,6 +16,9 @@
 
 using Platform::FolderEntry;
 using Platform::PathLayer;
+
+namespace Crt
+{
 
 namespace
 {
@@ -151,9 +154,15 @@ int _findnext(std::intptr_t handle, _finddata_t* data)
     return 0;
 }
 
-int _findclose(std::intptr_t handle) { return Searches().Remove(handle) ? 0 : -1; }
+int _findclose(std::intptr_t handle)
+{
+    return Searches().Remove(handle) ? 0 : -1;
+}
 
-int _fileno(std::FILE* stream) { return stream == nullptr ? -1 : fileno(stream); }
+int _fileno(std::FILE* stream)
+{
+    return stream == nullptr ? -1 : fileno(stream);
+}
 
 int _commit(int fileDescriptor)
 {
@@ -164,3 +173,10 @@ int _commit(int fileDescriptor)
     }
     return fsync(fileDescriptor) == 0 ? 0 : -1;
 }
+
+std::FILE* fopen(const char* path, const char* mode)
+{
+    return PathLayer::OpenFile(path, mode);
+}
+
+} // namespace Crt

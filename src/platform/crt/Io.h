@@ -1,11 +1,15 @@
 /// @file
-/// The C runtime's low-level file calls (<io.h>) of the stand-in: existence
-/// tests, folder enumeration with Windows wildcards, and committing a stream's
-/// data to disk. Paths are Windows paths resolved by the path layer.
+/// The C runtime's file calls that take paths, and its low-level file calls
+/// (<io.h>): opening, existence tests, folder enumeration with Windows
+/// wildcards, and committing a stream's data to disk. Paths are Windows paths
+/// resolved by the path layer.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+
+namespace Crt
+{
 
 constexpr unsigned _A_NORMAL = 0x00;
 constexpr unsigned _A_RDONLY = 0x01;
@@ -36,3 +40,9 @@ int _findclose(std::intptr_t handle);
 int _fileno(std::FILE* stream);
 /// Writes the file's data through to the disk (after fflush). Failure injection: "_commit".
 int _commit(int fileDescriptor);
+
+/// fopen over a Windows path (PathLayer::OpenFile): "rb", "wb", "wt", "at", ...; text mode writes line ends
+/// as given. Failure injection: "fopen".
+std::FILE* fopen(const char* path, const char* mode);
+
+} // namespace Crt

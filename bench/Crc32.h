@@ -1,0 +1,25 @@
+/// @file
+/// CRC-32 (reflected 0xEDB88320, as PNG and gzip) for checking that a
+/// benchmark generated or produced the bytes its workload defines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace BenchSupport
+{
+
+inline std::uint32_t Crc32(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+} // namespace BenchSupport

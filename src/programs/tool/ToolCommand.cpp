@@ -1,0 +1,42 @@
+/// @file
+/// The registry of nerovane-tool's sub-commands.
+#include "ToolCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace Tool
+{
+
+namespace
+{
+
+std::vector<ToolCommand>& Registry()
+{
+    static std::vector<ToolCommand> commands;
+    return commands;
+}
+
+} // namespace
+
+const std::vector<ToolCommand>& ToolCommands()
+{
+    return Registry();
+}
+
+ToolCommandRegistration::ToolCommandRegistration(const ToolCommand& command)
+{
+    auto& commands = Registry();
+    commands.push_back(command);
+    std::sort(commands.begin(), commands.end(),
+              [](const ToolCommand& a, const ToolCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+}
+
+int ToolFailure(const char* name, const std::string& text)
+{
+    std::fprintf(stderr, "nerovane-tool %s: %s\n", name, text.c_str());
+    return 1;
+}
+
+} // namespace Tool

@@ -1,0 +1,82 @@
+#include "formats/PackWriter.h"
+#include "core/Error.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+using Formats::Bytes;
+using Formats::PackWriter;
+using TestSupport::TempFolder;
+
+TEST(PackWriter, RefusesNamesAPackMustNotHold)
+{
+    PackWriter writer;
+    writer.Add("ui/windows/main.xml", {});
+    for (const std::string& name :
+         std::vector<std::string>{"", "..\\up.txt", "a/../../b", "\\absolute", "/absolute", "c:drive",
+                                  "UI\\Windows\\MAIN.XML", std::string(256, 'n')})
+        EXPECT_THROW(writer.Add(name, {}), Nerovane::Error) << name;
+    writer.Add(std::string(255, 'n'), {});
+    EXPECT_EQ(writer.GetEntryCount(), 2u);
+}
+
+TEST(PackWriter, AppendsWithTheTrailer)
+{
+    PackWriter writer;
+    writer.Add("a", {'x'});
+    const Bytes pack = writer.Build();
+    const Bytes joined = Formats::AppendPack({'E', 'X', 'E'}, pack);
+    ASSERT_EQ(joined.size(), 3 + pack.size() + 7);
+    EXPECT_EQ(Bytes(joined.end() - 7, joined.end()),
+              (Bytes{static_cast<std::uint8_t>(pack.size()), 0, 0, 0, 'A', 'P', 'C'}));
+}
+
+namespace
+{
+
+/// Runs nerovane-tool; returns its exit status and what it printed.
+std::pair<int, std::string> Tool(const std::string& arguments)
+{
+    const std::string command =
+        std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+        output += buffer.data();
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+} // namespace
+
+TEST(PackTool, CreatesListsAndExtractsPacksAndAppendedPacks)
+{
+    TempFolder temp;
+    temp.Write("src/UI/Windows/Main.xml", "<main/>");
+    temp.Write("src/empty.bin", "");
+    const std::string root = temp.Path().string();
+
+    EXPECT_EQ(Tool("pack create " + root + "/data.pak " + root + "/src"),
+              std::make_pair(0, std::string("2 files\n")));
+    EXPECT_EQ(Tool("pack list " + root + "/data.pak").second, "         7  ui\\windows\\main.xml\n"
+                                                              "         0  empty.bin\n");
+    EXPECT_EQ(Tool("pack extract " + root + "/data.pak " + root + "/out").first, 0);
+    EXPECT_EQ(temp.Read("out/ui/windows/main.xml"), "<main/>");
+    EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "out/empty.bin"));
+
+    temp.Write("program", "not really a program");
+    EXPECT_EQ(Tool("pack create " + root + "/game " + root + "/src --append-to " + root + "/program").first,
+              0);
+    EXPECT_EQ(Tool("pack list " + root + "/game"), Tool("pack list " + root + "/data.pak"));
+
+    temp.Write("bad.pak", temp.Read("data.pak").substr(0, 30));
+    EXPECT_EQ(Tool("pack list " + root + "/bad.pak"),
+              std::make_pair(1, std::string("nerovane-tool pack: Incorrect pack file format\n")));
+    EXPECT_EQ(Tool("pack create").first, 1);
+    EXPECT_EQ(Tool("nonsense").first, 2);
+}
