@@ -131,7 +131,8 @@ void Voice::MixInto(std::int32_t* accumulator, std::uint32_t frames, std::uint32
         playing = false;
         return;
     }
-    const std::uint64_t step = (std::uint64_t{frequency} << 32) / outputRate;
+    // At least one fraction step, so a voice always moves on.
+    const std::uint64_t step = std::max<std::uint64_t>((std::uint64_t{frequency} << 32) / outputRate, 1);
     const bool exact = step == kOneFrame && (position & kFractionMask) == 0;
     const bool stereo = format.channels == 2;
     if (format.bitsPerSample == 8)

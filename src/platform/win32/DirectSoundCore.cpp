@@ -44,17 +44,17 @@ void DirectSoundCore::RenderToNow()
         return;
     const std::uint64_t now = Clock::Now();
     const std::uint32_t rate = mixer.OutputRate();
-    const std::uint64_t due =
-        now < originNanoseconds
-            ? 0
-            : static_cast<std::uint64_t>(static_cast<unsigned __int128>(now - originNanoseconds) * rate /
-                                         kNanosecondsPerSecond);
-    if (due < renderedFrames || due - renderedFrames > kMaxCatchUpSeconds * rate)
+    const auto restartAt = [this](std::uint64_t time)
     {
-        originNanoseconds = now;
+        originNanoseconds = time;
         renderedFrames = 0;
-        return;
-    }
+    };
+    if (now < originNanoseconds)
+        return restartAt(now);
+    const auto due = static_cast<std::uint64_t>(static_cast<unsigned __int128>(now - originNanoseconds) *
+                                                rate / kNanosecondsPerSecond);
+    if (due < renderedFrames || due - renderedFrames > kMaxCatchUpSeconds * rate)
+        return restartAt(now);
     while (renderedFrames < due)
     {
         const std::uint64_t frames = std::min(due - renderedFrames, kChunkFrames);

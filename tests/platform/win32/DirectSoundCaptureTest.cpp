@@ -131,3 +131,20 @@ TEST_F(DirectSoundOutput, CaptureIsWrittenAsWav)
     EXPECT_FALSE(capture->WriteWav((folder.Path() / "missing" / "out.wav").string()));
     EXPECT_EQ(buffer->Release(), 0u);
 }
+
+TEST_F(DirectSoundOutput, ClockJumpsRestartTheTimelineInsteadOfFlooding)
+{
+    Advance(100);
+    ASSERT_EQ(capture->Samples().size(), 200u);
+    // A clock set back (a new fake clock) and a jump of minutes both start the timeline afresh.
+    Platform::Clock::UseFake(16'666'667, 1'000);
+    Platform::RenderSoundToNow();
+    Platform::Clock::Advance(1'000'000);
+    Platform::RenderSoundToNow();
+    EXPECT_EQ(capture->Samples().size(), 200u + 2u * 22u);
+    Platform::Clock::Advance(600'000'000'000);
+    Platform::RenderSoundToNow();
+    Platform::Clock::Advance(1'000'000);
+    Platform::RenderSoundToNow();
+    EXPECT_EQ(capture->Samples().size(), 200u + 4u * 22u);
+}

@@ -132,6 +132,10 @@ TEST_F(DirectSoundPlayback, StopKeepsThePositionAndTheEndRewinds)
     ASSERT_EQ(buffer->GetStatus(&status), DS_OK);
     EXPECT_EQ(status, DSBSTATUS_PLAYING);
     Advance(2);
+    // Play on a playing buffer changes nothing but the loop flag.
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), DS_OK);
+    EXPECT_EQ(play, 64u);
     auto left = Left();
     EXPECT_EQ(left[99], 990);
     EXPECT_EQ(left[100], 0);
