@@ -7,18 +7,15 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform::Raster
 {
 
 namespace
 {
-
-/// floor(a / b) for b > 0.
-std::int64_t FloorDivide(std::int64_t a, std::int64_t b)
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 std::uint32_t ToChannel(float v)
 {
@@ -56,7 +53,67 @@ struct BilinearLevel
     }
 };
 
-template <FastBlend Blend>
+/// Pixels first .. last of one row, one at a time. `Flat`: the vertex colour is the same all over
+/// the triangle (every colour plane has zero gradients), so it converts once.
+template <FastBlend Blend, bool Flat>
+void ScalarSpan(const TriangleSetup& t, const BilinearLevel& texture, std::uint32_t* out, int first, int last,
+                const float rowColour[4], float rowU, float rowV)
+{
+    const std::uint32_t flat[4] = {ToChannel(t.colour[0].a), ToChannel(t.colour[1].a), ToChannel(t.colour[2].a),
+                                   ToChannel(t.colour[3].a)};
+    constexpr bool skips = Blend == FastBlend::AlphaBlend || Blend == FastBlend::AddAlpha;
+    for (int px = first; px <= last; ++px)
+    {
+        const float fx = float(px) - t.originX;
+        const std::uint32_t texel = texture.Sample<skips>(rowU + t.tex[0][0].dx * fx, rowV + t.tex[0][1].dx * fx);
+        const std::uint32_t ta = texel >> 24;
+        if constexpr (skips)
+        {
+            // Source alpha 0 leaves the target exactly as it is under these factors.
+            if (ta == 0)
+                continue;
+        }
+        const auto diffuse = [&](int c) { return Flat ? flat[c] : ToChannel(rowColour[c] + t.colour[c].dx * fx); };
+        const std::uint32_t a = Mul255(ta, diffuse(3));
+        if constexpr (skips)
+        {
+            if (a == 0)
+                continue;
+        }
+        const std::uint32_t r = Mul255((texel >> 16) & 255, diffuse(0));
+        const std::uint32_t g = Mul255((texel >> 8) & 255, diffuse(1));
+        const std::uint32_t b = Mul255(texel & 255, diffuse(2));
+        if constexpr (Blend == FastBlend::Opaque)
+        {
+            out[px] = r << 16 | g << 8 | b;
+        }
+        else if constexpr (Blend == FastBlend::AlphaBlend)
+        {
+            if (a == 255)
+            {
+                out[px] = r << 16 | g << 8 | b;
+                continue;
+            }
+            const std::uint32_t d = out[px];
+            const std::uint32_t ia = 255 - a;
+            out[px] = Div255(r * a + ((d >> 16) & 255) * ia) << 16 | Div255(g * a + ((d >> 8) & 255) * ia) << 8 |
+                      Div255(b * a + (d & 255) * ia);
+        }
+        else
+        {
+            const std::uint32_t d = out[px];
+            const auto add = [](std::uint32_t s, std::uint32_t dc) {
+                return std::min<std::uint32_t>(255, Div255(s + dc * 255));
+            };
+            const std::uint32_t sr = Blend == FastBlend::Add ? r * 255 : r * a;
+            const std::uint32_t sg = Blend == FastBlend::Add ? g * 255 : g * a;
+            const std::uint32_t sb = Blend == FastBlend::Add ? b * 255 : b * a;
+            out[px] = add(sr, (d >> 16) & 255) << 16 | add(sg, (d >> 8) & 255) << 8 | add(sb, d & 255);
+        }
+    }
+}
+
+template <FastBlend Blend, bool Flat>
 std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
     const StageState& stage = state.stages[0];
@@ -78,62 +135,220 @@ std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin
         const float fy = float(py) - t.originY;
         const float rowColour[4] = {t.colour[0].Row(fy), t.colour[1].Row(fy), t.colour[2].Row(fy),
                                     t.colour[3].Row(fy)};
-        const float rowU = t.tex[0][0].Row(fy);
-        const float rowV = t.tex[0][1].Row(fy);
-        std::uint32_t* out = reinterpret_cast<std::uint32_t*>(target.Row(py));
-        for (int px = first; px <= last; ++px)
-        {
-            const float fx = float(px) - t.originX;
-            constexpr bool skips = Blend == FastBlend::AlphaBlend || Blend == FastBlend::AddAlpha;
-            const std::uint32_t texel =
-                texture.Sample<skips>(rowU + t.tex[0][0].dx * fx, rowV + t.tex[0][1].dx * fx);
-            const std::uint32_t ta = texel >> 24;
-            if constexpr (skips)
-            {
-                // Source alpha 0 leaves the target exactly as it is under these factors.
-                if (ta == 0)
-                    continue;
-            }
-            const std::uint32_t a = Mul255(ta, ToChannel(rowColour[3] + t.colour[3].dx * fx));
-            if constexpr (skips)
-            {
-                if (a == 0)
-                    continue;
-            }
-            const std::uint32_t r = Mul255((texel >> 16) & 255, ToChannel(rowColour[0] + t.colour[0].dx * fx));
-            const std::uint32_t g = Mul255((texel >> 8) & 255, ToChannel(rowColour[1] + t.colour[1].dx * fx));
-            const std::uint32_t b = Mul255(texel & 255, ToChannel(rowColour[2] + t.colour[2].dx * fx));
-            if constexpr (Blend == FastBlend::Opaque)
-            {
-                out[px] = r << 16 | g << 8 | b;
-            }
-            else if constexpr (Blend == FastBlend::AlphaBlend)
-            {
-                if (a == 255)
-                {
-                    out[px] = r << 16 | g << 8 | b;
-                    continue;
-                }
-                const std::uint32_t d = out[px];
-                const std::uint32_t ia = 255 - a;
-                out[px] = Div255(r * a + ((d >> 16) & 255) * ia) << 16 | Div255(g * a + ((d >> 8) & 255) * ia) << 8 |
-                          Div255(b * a + (d & 255) * ia);
-            }
-            else
-            {
-                const std::uint32_t d = out[px];
-                const auto add = [](std::uint32_t s, std::uint32_t dc) {
-                    return std::min<std::uint32_t>(255, Div255(s + dc * 255));
-                };
-                const std::uint32_t sr = Blend == FastBlend::Add ? r * 255 : r * a;
-                const std::uint32_t sg = Blend == FastBlend::Add ? g * 255 : g * a;
-                const std::uint32_t sb = Blend == FastBlend::Add ? b * 255 : b * a;
-                out[px] = add(sr, (d >> 16) & 255) << 16 | add(sg, (d >> 8) & 255) << 8 | add(sb, d & 255);
-            }
-        }
+        ScalarSpan<Blend, Flat>(t, texture, reinterpret_cast<std::uint32_t*>(target.Row(py)), first, last, rowColour,
+                                t.tex[0][0].Row(fy), t.tex[0][1].Row(fy));
     }
     return written;
 }
+
+#if defined(__SSE2__)
+/// Four pixels at a time with SSE2, for the opaque and alpha-blended paths: the same float plane
+/// evaluations lane by lane, the same floor, and the 8-bit arithmetic in 16-bit lanes (every sum
+/// stays below 65536), so each lane equals the scalar pixel.
+class Quad4
+{
+public:
+    Quad4(const TriangleSetup& t, const BilinearLevel& texture) : t(t), texture(texture) {}
+
+    /// Texels (0xAARRGGBB) of pixels px .. px + 3 modulated by their diffuse colours.
+    __m128i Shade(int px, const float rowColour[4], const float rowU, const float rowV, bool flat,
+                  __m128i flatDiffuse) const
+    {
+        const __m128 fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(px, px + 1, px + 2, px + 3)),
+                                     _mm_set1_ps(t.originX));
+        const __m128 u = _mm_add_ps(_mm_set1_ps(rowU), _mm_mul_ps(_mm_set1_ps(t.tex[0][0].dx), fx));
+        const __m128 v = _mm_add_ps(_mm_set1_ps(rowV), _mm_mul_ps(_mm_set1_ps(t.tex[0][1].dx), fx));
+        const __m128i fu = _mm_sub_epi32(Fixed(u, texture.width), _mm_set1_epi32(128));
+        const __m128i fv = _mm_sub_epi32(Fixed(v, texture.height), _mm_set1_epi32(128));
+        alignas(16) std::int32_t us[4];
+        alignas(16) std::int32_t vs[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), _mm_srai_epi32(fu, 8));
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), _mm_srai_epi32(fv, 8));
+        alignas(16) std::uint32_t t00[4], t10[4], t01[4], t11[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const int x0 = AddressTexel(texture.addressU, us[i], texture.width);
+            const int x1 = AddressTexel(texture.addressU, us[i] + 1, texture.width);
+            const std::uint32_t* row0 =
+                texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i], texture.height)) * texture.width;
+            const std::uint32_t* row1 = texture.texels +
+                                        std::size_t(AddressTexel(texture.addressV, vs[i] + 1, texture.height)) *
+                                            texture.width;
+            t00[i] = row0[x0];
+            t10[i] = row0[x1];
+            t01[i] = row1[x0];
+            t11[i] = row1[x1];
+        }
+        const __m128i mask = _mm_set1_epi32(255);
+        const __m128i wx = _mm_and_si128(fu, mask);
+        const __m128i wy = _mm_and_si128(fv, mask);
+        const __m128i texels = Pack(
+            Bilinear(Load(t00), Load(t10), Load(t01), Load(t11), wx, wy, false),
+            Bilinear(Load(t00), Load(t10), Load(t01), Load(t11), wx, wy, true));
+        const __m128i diffuse = flat ? flatDiffuse : Diffuse(fx, rowColour);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = Mul255(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(diffuse, zero));
+        const __m128i hi = Mul255(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(diffuse, zero));
+        return _mm_packus_epi16(lo, hi);
+    }
+
+    /// Diffuse colours converted like ToChannel, packed 0xAARRGGBB.
+    __m128i Diffuse(__m128 fx, const float rowColour[4]) const
+    {
+        __m128i packed = _mm_setzero_si128();
+        const int shifts[4] = {16, 8, 0, 24};
+        for (int c = 0; c < 4; ++c)
+        {
+            const __m128 value = _mm_add_ps(_mm_set1_ps(rowColour[c]), _mm_mul_ps(_mm_set1_ps(t.colour[c].dx), fx));
+            const __m128 positive = _mm_cmpgt_ps(value, _mm_setzero_ps());
+            const __m128i channel = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)),
+                                                                _mm_set1_ps(0.5f)));
+            const __m128i kept = _mm_and_si128(channel, _mm_castps_si128(positive));
+            packed = _mm_or_si128(packed, ShiftLeft(kept, shifts[c]));
+        }
+        return packed;
+    }
+
+    static __m128i Pack32(std::uint32_t argb) { return _mm_set1_epi32(int(argb)); }
+
+    /// round(x / 255) per 16-bit lane for x <= 65025.
+    static __m128i Div255(__m128i x)
+    {
+        const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
+    }
+
+    static __m128i Mul255(__m128i a, __m128i b) { return Div255(_mm_mullo_epi16(a, b)); }
+
+private:
+    static __m128i ShiftLeft(__m128i v, int bits)
+    {
+        switch (bits)
+        {
+        case 8:
+            return _mm_slli_epi32(v, 8);
+        case 16:
+            return _mm_slli_epi32(v, 16);
+        case 24:
+            return _mm_slli_epi32(v, 24);
+        default:
+            return v;
+        }
+    }
+
+    static __m128i Load(const std::uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+
+    /// FixedTexelCoordinate on four lanes.
+    static __m128i Fixed(__m128 u, int size)
+    {
+        const __m128 scaled = _mm_mul_ps(u, _mm_set1_ps(float(size * 256)));
+        const __m128 limit = _mm_set1_ps(1073741824.0f);
+        // max() yields -limit for NaN (its second operand); the ordered mask then makes it 0.
+        const __m128 clamped = _mm_and_ps(_mm_min_ps(_mm_max_ps(scaled, _mm_sub_ps(_mm_setzero_ps(), limit)), limit),
+                                          _mm_cmpord_ps(scaled, scaled));
+        const __m128i truncated = _mm_cvttps_epi32(clamped);
+        const __m128 back = _mm_cvtepi32_ps(truncated);
+        return _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(back, clamped)));
+    }
+
+    /// Per-lane weight w of pixels (high ? 2, 3 : 0, 1) spread over their four 16-bit channels.
+    static __m128i Spread(__m128i w, bool high)
+    {
+        const __m128i words = _mm_packs_epi32(w, w);
+        const __m128i pairs = _mm_unpacklo_epi16(words, words);
+        return high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+    }
+
+    static __m128i Lerp(__m128i a, __m128i b, __m128i w)
+    {
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), w);
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inverse), _mm_mullo_epi16(b, w)),
+                                          _mm_set1_epi16(128));
+        return _mm_srli_epi16(sum, 8);
+    }
+
+    /// Bilinear result of pixels 0, 1 (or 2, 3) in 16-bit lanes.
+    static __m128i Bilinear(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i wx, __m128i wy, bool high)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const auto widen = [&](__m128i t) { return high ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
+        const __m128i fx = Spread(wx, high);
+        const __m128i fy = Spread(wy, high);
+        return Lerp(Lerp(widen(t00), widen(t10), fx), Lerp(widen(t01), widen(t11), fx), fy);
+    }
+
+    static __m128i Pack(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
+
+    const TriangleSetup& t;
+    const BilinearLevel& texture;
+};
+
+/// The opaque and alpha-blended rows, four pixels at a time with a scalar tail.
+template <FastBlend Blend, bool Flat>
+std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
+{
+    const StageState& stage = state.stages[0];
+    const int level = t.levels[0].level0;
+    const BilinearLevel texture{stage.texture->Texels(level), stage.texture->LevelWidth(level),
+                                stage.texture->LevelHeight(level), stage.addressU, stage.addressV};
+    const Quad4 quad(t, texture);
+    const __m128i flatDiffuse = Quad4::Pack32(ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 |
+                                              ToChannel(t.colour[1].a) << 8 | ToChannel(t.colour[2].a));
+    ColourSurface& target = *state.colour;
+    const int y0 = std::max(rowBegin, t.minY);
+    const int y1 = std::min(rowEnd - 1, t.maxY);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    std::uint64_t written = 0;
+    for (int py = y0; py <= y1; ++py)
+    {
+        int first = 0;
+        int last = -1;
+        RowSpan(t, py, first, last);
+        if (first > last)
+            continue;
+        written += std::uint64_t(last - first + 1);
+        const float fy = float(py) - t.originY;
+        const float rowColour[4] = {t.colour[0].Row(fy), t.colour[1].Row(fy), t.colour[2].Row(fy),
+                                    t.colour[3].Row(fy)};
+        const float rowU = t.tex[0][0].Row(fy);
+        const float rowV = t.tex[0][1].Row(fy);
+        std::uint32_t* out = reinterpret_cast<std::uint32_t*>(target.Row(py));
+        int px = first;
+        for (; px + 3 <= last; px += 4)
+        {
+            const __m128i source = quad.Shade(px, rowColour, rowU, rowV, Flat, flatDiffuse);
+            __m128i* destination = reinterpret_cast<__m128i*>(out + px);
+            if constexpr (Blend == FastBlend::Opaque)
+            {
+                _mm_storeu_si128(destination, _mm_and_si128(source, colourMask));
+                continue;
+            }
+            const __m128i alpha = _mm_srli_epi32(source, 24);
+            const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+            if (transparent == 0xFFFF)
+                continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+            {
+                _mm_storeu_si128(destination, _mm_and_si128(source, colourMask));
+                continue;
+            }
+            const __m128i d = _mm_loadu_si128(destination);
+            const __m128i zero = _mm_setzero_si128();
+            const auto blend = [&](__m128i s16, __m128i d16) {
+                const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+                const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+                return Quad4::Div255(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
+            };
+            const __m128i lo = blend(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blend(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(destination, _mm_and_si128(_mm_packus_epi16(lo, hi), colourMask));
+        }
+        if (px <= last)
+            ScalarSpan<Blend, Flat>(t, texture, out, px, last, rowColour, rowU, rowV);
+    }
+    return written;
+}
+#endif
 
 } // namespace
 
@@ -161,45 +376,43 @@ bool FitsFastPath(const TriangleSetup& t, const PixelState& state)
            (levels.weight == 0 || levels.level0 == levels.level1);
 }
 
-void RowSpan(const TriangleSetup& t, int py, int& first, int& last)
+namespace
 {
-    std::int64_t low = 0;
-    std::int64_t high = std::int64_t(t.maxX) - t.minX;
-    for (const Edge& edge : t.edges)
-    {
-        const std::int64_t e = edge.start + edge.stepY * (py - t.minY);
-        if (edge.stepX == 0)
-        {
-            if (e <= 0)
-                high = -1;
-            continue;
-        }
-        // e + stepX k > 0.
-        if (edge.stepX > 0)
-            low = std::max(low, FloorDivide(-e, edge.stepX) + 1);
-        else
-            high = std::min(high, FloorDivide(e - 1, -edge.stepX));
-    }
-    first = int(t.minX + std::min<std::int64_t>(low, std::int64_t(t.maxX) - t.minX + 1));
-    last = int(t.minX + std::max<std::int64_t>(high, -1));
-}
 
-std::uint64_t RasterizeRowsFast(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
+template <bool Flat>
+std::uint64_t RowsFor(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
     switch (state.fast)
     {
+#if defined(__SSE2__)
     case FastBlend::Opaque:
-        return Rows<FastBlend::Opaque>(t, state, rowBegin, rowEnd);
+        return RowsSimd<FastBlend::Opaque, Flat>(t, state, rowBegin, rowEnd);
     case FastBlend::AlphaBlend:
-        return Rows<FastBlend::AlphaBlend>(t, state, rowBegin, rowEnd);
+        return RowsSimd<FastBlend::AlphaBlend, Flat>(t, state, rowBegin, rowEnd);
+#else
+    case FastBlend::Opaque:
+        return Rows<FastBlend::Opaque, Flat>(t, state, rowBegin, rowEnd);
+    case FastBlend::AlphaBlend:
+        return Rows<FastBlend::AlphaBlend, Flat>(t, state, rowBegin, rowEnd);
+#endif
     case FastBlend::AddAlpha:
-        return Rows<FastBlend::AddAlpha>(t, state, rowBegin, rowEnd);
+        return Rows<FastBlend::AddAlpha, Flat>(t, state, rowBegin, rowEnd);
     case FastBlend::Add:
-        return Rows<FastBlend::Add>(t, state, rowBegin, rowEnd);
+        return Rows<FastBlend::Add, Flat>(t, state, rowBegin, rowEnd);
     case FastBlend::None:
         break;
     }
     return RasterizeRows(t, state, rowBegin, rowEnd);
+}
+
+} // namespace
+
+std::uint64_t RasterizeRowsFast(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
+{
+    bool flat = true;
+    for (const AttributePlane& plane : t.colour)
+        flat = flat && plane.dx == 0.0f && plane.dy == 0.0f;
+    return flat ? RowsFor<true>(t, state, rowBegin, rowEnd) : RowsFor<false>(t, state, rowBegin, rowEnd);
 }
 
 } // namespace Platform::Raster

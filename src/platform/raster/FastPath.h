@@ -24,7 +24,4 @@ bool FitsFastPath(const TriangleSetup& triangle, const PixelState& state);
 /// The fast counterpart of RasterizeRows: same pixels, same count.
 std::uint64_t RasterizeRowsFast(const TriangleSetup& triangle, const PixelState& state, int rowBegin, int rowEnd);
 
-/// The covered columns [first, last] of row `py` (empty when first > last).
-void RowSpan(const TriangleSetup& triangle, int py, int& first, int& last);
-
 } // namespace Platform::Raster

@@ -43,6 +43,13 @@ AttributePlane MakePlane(double a0, double a1, double a2, double dx1, double dy1
     return {float(a0), float((d1 * dy2 - d2 * dy1) / det), float((d2 * dx1 - d1 * dx2) / det)};
 }
 
+/// floor(a / b) for b > 0.
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
 std::uint32_t ToChannel(float v)
 {
     // NaN goes to 0.
@@ -364,15 +371,12 @@ std::uint64_t RasterizeRows(const TriangleSetup& t, const PixelState& state, int
     std::uint64_t written = 0;
     for (int py = y0; py <= y1; ++py)
     {
-        std::int64_t e0 = t.EdgeAt(0, t.minX, py);
-        std::int64_t e1 = t.EdgeAt(1, t.minX, py);
-        std::int64_t e2 = t.EdgeAt(2, t.minX, py);
+        int first = 0;
+        int last = -1;
+        RowSpan(t, py, first, last);
         const float fy = float(py) - t.originY;
-        for (int px = t.minX; px <= t.maxX;
-             ++px, e0 += t.edges[0].stepX, e1 += t.edges[1].stepX, e2 += t.edges[2].stepX)
+        for (int px = first; px <= last; ++px)
         {
-            if (e0 <= 0 || e1 <= 0 || e2 <= 0)
-                continue;
             const float fx = float(px) - t.originX;
             if (state.depth && !DepthStencil(state, t, px, py, fx, fy))
                 continue;
@@ -381,6 +385,29 @@ std::uint64_t RasterizeRows(const TriangleSetup& t, const PixelState& state, int
         }
     }
     return written;
+}
+
+void RowSpan(const TriangleSetup& t, int py, int& first, int& last)
+{
+    std::int64_t low = 0;
+    std::int64_t high = std::int64_t(t.maxX) - t.minX;
+    for (const Edge& edge : t.edges)
+    {
+        const std::int64_t e = edge.start + edge.stepY * (py - t.minY);
+        if (edge.stepX == 0)
+        {
+            if (e <= 0)
+                high = -1;
+            continue;
+        }
+        // Covered where e + stepX k > 0, k = px - minX.
+        if (edge.stepX > 0)
+            low = std::max(low, FloorDivide(-e, edge.stepX) + 1);
+        else
+            high = std::min(high, FloorDivide(e - 1, -edge.stepX));
+    }
+    first = int(t.minX + std::min<std::int64_t>(low, std::int64_t(t.maxX) - t.minX + 1));
+    last = int(t.minX + std::max<std::int64_t>(high, -1));
 }
 
 } // namespace Platform::Raster

@@ -123,6 +123,10 @@ void ChooseTriangleLevels(TriangleSetup& triangle, const PixelState& state);
 /// Shades the covered pixels of rows [rowBegin, rowEnd); returns the number of pixels written.
 std::uint64_t RasterizeRows(const TriangleSetup& triangle, const PixelState& state, int rowBegin, int rowEnd);
 
+/// The covered columns [first, last] of row `py` (empty when first > last): exactly the pixels
+/// whose three edge values are positive, found by division instead of testing each pixel.
+void RowSpan(const TriangleSetup& triangle, int py, int& first, int& last);
+
 /// Whether `value` passes `compare` against `reference` (value on the left).
 bool Passes(Compare compare, std::uint32_t value, std::uint32_t reference);
 

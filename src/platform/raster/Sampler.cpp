@@ -39,40 +39,6 @@ std::uint32_t SampleLevel(const StageState& stage, int level, TextureFilter filt
 
 } // namespace
 
-int AddressTexel(TextureAddress mode, std::int32_t i, int size)
-{
-    if (mode == TextureAddress::Clamp)
-        return std::clamp(i, 0, size - 1);
-    if ((size & (size - 1)) == 0)
-        return int(i & (size - 1));
-    const int r = int(i % size);
-    return r < 0 ? r + size : r;
-}
-
-std::int32_t FixedTexelCoordinate(float u, int size)
-{
-    const float scaled = u * float(size * 256);
-    // Far outside any texture; keeps the conversion and the -128 defined. NaN fails both tests.
-    constexpr float Limit = 1073741824.0f;
-    if (!(scaled > -Limit))
-        return scaled < 0.0f ? std::int32_t(-Limit) : 0;
-    if (!(scaled < Limit))
-        return std::int32_t(Limit);
-    return std::int32_t(std::floor(scaled));
-}
-
-std::uint32_t LerpTexels(std::uint32_t a, std::uint32_t b, std::uint32_t f)
-{
-    // The four channels in 16-bit fields of one 64-bit word: a channel's sum stays below 65536, so
-    // fields never carry into each other and each equals the per-channel formula.
-    const auto spread = [](std::uint32_t t) {
-        return (std::uint64_t(t) & 0x00FF00FFu) | (std::uint64_t(t & 0xFF00FF00u) << 24);
-    };
-    const std::uint64_t sum = (spread(a) * (256 - f) + spread(b) * f + 0x0080008000800080ull) >> 8;
-    const std::uint64_t fields = sum & 0x00FF00FF00FF00FFull;
-    return std::uint32_t(fields & 0x00FF00FFu) | std::uint32_t((fields >> 24) & 0xFF00FF00u);
-}
-
 LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float dudy, float dvdy)
 {
     const Texture& t = *stage.texture;
