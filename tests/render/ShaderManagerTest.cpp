@@ -2,12 +2,15 @@
 #include "TextureDeviceDouble.h"
 
 #include "core/Error.h"
+#include "core/FileManager.h"
 #include "core/Random.h"
+#include "formats/MaterialWriter.h"
 #include "render/RenderSystem.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/ShaderUser.h"
 #include "render/TextureManager.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +316,47 @@ TEST_F(MaterialTest, ApplyOnThePublishedRenderer)
     user->Apply();
     EXPECT_NE(renderer.stageTextures[0], nullptr);
     EXPECT_TRUE(renderer.alphaBlend);
+}
+
+TEST_F(MaterialTest, LoadedMaterialsFallBackToTheDefault)
+{
+    TestSupport::TempFolder game;
+    FileManager files("data", 0, game.DrivePath(), false);
+    FileManager::Publish(&files);
+    const auto put = [&game](const std::string& name, const ::Formats::MaterialRecord& record)
+    {
+        const std::vector<std::uint8_t> bytes = ::Formats::WriteMaterial(record);
+        game.Write("data/fx/" + name, std::string(bytes.begin(), bytes.end()));
+    };
+    ::Formats::MaterialRecord fire;
+    fire.flags = 1;
+    fire.sourceBlend = 4;
+    fire.destinationBlend = 2;
+    fire.stages.resize(1);
+    fire.stages[0].colourFile = "fire.png";
+    put("fire.nvs", fire);
+    ::Formats::MaterialRecord three = fire;
+    three.stages.resize(3);
+    put("three.nvs", three);
+
+    // Missing pictures still give an instance, textured with the stand-in picture; the reason is logged.
+    ShaderUser* loaded = manager.LoadShaderUser("fx\\fire.nvs", false);
+    ASSERT_EQ(loaded->stageCount, 1u);
+    EXPECT_EQ(loaded->stages[0].colourFile, "fx\\fire.png");
+    EXPECT_EQ(loaded->destinationBlend, 2u);
+    EXPECT_NE(loaded->shader->GetTexture(0, 0), nullptr);
+    EXPECT_TRUE(log.Contains("fire.png"));
+
+    for (const char* bad : {"fx\\missing.nvs", "fx\\three.nvs"})
+    {
+        SCOPED_TRACE(bad);
+        ShaderUser* fallback = manager.LoadShaderUser(bad, true);
+        EXPECT_EQ(fallback->stageCount, 0u);
+        EXPECT_EQ(fallback->flags, 0u);
+        fallback->Apply(renderer);
+        EXPECT_FALSE(renderer.alphaBlend);
+        EXPECT_EQ(renderer.stageTextures[0], nullptr);
+    }
+    EXPECT_TRUE(log.Contains("Failed to open"));
+    EXPECT_TRUE(log.Contains("Incorrect \"fx\\three.nvs\" file format"));
 }
