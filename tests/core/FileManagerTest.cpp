@@ -1,5 +1,4 @@
 #include "core/FileManager.h"
-#include "core/Engine.h"
 #include "core/Error.h"
 #include "core/FileBinary.h"
 #include "core/FilePaths.h"
@@ -303,20 +302,4 @@ TEST(AppendedPack, ServesFilesFromTheExecutable)
                                     "' --gtest_filter=AppendedPack.ServesFilesFromTheExecutable > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << copy.expect;
     }
-}
-
-TEST_F(FileManagerTest, TheEngineCreatesItFromItsParameters)
-{
-    MessageManager::Publish(nullptr);
-    {
-        Nerovane::EngineParameters parameters;
-        parameters.baseFolder = temp.DrivePath();
-        parameters.packRoot = "Data";
-        parameters.fileMemoryThreshold = 1u << 20;
-        const Nerovane::Engine engine(parameters);
-        ASSERT_NE(FileManager::Get(), nullptr);
-        EXPECT_EQ(FileManager::Get()->GetBaseFolder(), temp.DrivePath());
-        EXPECT_EQ(Open(*FileManager::Get(), "data\\b-only.txt"), "b");
-    }
-    EXPECT_EQ(FileManager::Get(), nullptr);
 }

@@ -3,7 +3,7 @@
 /// parameters, builds the Engine, runs frames, destroys it.
 #include "HostOptions.h"
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Error.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"

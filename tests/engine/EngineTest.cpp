@@ -1,6 +1,8 @@
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/MessageManager.h"
+#include "core/FileManager.h"
 #include "core/Random.h"
+#include "support/TempFolder.h"
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "platform/win32/Ole32.h"
@@ -62,4 +64,20 @@ TEST(Engine, SeedsTheRandomSequenceFromTheTickCount)
     const Engine engine{EngineParameters{}};
     EXPECT_EQ(Nerovane::GetRandomSeed(), 5001u);
     Platform::Clock::UseReal();
+}
+
+TEST(Engine, CreatesTheFileManagerFromItsParameters)
+{
+    const TestSupport::TempFolder temp;
+    temp.Write("Data/Notes.TXT", "loose");
+    {
+        EngineParameters parameters;
+        parameters.baseFolder = temp.DrivePath();
+        parameters.packRoot = "Data";
+        const Engine engine(parameters);
+        ASSERT_NE(Nerovane::FileManager::Get(), nullptr);
+        EXPECT_EQ(Nerovane::FileManager::Get()->GetBaseFolder(), temp.DrivePath());
+        EXPECT_TRUE(Nerovane::FileManager::Get()->FileExists("data\\notes.txt"));
+    }
+    EXPECT_EQ(Nerovane::FileManager::Get(), nullptr);
 }

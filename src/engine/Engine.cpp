@@ -1,6 +1,6 @@
 /// @file
 /// Engine construction order, the frame and destruction.
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
