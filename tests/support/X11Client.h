@@ -1,0 +1,31 @@
+/// @file
+/// Another X client, as tests of the real window need one: it asks a window
+/// to close as a window manager does, destroys windows, and reads the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Testing
+{
+
+class X11Client
+{
+public:
+    explicit X11Client(const std::string& display);
+    ~X11Client();
+    X11Client(const X11Client&) = delete;
+    X11Client& operator=(const X11Client&) = delete;
+
+    bool Connected() const { return display != nullptr; }
+    /// Sends WM_DELETE_WINDOW, as the window manager's close button does.
+    void RequestClose(unsigned long window);
+    void Destroy(unsigned long window);
+    /// The screen's pixel as 0xRRGGBB.
+    std::uint32_t Pixel(int x, int y);
+
+private:
+    void* display = nullptr;
+};
+
+} // namespace Testing
