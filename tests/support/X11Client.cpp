@@ -48,6 +48,38 @@ void X11Client::Destroy(unsigned long window)
     XSync(Connection(display), False);
 }
 
+bool X11Client::AddKeySymbol(const char* name)
+{
+    Display* x = Connection(display);
+    KeySym symbol = XStringToKeysym(name);
+    if (symbol == NoSymbol)
+        return false;
+    if (XKeysymToKeycode(x, symbol) != 0)
+        return true;
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(x, &first, &last);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    if (map == nullptr)
+        return false;
+    int free = 0;
+    for (int code = last; code >= first && free == 0; --code)
+    {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+        free = empty ? code : 0;
+    }
+    XFree(map);
+    if (free == 0)
+        return false;
+    KeySym symbols[2] = {symbol, symbol};
+    XChangeKeyboardMapping(x, free, 2, symbols, 1);
+    XSync(x, False);
+    return true;
+}
+
 std::uint32_t X11Client::Pixel(int x, int y)
 {
     Display* connection = Connection(display);

@@ -21,6 +21,9 @@ public:
     /// Sends WM_DELETE_WINDOW, as the window manager's close button does.
     void RequestClose(unsigned long window);
     void Destroy(unsigned long window);
+    /// Puts the key symbol (an X name such as "eacute") on a free key code for good, so that typing it
+    /// needs no passing change of the keyboard map that a busy client could miss.
+    bool AddKeySymbol(const char* name);
     /// The screen's pixel as 0xRRGGBB.
     std::uint32_t Pixel(int x, int y);
 

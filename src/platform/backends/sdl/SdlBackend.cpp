@@ -89,10 +89,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
         error = std::string("cannot create a window: ") + SDL_GetError();
         return nullptr;
     }
+    // A renderer may recreate the window (to make it an OpenGL one): the X window is known only after it.
+    backend->presenter.Attach(backend->window.get());
     backend->connection = std::make_unique<X11Connection>(backend->window.get());
     backend->desktop = RealDesktop();
     backend->mode = backend->desktop.mode;
-    backend->presenter.Attach(backend->window.get());
     return backend;
 }
 
