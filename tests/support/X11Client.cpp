@@ -80,15 +80,28 @@ bool X11Client::AddKeySymbol(const char* name)
     return true;
 }
 
-std::uint32_t X11Client::Pixel(int x, int y)
+TestSupport::RgbImage X11Client::Screen()
 {
     Display* connection = Connection(display);
-    XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap);
+    const int screen = DefaultScreen(connection);
+    TestSupport::RgbImage shot;
+    shot.width = DisplayWidth(connection, screen);
+    shot.height = DisplayHeight(connection, screen);
+    XImage* image = XGetImage(connection, RootWindow(connection, screen), 0, 0, static_cast<unsigned>(shot.width),
+                              static_cast<unsigned>(shot.height), AllPlanes, ZPixmap);
     if (image == nullptr)
-        return 0xFFFFFFFFu;
-    const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        return {};
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height) * 3);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            shot.pixels.push_back(static_cast<std::uint8_t>(pixel >> 16));
+            shot.pixels.push_back(static_cast<std::uint8_t>(pixel >> 8));
+            shot.pixels.push_back(static_cast<std::uint8_t>(pixel));
+        }
     XDestroyImage(image);
-    return pixel;
+    return shot;
 }
 
 } // namespace Testing

@@ -3,6 +3,8 @@
 /// to close as a window manager does, destroys windows, and reads the screen.
 #pragma once
 
+#include "support/ReferenceImage.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,8 +26,8 @@ public:
     /// Puts the key symbol (an X name such as "eacute") on a free key code for good, so that typing it
     /// needs no passing change of the keyboard map that a busy client could miss.
     bool AddKeySymbol(const char* name);
-    /// The screen's pixel as 0xRRGGBB.
-    std::uint32_t Pixel(int x, int y);
+    /// What the screen shows.
+    TestSupport::RgbImage Screen();
 
 private:
     void* display = nullptr;

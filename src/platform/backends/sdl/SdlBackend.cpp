@@ -211,7 +211,10 @@ void SdlBackend::ApplyPlacement(const WindowView& view, bool full)
     {
         fullScreen = full;
         placed = false;
-        SDL_SetWindowFullscreen(window.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (full)
+            CoverDisplay();
+        else
+            SDL_SetWindowFullscreen(window.get(), 0);
     }
     if (full || (placed && SameRect(placedClient, view.clientRect)))
         return;
@@ -221,6 +224,20 @@ void SdlBackend::ApplyPlacement(const WindowView& view, bool full)
     SDL_SetWindowSize(window.get(), std::max<LONG>(1, view.clientRect.right - view.clientRect.left),
                       std::max<LONG>(1, view.clientRect.bottom - view.clientRect.top));
     SDL_SetWindowPosition(window.get(), view.clientRect.left, view.clientRect.top);
+}
+
+void SdlBackend::CoverDisplay()
+{
+    // Placed over the display by hand first, for a desktop without a window manager to honour the request.
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window.get());
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0)
+    {
+        SDL_SetWindowBordered(window.get(), SDL_FALSE);
+        SDL_SetWindowSize(window.get(), bounds.w, bounds.h);
+        SDL_SetWindowPosition(window.get(), bounds.x, bounds.y);
+    }
+    SDL_SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlBackend::UpdateGeometry(const WindowView& view)

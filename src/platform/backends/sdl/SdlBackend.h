@@ -68,6 +68,7 @@ private:
     bool Unusable() const { return windowGone || connection->Lost(); }
     void Apply(const WindowView& view);
     void ApplyPlacement(const WindowView& view, bool full);
+    void CoverDisplay();
     void UpdateGeometry(const WindowView& view);
     void MirrorNext();
 

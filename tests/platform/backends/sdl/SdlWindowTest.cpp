@@ -313,8 +313,16 @@ TEST_F(SdlWindowTest, FullScreenStretchesAFourThreeModeOverTheWholeSixteenNineDi
     };
     const Probe probes[] = {{2, 2, 0xFF0000},     {637, 357, 0xFF0000},  {642, 2, 0x00FF00}, {1277, 2, 0x00FF00},
                             {2, 717, 0x0000FF},   {2, 362, 0x0000FF},    {1277, 717, 0xFFFFFF}};
+    const TestSupport::RgbImage screen = client->Screen();
+    ASSERT_EQ(screen.width, 1280);
+    bool filled = true;
     for (const Probe& probe : probes)
-        EXPECT_EQ(client->Pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+    {
+        EXPECT_EQ(screen.At(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+        filled = filled && screen.At(probe.x, probe.y) == probe.colour;
+    }
+    if (!filled)
+        TestSupport::WritePng(std::string(NEROVANE_BINARY_DIR) + "/full-screen-failure.png", screen);
 
     // The pointer maps back through the same scale.
     log.events.clear();
