@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ XvfbServer::XvfbServer(int width, int height)
     if (process == 0)
     {
         close(pipeFds[0]);
+        // A test killed in the middle takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         dup2(quiet, STDOUT_FILENO);

@@ -99,6 +99,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
 
 SdlBackend::~SdlBackend()
 {
+    if (connection != nullptr && connection->Lost())
+    {
+        // SDL would wait for the server's answers for ever: what it holds is left to the process's end.
+        presenter.Abandon();
+        static_cast<void>(window.release());
+        video.open = false;
+        return;
+    }
     presenter.Detach();
 }
 
@@ -131,6 +139,8 @@ void SdlBackend::PumpEvents(EventSink& sink)
     if (Unusable() && !closeSent)
     {
         closeSent = true;
+        if (connection->Lost())
+            presenter.Abandon();
         events.push_back(InputEvent::Simple(InputEvent::Kind::Close));
     }
     for (const InputEvent& input : events)

@@ -66,6 +66,13 @@ void SdlPresenter::Detach()
     textureWidth = textureHeight = 0;
 }
 
+void SdlPresenter::Abandon()
+{
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+}
+
 bool SdlPresenter::PrepareTexture(const FrameView& frame)
 {
     if (texture != nullptr && textureWidth == frame.width && textureHeight == frame.height &&

@@ -30,6 +30,8 @@ public:
     bool Attach(SDL_Window* window);
     /// Stops drawing; the window may be gone.
     void Detach();
+    /// Stops drawing without a call to SDL (the display is gone).
+    void Abandon();
     /// Frames are only counted while the window cannot show them (hidden, minimised, destroyed).
     void SetVisible(bool visible) { shown = visible; }
 

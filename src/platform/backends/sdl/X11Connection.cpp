@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace Platform
@@ -21,16 +22,21 @@ int IgnoreError(Display*, XErrorEvent*)
     return 0;
 }
 
-int ReportLostDisplay(Display*)
-{
-    std::fprintf(stderr, "nerovane: the connection to the display was lost; closing\n");
-    return 0;
-}
+// Once one connection to the server breaks, every other one (SDL keeps more than one) breaks too.
+std::atomic<bool> displayLost{false};
 
 // Returning tells Xlib the program goes on without the display.
-void MarkLost(Display*, void* flag)
+void MarkLost(Display*, void*)
 {
-    static_cast<std::atomic<bool>*>(flag)->store(true);
+    displayLost.store(true);
+}
+
+int ReportLostDisplay(Display* display)
+{
+    if (!displayLost.exchange(true))
+        std::fprintf(stderr, "nerovane: the connection to the display was lost; closing\n");
+    XSetIOErrorExitHandler(display, &MarkLost, nullptr);
+    return 0;
 }
 
 } // namespace
@@ -46,14 +52,13 @@ X11Connection::X11Connection(SDL_Window* sdlWindow)
     // The error handler stays for the whole process: errors can come while SDL shuts the window down.
     XSetErrorHandler(&IgnoreError);
     XSetIOErrorHandler(&ReportLostDisplay);
-    XSetIOErrorExitHandler(static_cast<Display*>(display), &MarkLost, &lost);
+    XSetIOErrorExitHandler(static_cast<Display*>(display), &MarkLost, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-X11Connection::~X11Connection()
+bool X11Connection::Lost() const
 {
-    if (display != nullptr && !Lost())
-        XSetIOErrorExitHandler(static_cast<Display*>(display), nullptr, nullptr);
+    return display != nullptr && displayLost.load();
 }
 
 bool X11Connection::DestroysWindow(const SDL_Event& event) const

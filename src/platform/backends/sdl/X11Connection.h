@@ -6,8 +6,6 @@
 /// flag that the backend turns into a close.
 #pragma once
 
-#include <atomic>
-
 struct SDL_Window;
 union SDL_Event;
 
@@ -19,21 +17,19 @@ class X11Connection
 public:
     /// Guards the display of `window`; does nothing when SDL does not run on X11.
     explicit X11Connection(SDL_Window* window);
-    ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
 
     /// The X window id; 0 when SDL does not run on X11.
     unsigned long Window() const { return window; }
     /// The connection to the display broke; no SDL video call may be made any more.
-    bool Lost() const { return lost.load(); }
+    bool Lost() const;
     /// The window manager event says another client destroyed the window.
     bool DestroysWindow(const SDL_Event& event) const;
 
 private:
     void* display = nullptr;
     unsigned long window = 0;
-    std::atomic<bool> lost{false};
 };
 
 } // namespace Platform
