@@ -4,6 +4,7 @@
 #include "platform/raster/Device.h"
 
 #include "platform/raster/FastPath.h"
+#include "platform/raster/FrameStatistics.h"
 #include "platform/raster/PixelMath.h"
 
 #include <algorithm>
@@ -286,15 +287,23 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
 
 void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
 {
+    const std::uint64_t written = RasterizeBands(pixelState, scissor);
+    pixelsShaded += written;
+    FrameStatistics::AddPixelsShaded(written);
+}
+
+std::uint64_t Device::RasterizeBands(const PixelState& pixelState, const Scissor& scissor)
+{
     std::int64_t area = 0;
     for (const TriangleSetup& t : triangles)
         area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
     const unsigned threads = pool->Size();
+    std::uint64_t total = 0;
     if (threads == 1 || area < ParallelMinimumPixels)
     {
         for (const TriangleSetup& t : triangles)
-            pixelsShaded += Rasterize(t, pixelState, scissor.y0, scissor.y1);
-        return;
+            total += Rasterize(t, pixelState, scissor.y0, scissor.y1);
+        return total;
     }
     std::vector<std::uint64_t> counts(threads, 0);
     pool->Run([&](unsigned thread) {
@@ -308,7 +317,8 @@ void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
         counts[thread] = written;
     });
     for (const std::uint64_t c : counts)
-        pixelsShaded += c;
+        total += c;
+    return total;
 }
 
 } // namespace Platform::Raster

@@ -95,7 +95,8 @@ public:
     /// Texture stage 0 or 1 (the index is clamped).
     StageState& Stage(int index) { return stages[index > 0 ? 1 : 0]; }
 
-    /// Pixels that passed every test and were written since the last reset (the per-frame counter).
+    /// Pixels that passed every test and were written since the last reset (the per-frame counter);
+    /// FrameStatistics sums them over every device per presented frame.
     std::uint64_t PixelsShaded() const { return pixelsShaded; }
     void ResetPixelsShaded() { pixelsShaded = 0; }
 
@@ -122,6 +123,8 @@ private:
                      const Clipper& clipper, const PixelState& pixelState);
     ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
     void RasterizeAll(const PixelState& pixelState, const Scissor& scissor);
+    /// Rasterizes the collected triangles, in row bands over the threads; returns the pixels written.
+    std::uint64_t RasterizeBands(const PixelState& pixelState, const Scissor& scissor);
 
     ColourSurface* target = nullptr;
     DepthSurface* depthStencil = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
+#include "platform/raster/FrameStatistics.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
 
@@ -65,8 +66,11 @@ int Run(const Host::HostOptions& options)
     {
         engine.Update();
         engine.EndFrame();
+        Platform::Raster::FrameStatistics::EndFrame();
         Platform::Clock::AdvanceFrame();
     }
+    std::printf("nerovane-host: %llu pixels shaded in the last frame\n",
+                static_cast<unsigned long long>(Platform::Raster::FrameStatistics::PixelsShadedLastFrame()));
     return EXIT_SUCCESS;
 }
 
