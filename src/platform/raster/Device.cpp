@@ -280,6 +280,7 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
         {
             ChooseTriangleLevels(setup, pixelState);
             setup.fast = FitsFastPath(setup, pixelState);
+            fastPathTriangles += setup.fast;
             triangles.push_back(setup);
         }
     }

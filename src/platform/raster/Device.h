@@ -100,6 +100,8 @@ public:
     std::uint64_t PixelsShaded() const { return pixelsShaded; }
     void ResetPixelsShaded() { pixelsShaded = 0; }
 
+    /// Triangles drawn on a fast path since the device was made.
+    std::uint64_t FastPathTriangles() const { return fastPathTriangles; }
     /// Fast paths are on by default; off, every pixel takes the general (reference) path.
     void EnableFastPaths(bool enable) { fastPaths = enable; }
 
@@ -142,6 +144,7 @@ private:
     std::vector<TriangleSetup> triangles;
     std::unique_ptr<ThreadPool> pool;
     std::uint64_t pixelsShaded = 0;
+    std::uint64_t fastPathTriangles = 0;
     bool fastPaths = true;
 };
 
