@@ -151,45 +151,95 @@ public:
     Quad4(const TriangleSetup& t, const BilinearLevel& texture) : t(t), texture(texture) {}
 
     /// Texels (0xAARRGGBB) of pixels px .. px + 3 modulated by their diffuse colours.
-    __m128i Shade(int px, const float rowColour[4], const float rowU, const float rowV, bool flat,
-                  __m128i flatDiffuse) const
+    template <bool Flat, bool Bounded>
+    [[gnu::always_inline]] __m128i Shade(int px, const float rowColour[4], const float rowU, const float rowV,
+                                         __m128i flatDiffuse) const
     {
-        const __m128 fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(px, px + 1, px + 2, px + 3)),
+        const __m128 fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(px), _mm_setr_epi32(0, 1, 2, 3))),
                                      _mm_set1_ps(t.originX));
         const __m128 u = _mm_add_ps(_mm_set1_ps(rowU), _mm_mul_ps(_mm_set1_ps(t.tex[0][0].dx), fx));
         const __m128 v = _mm_add_ps(_mm_set1_ps(rowV), _mm_mul_ps(_mm_set1_ps(t.tex[0][1].dx), fx));
-        const __m128i fu = _mm_sub_epi32(Fixed(u, texture.width), _mm_set1_epi32(128));
-        const __m128i fv = _mm_sub_epi32(Fixed(v, texture.height), _mm_set1_epi32(128));
+        const __m128i fu = _mm_sub_epi32(Fixed<Bounded>(u, texture.width), _mm_set1_epi32(128));
+        const __m128i fv = _mm_sub_epi32(Fixed<Bounded>(v, texture.height), _mm_set1_epi32(128));
         alignas(16) std::int32_t us[4];
         alignas(16) std::int32_t vs[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(us), _mm_srai_epi32(fu, 8));
         _mm_store_si128(reinterpret_cast<__m128i*>(vs), _mm_srai_epi32(fv, 8));
-        alignas(16) std::uint32_t t00[4], t10[4], t01[4], t11[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            const int x0 = AddressTexel(texture.addressU, us[i], texture.width);
-            const int x1 = AddressTexel(texture.addressU, us[i] + 1, texture.width);
-            const std::uint32_t* row0 =
-                texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i], texture.height)) * texture.width;
-            const std::uint32_t* row1 = texture.texels +
-                                        std::size_t(AddressTexel(texture.addressV, vs[i] + 1, texture.height)) *
-                                            texture.width;
-            t00[i] = row0[x0];
-            t10[i] = row0[x1];
-            t01[i] = row1[x0];
-            t11[i] = row1[x1];
-        }
+        // Inside the level's texels (the usual case) no addressing is needed: one range test for all four.
+        const __m128i lastU = _mm_set1_epi32(texture.width - 2);
+        const __m128i lastV = _mm_set1_epi32(texture.height - 2);
+        const __m128i u0 = _mm_srai_epi32(fu, 8);
+        const __m128i v0 = _mm_srai_epi32(fv, 8);
+        const __m128i outside = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi32(u0, _mm_setzero_si128()), _mm_cmpgt_epi32(u0, lastU)),
+            _mm_or_si128(_mm_cmplt_epi32(v0, _mm_setzero_si128()), _mm_cmpgt_epi32(v0, lastV)));
+        __m128i t00, t10, t01, t11;
+        if (_mm_movemask_epi8(outside) == 0)
+            GatherInside(us, vs, t00, t10, t01, t11);
+        else
+            GatherAddressed(us, vs, t00, t10, t01, t11);
         const __m128i mask = _mm_set1_epi32(255);
         const __m128i wx = _mm_and_si128(fu, mask);
         const __m128i wy = _mm_and_si128(fv, mask);
-        const __m128i texels = Pack(
-            Bilinear(Load(t00), Load(t10), Load(t01), Load(t11), wx, wy, false),
-            Bilinear(Load(t00), Load(t10), Load(t01), Load(t11), wx, wy, true));
-        const __m128i diffuse = flat ? flatDiffuse : Diffuse(fx, rowColour);
+        const __m128i texels =
+            Pack(Bilinear(t00, t10, t01, t11, wx, wy, false), Bilinear(t00, t10, t01, t11, wx, wy, true));
+        const __m128i diffuse = Flat ? flatDiffuse : Diffuse(fx, rowColour);
         const __m128i zero = _mm_setzero_si128();
         const __m128i lo = Mul255(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(diffuse, zero));
         const __m128i hi = Mul255(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(diffuse, zero));
         return _mm_packus_epi16(lo, hi);
+    }
+
+    /// The four texels of each pixel, each pair of neighbours in a row read as one 64-bit load and
+    /// regrouped in registers (a vector built through memory from narrow stores stalls).
+    void GatherInside(const std::int32_t us[4], const std::int32_t vs[4], __m128i& t00, __m128i& t10, __m128i& t01,
+                      __m128i& t11) const
+    {
+        __m128i top[4];
+        __m128i bottom[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::uint32_t* row0 = texture.texels + std::size_t(vs[i]) * std::size_t(texture.width) + us[i];
+            top[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0));
+            bottom[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + texture.width));
+        }
+        Regroup(top, t00, t10);
+        Regroup(bottom, t01, t11);
+    }
+
+    /// Pairs (left, right) of four pixels to the four lefts and the four rights.
+    static void Regroup(const __m128i pairs[4], __m128i& left, __m128i& right)
+    {
+        const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
+        const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+        left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+
+    void GatherAddressed(const std::int32_t us[4], const std::int32_t vs[4], __m128i& t00, __m128i& t10,
+                         __m128i& t01, __m128i& t11) const
+    {
+        std::uint32_t texels[4][4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const int x0 = AddressTexel(texture.addressU, us[i], texture.width);
+            const int x1 = AddressTexel(texture.addressU, us[i] + 1, texture.width);
+            const std::size_t w = std::size_t(texture.width);
+            const std::uint32_t* row0 = texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i], texture.height)) * w;
+            const std::uint32_t* row1 =
+                texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i] + 1, texture.height)) * w;
+            texels[0][i] = row0[x0];
+            texels[1][i] = row0[x1];
+            texels[2][i] = row1[x0];
+            texels[3][i] = row1[x1];
+        }
+        const auto set = [](const std::uint32_t (&v)[4]) {
+            return _mm_setr_epi32(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+        };
+        t00 = set(texels[0]);
+        t10 = set(texels[1]);
+        t01 = set(texels[2]);
+        t11 = set(texels[3]);
     }
 
     /// Diffuse colours converted like ToChannel, packed 0xAARRGGBB.
@@ -236,19 +286,22 @@ private:
         }
     }
 
-    static __m128i Load(const std::uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-
-    /// FixedTexelCoordinate on four lanes.
+    /// FixedTexelCoordinate on four lanes. `Bounded`: every lane is known to be a number within the
+    /// limit, so the clamping can be left out.
+    template <bool Bounded>
     static __m128i Fixed(__m128 u, int size)
     {
-        const __m128 scaled = _mm_mul_ps(u, _mm_set1_ps(float(size * 256)));
-        const __m128 limit = _mm_set1_ps(1073741824.0f);
-        // max() yields -limit for NaN (its second operand); the ordered mask then makes it 0.
-        const __m128 clamped = _mm_and_ps(_mm_min_ps(_mm_max_ps(scaled, _mm_sub_ps(_mm_setzero_ps(), limit)), limit),
-                                          _mm_cmpord_ps(scaled, scaled));
-        const __m128i truncated = _mm_cvttps_epi32(clamped);
+        __m128 scaled = _mm_mul_ps(u, _mm_set1_ps(float(size * 256)));
+        if constexpr (!Bounded)
+        {
+            const __m128 limit = _mm_set1_ps(FixedLimit);
+            // max() yields -limit for NaN (its second operand); the ordered mask then makes it 0.
+            scaled = _mm_and_ps(_mm_min_ps(_mm_max_ps(scaled, _mm_sub_ps(_mm_setzero_ps(), limit)), limit),
+                                _mm_cmpord_ps(scaled, scaled));
+        }
+        const __m128i truncated = _mm_cvttps_epi32(scaled);
         const __m128 back = _mm_cvtepi32_ps(truncated);
-        return _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(back, clamped)));
+        return _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(back, scaled)));
     }
 
     /// Per-lane weight w of pixels (high ? 2, 3 : 0, 1) spread over their four 16-bit channels.
@@ -259,12 +312,12 @@ private:
         return high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
     }
 
+    /// (a (256 - w) + b w + 128) >> 8 as (a 256 + (b - a) w + 128) >> 8: one multiply. The terms wrap
+    /// modulo 65536, but the true sum lies in 0 .. 65408, so its low 16 bits are the sum itself.
     static __m128i Lerp(__m128i a, __m128i b, __m128i w)
     {
-        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), w);
-        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inverse), _mm_mullo_epi16(b, w)),
-                                          _mm_set1_epi16(128));
-        return _mm_srli_epi16(sum, 8);
+        const __m128i sum = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w));
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
     }
 
     /// Bilinear result of pixels 0, 1 (or 2, 3) in 16-bit lanes.
@@ -282,6 +335,24 @@ private:
     const TriangleSetup& t;
     const BilinearLevel& texture;
 };
+
+/// Whether the scaled texture coordinates of pixels first .. last of a row are all numbers within
+/// the fixed-point limit. Along a row of an affine triangle they are monotonic, so the ends decide.
+bool WithinFixedLimit(const TriangleSetup& t, const BilinearLevel& texture, float rowU, float rowV, int first,
+                      int last)
+{
+    const auto inside = [&](float row, float dx, int size)
+    {
+        for (const int px : {first, last})
+        {
+            const float scaled = (row + dx * (float(px) - t.originX)) * float(size * 256);
+            if (!(scaled > -FixedLimit && scaled < FixedLimit))
+                return false;
+        }
+        return true;
+    };
+    return inside(rowU, t.tex[0][0].dx, texture.width) && inside(rowV, t.tex[0][1].dx, texture.height);
+}
 
 /// The opaque and alpha-blended rows, four pixels at a time with a scalar tail.
 template <FastBlend Blend, bool Flat>
@@ -314,9 +385,11 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
         const float rowV = t.tex[0][1].Row(fy);
         std::uint32_t* out = reinterpret_cast<std::uint32_t*>(target.Row(py));
         int px = first;
+        const bool bounded = WithinFixedLimit(t, texture, rowU, rowV, first, last);
         for (; px + 3 <= last; px += 4)
         {
-            const __m128i source = quad.Shade(px, rowColour, rowU, rowV, Flat, flatDiffuse);
+            const __m128i source = bounded ? quad.Shade<Flat, true>(px, rowColour, rowU, rowV, flatDiffuse)
+                                           : quad.Shade<Flat, false>(px, rowColour, rowU, rowV, flatDiffuse);
             __m128i* destination = reinterpret_cast<__m128i*>(out + px);
             if constexpr (Blend == FastBlend::Opaque)
             {
@@ -334,10 +407,11 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
             }
             const __m128i d = _mm_loadu_si128(destination);
             const __m128i zero = _mm_setzero_si128();
+            // s a + d (255 - a) as d 255 + (s - d) a: one multiply, exact modulo 65536 as in Lerp.
             const auto blend = [&](__m128i s16, __m128i d16) {
                 const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-                return Quad4::Div255(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
+                const __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(d16, 8), d16);
+                return Quad4::Div255(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(s16, d16), a)));
             };
             const __m128i lo = blend(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(d, zero));
             const __m128i hi = blend(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(d, zero));
