@@ -148,7 +148,10 @@ std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin
 class Quad4
 {
 public:
-    Quad4(const TriangleSetup& t, const BilinearLevel& texture) : t(t), texture(texture) {}
+    Quad4(const TriangleSetup& t, const BilinearLevel& texture, bool whiteRgb)
+        : t(t), texture(texture), whiteRgb(whiteRgb)
+    {
+    }
 
     /// Texels (0xAARRGGBB) of pixels px .. px + 3 modulated by their diffuse colours.
     template <bool Flat, bool Bounded>
@@ -183,6 +186,8 @@ public:
         const __m128i wy = _mm_and_si128(fv, mask);
         const __m128i texels =
             Pack(Bilinear(t00, t10, t01, t11, wx, wy, false), Bilinear(t00, t10, t01, t11, wx, wy, true));
+        if (Flat && whiteRgb)
+            return ModulateAlpha(texels, flatDiffuse);
         const __m128i diffuse = Flat ? flatDiffuse : Diffuse(fx, rowColour);
         const __m128i zero = _mm_setzero_si128();
         const __m128i lo = Mul255(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(diffuse, zero));
@@ -240,6 +245,14 @@ public:
         t10 = set(texels[1]);
         t01 = set(texels[2]);
         t11 = set(texels[3]);
+    }
+
+    /// Modulation by a flat diffuse colour whose red, green and blue are 255: those channels stay as
+    /// they are (round(c 255 / 255) = c), only alpha is multiplied.
+    static __m128i ModulateAlpha(__m128i texels, __m128i flatDiffuse)
+    {
+        const __m128i alpha = Div255(_mm_mullo_epi16(_mm_srli_epi32(texels, 24), _mm_srli_epi32(flatDiffuse, 24)));
+        return _mm_or_si128(_mm_and_si128(texels, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(alpha, 24));
     }
 
     /// Diffuse colours converted like ToChannel, packed 0xAARRGGBB.
@@ -334,6 +347,8 @@ private:
 
     const TriangleSetup& t;
     const BilinearLevel& texture;
+    /// A flat diffuse colour with red, green and blue 255.
+    const bool whiteRgb;
 };
 
 /// Whether the scaled texture coordinates of pixels first .. last of a row are all numbers within
@@ -362,9 +377,10 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
     const int level = t.levels[0].level0;
     const BilinearLevel texture{stage.texture->Texels(level), stage.texture->LevelWidth(level),
                                 stage.texture->LevelHeight(level), stage.addressU, stage.addressV};
-    const Quad4 quad(t, texture);
-    const __m128i flatDiffuse = Quad4::Pack32(ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 |
-                                              ToChannel(t.colour[1].a) << 8 | ToChannel(t.colour[2].a));
+    const std::uint32_t flatArgb = ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 |
+                                   ToChannel(t.colour[1].a) << 8 | ToChannel(t.colour[2].a);
+    const __m128i flatDiffuse = Quad4::Pack32(flatArgb);
+    const Quad4 quad(t, texture, Flat && (flatArgb & 0x00FFFFFF) == 0x00FFFFFF);
     ColourSurface& target = *state.colour;
     const int y0 = std::max(rowBegin, t.minY);
     const int y1 = std::min(rowEnd - 1, t.maxY);

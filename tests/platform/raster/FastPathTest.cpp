@@ -74,7 +74,8 @@ Frame Draw(bool fast, unsigned threads, unsigned seed)
         const float e1x = edge(random), e1y = aligned ? 0.0f : edge(random);
         const float e2x = aligned ? 0.0f : edge(random), e2y = edge(random);
         const bool flat = random() % 2;
-        const std::uint32_t base = std::uint32_t(random());
+        // A third of the flat colours are white but for alpha, as text and veils are drawn.
+        const std::uint32_t base = std::uint32_t(random()) | (random() % 3 == 0 ? 0x00FFFFFFu : 0u);
         std::vector<TestVertex> corners;
         for (int i = 0; i < 4; ++i)
             corners.push_back({x + (i % 2 ? e1x : 0.0f) + (i / 2 ? e2x : 0.0f),
