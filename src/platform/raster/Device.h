@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -124,6 +125,10 @@ private:
     void AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
                      const Clipper& clipper, const PixelState& pixelState);
     ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
+    /// Runs job(first row, end row) over rows 0 .. rows - 1, in bands over the threads when the area is large.
+    void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
+    void ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb);
+    void ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil);
     void RasterizeAll(const PixelState& pixelState, const Scissor& scissor);
     /// Rasterizes the collected triangles, in row bands over the threads; returns the pixels written.
     std::uint64_t RasterizeBands(const PixelState& pixelState, const Scissor& scissor);
