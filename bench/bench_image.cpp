@@ -102,8 +102,8 @@ std::uint32_t Crc(const Bytes& bytes)
 
 bool EngineDecode(const Bytes& file, const char* name, Nerovane::Image& image)
 {
-    auto binary =
-        std::make_unique<Nerovane::FileBinary>(name, false, 0, static_cast<std::int32_t>(file.size()), file.data());
+    auto binary = std::make_unique<Nerovane::FileBinary>(name, false, 0,
+                                                         static_cast<std::int32_t>(file.size()), file.data());
     const std::unique_ptr<Nerovane::ImageStream> stream = Nerovane::MakeFileImageStream(std::move(binary));
     return image.LoadFromStream(*stream, name, true);
 }

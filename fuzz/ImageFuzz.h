@@ -5,8 +5,8 @@
 
 #include "FuzzTarget.h"
 
-#include "formats/PictureView.h"
 #include "core/FileBinary.h"
+#include "formats/PictureView.h"
 #include "render/Image.h"
 #include "render/ImageFile.h"
 #include "render/ImageStream.h"
@@ -20,7 +20,8 @@ inline void FuzzPicture(const std::uint8_t* data, std::size_t size, const std::s
     const std::uint8_t* memory = data != nullptr ? data : &nothing;
     for (const bool loadPixels : {false, true})
     {
-        auto file = std::make_unique<Nerovane::FileBinary>(path, false, 0, static_cast<std::int32_t>(size), memory);
+        auto file =
+            std::make_unique<Nerovane::FileBinary>(path, false, 0, static_cast<std::int32_t>(size), memory);
         const std::unique_ptr<Nerovane::ImageStream> stream = Nerovane::MakeFileImageStream(std::move(file));
         Nerovane::Image image;
         if (image.LoadFromStream(*stream, path, loadPixels) && loadPixels &&

@@ -30,7 +30,8 @@ public:
     std::size_t ReadSome(void* destination, std::size_t count) override
     {
         std::uint32_t delivered = 0;
-        file->Read(static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX)), destination, &delivered);
+        file->Read(static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX)), destination,
+                   &delivered);
         return delivered;
     }
 
@@ -65,7 +66,8 @@ std::unique_ptr<ImageStream> MakeFileImageStream(std::unique_ptr<FileBinary> fil
 std::unique_ptr<ImageStream> OpenImageFile(const std::string& path)
 {
     FileManager* files = FileManager::Get();
-    std::unique_ptr<FileBinary> file = files ? files->OpenFile(path, false) : std::make_unique<FileBinary>(path, false);
+    std::unique_ptr<FileBinary> file =
+        files ? files->OpenFile(path, false) : std::make_unique<FileBinary>(path, false);
     return MakeFileImageStream(std::move(file));
 }
 

@@ -19,7 +19,8 @@ namespace
 /// Runs nerovane-tool; returns its exit status and what it printed.
 std::pair<int, std::string> Tool(const std::string& arguments)
 {
-    const std::string command = std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool " + arguments + " 2>&1";
+    const std::string command =
+        std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 256> buffer{};
@@ -36,7 +37,8 @@ TEST(ImageTool, DecodesWithTheEngineReadersAndWritesPng)
     TestSupport::TempFolder folder;
     const std::string root = folder.Path().string();
     const Picture picture = MakePicture(5, 3, 4);
-    const std::vector<std::uint8_t> tga = Formats::WriteTga(picture.View(), {.runLength = true, .topOrigin = true});
+    const std::vector<std::uint8_t> tga =
+        Formats::WriteTga(picture.View(), {.runLength = true, .topOrigin = true});
     folder.Write("In.TGA", std::string(tga.begin(), tga.end()));
     // One DXT1 block of opaque red, decoded by the tool (no device takes blocks).
     const std::vector<std::uint8_t> dds =

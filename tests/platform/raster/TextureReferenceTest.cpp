@@ -69,7 +69,8 @@ std::vector<std::byte> EncodeBlocks(TextureFormat format)
                 out.push_back(std::byte(0x88 * (i + 1) + block * 0x24));
         }
         const bool fourColours = format != TextureFormat::Dxt1 || block % 2 == 0;
-        const unsigned c0 = std::max(ends[block][0], ends[block][1]), c1 = std::min(ends[block][0], ends[block][1]);
+        const unsigned c0 = std::max(ends[block][0], ends[block][1]),
+                       c1 = std::min(ends[block][0], ends[block][1]);
         Put16(out, fourColours ? c0 : c1);
         Put16(out, fourColours ? c1 : c0);
         for (int row = 0; row < 4; ++row)
@@ -128,7 +129,9 @@ struct Scene
               const std::uint32_t (&colours)[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF})
     {
         DrawList(device,
-                 {{x0, y0, 0, colours[0], u0, v0}, {x1, y0, 0, colours[1], u1, v0}, {x0, y1, 0, colours[2], u0, v1},
+                 {{x0, y0, 0, colours[0], u0, v0},
+                  {x1, y0, 0, colours[1], u1, v0},
+                  {x0, y1, 0, colours[2], u0, v1},
                   {x1, y1, 0, colours[3], u1, v1}},
                  {0, 1, 2, 3}, Primitive::TriangleStrip);
     }
@@ -208,7 +211,8 @@ TEST(RasterTextureReference, FormatsFiltersAddressingAndCombiner)
              const TextureAddress modes[2] = {TextureAddress::Wrap, TextureAddress::Clamp};
              for (int q = 0; q < 4; ++q)
              {
-                 s.device.Stage(0) = s.Stage(&pattern, TextureFilter::Point, MipFilter::None, modes[q / 2], modes[q % 2]);
+                 s.device.Stage(0) =
+                     s.Stage(&pattern, TextureFilter::Point, MipFilter::None, modes[q / 2], modes[q % 2]);
                  const float x = float(q % 2) * 16, y = float(q / 2) * 16;
                  s.Quad(x, y, x + 16, y + 16, -1, -1, 2, 2);
              }
@@ -216,8 +220,8 @@ TEST(RasterTextureReference, FormatsFiltersAddressingAndCombiner)
         {"texture_transform",
          [](Scene& s)
          {
-             s.device.Stage(0) = s.Stage(&pattern, TextureFilter::Point, MipFilter::None, TextureAddress::Wrap,
-                                         TextureAddress::Wrap);
+             s.device.Stage(0) = s.Stage(&pattern, TextureFilter::Point, MipFilter::None,
+                                         TextureAddress::Wrap, TextureAddress::Wrap);
              s.device.Stage(0).transform = {2.0f, 0.5f, 0.25f, 0.125f};
              s.Quad(0, 0, Side, Side, 0, 0, 1, 1);
          }},
@@ -269,7 +273,8 @@ TEST(RasterTextureReference, ScreenAlignedQuadMapsTexelsOneToOne)
         scene.Quad(-0.5f, -0.5f, Side - 0.5f, Side - 0.5f, 0, 0, 1, 1);
         for (int y = 0; y < Side; ++y)
             for (int x = 0; x < Side; ++x)
-                ASSERT_EQ(scene.target.ReadRgb(x, y), texture.Texels(0)[y * Side + x] & 0xFFFFFF) << x << ", " << y;
+                ASSERT_EQ(scene.target.ReadRgb(x, y), texture.Texels(0)[y * Side + x] & 0xFFFFFF)
+                    << x << ", " << y;
         EXPECT_TRUE(MatchesReference("texture_one_to_one", scene.target));
     }
 }
