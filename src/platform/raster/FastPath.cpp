@@ -144,19 +144,28 @@ std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin
 #if defined(__SSE2__)
 /// Four pixels at a time with SSE2, for the opaque and alpha-blended paths: the same float plane
 /// evaluations lane by lane, the same floor, and the 8-bit arithmetic in 16-bit lanes (every sum
-/// stays below 65536), so each lane equals the scalar pixel.
+/// stays below 65536), so each lane equals the scalar pixel. Pixels stay as 16-bit channels from
+/// the filter to the blend, and weights and alphas are spread with shifts rather than shuffles,
+/// which share one execution port on common processors.
+struct Pixels16
+{
+    /// Pixels 0 and 1, and 2 and 3: channels B, G, R, A as in memory.
+    __m128i low;
+    __m128i high;
+};
+
 class Quad4
 {
 public:
-    Quad4(const TriangleSetup& t, const BilinearLevel& texture, bool whiteRgb)
-        : t(t), texture(texture), whiteRgb(whiteRgb)
+    Quad4(const TriangleSetup& t, const BilinearLevel& texture, std::uint32_t flatArgb) : t(t), texture(texture)
     {
+        const __m128i flat = _mm_set1_epi32(int(flatArgb));
+        flatDiffuse = {_mm_unpacklo_epi8(flat, _mm_setzero_si128()), _mm_unpackhi_epi8(flat, _mm_setzero_si128())};
     }
 
-    /// Texels (0xAARRGGBB) of pixels px .. px + 3 modulated by their diffuse colours.
+    /// Texels of pixels px .. px + 3 modulated by their diffuse colours.
     template <bool Flat, bool Bounded>
-    [[gnu::always_inline]] __m128i Shade(int px, const float rowColour[4], const float rowU, const float rowV,
-                                         __m128i flatDiffuse) const
+    [[gnu::always_inline]] Pixels16 Shade(int px, const float rowColour[4], const float rowU, const float rowV) const
     {
         const __m128 fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(px), _mm_setr_epi32(0, 1, 2, 3))),
                                      _mm_set1_ps(t.originX));
@@ -164,37 +173,54 @@ public:
         const __m128 v = _mm_add_ps(_mm_set1_ps(rowV), _mm_mul_ps(_mm_set1_ps(t.tex[0][1].dx), fx));
         const __m128i fu = _mm_sub_epi32(Fixed<Bounded>(u, texture.width), _mm_set1_epi32(128));
         const __m128i fv = _mm_sub_epi32(Fixed<Bounded>(v, texture.height), _mm_set1_epi32(128));
-        alignas(16) std::int32_t us[4];
-        alignas(16) std::int32_t vs[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(us), _mm_srai_epi32(fu, 8));
-        _mm_store_si128(reinterpret_cast<__m128i*>(vs), _mm_srai_epi32(fv, 8));
-        // Inside the level's texels (the usual case) no addressing is needed: one range test for all four.
-        const __m128i lastU = _mm_set1_epi32(texture.width - 2);
-        const __m128i lastV = _mm_set1_epi32(texture.height - 2);
         const __m128i u0 = _mm_srai_epi32(fu, 8);
         const __m128i v0 = _mm_srai_epi32(fv, 8);
+        alignas(16) std::int32_t us[4];
+        alignas(16) std::int32_t vs[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), u0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), v0);
+        // Inside the level's texels (the usual case) no addressing is needed: one range test for all four.
         const __m128i outside = _mm_or_si128(
-            _mm_or_si128(_mm_cmplt_epi32(u0, _mm_setzero_si128()), _mm_cmpgt_epi32(u0, lastU)),
-            _mm_or_si128(_mm_cmplt_epi32(v0, _mm_setzero_si128()), _mm_cmpgt_epi32(v0, lastV)));
+            _mm_or_si128(_mm_cmplt_epi32(u0, _mm_setzero_si128()),
+                         _mm_cmpgt_epi32(u0, _mm_set1_epi32(texture.width - 2))),
+            _mm_or_si128(_mm_cmplt_epi32(v0, _mm_setzero_si128()),
+                         _mm_cmpgt_epi32(v0, _mm_set1_epi32(texture.height - 2))));
         __m128i t00, t10, t01, t11;
         if (_mm_movemask_epi8(outside) == 0)
             GatherInside(us, vs, t00, t10, t01, t11);
         else
             GatherAddressed(us, vs, t00, t10, t01, t11);
         const __m128i mask = _mm_set1_epi32(255);
-        const __m128i wx = _mm_and_si128(fu, mask);
-        const __m128i wy = _mm_and_si128(fv, mask);
-        const __m128i texels =
-            Pack(Bilinear(t00, t10, t01, t11, wx, wy, false), Bilinear(t00, t10, t01, t11, wx, wy, true));
-        if (Flat && whiteRgb)
-            return ModulateAlpha(texels, flatDiffuse);
-        const __m128i diffuse = Flat ? flatDiffuse : Diffuse(fx, rowColour);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i lo = Mul255(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(diffuse, zero));
-        const __m128i hi = Mul255(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(diffuse, zero));
-        return _mm_packus_epi16(lo, hi);
+        const Pixels16 wx = Spread(_mm_and_si128(fu, mask));
+        const Pixels16 wy = Spread(_mm_and_si128(fv, mask));
+        const Pixels16 diffuse = Flat ? flatDiffuse : Widen(Diffuse(fx, rowColour));
+        return {Mul255(Bilinear(t00, t10, t01, t11, wx.low, wy.low, false), diffuse.low),
+                Mul255(Bilinear(t00, t10, t01, t11, wx.high, wy.high, true), diffuse.high)};
     }
 
+    /// round(x / 255) per 16-bit lane for x <= 65025.
+    static __m128i Div255(__m128i x)
+    {
+        const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
+    }
+
+    static __m128i Mul255(__m128i a, __m128i b) { return Div255(_mm_mullo_epi16(a, b)); }
+
+    static Pixels16 Widen(__m128i packed)
+    {
+        return {_mm_unpacklo_epi8(packed, _mm_setzero_si128()), _mm_unpackhi_epi8(packed, _mm_setzero_si128())};
+    }
+
+    /// The alpha channel of each pixel copied to its four channels, by shifts within 64-bit lanes.
+    static __m128i SpreadAlpha(__m128i pixels)
+    {
+        const __m128i alpha = _mm_srli_epi64(pixels, 48);
+        const __m128i two = _mm_or_si128(alpha, _mm_slli_epi64(alpha, 16));
+        return _mm_or_si128(two, _mm_slli_epi64(two, 32));
+    }
+
+private:
     /// The four texels of each pixel, each pair of neighbours in a row read as one 64-bit load and
     /// regrouped in registers (a vector built through memory from narrow stores stalls).
     void GatherInside(const std::int32_t us[4], const std::int32_t vs[4], __m128i& t00, __m128i& t10, __m128i& t01,
@@ -225,12 +251,13 @@ public:
                          __m128i& t01, __m128i& t11) const
     {
         std::uint32_t texels[4][4];
+        const std::size_t w = std::size_t(texture.width);
         for (int i = 0; i < 4; ++i)
         {
             const int x0 = AddressTexel(texture.addressU, us[i], texture.width);
             const int x1 = AddressTexel(texture.addressU, us[i] + 1, texture.width);
-            const std::size_t w = std::size_t(texture.width);
-            const std::uint32_t* row0 = texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i], texture.height)) * w;
+            const std::uint32_t* row0 =
+                texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i], texture.height)) * w;
             const std::uint32_t* row1 =
                 texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i] + 1, texture.height)) * w;
             texels[0][i] = row0[x0];
@@ -238,21 +265,12 @@ public:
             texels[2][i] = row1[x0];
             texels[3][i] = row1[x1];
         }
-        const auto set = [](const std::uint32_t (&v)[4]) {
-            return _mm_setr_epi32(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
-        };
+        const auto set = [](const std::uint32_t(&v)[4])
+        { return _mm_setr_epi32(int(v[0]), int(v[1]), int(v[2]), int(v[3])); };
         t00 = set(texels[0]);
         t10 = set(texels[1]);
         t01 = set(texels[2]);
         t11 = set(texels[3]);
-    }
-
-    /// Modulation by a flat diffuse colour whose red, green and blue are 255: those channels stay as
-    /// they are (round(c 255 / 255) = c), only alpha is multiplied.
-    static __m128i ModulateAlpha(__m128i texels, __m128i flatDiffuse)
-    {
-        const __m128i alpha = Div255(_mm_mullo_epi16(_mm_srli_epi32(texels, 24), _mm_srli_epi32(flatDiffuse, 24)));
-        return _mm_or_si128(_mm_and_si128(texels, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(alpha, 24));
     }
 
     /// Diffuse colours converted like ToChannel, packed 0xAARRGGBB.
@@ -264,26 +282,14 @@ public:
         {
             const __m128 value = _mm_add_ps(_mm_set1_ps(rowColour[c]), _mm_mul_ps(_mm_set1_ps(t.colour[c].dx), fx));
             const __m128 positive = _mm_cmpgt_ps(value, _mm_setzero_ps());
-            const __m128i channel = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)),
-                                                                _mm_set1_ps(0.5f)));
+            const __m128i channel =
+                _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
             const __m128i kept = _mm_and_si128(channel, _mm_castps_si128(positive));
             packed = _mm_or_si128(packed, ShiftLeft(kept, shifts[c]));
         }
         return packed;
     }
 
-    static __m128i Pack32(std::uint32_t argb) { return _mm_set1_epi32(int(argb)); }
-
-    /// round(x / 255) per 16-bit lane for x <= 65025.
-    static __m128i Div255(__m128i x)
-    {
-        const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
-        return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
-    }
-
-    static __m128i Mul255(__m128i a, __m128i b) { return Div255(_mm_mullo_epi16(a, b)); }
-
-private:
     static __m128i ShiftLeft(__m128i v, int bits)
     {
         switch (bits)
@@ -317,12 +323,11 @@ private:
         return _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(back, scaled)));
     }
 
-    /// Per-lane weight w of pixels (high ? 2, 3 : 0, 1) spread over their four 16-bit channels.
-    static __m128i Spread(__m128i w, bool high)
+    /// Per-lane weights (0 .. 255) of pixels 0, 1 and 2, 3, each spread over its four 16-bit channels.
+    static Pixels16 Spread(__m128i w)
     {
-        const __m128i words = _mm_packs_epi32(w, w);
-        const __m128i pairs = _mm_unpacklo_epi16(words, words);
-        return high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i pairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        return {_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
     }
 
     /// (a (256 - w) + b w + 128) >> 8 as (a 256 + (b - a) w + 128) >> 8: one multiply. The terms wrap
@@ -334,21 +339,16 @@ private:
     }
 
     /// Bilinear result of pixels 0, 1 (or 2, 3) in 16-bit lanes.
-    static __m128i Bilinear(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i wx, __m128i wy, bool high)
+    static __m128i Bilinear(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i fx, __m128i fy, bool high)
     {
         const __m128i zero = _mm_setzero_si128();
         const auto widen = [&](__m128i t) { return high ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
-        const __m128i fx = Spread(wx, high);
-        const __m128i fy = Spread(wy, high);
         return Lerp(Lerp(widen(t00), widen(t10), fx), Lerp(widen(t01), widen(t11), fx), fy);
     }
 
-    static __m128i Pack(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
-
     const TriangleSetup& t;
     const BilinearLevel& texture;
-    /// A flat diffuse colour with red, green and blue 255.
-    const bool whiteRgb;
+    Pixels16 flatDiffuse;
 };
 
 /// Whether the scaled texture coordinates of pixels first .. last of a row are all numbers within
@@ -369,6 +369,43 @@ bool WithinFixedLimit(const TriangleSetup& t, const BilinearLevel& texture, floa
     return inside(rowU, t.tex[0][0].dx, texture.width) && inside(rowV, t.tex[0][1].dx, texture.height);
 }
 
+/// Four shaded pixels written to the target: replacing it, or blended over it.
+template <FastBlend Blend>
+[[gnu::always_inline]] inline void Write4(const Pixels16& source, std::uint32_t* out)
+{
+    __m128i* destination = reinterpret_cast<__m128i*>(out);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i packed = _mm_packus_epi16(source.low, source.high);
+    if constexpr (Blend == FastBlend::Opaque)
+    {
+        _mm_storeu_si128(destination, _mm_and_si128(packed, colourMask));
+        return;
+    }
+    // Bytes 6, 7, 14 and 15 of the compare masks are the alpha lanes of the two pixels of a half.
+    constexpr int AlphaBits = 0xC0C0;
+    const auto alphaIs = [&](__m128i value)
+    {
+        return (_mm_movemask_epi8(_mm_cmpeq_epi16(source.low, value)) &
+                _mm_movemask_epi8(_mm_cmpeq_epi16(source.high, value)) & AlphaBits) == AlphaBits;
+    };
+    if (alphaIs(_mm_setzero_si128()))
+        return;
+    if (alphaIs(_mm_set1_epi16(255)))
+    {
+        _mm_storeu_si128(destination, _mm_and_si128(packed, colourMask));
+        return;
+    }
+    // s a + d (255 - a) as d 255 + (s - d) a: one multiply, exact modulo 65536 as in Lerp.
+    const Pixels16 d = Quad4::Widen(_mm_loadu_si128(destination));
+    const auto blend = [](__m128i s16, __m128i d16)
+    {
+        const __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(d16, 8), d16);
+        return Quad4::Div255(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(s16, d16), Quad4::SpreadAlpha(s16))));
+    };
+    const __m128i blended = _mm_packus_epi16(blend(source.low, d.low), blend(source.high, d.high));
+    _mm_storeu_si128(destination, _mm_and_si128(blended, colourMask));
+}
+
 /// The opaque and alpha-blended rows, four pixels at a time with a scalar tail.
 template <FastBlend Blend, bool Flat>
 std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
@@ -377,14 +414,12 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
     const int level = t.levels[0].level0;
     const BilinearLevel texture{stage.texture->Texels(level), stage.texture->LevelWidth(level),
                                 stage.texture->LevelHeight(level), stage.addressU, stage.addressV};
-    const std::uint32_t flatArgb = ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 |
-                                   ToChannel(t.colour[1].a) << 8 | ToChannel(t.colour[2].a);
-    const __m128i flatDiffuse = Quad4::Pack32(flatArgb);
-    const Quad4 quad(t, texture, Flat && (flatArgb & 0x00FFFFFF) == 0x00FFFFFF);
+    const Quad4 quad(t, texture,
+                     ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 | ToChannel(t.colour[1].a) << 8 |
+                         ToChannel(t.colour[2].a));
     ColourSurface& target = *state.colour;
     const int y0 = std::max(rowBegin, t.minY);
     const int y1 = std::min(rowEnd - 1, t.maxY);
-    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
     std::uint64_t written = 0;
     for (int py = y0; py <= y1; ++py)
     {
@@ -401,37 +436,15 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
         const float rowV = t.tex[0][1].Row(fy);
         std::uint32_t* out = reinterpret_cast<std::uint32_t*>(target.Row(py));
         int px = first;
-        const bool bounded = WithinFixedLimit(t, texture, rowU, rowV, first, last);
-        for (; px + 3 <= last; px += 4)
+        if (WithinFixedLimit(t, texture, rowU, rowV, first, last))
         {
-            const __m128i source = bounded ? quad.Shade<Flat, true>(px, rowColour, rowU, rowV, flatDiffuse)
-                                           : quad.Shade<Flat, false>(px, rowColour, rowU, rowV, flatDiffuse);
-            __m128i* destination = reinterpret_cast<__m128i*>(out + px);
-            if constexpr (Blend == FastBlend::Opaque)
-            {
-                _mm_storeu_si128(destination, _mm_and_si128(source, colourMask));
-                continue;
-            }
-            const __m128i alpha = _mm_srli_epi32(source, 24);
-            const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
-            if (transparent == 0xFFFF)
-                continue;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
-            {
-                _mm_storeu_si128(destination, _mm_and_si128(source, colourMask));
-                continue;
-            }
-            const __m128i d = _mm_loadu_si128(destination);
-            const __m128i zero = _mm_setzero_si128();
-            // s a + d (255 - a) as d 255 + (s - d) a: one multiply, exact modulo 65536 as in Lerp.
-            const auto blend = [&](__m128i s16, __m128i d16) {
-                const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                const __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(d16, 8), d16);
-                return Quad4::Div255(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(s16, d16), a)));
-            };
-            const __m128i lo = blend(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(d, zero));
-            const __m128i hi = blend(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(destination, _mm_and_si128(_mm_packus_epi16(lo, hi), colourMask));
+            for (; px + 3 <= last; px += 4)
+                Write4<Blend>(quad.Shade<Flat, true>(px, rowColour, rowU, rowV), out + px);
+        }
+        else
+        {
+            for (; px + 3 <= last; px += 4)
+                Write4<Blend>(quad.Shade<Flat, false>(px, rowColour, rowU, rowV), out + px);
         }
         if (px <= last)
             ScalarSpan<Blend, Flat>(t, texture, out, px, last, rowColour, rowU, rowV);
