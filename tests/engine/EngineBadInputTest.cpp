@@ -55,11 +55,11 @@ TEST(EngineBadInput, AbsurdRecordsStartRunAndStop)
              p.logToFile = true;
              p.logFolder = folder + "\\file";
          }},
-        {"relative log folder climbing out", [](EngineParameters& p, const std::string&, const std::string&)
+        {"reopened log below a file", [](EngineParameters& p, const std::string&, const std::string& folder)
          {
              p.logToFile = true;
              p.logReopenPerMessage = true;
-             p.logFolder = "..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\no-such-folder";
+             p.logFolder = folder + "\\file\\deeper";
          }},
         {"missing and over-long folders", [](EngineParameters& p, const std::string& l, const std::string&)
          {
