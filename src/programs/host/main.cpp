@@ -57,9 +57,9 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
-/// Without a window and without --frames the host shows that it runs: a few
-/// seconds of frames, paced to the wall clock, then a clean exit.
-constexpr long long kHeadlessShowFrames = 180;
+/// Frames run without --frames until the engine can be asked to exit. Headless,
+/// they are paced to the wall clock, so the run shows for a few seconds.
+constexpr long long kDefaultFrames = 180;
 
 std::shared_ptr<Platform::CaptureSink> InstallCapture(const Host::HostOptions& options)
 {
@@ -85,7 +85,7 @@ int Run(const Host::HostOptions& options)
     if (!note.empty())
         std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
     const bool showRun = options.frames == 0 && backend->Name() == "headless";
-    const long long frames = showRun ? kHeadlessShowFrames : options.frames;
+    const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
     Platform::Session::Start(std::move(backend));
     const auto capture = InstallCapture(options);
     if (showRun)
