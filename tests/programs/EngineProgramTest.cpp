@@ -28,11 +28,11 @@ std::string Quoted(const std::string& text)
 }
 
 /// Runs the program headless with the application-data folder at `appData`; stdout and stderr together.
-RunResult RunProgram(const std::filesystem::path& appData, const std::string& arguments)
+RunResult RunProgram(const std::filesystem::path& appData, const std::string& arguments,
+                     const std::string& program = NEROVANE_ENGINE_PROGRAM)
 {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME=" +
-                                Quoted(appData.string()) + " " + Quoted(NEROVANE_ENGINE_PROGRAM) + " " +
-                                arguments + " 2>&1";
+                                Quoted(appData.string()) + " " + Quoted(program) + " " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -100,6 +100,20 @@ TEST(EngineProgram, FoldersThatCannotBeWrittenAreReportedAndTheRunGoesOn)
     const RunResult noLog = RunProgram(temp.Path() / "share", "--frames 2");
     EXPECT_EQ(noLog.status, 0) << noLog.output;
     EXPECT_NE(noLog.output.find("cannot write the log"), std::string::npos) << noLog.output;
+}
+
+TEST(EngineProgram, RunsFromAFolderTooLongForWindowsPaths)
+{
+    // Every path below the executable's folder is over-long: such files name nothing, and the run goes on.
+    const TestSupport::TempFolder temp;
+    const auto deep = temp.Path() / std::string(120, 'a') / std::string(120, 'b') / std::string(40, 'c');
+    std::filesystem::create_directories(deep);
+    const auto program = deep / "nerovane-host";
+    std::filesystem::copy_file(NEROVANE_ENGINE_PROGRAM, program);
+    const RunResult run = RunProgram(temp.Path() / "share", "--frames 2", program.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(temp.Read("share/Nerovane/Nerovane Host.html").find("Initialization of File Manager..."),
+              std::string::npos);
 }
 
 TEST(EngineProgram, BadOptionsNameTheProblemAndShowTheUsage)
