@@ -2,6 +2,7 @@
 /// Engine construction order, the frame and destruction.
 #include "engine/Engine.h"
 
+#include "core/Config.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
@@ -33,7 +34,12 @@ Engine::Engine(const EngineParameters& given) : parameters(std::make_unique<Engi
     }
 }
 
-Engine::~Engine() { DestroyServices(); }
+Engine::~Engine()
+{
+    if (parameters->saveConfigOnExit && config)
+        config->Save();
+    DestroyServices();
+}
 
 void Engine::CreateServices()
 {
@@ -48,11 +54,17 @@ void Engine::CreateServices()
     timerManager = std::make_unique<TimerManager>();
     TimerManager::Publish(timerManager.get());
 
+    config = std::make_unique<Config>(p.videoMode, p.configName, p.configFolder, p.forceVideoMode,
+                                      p.forceFullScreen, p.fullScreen);
+    Config::Publish(config.get());
+    config->Load();
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    config.reset();
     timerManager.reset();
     fileManager.reset();
     messageManager.reset();
@@ -63,6 +75,7 @@ void Engine::DestroyServices()
 
 void Engine::Update()
 {
+    config->Update();
     timerManager->Update();
     if (messageManager)
         messageManager->ClearMessages();
@@ -70,9 +83,18 @@ void Engine::Update()
 
 void Engine::Refresh() {}
 
-void Engine::EndFrame() { Refresh(); }
+void Engine::EndFrame()
+{
+    Refresh();
+    config->ClearChangedFlags();
+    if (!config->IsCommandIdle("exit"))
+        messageManager->LogMessage("\nExiting...\n");
+}
 
-void Engine::RequestExit() {}
+void Engine::RequestExit()
+{
+    config->SetCommandIdle("exit", false);
+}
 
 std::string Engine::GetTitle() const
 {

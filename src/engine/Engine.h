@@ -12,6 +12,7 @@
 namespace Nerovane
 {
 
+class Config;
 class FileManager;
 class MessageManager;
 class TimerManager;
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<Config> config;
 };
 
 } // namespace Nerovane
