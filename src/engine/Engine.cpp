@@ -7,6 +7,7 @@
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "core/TimerManager.h"
+#include "core/Window.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -59,11 +60,20 @@ void Engine::CreateServices()
     Config::Publish(config.get());
     config->Load();
 
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ParseVideoMode(config->settings.videoMode, &width, &height, nullptr);
+    window = std::make_unique<Window>(GetTitle(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                      p.parentWindow, p.iconResource, config->settings.fullScreen, p.centerWindow,
+                                      p.windowX, p.windowY);
+    Window::Publish(window.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    window.reset();
     config.reset();
     timerManager.reset();
     fileManager.reset();
@@ -77,6 +87,7 @@ void Engine::Update()
 {
     config->Update();
     timerManager->Update();
+    window->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }

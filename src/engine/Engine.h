@@ -16,6 +16,7 @@ class Config;
 class FileManager;
 class MessageManager;
 class TimerManager;
+class Window;
 
 class Engine
 {
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
     std::unique_ptr<Config> config;
+    std::unique_ptr<Window> window;
 };
 
 } // namespace Nerovane
