@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "core/Config.h"
 #include "core/Error.h"
+#include "core/Window.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
 #include "platform/PathTranslation.h"
@@ -69,11 +70,24 @@ void StartSession(const Host::HostOptions& options)
     Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
 }
 
+/// What a game's framework does on "v_window_change_mode": the window takes the configured form and size.
+void ApplyWindowMode(Nerovane::Config& config)
+{
+    if (config.IsCommandIdle("v_window_change_mode"))
+        return;
+    config.SetCommandIdle("v_window_change_mode", true);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    Nerovane::ParseVideoMode(config.settings.videoMode, &width, &height, nullptr);
+    Nerovane::Window::Get()->SetMode(config.settings.fullScreen, static_cast<std::int32_t>(width),
+                                     static_cast<std::int32_t>(height));
+}
+
 /// Runs frames as a game's message loop does: every waiting message first, then one frame. Returns the
 /// number of frames run.
 long long RunFrames(Nerovane::Engine& engine, long long frames)
 {
-    const Nerovane::Config& config = *Nerovane::Config::Get();
+    Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
     long long frame = 0;
     while (config.IsCommandIdle("exit") && (frames == 0 || frame < frames))
@@ -85,6 +99,7 @@ long long RunFrames(Nerovane::Engine& engine, long long frames)
             continue;
         }
         engine.Update();
+        ApplyWindowMode(config);
         engine.EndFrame();
         Platform::Clock::AdvanceFrame();
         ++frame;
