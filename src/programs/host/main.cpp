@@ -6,20 +6,27 @@
 #include "engine/Engine.h"
 #include "core/Config.h"
 #include "core/Error.h"
+#include "core/MessageManager.h"
 #include "core/Window.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "platform/win32/User32.h"
+#include "platform/win32/DirectSoundControl.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
+#include "platform/win32/User32.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -54,6 +61,10 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
+/// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
+/// paced to the wall clock so that it shows for a few seconds.
+constexpr long long kDefaultFrames = 180;
+
 void StartSession(const Host::HostOptions& options)
 {
     if (!options.headless)
@@ -70,6 +81,23 @@ void StartSession(const Host::HostOptions& options)
     Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
 }
 
+std::shared_ptr<Platform::CaptureSink> InstallCapture(const Host::HostOptions& options)
+{
+    if (options.audioOut.empty())
+        return nullptr;
+    auto capture = std::make_shared<Platform::CaptureSink>();
+    Platform::AudioOutput::Install(capture);
+    return capture;
+}
+
+void WarnWhenTheLogIsNotWritten(const Nerovane::EngineParameters& parameters)
+{
+    const Nerovane::MessageManager* log = Nerovane::MessageManager::Get();
+    if (parameters.logToFile && log != nullptr && !log->IsFileOpen())
+        std::fprintf(stderr, "nerovane-host: cannot write the log \"%s\"; it stays in memory\n",
+                     log->FilePath().c_str());
+}
+
 /// What a game's framework does on "v_window_change_mode": the window takes the configured form and size.
 void ApplyWindowMode(Nerovane::Config& config)
 {
@@ -83,9 +111,9 @@ void ApplyWindowMode(Nerovane::Config& config)
                                      static_cast<std::int32_t>(height));
 }
 
-/// Runs frames as a game's message loop does: every waiting message first, then one frame. Returns the
-/// number of frames run.
-long long RunFrames(Nerovane::Engine& engine, long long frames)
+/// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
+/// runs or `frames` (0: no limit) have run. Returns the number of frames run.
+long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
@@ -103,6 +131,8 @@ long long RunFrames(Nerovane::Engine& engine, long long frames)
         engine.EndFrame();
         Platform::Clock::AdvanceFrame();
         ++frame;
+        if (paced)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
     }
     return frame;
 }
@@ -110,16 +140,32 @@ long long RunFrames(Nerovane::Engine& engine, long long frames)
 int Run(const Host::HostOptions& options)
 {
     StartSession(options);
-    // Headless, nothing outside can close the window: the run is bounded unless the frames are given.
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
-    const long long frames = options.frames > 0 ? options.frames : headless ? 600 : 0;
-    Nerovane::Engine engine(MakeParameters(options));
-    for (const std::string& line : options.execLines)
-        if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
-            std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-    const long long ran = RunFrames(engine, frames);
-    const bool exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
+    const bool showRun = options.frames == 0 && headless;
+    const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
+    const auto capture = InstallCapture(options);
+    if (showRun)
+        std::printf("nerovane-host: no window; running headless for %lld frames (about %lld seconds)\n", frames,
+                    frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+    long long ran = 0;
+    bool exited = false;
+    {
+        const Nerovane::EngineParameters parameters = MakeParameters(options);
+        Nerovane::Engine engine(parameters);
+        WarnWhenTheLogIsNotWritten(parameters);
+        for (const std::string& line : options.execLines)
+            if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
+                std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
+        ran = RunFrames(engine, frames, showRun);
+        exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
+        Platform::RenderSoundToNow();
+    }
     std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
+    if (capture && !capture->WriteWav(options.audioOut))
+    {
+        std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
+        return EXIT_FAILURE;
+    }
     return EXIT_SUCCESS;
 }
 
