@@ -218,20 +218,22 @@ bool Controls::AnyKeyDownOnSystem() const
 
 void Controls::KeepSystemCursor() const
 {
+    // One call each frame moves the count towards shown or hidden; counts pushed beyond 10 either way by
+    // other code are brought back, so the counter never drifts without bound.
     if (systemCursorVisible)
     {
         int count = ShowCursor(TRUE);
         while (count < 0)
             count = ShowCursor(TRUE);
-        if (count > kMaxShowCount)
-            ShowCursor(FALSE);
+        while (count > kMaxShowCount)
+            count = ShowCursor(FALSE);
         return;
     }
     int count = ShowCursor(FALSE);
     while (count >= 0)
         count = ShowCursor(FALSE);
-    if (count < kMinHideCount)
-        ShowCursor(TRUE);
+    while (count < kMinHideCount)
+        count = ShowCursor(TRUE);
 }
 
 std::pair<float, float> Controls::GetCursorPosition() const
