@@ -6,6 +6,7 @@
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "core/TimerManager.h"
+#include "input/Controls_DI7.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -48,11 +49,18 @@ void Engine::CreateServices()
     timerManager = std::make_unique<TimerManager>();
     TimerManager::Publish(timerManager.get());
 
+    // Until the main window exists the input service reads a detached one.
+    controlsWindow = std::make_unique<DetachedControlsWindow>();
+    controls = std::make_unique<Controls_DI7>(*controlsWindow);
+    Controls::Publish(controls.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    controls.reset();
+    controlsWindow.reset();
     timerManager.reset();
     fileManager.reset();
     messageManager.reset();
@@ -64,13 +72,18 @@ void Engine::DestroyServices()
 void Engine::Update()
 {
     timerManager->Update();
+    controls->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
 
 void Engine::Refresh() {}
 
-void Engine::EndFrame() { Refresh(); }
+void Engine::EndFrame()
+{
+    Refresh();
+    controls->ClearPressed();
+}
 
 void Engine::RequestExit() {}
 

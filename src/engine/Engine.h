@@ -12,6 +12,8 @@
 namespace Nerovane
 {
 
+class Controls;
+class ControlsWindow;
 class FileManager;
 class MessageManager;
 class TimerManager;
@@ -47,6 +49,8 @@ private:
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<ControlsWindow> controlsWindow;
+    std::unique_ptr<Controls> controls;
 };
 
 } // namespace Nerovane

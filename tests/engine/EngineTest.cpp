@@ -5,6 +5,10 @@
 #include "support/TempFolder.h"
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
+#include "core/Error.h"
+#include "input/Controls.h"
+#include "platform/Session.h"
+#include "platform/win32/DInput.h"
 #include "platform/win32/Ole32.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +84,34 @@ TEST(Engine, CreatesTheFileManagerFromItsParameters)
         EXPECT_TRUE(Nerovane::FileManager::Get()->FileExists("data\\notes.txt"));
     }
     EXPECT_EQ(Nerovane::FileManager::Get(), nullptr);
+}
+
+TEST(Engine, InputServiceSeesAFrameAndEndsItsPressedState)
+{
+    Engine engine{EngineParameters{}};
+    Nerovane::Controls* const controls = Nerovane::Controls::Get();
+    ASSERT_NE(controls, nullptr);
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(true, 'P', DIK_P));
+    engine.Update();
+    EXPECT_TRUE(controls->IsKeyPressed("p"));
+    engine.EndFrame();
+    EXPECT_FALSE(controls->IsKeyPressed("p"));
+    EXPECT_TRUE(controls->IsKeyDown("p"));
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(false, 'P', DIK_P));
+}
+
+TEST(Engine, MissingDirectInputEndsStartUpWithItsFatalLine)
+{
+    Platform::FailureInjection::Arm("DirectInputCreateEx", 1);
+    try
+    {
+        const Engine engine{EngineParameters{}};
+        ADD_FAILURE() << "the engine started without DirectInput";
+    }
+    catch (const Nerovane::FatalError& error)
+    {
+        EXPECT_EQ(error.message, "Failed to create a DirectInput object");
+    }
+    EXPECT_EQ(Nerovane::Controls::Get(), nullptr);
+    EXPECT_EQ(Nerovane::MessageManager::Get(), nullptr);
 }

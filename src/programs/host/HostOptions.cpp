@@ -25,6 +25,7 @@ const char* HostUsage()
            "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
            "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
+           "  --input FILE   play scripted input from FILE (runs headless; format in README.md)\n"
            "  --help         show this text\n";
 }
 
@@ -41,6 +42,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             options.baseFolder = arguments[++i];
         else if (argument == "--backend" && hasValue)
             options.backend = arguments[++i];
+        else if (argument == "--input" && hasValue)
+            options.input = arguments[++i];
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

@@ -17,6 +17,8 @@ struct HostOptions
     long long frames = 0;
     /// "headless" or "sdl"; empty: NEROVANE_BACKEND, else SDL when a display is present.
     std::string backend;
+    /// A file of scripted input (headless runs); empty: none.
+    std::string input;
     bool help = false;
 };
 

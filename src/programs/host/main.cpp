@@ -7,10 +7,12 @@
 #include "core/Error.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
+#include "platform/InputScript.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
+#include "platform/win32/User32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,19 +52,53 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
+/// The backend the options ask for; scripted input always runs headless. Nothing when the script is bad.
+std::unique_ptr<Platform::Backend> ChooseBackend(const Host::HostOptions& options)
+{
+    std::string note;
+    if (options.input.empty())
+    {
+        auto chosen = Platform::CreateBackend(options.backend, note);
+        if (!note.empty())
+            std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+        return chosen;
+    }
+    auto config = Platform::HeadlessConfig::FromEnvironment();
+    auto script = Platform::LoadInputScript(options.input, note);
+    if (!script)
+    {
+        std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+        return nullptr;
+    }
+    config.script = std::move(*script);
+    return std::make_unique<Platform::HeadlessBackend>(std::move(config));
+}
+
+/// Dispatches the waiting messages; the headless backend delivers the next frame's script when none waits.
+void PumpMessages()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
 int Run(const Host::HostOptions& options)
 {
     // Until the window backends exist the host always runs headless.
     const long long frames = options.frames > 0 ? options.frames : 180;
     if (options.frames == 0)
         std::printf("nerovane-host: no display backend yet; running %lld headless frames\n", frames);
-    std::string note;
-    Platform::Session::Start(Platform::CreateBackend(options.backend, note));
-    if (!note.empty())
-        std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+    auto backend = ChooseBackend(options);
+    if (backend == nullptr)
+        return 2;
+    Platform::Session::Start(std::move(backend));
     Nerovane::Engine engine(MakeParameters(options));
     for (long long frame = 0; frame < frames; ++frame)
     {
+        PumpMessages();
         engine.Update();
         engine.EndFrame();
         Platform::Clock::AdvanceFrame();
