@@ -2,11 +2,13 @@
 /// Engine construction order, the frame and destruction.
 #include "engine/Engine.h"
 
+#include "core/Config.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "core/TimerManager.h"
 #include "input/Controls_DI7.h"
+#include "input/KeyNames.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -34,7 +36,12 @@ Engine::Engine(const EngineParameters& given) : parameters(std::make_unique<Engi
     }
 }
 
-Engine::~Engine() { DestroyServices(); }
+Engine::~Engine()
+{
+    if (parameters->saveConfigOnExit && config)
+        config->Save();
+    DestroyServices();
+}
 
 void Engine::CreateServices()
 {
@@ -49,6 +56,11 @@ void Engine::CreateServices()
     timerManager = std::make_unique<TimerManager>();
     TimerManager::Publish(timerManager.get());
 
+    config = std::make_unique<Config>(p.videoMode, p.configName, p.configFolder, p.forceVideoMode,
+                                      p.forceFullScreen, p.fullScreen);
+    Config::Publish(config.get());
+    config->Load();
+
     // Until the main window exists the input service reads a detached one.
     controlsWindow = std::make_unique<DetachedControlsWindow>();
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
@@ -61,6 +73,7 @@ void Engine::DestroyServices()
 {
     controls.reset();
     controlsWindow.reset();
+    config.reset();
     timerManager.reset();
     fileManager.reset();
     messageManager.reset();
@@ -71,6 +84,7 @@ void Engine::DestroyServices()
 
 void Engine::Update()
 {
+    config->Update();
     timerManager->Update();
     controls->Update();
     if (messageManager)
@@ -82,10 +96,18 @@ void Engine::Refresh() {}
 void Engine::EndFrame()
 {
     Refresh();
+    if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
+        config->SetCommandIdle("sc_take_screenshot", false);
     controls->ClearPressed();
+    config->ClearChangedFlags();
+    if (!config->IsCommandIdle("exit"))
+        messageManager->LogMessage("\nExiting...\n");
 }
 
-void Engine::RequestExit() {}
+void Engine::RequestExit()
+{
+    config->SetCommandIdle("exit", false);
+}
 
 std::string Engine::GetTitle() const
 {

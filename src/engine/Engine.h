@@ -12,6 +12,7 @@
 namespace Nerovane
 {
 
+class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<Config> config;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
 };

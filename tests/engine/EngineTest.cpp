@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "core/Config.h"
 #include "core/MessageManager.h"
 #include "core/FileManager.h"
 #include "core/Random.h"
@@ -100,6 +101,20 @@ TEST(Engine, InputServiceSeesAFrameAndEndsItsPressedState)
     Platform::Session::Get().Deliver(Platform::InputEvent::Key(false, 'P', DIK_P));
 }
 
+TEST(Engine, PrintScreenInvokesTheScreenshotCommand)
+{
+    Engine engine{EngineParameters{}};
+    Nerovane::Config& config = *Nerovane::Config::Get();
+    engine.Update();
+    engine.EndFrame();
+    EXPECT_TRUE(config.IsCommandIdle("sc_take_screenshot"));
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(true, 0x2C, DIK_SYSRQ));
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(false, 0x2C, DIK_SYSRQ));
+    engine.Update();
+    engine.EndFrame();
+    EXPECT_FALSE(config.IsCommandIdle("sc_take_screenshot"));
+}
+
 TEST(Engine, MissingDirectInputEndsStartUpWithItsFatalLine)
 {
     Platform::FailureInjection::Arm("DirectInputCreateEx", 1);
@@ -114,4 +129,63 @@ TEST(Engine, MissingDirectInputEndsStartUpWithItsFatalLine)
     }
     EXPECT_EQ(Nerovane::Controls::Get(), nullptr);
     EXPECT_EQ(Nerovane::MessageManager::Get(), nullptr);
+}
+
+TEST(Engine, LoadsTheConfigurationAndSavesItOnExitOnlyWhenAsked)
+{
+    const TestSupport::TempFolder temp;
+    temp.Write("Game.ini", "v_gamma 1.5\r\nv_mode 1024x768x16\r\n");
+    EngineParameters parameters;
+    parameters.configFolder = temp.DrivePath();
+    parameters.configName = "Game";
+    parameters.forceVideoMode = true;
+    parameters.videoMode = "640x480x32";
+    {
+        const Engine engine(parameters);
+        Nerovane::Config* config = Nerovane::Config::Get();
+        ASSERT_NE(config, nullptr);
+        EXPECT_FLOAT_EQ(config->settings.gamma, 1.5f);
+        EXPECT_EQ(config->settings.videoMode, "640x480x32");
+        config->ExecuteLine("v_gamma 0.5");
+    }
+    EXPECT_EQ(Nerovane::Config::Get(), nullptr);
+    EXPECT_EQ(temp.Read("Game.ini"), "v_gamma 1.5\r\nv_mode 1024x768x16\r\n");
+
+    parameters.saveConfigOnExit = true;
+    {
+        const Engine engine(parameters);
+        Nerovane::Config::Get()->ExecuteLine("v_gamma 0.5");
+    }
+    EXPECT_NE(temp.Read("Game.ini").find("v_gamma 0.500000\r\n"), std::string::npos);
+}
+
+TEST(Engine, ExitIsLoggedAtEveryFrameEndOnceRequested)
+{
+    Engine engine{EngineParameters{}};
+    Nerovane::Config& config = *Nerovane::Config::Get();
+    const auto exits = [] {
+        int count = 0;
+        for (const auto& entry : Nerovane::MessageManager::Get()->messages)
+            count += entry->text.find("Exiting...") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    engine.Update();
+    engine.EndFrame();
+    EXPECT_EQ(exits(), 0);
+    EXPECT_TRUE(config.IsCommandIdle("exit"));
+    engine.RequestExit();
+    EXPECT_FALSE(config.IsCommandIdle("exit"));
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        engine.EndFrame();
+        EXPECT_EQ(exits(), frame);
+    }
+    // Tracked variables change for one frame only.
+    float tracked = 0.0f;
+    config.RegisterVariable("2", "t_tracked", Nerovane::ConsoleVariableType::Float, false, &tracked, true);
+    engine.Update();
+    EXPECT_TRUE(config.IsChanged("t_tracked"));
+    engine.EndFrame();
+    EXPECT_FALSE(config.IsChanged("t_tracked"));
+    config.UnregisterVariable("t_tracked");
 }

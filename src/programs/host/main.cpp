@@ -4,15 +4,17 @@
 #include "HostOptions.h"
 
 #include "engine/Engine.h"
+#include "core/Config.h"
 #include "core/Error.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
 #include "platform/InputScript.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/win32/User32.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
-#include "platform/win32/User32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,57 +54,71 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
-/// The backend the options ask for; scripted input always runs headless. Nothing when the script is bad.
-std::unique_ptr<Platform::Backend> ChooseBackend(const Host::HostOptions& options)
+/// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
+bool StartSession(const Host::HostOptions& options)
 {
     std::string note;
-    if (options.input.empty())
+    if (!options.headless)
     {
-        auto chosen = Platform::CreateBackend(options.backend, note);
+        Platform::Session::Start(Platform::CreateBackend(options.backend, note));
         if (!note.empty())
             std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
-        return chosen;
+        return true;
     }
-    auto config = Platform::HeadlessConfig::FromEnvironment();
-    auto script = Platform::LoadInputScript(options.input, note);
-    if (!script)
+    Platform::HeadlessConfig config = Platform::HeadlessConfig::FromEnvironment();
+    if (options.desktop)
+        config.desktop.mode = *options.desktop;
+    if (!options.input.empty())
     {
-        std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
-        return nullptr;
+        auto script = Platform::LoadInputScript(options.input, note);
+        if (!script)
+        {
+            std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+            return false;
+        }
+        config.script = std::move(*script);
     }
-    config.script = std::move(*script);
-    return std::make_unique<Platform::HeadlessBackend>(std::move(config));
+    Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
+    return true;
 }
 
-/// Dispatches the waiting messages; the headless backend delivers the next frame's script when none waits.
-void PumpMessages()
+/// Runs frames as a game's message loop does: every waiting message first, then one frame. Returns the
+/// number of frames run.
+long long RunFrames(Nerovane::Engine& engine, long long frames)
 {
+    const Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    long long frame = 0;
+    while (config.IsCommandIdle("exit") && (frames == 0 || frame < frames))
     {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        engine.Update();
+        engine.EndFrame();
+        Platform::Clock::AdvanceFrame();
+        ++frame;
     }
+    return frame;
 }
 
 int Run(const Host::HostOptions& options)
 {
-    // Until the window backends exist the host always runs headless.
-    const long long frames = options.frames > 0 ? options.frames : 180;
-    if (options.frames == 0)
-        std::printf("nerovane-host: no display backend yet; running %lld headless frames\n", frames);
-    auto backend = ChooseBackend(options);
-    if (backend == nullptr)
+    if (!StartSession(options))
         return 2;
-    Platform::Session::Start(std::move(backend));
+    // Headless, nothing outside can close the window: the run is bounded unless the frames are given.
+    const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
+    const long long frames = options.frames > 0 ? options.frames : headless ? 600 : 0;
     Nerovane::Engine engine(MakeParameters(options));
-    for (long long frame = 0; frame < frames; ++frame)
-    {
-        PumpMessages();
-        engine.Update();
-        engine.EndFrame();
-        Platform::Clock::AdvanceFrame();
-    }
+    for (const std::string& line : options.execLines)
+        if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
+            std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
+    const long long ran = RunFrames(engine, frames);
+    const bool exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
+    std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
     return EXIT_SUCCESS;
 }
 
