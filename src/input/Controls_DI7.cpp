@@ -76,25 +76,24 @@ void Controls_DI7::CreateDevices()
     directInput = static_cast<IDirectInput7A*>(object);
 
     Log("...Keyboard:");
-    keyboard = CreateDevice(GUID_SysKeyboard, &c_dfDIKeyboard, kKeyboardBufferSize, keyboardBuffered,
-                            "......Obtaining an interface to the system keyboard device...",
-                            "Failed to obtain an interface to the system keyboard device");
+    CreateDevice(keyboard, GUID_SysKeyboard, &c_dfDIKeyboard, kKeyboardBufferSize, keyboardBuffered,
+                 "......Obtaining an interface to the system keyboard device...",
+                 "Failed to obtain an interface to the system keyboard device");
     Log("...Mouse:");
-    mouse = CreateDevice(GUID_SysMouse, &c_dfDIMouse2, kMouseBufferSize, mouseBuffered,
-                         "......Obtaining an interface to the system mouse device...",
-                         "Failed to obtain an interface to the system mouse device");
+    CreateDevice(mouse, GUID_SysMouse, &c_dfDIMouse2, kMouseBufferSize, mouseBuffered,
+                 "......Obtaining an interface to the system mouse device...",
+                 "Failed to obtain an interface to the system mouse device");
 }
 
-IDirectInputDevice7A* Controls_DI7::CreateDevice(REFGUID guid, LPCDIDATAFORMAT format, DWORD bufferSize,
-                                                 bool& buffered, const char* obtainLine, const char* obtainError)
+void Controls_DI7::CreateDevice(IDirectInputDevice7A*& device, REFGUID guid, LPCDIDATAFORMAT format,
+                                DWORD bufferSize, bool& buffered, const char* obtainLine, const char* obtainError)
 {
     Log(obtainLine);
     void* object = nullptr;
     if (FAILED(directInput->CreateDeviceEx(guid, IID_IDirectInputDevice7A, &object, nullptr)))
         Fatal(obtainError);
-    auto* const device = static_cast<IDirectInputDevice7A*>(object);
-    // Stored before the next step can fail, so that a failure releases it.
-    (guid == GUID_SysKeyboard ? keyboard : mouse) = device;
+    // Kept in its field before the next step can fail, so that a failure releases it.
+    device = static_cast<IDirectInputDevice7A*>(object);
 
     Log("......Setting the data format...");
     if (FAILED(device->SetDataFormat(format)))
@@ -113,7 +112,6 @@ IDirectInputDevice7A* Controls_DI7::CreateDevice(REFGUID guid, LPCDIDATAFORMAT f
         }
     }
     device->Acquire();
-    return device;
 }
 
 Controls_DI7::~Controls_DI7()

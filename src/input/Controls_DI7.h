@@ -39,8 +39,8 @@ public:
 
 private:
     void CreateDevices();
-    IDirectInputDevice7A* CreateDevice(REFGUID device, LPCDIDATAFORMAT format, DWORD bufferSize,
-                                       bool& buffered, const char* obtainLine, const char* obtainError);
+    void CreateDevice(IDirectInputDevice7A*& device, REFGUID guid, LPCDIDATAFORMAT format, DWORD bufferSize,
+                      bool& buffered, const char* obtainLine, const char* obtainError);
     void ReleaseDevices();
     static void ReleaseDevice(IDirectInputDevice7A*& device);
     void ReadKeyboard();
