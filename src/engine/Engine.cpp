@@ -7,8 +7,10 @@
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "core/TimerManager.h"
+#include "core/Window.h"
 #include "input/Controls_DI7.h"
 #include "input/KeyNames.h"
+#include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -61,8 +63,15 @@ void Engine::CreateServices()
     Config::Publish(config.get());
     config->Load();
 
-    // Until the main window exists the input service reads a detached one.
-    controlsWindow = std::make_unique<DetachedControlsWindow>();
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ParseVideoMode(config->settings.videoMode, &width, &height, nullptr);
+    window = std::make_unique<Window>(GetTitle(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                      p.parentWindow, p.iconResource, config->settings.fullScreen, p.centerWindow,
+                                      p.windowX, p.windowY);
+    Window::Publish(window.get());
+
+    controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
 
@@ -73,6 +82,7 @@ void Engine::DestroyServices()
 {
     controls.reset();
     controlsWindow.reset();
+    window.reset();
     config.reset();
     timerManager.reset();
     fileManager.reset();
@@ -86,6 +96,7 @@ void Engine::Update()
 {
     config->Update();
     timerManager->Update();
+    window->Update();
     controls->Update();
     if (messageManager)
         messageManager->ClearMessages();

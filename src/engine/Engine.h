@@ -18,6 +18,7 @@ class ControlsWindow;
 class FileManager;
 class MessageManager;
 class TimerManager;
+class Window;
 
 class Engine
 {
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
     std::unique_ptr<Config> config;
+    std::unique_ptr<Window> window;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
 };

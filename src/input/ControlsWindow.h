@@ -36,15 +36,4 @@ public:
     virtual bool& KeyEventFlag() = 0;
 };
 
-/// The stand-in for a program that has no main window: the process module, no handle, no key events.
-class DetachedControlsWindow final : public ControlsWindow
-{
-public:
-    ControlsWindowFacts Facts() const override;
-    bool& KeyEventFlag() override { return keyEvent; }
-
-private:
-    bool keyEvent = false;
-};
-
 } // namespace Nerovane

@@ -1,5 +1,8 @@
 #include "engine/Engine.h"
 #include "core/Config.h"
+#include "core/Error.h"
+#include "core/Window.h"
+#include "support/HeadlessSession.h"
 #include "core/MessageManager.h"
 #include "core/FileManager.h"
 #include "core/Random.h"
@@ -188,4 +191,93 @@ TEST(Engine, ExitIsLoggedAtEveryFrameEndOnceRequested)
     engine.EndFrame();
     EXPECT_FALSE(config.IsChanged("t_tracked"));
     config.UnregisterVariable("t_tracked");
+}
+
+TEST(Engine, CreatesTheWindowFromTheConfiguredModeAndTitle)
+{
+    Testing::HeadlessSession headless;
+    const TestSupport::TempFolder temp;
+    temp.Write("Nerovane.ini", "v_mode 1024x768x16\r\n");
+    EngineParameters parameters;
+    parameters.configFolder = temp.DrivePath();
+    Engine engine(parameters);
+    const Nerovane::Window* window = Nerovane::Window::Get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->width, 1024);
+    EXPECT_EQ(window->height, 768);
+    char title[64] = {};
+    GetWindowTextA(window->handle, title, sizeof title);
+    EXPECT_STREQ(title, "Nerovane 0.67");
+
+    // A close request from outside ends the frame loop through "exit".
+    headless.Session().Deliver(Platform::InputEvent::Simple(Platform::InputEvent::Kind::Close));
+    int frames = 0;
+    MSG message{};
+    while (Nerovane::Config::Get()->IsCommandIdle("exit") && frames < 10)
+    {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            DispatchMessageA(&message);
+            continue;
+        }
+        engine.Update();
+        engine.EndFrame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 0);
+    EXPECT_FALSE(Nerovane::Config::Get()->IsCommandIdle("exit"));
+}
+
+TEST(Engine, BadWindowSizeFromTheIniIsFatalAndReleasesEverything)
+{
+    Testing::HeadlessSession headless;
+    const TestSupport::TempFolder temp;
+    EngineParameters parameters;
+    parameters.configFolder = temp.DrivePath();
+    for (const char* mode : {"v_mode -5x480x32", "v_mode 0x0x32", "v_mode 99999999999x99999999999x32"})
+    {
+        SCOPED_TRACE(mode);
+        temp.Write("Nerovane.ini", mode);
+        EXPECT_THROW(Engine{parameters}, Nerovane::FatalError);
+        EXPECT_EQ(Nerovane::Config::Get(), nullptr);
+        EXPECT_EQ(Nerovane::MessageManager::Get(), nullptr);
+    }
+    temp.Write("Nerovane.ini", "v_mode 640x480x16");
+    const Engine engine(parameters);
+    EXPECT_NE(Nerovane::Window::Get(), nullptr);
+}
+
+TEST(Engine, InputServiceReadsTheMainWindow)
+{
+    Platform::HeadlessConfig config;
+    config.desktop.mode = {1920, 1080, 32, 60};
+    Testing::HeadlessSession headless(config);
+    const TestSupport::TempFolder temp;
+    temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 1\r\n");
+    EngineParameters parameters;
+    parameters.configFolder = temp.DrivePath();
+    Engine engine(parameters);
+    Nerovane::Window& window = *Nerovane::Window::Get();
+    Nerovane::Controls& controls = *Nerovane::Controls::Get();
+    ASSERT_TRUE(window.fullScreen);
+    ASSERT_TRUE(window.wideDesktop);
+
+    // Full screen on a 16:9 desktop: the 4:3 picture's centre stays, its edges widen.
+    SetCursorPos(400, 300);
+    EXPECT_NEAR(controls.GetCursorPosition().first, 400.0f, 0.001f);
+    SetCursorPos(0, 300);
+    EXPECT_NEAR(controls.GetCursorPosition().first, -133.3333f, 0.01f);
+
+    // The window's key event keeps a block set until the frame that has none.
+    headless.Session().Deliver(Platform::InputEvent::Key(true, 'A', DIK_A, 'a'));
+    headless.RunMessages();
+    ASSERT_TRUE(window.keyEvent.hasEvent);
+    controls.inputBlocked = true;
+    headless.Session().Deliver(Platform::InputEvent::Key(false, 'A', DIK_A));
+    engine.Update();
+    EXPECT_TRUE(controls.inputBlocked);
+    engine.EndFrame();
+    EXPECT_FALSE(window.keyEvent.hasEvent);
+    engine.Update();
+    EXPECT_FALSE(controls.inputBlocked);
 }
