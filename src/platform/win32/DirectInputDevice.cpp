@@ -5,7 +5,6 @@
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "platform/Session.h"
-#include "platform/win32/DirectInputControl.h"
 #include "platform/win32/User32.h"
 
 #include <algorithm>
@@ -321,12 +320,6 @@ void DirectInputDevice::Push(DWORD offset, DWORD data)
         return;
     }
     events.push_back(DIDEVICEOBJECTDATA{offset, data, Milliseconds(), NextSequence()});
-}
-
-void LoseInputDevices()
-{
-    for (DirectInputDevice* device : DirectInputDevice::LiveDevices())
-        device->Lose();
 }
 
 } // namespace Platform
