@@ -26,9 +26,10 @@ const char* HostUsage()
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
            "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
            "  --exec LINE    execute a console line after start-up (repeatable; \"exit\" ends the run)\n"
-           "  --headless     run on the headless backend (without --frames: at most 600 frames)\n"
+           "  --headless     run on the headless backend (without --frames: 180 frames at the clock's pace)\n"
            "  --desktop WxHxBITS  the headless desktop, e.g. 1920x1080x32 (implies --headless)\n"
            "  --input FILE   play scripted input from FILE (implies --headless; format in README.md)\n"
+           "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
            "  --help         show this text\n";
 }
 
@@ -64,6 +65,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             options.input = arguments[++i];
             options.headless = true;
         }
+        else if (argument == "--audio-out" && hasValue)
+            options.audioOut = arguments[++i];
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

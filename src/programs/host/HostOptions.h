@@ -27,6 +27,8 @@ struct HostOptions
     std::optional<Platform::DisplayMode> desktop;
     /// A file of scripted input (implies --headless); empty: none.
     std::string input;
+    /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
+    std::string audioOut;
     bool help = false;
 };
 

@@ -6,20 +6,27 @@
 #include "engine/Engine.h"
 #include "core/Config.h"
 #include "core/Error.h"
+#include "core/MessageManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
 #include "platform/InputScript.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/win32/DirectSoundControl.h"
 #include "platform/win32/User32.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -54,6 +61,10 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
+/// Frames run without --frames on the headless backend, paced to the wall clock so that the run shows
+/// for a few seconds; with a window the run lasts until "exit".
+constexpr long long kHeadlessFrames = 180;
+
 /// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
 bool StartSession(const Host::HostOptions& options)
 {
@@ -82,9 +93,26 @@ bool StartSession(const Host::HostOptions& options)
     return true;
 }
 
-/// Runs frames as a game's message loop does: every waiting message first, then one frame. Returns the
-/// number of frames run.
-long long RunFrames(Nerovane::Engine& engine, long long frames)
+std::shared_ptr<Platform::CaptureSink> InstallCapture(const Host::HostOptions& options)
+{
+    if (options.audioOut.empty())
+        return nullptr;
+    auto capture = std::make_shared<Platform::CaptureSink>();
+    Platform::AudioOutput::Install(capture);
+    return capture;
+}
+
+void WarnWhenTheLogIsNotWritten(const Nerovane::EngineParameters& parameters)
+{
+    const Nerovane::MessageManager* log = Nerovane::MessageManager::Get();
+    if (parameters.logToFile && log != nullptr && !log->IsFileOpen())
+        std::fprintf(stderr, "nerovane-host: cannot write the log \"%s\"; it stays in memory\n",
+                     log->FilePath().c_str());
+}
+
+/// Runs frames as a game's message loop does: every waiting message first, then one frame; `paced` sleeps a
+/// frame step after each. Returns the number of frames run.
+long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
 {
     const Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
@@ -101,6 +129,8 @@ long long RunFrames(Nerovane::Engine& engine, long long frames)
         engine.EndFrame();
         Platform::Clock::AdvanceFrame();
         ++frame;
+        if (paced)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
     }
     return frame;
 }
@@ -109,16 +139,30 @@ int Run(const Host::HostOptions& options)
 {
     if (!StartSession(options))
         return 2;
-    // Headless, nothing outside can close the window: the run is bounded unless the frames are given.
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
-    const long long frames = options.frames > 0 ? options.frames : headless ? 600 : 0;
-    Nerovane::Engine engine(MakeParameters(options));
-    for (const std::string& line : options.execLines)
-        if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
-            std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-    const long long ran = RunFrames(engine, frames);
-    const bool exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
-    std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
+    const bool showRun = options.frames == 0 && headless;
+    const long long frames = options.frames > 0 ? options.frames : headless ? kHeadlessFrames : 0;
+    const auto capture = InstallCapture(options);
+    if (showRun)
+        std::printf("nerovane-host: no window; running headless for %lld frames (about %lld seconds)\n", frames,
+                    frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+    {
+        const Nerovane::EngineParameters parameters = MakeParameters(options);
+        Nerovane::Engine engine(parameters);
+        WarnWhenTheLogIsNotWritten(parameters);
+        for (const std::string& line : options.execLines)
+            if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
+                std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
+        const long long ran = RunFrames(engine, frames, showRun);
+        const bool exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
+        std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
+        Platform::RenderSoundToNow();
+    }
+    if (capture && !capture->WriteWav(options.audioOut))
+    {
+        std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
+        return EXIT_FAILURE;
+    }
     return EXIT_SUCCESS;
 }
 
