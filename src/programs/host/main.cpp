@@ -7,6 +7,7 @@
 #include "core/Config.h"
 #include "core/Error.h"
 #include "core/MessageManager.h"
+#include "core/Window.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
@@ -16,9 +17,9 @@
 #include "platform/Session.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/win32/DirectSoundControl.h"
-#include "platform/win32/User32.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
+#include "platform/win32/User32.h"
 
 #include <chrono>
 #include <cstdio>
@@ -61,9 +62,9 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
-/// Frames run without --frames on the headless backend, paced to the wall clock so that the run shows
-/// for a few seconds; with a window the run lasts until "exit".
-constexpr long long kHeadlessFrames = 180;
+/// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
+/// paced to the wall clock so that it shows for a few seconds.
+constexpr long long kDefaultFrames = 180;
 
 /// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
 bool StartSession(const Host::HostOptions& options)
@@ -110,11 +111,24 @@ void WarnWhenTheLogIsNotWritten(const Nerovane::EngineParameters& parameters)
                      log->FilePath().c_str());
 }
 
-/// Runs frames as a game's message loop does: every waiting message first, then one frame; `paced` sleeps a
-/// frame step after each. Returns the number of frames run.
+/// What a game's framework does on "v_window_change_mode": the window takes the configured form and size.
+void ApplyWindowMode(Nerovane::Config& config)
+{
+    if (config.IsCommandIdle("v_window_change_mode"))
+        return;
+    config.SetCommandIdle("v_window_change_mode", true);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    Nerovane::ParseVideoMode(config.settings.videoMode, &width, &height, nullptr);
+    Nerovane::Window::Get()->SetMode(config.settings.fullScreen, static_cast<std::int32_t>(width),
+                                     static_cast<std::int32_t>(height));
+}
+
+/// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
+/// runs or `frames` (0: no limit) have run. Returns the number of frames run.
 long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
 {
-    const Nerovane::Config& config = *Nerovane::Config::Get();
+    Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
     long long frame = 0;
     while (config.IsCommandIdle("exit") && (frames == 0 || frame < frames))
@@ -126,6 +140,7 @@ long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
             continue;
         }
         engine.Update();
+        ApplyWindowMode(config);
         engine.EndFrame();
         Platform::Clock::AdvanceFrame();
         ++frame;
@@ -141,11 +156,13 @@ int Run(const Host::HostOptions& options)
         return 2;
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
     const bool showRun = options.frames == 0 && headless;
-    const long long frames = options.frames > 0 ? options.frames : headless ? kHeadlessFrames : 0;
+    const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
     const auto capture = InstallCapture(options);
     if (showRun)
         std::printf("nerovane-host: no window; running headless for %lld frames (about %lld seconds)\n", frames,
                     frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+    long long ran = 0;
+    bool exited = false;
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
@@ -153,11 +170,11 @@ int Run(const Host::HostOptions& options)
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-        const long long ran = RunFrames(engine, frames, showRun);
-        const bool exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
-        std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
+        ran = RunFrames(engine, frames, showRun);
+        exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
         Platform::RenderSoundToNow();
     }
+    std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
     if (capture && !capture->WriteWav(options.audioOut))
     {
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
