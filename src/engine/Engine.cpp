@@ -8,6 +8,9 @@
 #include "core/Random.h"
 #include "core/TimerManager.h"
 #include "core/Window.h"
+#include "input/Controls_DI7.h"
+#include "input/KeyNames.h"
+#include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -68,11 +71,17 @@ void Engine::CreateServices()
                                       p.windowX, p.windowY);
     Window::Publish(window.get());
 
+    controlsWindow = std::make_unique<MainWindowControls>(*window);
+    controls = std::make_unique<Controls_DI7>(*controlsWindow);
+    Controls::Publish(controls.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    controls.reset();
+    controlsWindow.reset();
     window.reset();
     config.reset();
     timerManager.reset();
@@ -88,6 +97,7 @@ void Engine::Update()
     config->Update();
     timerManager->Update();
     window->Update();
+    controls->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
@@ -97,6 +107,9 @@ void Engine::Refresh() {}
 void Engine::EndFrame()
 {
     Refresh();
+    if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
+        config->SetCommandIdle("sc_take_screenshot", false);
+    controls->ClearPressed();
     config->ClearChangedFlags();
     if (!config->IsCommandIdle("exit"))
         messageManager->LogMessage("\nExiting...\n");

@@ -13,6 +13,8 @@ namespace Nerovane
 {
 
 class Config;
+class Controls;
+class ControlsWindow;
 class FileManager;
 class MessageManager;
 class TimerManager;
@@ -51,6 +53,8 @@ private:
     std::unique_ptr<TimerManager> timerManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<Window> window;
+    std::unique_ptr<ControlsWindow> controlsWindow;
+    std::unique_ptr<Controls> controls;
 };
 
 } // namespace Nerovane

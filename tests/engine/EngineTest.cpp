@@ -9,6 +9,10 @@
 #include "support/TempFolder.h"
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
+#include "core/Error.h"
+#include "input/Controls.h"
+#include "platform/Session.h"
+#include "platform/win32/DInput.h"
 #include "platform/win32/Ole32.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +88,50 @@ TEST(Engine, CreatesTheFileManagerFromItsParameters)
         EXPECT_TRUE(Nerovane::FileManager::Get()->FileExists("data\\notes.txt"));
     }
     EXPECT_EQ(Nerovane::FileManager::Get(), nullptr);
+}
+
+TEST(Engine, InputServiceSeesAFrameAndEndsItsPressedState)
+{
+    Engine engine{EngineParameters{}};
+    Nerovane::Controls* const controls = Nerovane::Controls::Get();
+    ASSERT_NE(controls, nullptr);
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(true, 'P', DIK_P));
+    engine.Update();
+    EXPECT_TRUE(controls->IsKeyPressed("p"));
+    engine.EndFrame();
+    EXPECT_FALSE(controls->IsKeyPressed("p"));
+    EXPECT_TRUE(controls->IsKeyDown("p"));
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(false, 'P', DIK_P));
+}
+
+TEST(Engine, PrintScreenInvokesTheScreenshotCommand)
+{
+    Engine engine{EngineParameters{}};
+    Nerovane::Config& config = *Nerovane::Config::Get();
+    engine.Update();
+    engine.EndFrame();
+    EXPECT_TRUE(config.IsCommandIdle("sc_take_screenshot"));
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(true, 0x2C, DIK_SYSRQ));
+    Platform::Session::Get().Deliver(Platform::InputEvent::Key(false, 0x2C, DIK_SYSRQ));
+    engine.Update();
+    engine.EndFrame();
+    EXPECT_FALSE(config.IsCommandIdle("sc_take_screenshot"));
+}
+
+TEST(Engine, MissingDirectInputEndsStartUpWithItsFatalLine)
+{
+    Platform::FailureInjection::Arm("DirectInputCreateEx", 1);
+    try
+    {
+        const Engine engine{EngineParameters{}};
+        ADD_FAILURE() << "the engine started without DirectInput";
+    }
+    catch (const Nerovane::FatalError& error)
+    {
+        EXPECT_EQ(error.message, "Failed to create a DirectInput object");
+    }
+    EXPECT_EQ(Nerovane::Controls::Get(), nullptr);
+    EXPECT_EQ(Nerovane::MessageManager::Get(), nullptr);
 }
 
 TEST(Engine, LoadsTheConfigurationAndSavesItOnExitOnlyWhenAsked)
@@ -197,4 +245,39 @@ TEST(Engine, BadWindowSizeFromTheIniIsFatalAndReleasesEverything)
     temp.Write("Nerovane.ini", "v_mode 640x480x16");
     const Engine engine(parameters);
     EXPECT_NE(Nerovane::Window::Get(), nullptr);
+}
+
+TEST(Engine, InputServiceReadsTheMainWindow)
+{
+    Platform::HeadlessConfig config;
+    config.desktop.mode = {1920, 1080, 32, 60};
+    Testing::HeadlessSession headless(config);
+    const TestSupport::TempFolder temp;
+    temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 1\r\n");
+    EngineParameters parameters;
+    parameters.configFolder = temp.DrivePath();
+    Engine engine(parameters);
+    Nerovane::Window& window = *Nerovane::Window::Get();
+    Nerovane::Controls& controls = *Nerovane::Controls::Get();
+    ASSERT_TRUE(window.fullScreen);
+    ASSERT_TRUE(window.wideDesktop);
+
+    // Full screen on a 16:9 desktop: the 4:3 picture's centre stays, its edges widen.
+    SetCursorPos(400, 300);
+    EXPECT_NEAR(controls.GetCursorPosition().first, 400.0f, 0.001f);
+    SetCursorPos(0, 300);
+    EXPECT_NEAR(controls.GetCursorPosition().first, -133.3333f, 0.01f);
+
+    // The window's key event keeps a block set until the frame that has none.
+    headless.Session().Deliver(Platform::InputEvent::Key(true, 'A', DIK_A, 'a'));
+    headless.RunMessages();
+    ASSERT_TRUE(window.keyEvent.hasEvent);
+    controls.inputBlocked = true;
+    headless.Session().Deliver(Platform::InputEvent::Key(false, 'A', DIK_A));
+    engine.Update();
+    EXPECT_TRUE(controls.inputBlocked);
+    engine.EndFrame();
+    EXPECT_FALSE(window.keyEvent.hasEvent);
+    engine.Update();
+    EXPECT_FALSE(controls.inputBlocked);
 }

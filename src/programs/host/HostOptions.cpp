@@ -28,6 +28,7 @@ const char* HostUsage()
            "  --exec LINE    execute a console line after start-up (repeatable; \"exit\" ends the run)\n"
            "  --headless     run on the headless backend (without --frames: 180 frames)\n"
            "  --desktop WxHxBITS  the headless desktop, e.g. 1920x1080x32 (implies --headless)\n"
+           "  --input FILE   play scripted input from FILE (implies --headless; format in README.md)\n"
            "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
            "  --help         show this text\n";
 }
@@ -61,6 +62,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
         }
         else if (argument == "--audio-out" && hasValue)
             options.audioOut = arguments[++i];
+        else if (argument == "--input" && hasValue)
+        {
+            options.input = arguments[++i];
+            options.headless = true;
+        }
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

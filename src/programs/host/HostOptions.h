@@ -25,6 +25,8 @@ struct HostOptions
     bool headless = false;
     /// The headless desktop (--desktop WxHxBITS).
     std::optional<Platform::DisplayMode> desktop;
+    /// A file of scripted input (implies --headless); empty: none.
+    std::string input;
     /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
     std::string audioOut;
     bool help = false;

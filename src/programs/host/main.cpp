@@ -12,6 +12,7 @@
 #include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
+#include "platform/InputScript.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -65,20 +66,32 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
 /// paced to the wall clock so that it shows for a few seconds.
 constexpr long long kDefaultFrames = 180;
 
-void StartSession(const Host::HostOptions& options)
+/// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
+bool StartSession(const Host::HostOptions& options)
 {
+    std::string note;
     if (!options.headless)
     {
-        std::string note;
         Platform::Session::Start(Platform::CreateBackend(options.backend, note));
         if (!note.empty())
             std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
-        return;
+        return true;
     }
     Platform::HeadlessConfig config = Platform::HeadlessConfig::FromEnvironment();
     if (options.desktop)
         config.desktop.mode = *options.desktop;
+    if (!options.input.empty())
+    {
+        auto script = Platform::LoadInputScript(options.input, note);
+        if (!script)
+        {
+            std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+            return false;
+        }
+        config.script = std::move(*script);
+    }
     Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
+    return true;
 }
 
 std::shared_ptr<Platform::CaptureSink> InstallCapture(const Host::HostOptions& options)
@@ -139,7 +152,8 @@ long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
 
 int Run(const Host::HostOptions& options)
 {
-    StartSession(options);
+    if (!StartSession(options))
+        return 2;
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
     const bool showRun = options.frames == 0 && headless;
     const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
