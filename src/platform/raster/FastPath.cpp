@@ -163,18 +163,30 @@ public:
         flatDiffuse = {_mm_unpacklo_epi8(flat, _mm_setzero_si128()), _mm_unpackhi_epi8(flat, _mm_setzero_si128())};
     }
 
-    /// Texels of pixels px .. px + 3 modulated by their diffuse colours.
-    template <bool Flat, bool Bounded>
-    [[gnu::always_inline]] Pixels16 Shade(int px, const float rowColour[4], const float rowU, const float rowV) const
+    /// The four texels around each of pixels px .. px + 3, with the fixed coordinates that weight them.
+    struct Fetched
     {
-        const __m128 fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(px), _mm_setr_epi32(0, 1, 2, 3))),
-                                     _mm_set1_ps(t.originX));
-        const __m128 u = _mm_add_ps(_mm_set1_ps(rowU), _mm_mul_ps(_mm_set1_ps(t.tex[0][0].dx), fx));
-        const __m128 v = _mm_add_ps(_mm_set1_ps(rowV), _mm_mul_ps(_mm_set1_ps(t.tex[0][1].dx), fx));
-        const __m128i fu = _mm_sub_epi32(Fixed<Bounded>(u, texture.width), _mm_set1_epi32(128));
-        const __m128i fv = _mm_sub_epi32(Fixed<Bounded>(v, texture.height), _mm_set1_epi32(128));
-        const __m128i u0 = _mm_srai_epi32(fu, 8);
-        const __m128i v0 = _mm_srai_epi32(fv, 8);
+        __m128 fx;
+        __m128i fu;
+        __m128i fv;
+        __m128i t00;
+        __m128i t10;
+        __m128i t01;
+        __m128i t11;
+    };
+
+    template <bool Bounded>
+    [[gnu::always_inline]] Fetched Fetch(int px, const float rowU, const float rowV) const
+    {
+        Fetched f;
+        f.fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(px), _mm_setr_epi32(0, 1, 2, 3))),
+                          _mm_set1_ps(t.originX));
+        const __m128 u = _mm_add_ps(_mm_set1_ps(rowU), _mm_mul_ps(_mm_set1_ps(t.tex[0][0].dx), f.fx));
+        const __m128 v = _mm_add_ps(_mm_set1_ps(rowV), _mm_mul_ps(_mm_set1_ps(t.tex[0][1].dx), f.fx));
+        f.fu = _mm_sub_epi32(Fixed<Bounded>(u, texture.width), _mm_set1_epi32(128));
+        f.fv = _mm_sub_epi32(Fixed<Bounded>(v, texture.height), _mm_set1_epi32(128));
+        const __m128i u0 = _mm_srai_epi32(f.fu, 8);
+        const __m128i v0 = _mm_srai_epi32(f.fv, 8);
         alignas(16) std::int32_t us[4];
         alignas(16) std::int32_t vs[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(us), u0);
@@ -185,17 +197,23 @@ public:
                          _mm_cmpgt_epi32(u0, _mm_set1_epi32(texture.width - 2))),
             _mm_or_si128(_mm_cmplt_epi32(v0, _mm_setzero_si128()),
                          _mm_cmpgt_epi32(v0, _mm_set1_epi32(texture.height - 2))));
-        __m128i t00, t10, t01, t11;
         if (_mm_movemask_epi8(outside) == 0)
-            GatherInside(us, vs, t00, t10, t01, t11);
+            GatherInside(us, vs, f.t00, f.t10, f.t01, f.t11);
         else
-            GatherAddressed(us, vs, t00, t10, t01, t11);
+            GatherAddressed(us, vs, f.t00, f.t10, f.t01, f.t11);
+        return f;
+    }
+
+    /// The fetched texels filtered and modulated by their diffuse colours.
+    template <bool Flat>
+    [[gnu::always_inline]] Pixels16 Filter(const Fetched& f, const float rowColour[4]) const
+    {
         const __m128i mask = _mm_set1_epi32(255);
-        const Pixels16 wx = Spread(_mm_and_si128(fu, mask));
-        const Pixels16 wy = Spread(_mm_and_si128(fv, mask));
-        const Pixels16 diffuse = Flat ? flatDiffuse : Widen(Diffuse(fx, rowColour));
-        return {Mul255(Bilinear(t00, t10, t01, t11, wx.low, wy.low, false), diffuse.low),
-                Mul255(Bilinear(t00, t10, t01, t11, wx.high, wy.high, true), diffuse.high)};
+        const Pixels16 wx = Spread(_mm_and_si128(f.fu, mask));
+        const Pixels16 wy = Spread(_mm_and_si128(f.fv, mask));
+        const Pixels16 diffuse = Flat ? flatDiffuse : Widen(Diffuse(f.fx, rowColour));
+        return {Mul255(Bilinear(f.t00, f.t10, f.t01, f.t11, wx.low, wy.low, false), diffuse.low),
+                Mul255(Bilinear(f.t00, f.t10, f.t01, f.t11, wx.high, wy.high, true), diffuse.high)};
     }
 
     /// round(x / 255) per 16-bit lane for x <= 65025.
@@ -406,6 +424,25 @@ template <FastBlend Blend>
     _mm_storeu_si128(destination, _mm_and_si128(blended, colourMask));
 }
 
+/// Pixels px .. last four at a time, as far as whole groups go; returns the first pixel left. The
+/// texels of the next group are fetched before the current one is filtered, so the loads of one
+/// overlap the arithmetic of the other.
+template <FastBlend Blend, bool Flat, bool Bounded>
+int Span4(const Quad4& quad, std::uint32_t* out, int px, int last, const float rowColour[4], float rowU, float rowV)
+{
+    if (px + 3 > last)
+        return px;
+    Quad4::Fetched next = quad.Fetch<Bounded>(px, rowU, rowV);
+    for (; px + 3 <= last; px += 4)
+    {
+        const Quad4::Fetched current = next;
+        if (px + 7 <= last)
+            next = quad.Fetch<Bounded>(px + 4, rowU, rowV);
+        Write4<Blend>(quad.Filter<Flat>(current, rowColour), out + px);
+    }
+    return px;
+}
+
 /// The opaque and alpha-blended rows, four pixels at a time with a scalar tail.
 template <FastBlend Blend, bool Flat>
 std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
@@ -437,15 +474,9 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
         std::uint32_t* out = reinterpret_cast<std::uint32_t*>(target.Row(py));
         int px = first;
         if (WithinFixedLimit(t, texture, rowU, rowV, first, last))
-        {
-            for (; px + 3 <= last; px += 4)
-                Write4<Blend>(quad.Shade<Flat, true>(px, rowColour, rowU, rowV), out + px);
-        }
+            px = Span4<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV);
         else
-        {
-            for (; px + 3 <= last; px += 4)
-                Write4<Blend>(quad.Shade<Flat, false>(px, rowColour, rowU, rowV), out + px);
-        }
+            px = Span4<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
         if (px <= last)
             ScalarSpan<Blend, Flat>(t, texture, out, px, last, rowColour, rowU, rowV);
     }
