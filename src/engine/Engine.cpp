@@ -2,6 +2,9 @@
 /// Engine construction order, the frame and destruction.
 #include "engine/Engine.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem_DS7.h"
+#include "core/Error.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
@@ -33,7 +36,10 @@ Engine::Engine(const EngineParameters& given) : parameters(std::make_unique<Engi
     }
 }
 
-Engine::~Engine() { DestroyServices(); }
+Engine::~Engine()
+{
+    DestroyServices();
+}
 
 void Engine::CreateServices()
 {
@@ -48,11 +54,32 @@ void Engine::CreateServices()
     timerManager = std::make_unique<TimerManager>();
     TimerManager::Publish(timerManager.get());
 
+    CreateSound();
+
     SetRandomSeed(GetTickCount() + 1u);
+}
+
+void Engine::CreateSound()
+{
+    try
+    {
+        // The main window is not created by this engine yet; DirectSound refuses a null one, so the engine
+        // runs silently until it is.
+        soundSystem = std::make_unique<SoundSystem_DS7>(parameters->sound3D, nullptr);
+        SoundSystem::Publish(soundSystem.get());
+        soundManager = std::make_unique<SoundManager>();
+        SoundManager::Publish(soundManager.get());
+    }
+    catch (const Error&)
+    {
+        // The sound system has logged why; sound is optional.
+    }
 }
 
 void Engine::DestroyServices()
 {
+    soundManager.reset();
+    soundSystem.reset();
     timerManager.reset();
     fileManager.reset();
     messageManager.reset();
@@ -68,9 +95,18 @@ void Engine::Update()
         messageManager->ClearMessages();
 }
 
-void Engine::Refresh() {}
+void Engine::Refresh()
+{
+    if (soundSystem)
+        soundSystem->Refresh();
+    if (soundManager)
+        soundManager->Update();
+}
 
-void Engine::EndFrame() { Refresh(); }
+void Engine::EndFrame()
+{
+    Refresh();
+}
 
 void Engine::RequestExit() {}
 

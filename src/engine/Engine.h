@@ -14,6 +14,8 @@ namespace Nerovane
 
 class FileManager;
 class MessageManager;
+class SoundManager;
+class SoundSystem;
 class TimerManager;
 
 class Engine
@@ -27,7 +29,8 @@ public:
 
     /// Per-frame work before the game's own frame logic.
     void Update();
-    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration frame.
+    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration
+    /// frame.
     void EndFrame();
     /// The same as typing "exit" in the console: the main loop ends after this frame.
     void RequestExit();
@@ -38,6 +41,8 @@ public:
 
 private:
     void CreateServices();
+    /// Without a usable sound device the engine runs on silently.
+    void CreateSound();
     void DestroyServices();
     void Refresh();
 
@@ -47,6 +52,8 @@ private:
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<SoundSystem> soundSystem;
+    std::unique_ptr<SoundManager> soundManager;
 };
 
 } // namespace Nerovane
