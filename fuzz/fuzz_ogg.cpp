@@ -19,8 +19,8 @@ std::vector<FuzzInput> FuzzSeeds()
     seeds.push_back(EncodeOgg(ToneSamples(3000, 1, 22050), 1, 22050));
     seeds.push_back(EncodeOgg(ToneSamples(5000, 2, 44100), 2, 44100));
     // Two chained streams.
-    FuzzInput chained = EncodeOgg(ToneSamples(2000, 1, 11025), 1, 11025, 1);
-    const FuzzInput second = EncodeOgg(ToneSamples(2000, 2, 22050), 2, 22050, 2);
+    FuzzInput chained = EncodeOgg(ToneSamples(2000, 1, 11025), 1, 11025, {.serial = 1});
+    const FuzzInput second = EncodeOgg(ToneSamples(2000, 2, 22050), 2, 22050, {.serial = 2});
     chained.insert(chained.end(), second.begin(), second.end());
     seeds.push_back(chained);
     return seeds;

@@ -6,6 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "platform/win32/Ole32.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +82,19 @@ TEST(Engine, CreatesTheFileManagerFromItsParameters)
         EXPECT_TRUE(Nerovane::FileManager::Get()->FileExists("data\\notes.txt"));
     }
     EXPECT_EQ(Nerovane::FileManager::Get(), nullptr);
+}
+
+TEST(Engine, RunsSilentlyWhenSoundCannotStart)
+{
+    Platform::FailureInjection::Arm("DirectSoundCreate", 1);
+    Engine engine{EngineParameters{}};
+    EXPECT_EQ(Nerovane::SoundSystem::Get(), nullptr);
+    EXPECT_EQ(Nerovane::SoundManager::Get(), nullptr);
+    std::string log;
+    for (const auto& entry : Nerovane::MessageManager::Get()->messages)
+        log += entry->text;
+    EXPECT_NE(log.find("Failed to create a device"), std::string::npos);
+    EXPECT_NE(log.find("DirectSound system destroying:"), std::string::npos);
+    engine.Update();
+    engine.EndFrame();
 }

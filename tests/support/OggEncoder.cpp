@@ -41,11 +41,12 @@ void Drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
 } // namespace
 
 std::vector<std::uint8_t> EncodeOgg(const std::vector<std::int16_t>& samples, std::uint32_t channels,
-                                    std::uint32_t sampleRate, int serial)
+                                    std::uint32_t sampleRate, const OggEncoding& encoding)
 {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate), 0.1f) != 0)
+    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate),
+                               encoding.quality) != 0)
         throw std::runtime_error("vorbis_encode_init_vbr failed");
     vorbis_comment comment;
     vorbis_comment_init(&comment);
@@ -54,7 +55,7 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<std::int16_t>& samples, st
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, serial);
+    ogg_stream_init(&stream, encoding.serial);
 
     std::vector<std::uint8_t> out;
     ogg_packet header, headerComment, headerCode;
@@ -67,10 +68,9 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<std::int16_t>& samples, st
         Append(out, page);
 
     const std::size_t frames = samples.size() / channels;
-    constexpr std::size_t kChunk = 4096;
-    for (std::size_t start = 0; start < frames; start += kChunk)
+    for (std::size_t start = 0; start < frames; start += encoding.blockFrames)
     {
-        const std::size_t count = std::min(kChunk, frames - start);
+        const std::size_t count = std::min(encoding.blockFrames, frames - start);
         float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
         for (std::size_t i = 0; i < count; ++i)
             for (std::uint32_t c = 0; c < channels; ++c)
