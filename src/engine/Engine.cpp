@@ -11,6 +11,7 @@
 #include "core/TimerManager.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
+#include "platform/win32/User32.h"
 
 #include <cstdio>
 
@@ -63,9 +64,9 @@ void Engine::CreateSound()
 {
     try
     {
-        // The main window is not created by this engine yet; DirectSound refuses a null one, so the engine
-        // runs silently until it is.
-        soundSystem = std::make_unique<SoundSystem_DS7>(parameters->sound3D, nullptr);
+        // DirectSound ties its device to a window; until the engine makes a main window of its own, the
+        // desktop's serves.
+        soundSystem = std::make_unique<SoundSystem_DS7>(parameters->sound3D, GetDesktopWindow());
         SoundSystem::Publish(soundSystem.get());
         soundManager = std::make_unique<SoundManager>();
         SoundManager::Publish(soundManager.get());

@@ -193,15 +193,14 @@ TEST_F(SoundSystemDS7Test, NonResidentBuffersLiveWhilePlaying)
     sound->SetVolume(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(sound->GetDeviceBuffer().GetDeviceBuffer(), nullptr);
     manager->Play(sound, true);
-    IDirectSoundBuffer* device = sound->GetDeviceBuffer().GetDeviceBuffer();
-    ASSERT_NE(device, nullptr);
-    DWORD frequency = 0;
-    LONG volume = 0;
-    device->GetFrequency(&frequency);
-    device->GetVolume(&volume);
-    EXPECT_EQ(frequency, 11025u);
-    EXPECT_EQ(volume, DSBVOLUME_MIN);
-    Frame(2500);
+    ASSERT_NE(sound->GetDeviceBuffer().GetDeviceBuffer(), nullptr);
+    Tap(*sound);
+    // Half speed: still playing after the time the data lasts at its own rate; silent throughout.
+    Frame(1500);
+    EXPECT_EQ(sound->GetState(), SoundState::Playing);
+    const auto heard = Take(*sound);
+    EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](std::int32_t s) { return s == 0; }));
+    Frame(1000);
     EXPECT_EQ(sound->GetState(), SoundState::Stopped);
     EXPECT_EQ(sound->GetDeviceBuffer().GetDeviceBuffer(), nullptr);
 }

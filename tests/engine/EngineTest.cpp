@@ -7,6 +7,7 @@
 #include "platform/FailureInjection.h"
 #include "platform/win32/Ole32.h"
 #include "audio/SoundManager.h"
+#include "audio/SoundBufferManager.h"
 #include "audio/SoundSystem.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +98,18 @@ TEST(Engine, RunsSilentlyWhenSoundCannotStart)
     EXPECT_NE(log.find("DirectSound system destroying:"), std::string::npos);
     engine.Update();
     engine.EndFrame();
+}
+
+TEST(Engine, CreatesTheSoundServicesAndReleasesThemFirst)
+{
+    {
+        Engine engine{EngineParameters{}};
+        ASSERT_NE(Nerovane::SoundSystem::Get(), nullptr);
+        ASSERT_NE(Nerovane::SoundManager::Get(), nullptr);
+        EXPECT_EQ(Nerovane::SoundSystem::Get()->bufferManager, &Nerovane::SoundManager::Get()->GetBufferManager());
+        engine.Update();
+        engine.EndFrame();
+    }
+    EXPECT_EQ(Nerovane::SoundSystem::Get(), nullptr);
+    EXPECT_EQ(Nerovane::SoundManager::Get(), nullptr);
 }

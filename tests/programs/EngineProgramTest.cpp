@@ -62,6 +62,10 @@ TEST(EngineProgram, FirstRunCreatesTheLogFolderAndLogsStartUpAndShutDown)
         "<FONT color=\"#FFFFFF\">======== </FONT><FONT color=\"#00FF00\">Nerovane Host Log: " + date +
         "</FONT><FONT color=\"#FFFFFF\"> ========<BR><BR></FONT>"
         "Initialization of File Manager...<BR>"
+        "<BR>Initialization of DirectSound Subsystem:<BR>...Creating a device...<BR>...Set cooperative level...<BR>"
+        "...Create primary buffer...<BR>...Set primary buffer format...<BR><BR>"
+        "DirectSound system destroying:<BR>...Releasing primary buffer...<BR>"
+        "...Releasing device...<BR>"
         "<FONT color=\"#FFFFFF\"><BR>======== </FONT><FONT color=\"#00FF00\">Nerovane Host Log end: " + date +
         "</FONT><FONT color=\"#FFFFFF\"> ========<BR></FONT></FONT></BODY></HTML>");
     EXPECT_TRUE(std::regex_match(html, expected)) << html;
