@@ -277,6 +277,8 @@ void SoundBuffer_DS7::ApplyPosition()
 std::uint32_t SoundBuffer_DS7::StreamOffset()
 {
     const std::uint64_t rate = std::uint64_t{channels} * bitsPerSample * sampleRate / 8;
+    if (rate == 0)
+        return 0;
     const double seconds = std::max(0.0, static_cast<double>(streamTimer->GetTime()));
     const auto offset = static_cast<std::uint64_t>(seconds * static_cast<double>(rate));
     if (offset < kSoundRingSize)

@@ -55,6 +55,7 @@ public:
     IDirectSound3DBuffer* Get3DBuffer() const { return buffer3D.get(); }
     bool HasEnded() const { return ended; }
     std::uint64_t GetPlayedBytes() const { return playedBytes; }
+    Timer* GetStreamTimer() const { return streamTimer; }
 
     /// The attenuation in hundredths of a decibel for a linear volume: 1000 x ln v, -10000 below 0.0001.
     static LONG VolumeToAttenuation(float value);

@@ -1,6 +1,7 @@
 #include "DeviceFixture.h"
 
 #include "audio/SoundFileReader.h"
+#include "core/Timer.h"
 #include "formats/WavWriter.h"
 #include "platform/audio/AudioSink.h"
 #include "support/OggEncoder.h"
@@ -101,7 +102,15 @@ TEST_F(SoundStreamTest, NonLoopingStreamEndsByItself)
     EXPECT_EQ(sound->GetBuffer()->streamState, StreamState::Stopped);
     EXPECT_EQ(sound->GetDeviceBuffer().GetDeviceBuffer(), nullptr) << "a stream gives its device buffer back";
 
-    // Replaying right after the end starts again from the first sample.
+    // Replaying starts again from the first sample, also in the frame the stream ran out, before the voice
+    // has noticed.
+    manager->Play(sound, true);
+    Tap(*sound);
+    Run(kRate);
+    EXPECT_TRUE(Take(*sound) == LoopedStereo(data, 0, kRate));
+    while (!sound->GetDeviceBuffer().HasEnded())
+        Frame(kRate / 20);
+    EXPECT_EQ(sound->GetState(), SoundState::Playing);
     manager->Play(sound, true);
     Tap(*sound);
     Run(kRate);
@@ -170,6 +179,30 @@ TEST_F(SoundStreamTest, PauseAndResumeContinueWhereTheyStopped)
     EXPECT_TRUE(Take(*sound) == LoopedStereo(data, 0, kRate));
 }
 
+TEST_F(SoundStreamTest, AClockReadABitBehindIsNoLap)
+{
+    const Bytes data = StreamData();
+    game.Put("long.wav", StereoWav(data));
+    Start();
+    Sound_DS7* sound = Create("long.wav");
+    sound->SetLoop(true);
+    manager->Play(sound, true);
+    Tap(*sound);
+    Run(2 * kRate);
+    // The stream timer reads a few bytes earlier than at the last update, as rounding can make it.
+    SoundBuffer_DS7& buffer = sound->GetDeviceBuffer();
+    const std::uint64_t played = buffer.GetPlayedBytes();
+    Timer& timer = *buffer.GetStreamTimer();
+    timer.SetTime(timer.GetTime() - 0.0001f);
+    std::vector<std::uint32_t> blocks;
+    buffer.UnqueueProcessedBuffers(&blocks);
+    EXPECT_TRUE(blocks.empty());
+    EXPECT_EQ(buffer.GetPlayedBytes(), played);
+    Run(8 * kRate);
+    const std::vector<std::int32_t> tap = Take(*sound);
+    EXPECT_TRUE(tap == LoopedStereo(data, 0, tap.size() / 2));
+}
+
 TEST_F(SoundStreamTest, LostBuffersAreRestoredAndRefilled)
 {
     const Bytes data = StreamData();
@@ -185,6 +218,9 @@ TEST_F(SoundStreamTest, LostBuffersAreRestoredAndRefilled)
     Run(2 * kRate);
     Platform::LoseSoundBuffers();
     Frame(kRate / 20);
+    DWORD status = 0;
+    system->GetPrimaryBuffer()->GetStatus(&status);
+    EXPECT_EQ(status & DSBSTATUS_BUFFERLOST, 0u) << "the refresh restores the primary buffer";
 
     // The stream starts again in a new device buffer filled from the start.
     EXPECT_EQ(stream->GetState(), SoundState::Playing);

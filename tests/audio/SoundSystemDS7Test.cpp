@@ -220,6 +220,26 @@ TEST_F(SoundSystemDS7Test, SoundsOfOneFileShareDeviceMemory)
     EXPECT_TRUE(Take(*second) == LoopedStereo(data, 0, 1000)) << "a duplicate outlives its source";
 }
 
+TEST_F(SoundSystemDS7Test, ClonesShareTheDataAndKeepTheSettings)
+{
+    const Bytes data = PatternBytes(1000 * 4, 5);
+    game.Put("fx.wav", Wav(data));
+    Start();
+    Sound_DS7* original = Create("fx.wav", false);
+    original->SetLoop(true);
+    original->SetVolume(0.5f);
+    original->SetTempo(2.0f);
+    const std::unique_ptr<Sound> clone(system->CloneSound(*original));
+    EXPECT_EQ(clone->GetName(), "fx.wav");
+    EXPECT_TRUE(clone->GetLoop());
+    EXPECT_EQ(clone->GetVolume(), 0.5f);
+    EXPECT_EQ(clone->GetTempo(), 2.0f);
+    EXPECT_FALSE(clone->GetBuffer()->resident)
+        << "its buffer duplicates the original's and keeps its residence";
+    EXPECT_TRUE(clone->Play());
+    EXPECT_EQ(clone->GetState(), SoundState::Playing);
+}
+
 TEST_F(SoundSystemDS7Test, DeviceBuffersThatCannotBeMadeAreMadeAtPlay)
 {
     const Bytes data = PatternBytes(1000 * 4, 5);
