@@ -56,6 +56,13 @@ void SoundBuffer::OpenReader()
     streaming = dataSize > kSoundRingSize;
 }
 
+void SoundBuffer::RewindStream()
+{
+    reader->Rewind();
+    streamedBytes = 0;
+    streamEnd = UINT64_MAX;
+}
+
 bool SoundBuffer::FillBlock(std::uint32_t count, std::uint32_t block)
 {
     std::uint32_t got = 0;
@@ -72,6 +79,13 @@ bool SoundBuffer::FillBlock(std::uint32_t count, std::uint32_t block)
                 break;
             got += more;
         }
+    if (streaming && !loop)
+    {
+        // A file shorter than its header says ends the stream where its data ends, not hours later.
+        streamedBytes += got;
+        if (end)
+            streamEnd = std::min(streamEnd, streamedBytes);
+    }
     if (got < count)
         std::memset(scratch + got, bitsPerSample == 8 ? 0x80 : 0, count - got);
     if (!WriteBlock(block, count))

@@ -5,6 +5,7 @@
 /// manager's one scratch area before copying to the device.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ public:
     /// looping stream wraps to the file's start inside the block. False: a static buffer got less than asked,
     /// a stream got nothing and is at its end, or the write failed.
     bool FillBlock(std::uint32_t count, std::uint32_t block);
+    /// A stream starts again from its first sample.
+    void RewindStream();
+    /// Bytes a stream really holds: the data size, or less when the file ran out before it.
+    std::uint64_t StreamLength() const { return std::min<std::uint64_t>(dataSize, streamEnd); }
 
     SoundFileReader* GetReader() const { return reader.get(); }
 
@@ -75,6 +80,9 @@ protected:
     std::unique_ptr<SoundFileReader> reader;
     /// The buffer manager's decode area (not owned).
     std::uint8_t* scratch = nullptr;
+    /// Bytes a stream has decoded since its rewind, and where its reader reported the end.
+    std::uint64_t streamedBytes = 0;
+    std::uint64_t streamEnd = UINT64_MAX;
 };
 
 } // namespace Nerovane

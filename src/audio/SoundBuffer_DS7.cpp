@@ -181,7 +181,7 @@ void SoundBuffer_DS7::Play(bool looping)
     {
         if (streamState == StreamState::Stopped)
         {
-            reader->Rewind();
+            RewindStream();
             for (std::uint32_t block = 0; block < kSoundBlockCount; ++block)
                 if (FillBlock(kSoundBlockSize, block))
                     QueueBlock(block);
@@ -313,7 +313,7 @@ void SoundBuffer_DS7::UnqueueProcessedBuffers(std::vector<std::uint32_t>* blocks
     ListPlayedBlocks(behind(previous), behind(playedBytes), *blocks);
     if (advance > 0 || offset >= lastOffset)
         lastOffset = offset;
-    if (loop || ended || playedBytes <= std::uint64_t{dataSize} + kSoundBlockSize)
+    if (loop || ended || playedBytes <= StreamLength() + kSoundBlockSize)
         return;
     SoundSystem_DS7::CheckResult("SoundBuffer_DS7::UnqueueProcessedBuffers", deviceBuffer->Stop());
     ended = true;

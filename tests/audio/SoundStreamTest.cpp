@@ -145,6 +145,20 @@ TEST_F(SoundStreamTest, TheEndPlaysSilenceUntilTheLastBlockIsPast)
     EXPECT_LE(silentBytes, kSoundBlockSize + 4 * kRate / 50);
 }
 
+TEST_F(SoundStreamTest, AStreamShorterThanItsHeaderSaysEndsWithItsData)
+{
+    const Bytes data = StreamData();
+    Bytes file = StereoWav(data);
+    PutU32At(file, file.size() - data.size() - 4, 0x7FFFFFF0); // about three hours of sound promised
+    game.Put("cut.wav", file);
+    Start();
+    Sound_DS7* sound = Create("cut.wav");
+    manager->Play(sound, true);
+    Tap(*sound);
+    Run(Frames(data) + kRate / 2);
+    EXPECT_EQ(sound->GetState(), SoundState::Stopped);
+}
+
 TEST_F(SoundStreamTest, PauseAndResumeContinueWhereTheyStopped)
 {
     const Bytes data = StreamData();
