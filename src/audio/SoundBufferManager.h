@@ -31,8 +31,6 @@ public:
 
     const std::vector<std::uint32_t>& GetActiveIndices() const { return activeIndices; }
     SoundBuffer* GetBufferAt(std::uint32_t index) const { return slots[index].get(); }
-    /// The shared decode area of kSoundRingSize bytes.
-    std::uint8_t* GetScratch() const { return scratch.get(); }
 
 private:
     SoundBuffer* FindSource(const std::string& key) const;

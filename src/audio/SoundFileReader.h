@@ -34,7 +34,6 @@ public:
     std::uint32_t GetChannels() const { return channels; }
     std::uint32_t GetBitsPerSample() const { return bitsPerSample; }
     std::uint32_t GetSampleRate() const { return sampleRate; }
-    const std::string& GetPath() const { return path; }
 
 protected:
     /// Silent reader: no name, no file.
