@@ -12,11 +12,15 @@
 namespace Nerovane
 {
 
+class Config;
+class Controls;
+class ControlsWindow;
 class FileManager;
 class MessageManager;
 class SoundManager;
 class SoundSystem;
 class TimerManager;
+class Window;
 
 class Engine
 {
@@ -52,6 +56,10 @@ private:
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<Config> config;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<ControlsWindow> controlsWindow;
+    std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;
     std::unique_ptr<SoundManager> soundManager;
 };
