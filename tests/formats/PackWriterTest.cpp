@@ -80,3 +80,33 @@ TEST(PackTool, CreatesListsAndExtractsPacksAndAppendedPacks)
     EXPECT_EQ(Tool("pack create").first, 1);
     EXPECT_EQ(Tool("nonsense").first, 2);
 }
+
+TEST(PackTool, APackAppendedToTheHostServesFilesWithoutALooseCopy)
+{
+    TempFolder temp;
+    temp.Write("src/Data/Inside.txt", "from the host");
+    temp.Write("src/data/both.txt", "packed");
+    temp.Write("base/data/both.txt", "loose");
+    const std::string root = temp.Path().string();
+    ASSERT_EQ(Tool("pack create " + root + "/host " + root + "/src --append-to " + NEROVANE_BINARY_DIR +
+                   "/bin/nerovane-host")
+                  .first,
+              0);
+    std::filesystem::permissions(temp.Path() / "host", std::filesystem::perms::owner_all);
+    const auto host = [&](const std::string& name)
+    {
+        const std::string command = "XDG_DATA_HOME='" + root + "/user' '" + root + "/host' --frames 1 --base '" +
+                                    root + "/base' --print-file '" + name + "' 2>&1";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        std::array<char, 256> buffer{};
+        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+            output += buffer.data();
+        return std::make_pair(pclose(pipe) == 0, output);
+    };
+    EXPECT_EQ(host("DATA\\inside.TXT"), std::make_pair(true, std::string("from the host")));
+    EXPECT_EQ(host("data\\both.txt"), std::make_pair(true, std::string("loose")));
+    const auto missing = host("data\\missing.txt");
+    EXPECT_FALSE(missing.first);
+    EXPECT_NE(missing.second.find("Failed to open \"Z:"), std::string::npos) << missing.second;
+}

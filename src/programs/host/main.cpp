@@ -5,6 +5,8 @@
 
 #include "engine/Engine.h"
 #include "core/Error.h"
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
 #include "platform/PathTranslation.h"
@@ -50,6 +52,16 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
+/// Copies a file, opened the way every engine reader opens one, to standard output.
+int PrintFile(const std::string& name)
+{
+    const auto file = Nerovane::FileManager::Get()->OpenFile(name, false, 0);
+    std::vector<char> bytes(static_cast<std::size_t>(file->GetSize()));
+    file->Read(static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return EXIT_SUCCESS;
+}
+
 int Run(const Host::HostOptions& options)
 {
     // Until the window backends exist the host always runs headless.
@@ -61,6 +73,8 @@ int Run(const Host::HostOptions& options)
     if (!note.empty())
         std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
     Nerovane::Engine engine(MakeParameters(options));
+    if (!options.printFile.empty())
+        return PrintFile(options.printFile);
     for (long long frame = 0; frame < frames; ++frame)
     {
         engine.Update();
