@@ -230,6 +230,62 @@ TEST_F(MaterialFiles, BytesLaidOutByOffset)
     EXPECT_EQ(plain.offsetV, -1.0f);
 }
 
+TEST_F(MaterialFiles, NumberedStagesLaidOutByOffset)
+{
+    // Modes 2 to 4 store a frame count and a speed but no atlas size: the colour file follows the speed.
+    for (const std::uint32_t mode : {2u, 3u, 4u})
+    {
+        SCOPED_TRACE(mode);
+        std::vector<std::uint8_t> bytes;
+        PutAt<std::uint32_t>(bytes, 0, 157);
+        PutAt<std::uint32_t>(bytes, 9, 211);
+        std::memcpy(bytes.data() + 4, "NVSRF", 5);
+        PutAt<std::uint32_t>(bytes, 13, 0);
+        for (int i = 0; i < 16; ++i)
+            PutAt<float>(bytes, 17 + 4 * static_cast<std::size_t>(i), 1.0f);
+        PutAt<std::uint32_t>(bytes, 81, 0);
+        PutAt<std::uint32_t>(bytes, 85, 0);
+        PutAt<std::uint32_t>(bytes, 89, 0);
+        PutAt<std::uint32_t>(bytes, 93, 0);
+        PutAt<std::uint32_t>(bytes, 97, 1);
+        PutAt<std::uint32_t>(bytes, 101, 2); // stage flags
+        PutAt<std::uint32_t>(bytes, 105, mode);
+        PutAt<std::uint32_t>(bytes, 109, 12); // frame count
+        PutAt<float>(bytes, 113, 8.0f);       // speed
+        PutText(bytes, "f00.png");            // 117
+        PutText(bytes, "m00.bmp");            // 125
+        PutAt<std::uint32_t>(bytes, 133, 1);  // address U
+        PutAt<std::uint32_t>(bytes, 137, 1);  // address V
+        PutAt<float>(bytes, 141, 2.0f);
+        PutAt<float>(bytes, 145, 4.0f);
+        PutAt<float>(bytes, 149, 0.5f);
+        PutAt<float>(bytes, 153, -0.5f);
+        ASSERT_EQ(bytes.size(), 157u);
+
+        MaterialRecord record;
+        record.colours[3][0] = record.colours[3][1] = record.colours[3][2] = 1.0f;
+        record.stages = {{2, mode, 12, 8.0f, 1, 1, "f00.png", "m00.bmp", 1, 1, 2.0f, 4.0f, 0.5f, -0.5f}};
+        EXPECT_EQ(::Formats::WriteMaterial(record), bytes);
+
+        Put("n.nvs", bytes);
+        const ShaderDescriptor descriptor("n.nvs");
+        ASSERT_EQ(descriptor.stageCount, 1u);
+        const ShaderStage& stage = descriptor.stages[0];
+        EXPECT_EQ(stage.flags, 2u);
+        EXPECT_EQ(stage.mode, mode);
+        EXPECT_EQ(stage.frameCount, 12u);
+        EXPECT_EQ(stage.speed, 8.0f);
+        EXPECT_EQ(stage.columns, 1u);
+        EXPECT_EQ(stage.rows, 1u);
+        EXPECT_EQ(stage.colourFile, "f00.png");
+        EXPECT_EQ(stage.opacityFile, "m00.bmp");
+        EXPECT_EQ(stage.addressU, 1u);
+        EXPECT_EQ(stage.scaleV, 4.0f);
+        EXPECT_EQ(stage.offsetU, 0.5f);
+        EXPECT_EQ(stage.offsetV, -0.5f);
+    }
+}
+
 TEST_F(MaterialFiles, BadFilesRaiseTheLoggedError)
 {
     MaterialRecord good;
