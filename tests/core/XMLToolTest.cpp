@@ -23,18 +23,19 @@ TEST(XMLTool, PrintsTheTreeOrWhatAPathSelects)
 {
     TempFolder temp;
     const std::string file = temp.Write("gui.xml", kDocument).string();
-    EXPECT_EQ(RunTool("xml " + file), std::make_pair(0, std::string("gui\n"
-                                                                    "  @skin \"default\"\n"
-                                                                    "  window\n"
-                                                                    "    @id \"w0\"\n"
-                                                                    "    @title \"Caf\xC3\xA9 &amp; \\\"Tea\\\"\"\n"
-                                                                    "    #text \"Line one\\nline\\ttwo\"\n"
-                                                                    "  window\n"
-                                                                    "    @id \"w1\"\n"
-                                                                    "    button\n"
-                                                                    "      @name \"ok\"\n"
-                                                                    "    button\n"
-                                                                    "      @name \"no\"\n")));
+    EXPECT_EQ(RunTool("xml " + file),
+              std::make_pair(0, std::string("gui\n"
+                                            "  @skin \"default\"\n"
+                                            "  window\n"
+                                            "    @id \"w0\"\n"
+                                            "    @title \"Caf\xC3\xA9 &amp; \\\"Tea\\\"\"\n"
+                                            "    #text \"Line one\\nline\\ttwo\"\n"
+                                            "  window\n"
+                                            "    @id \"w1\"\n"
+                                            "    button\n"
+                                            "      @name \"ok\"\n"
+                                            "    button\n"
+                                            "      @name \"no\"\n")));
     EXPECT_EQ(RunTool("xml " + file + " \"gui/window/button[name='no']\""),
               std::make_pair(0, std::string("button\n  @name \"no\"\n")));
     EXPECT_EQ(RunTool("xml " + file + " gui/window[id=\\'w1\\']").second,

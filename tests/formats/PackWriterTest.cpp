@@ -46,14 +46,14 @@ TEST(PackTool, CreatesListsAndExtractsPacksAndAppendedPacks)
     EXPECT_EQ(RunTool("pack create " + root + "/data.pak " + root + "/src"),
               std::make_pair(0, std::string("2 files\n")));
     EXPECT_EQ(RunTool("pack list " + root + "/data.pak").second, "         7  ui\\windows\\main.xml\n"
-                                                              "         0  empty.bin\n");
+                                                                 "         0  empty.bin\n");
     EXPECT_EQ(RunTool("pack extract " + root + "/data.pak " + root + "/out").first, 0);
     EXPECT_EQ(temp.Read("out/ui/windows/main.xml"), "<main/>");
     EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "out/empty.bin"));
 
     temp.Write("program", "not really a program");
-    EXPECT_EQ(RunTool("pack create " + root + "/game " + root + "/src --append-to " + root + "/program").first,
-              0);
+    EXPECT_EQ(
+        RunTool("pack create " + root + "/game " + root + "/src --append-to " + root + "/program").first, 0);
     EXPECT_EQ(RunTool("pack list " + root + "/game"), RunTool("pack list " + root + "/data.pak"));
 
     temp.Write("bad.pak", temp.Read("data.pak").substr(0, 30));
@@ -71,14 +71,15 @@ TEST(PackTool, APackAppendedToTheHostServesFilesWithoutALooseCopy)
     temp.Write("base/data/both.txt", "loose");
     const std::string root = temp.Path().string();
     ASSERT_EQ(RunTool("pack create " + root + "/host " + root + "/src --append-to " + NEROVANE_BINARY_DIR +
-                   "/bin/nerovane-host")
+                      "/bin/nerovane-host")
                   .first,
               0);
     std::filesystem::permissions(temp.Path() / "host", std::filesystem::perms::owner_all);
     const auto host = [&](const std::string& name)
     {
-        return TestSupport::RunCommand("XDG_DATA_HOME='" + root + "/user' '" + root + "/host' --frames 1 --base '" +
-                                       root + "/base' --print-file '" + name + "'");
+        return TestSupport::RunCommand("XDG_DATA_HOME='" + root + "/user' '" + root +
+                                       "/host' --frames 1 --base '" + root + "/base' --print-file '" + name +
+                                       "'");
     };
     EXPECT_EQ(host("DATA\\inside.TXT"), std::make_pair(0, std::string("from the host")));
     EXPECT_EQ(host("data\\both.txt"), std::make_pair(0, std::string("loose")));

@@ -4,7 +4,9 @@
 
 #include "core/Error.h"
 #include "core/FileManager.h"
+#include "core/StringUtils.h"
 #include "formats/MaterialWriter.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -575,4 +577,29 @@ TEST(ShaderDescriptor, SharingAndHash)
 
     // Characters count signed.
     EXPECT_EQ(make(0, 0, 0, "\xE9", "a").hash, static_cast<std::uint32_t>(-23 + 'a'));
+}
+
+TEST(MaterialTool, PrintsTheDescriptorAndItsResolvedTextures)
+{
+    TestSupport::TempFolder temp;
+    MaterialRecord record;
+    record.sourceBlend = 4;
+    record.stages = {Stage(2, "Spark0.png", "")};
+    record.stages[0].frameCount = 2;
+    record.stages[0].speed = 1.5f;
+    temp.Write("fx/spark.nvs", AsText(::Formats::WriteMaterial(record)));
+    temp.Write("fx/spark1.jpg", "a picture in name only");
+    const std::string folder = Nerovane::ToLower(temp.DrivePath()) + "\\fx\\";
+
+    const auto [status, output] = TestSupport::RunTool("material " + (temp.Path() / "fx/spark.nvs").string());
+    EXPECT_EQ(status, 0);
+    for (const std::string& line : {std::string("blend 4 0\n"), std::string("stages 1\n"),
+                                    std::string("stage 0 flags 0 mode 2 frames 2 speed 1.5 atlas 1x1\n"),
+                                    "  colour \"" + temp.DrivePath() + "\\fx\\spark0.png\"\n",
+                                    "stage 0 frame 0: \"" + folder + "spark0.png\" \"\"\n",
+                                    "stage 0 frame 1: \"" + folder + "spark1.jpg\" \"\"\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "in\n" << output;
+
+    temp.Write("fx/bad.nvs", "NVSRF");
+    EXPECT_EQ(TestSupport::RunTool("material " + (temp.Path() / "fx/bad.nvs").string()).first, 1);
 }

@@ -25,7 +25,8 @@ const char* HostUsage()
            "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
            "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
-           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then exit\n"
+           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then "
+           "exit\n"
            "  --help         show this text\n";
 }
 

@@ -34,13 +34,15 @@ namespace
 /// order) or UTF-8; without one the bytes are text of the current code page.
 std::wstring Decode(const std::string& bytes)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    const auto byte = [&](std::size_t i)
+    { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
     std::wstring text;
     if (bytes.size() >= 2 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")))
     {
         const bool little = byte(0) == 0xFF;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text.push_back(static_cast<wchar_t>(little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1)));
+            text.push_back(
+                static_cast<wchar_t>(little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1)));
         return text;
     }
     if (!bytes.starts_with("\xEF\xBB\xBF"))
