@@ -29,7 +29,7 @@ TEST(XMLTool, PrintsTheTreeOrWhatAPathSelects)
                                             "  window\n"
                                             "    @id \"w0\"\n"
                                             "    @title \"Caf\xC3\xA9 &amp; \\\"Tea\\\"\"\n"
-                                            "    #text \"Line one\\nline\\ttwo\"\n"
+                                            "    #text \"Line one\\r\\nline\\ttwo\"\n"
                                             "  window\n"
                                             "    @id \"w1\"\n"
                                             "    button\n"

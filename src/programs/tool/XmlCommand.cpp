@@ -30,9 +30,9 @@
 namespace
 {
 
-/// The file's bytes as wide text: the byte-order mark chooses UTF-16 (either
+/// The file's bytes as UTF-16 units: the byte-order mark chooses UTF-16 (either
 /// order) or UTF-8; without one the bytes are text of the current code page.
-std::wstring Decode(const std::string& bytes)
+std::wstring DecodeUnits(const std::string& bytes)
 {
     const auto byte = [&](std::size_t i)
     { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
@@ -66,6 +66,26 @@ std::wstring Decode(const std::string& bytes)
         }
         else
             text.push_back(L'\xFFFD');
+    }
+    return text;
+}
+
+/// The text as the engine's readers see it: lines (ended by CR LF, LF or CR) joined with CR LF.
+std::wstring Decode(const std::string& bytes)
+{
+    const std::wstring units = DecodeUnits(bytes);
+    std::wstring text;
+    text.reserve(units.size() + units.size() / 16);
+    for (std::size_t i = 0; i < units.size(); ++i)
+    {
+        if (units[i] != L'\r' && units[i] != L'\n')
+        {
+            text.push_back(units[i]);
+            continue;
+        }
+        if (units[i] == L'\r' && i + 1 < units.size() && units[i + 1] == L'\n')
+            ++i;
+        text += L"\r\n";
     }
     return text;
 }
