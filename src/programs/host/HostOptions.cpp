@@ -25,8 +25,8 @@ const char* HostUsage()
            "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
            "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
-           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then "
-           "exit\n"
+           "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
+           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then exit\n"
            "  --help         show this text\n";
 }
 
@@ -43,6 +43,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             options.baseFolder = arguments[++i];
         else if (argument == "--backend" && hasValue)
             options.backend = arguments[++i];
+        else if (argument == "--audio-out" && hasValue)
+            options.audioOut = arguments[++i];
         else if (argument == "--print-file" && hasValue)
             options.printFile = arguments[++i];
         else if (argument == "--frames" && hasValue)
