@@ -78,7 +78,8 @@ bool IsBlank(std::wstring_view text)
 {
     for (const wchar_t c : text)
     {
-        if (static_cast<std::uint32_t>(c) < 0x80 ? !(c == L' ' || (c >= L'\t' && c <= L'\r')) : !Crt::iswspace(c))
+        if (static_cast<std::uint32_t>(c) < 0x80 ? !(c == L' ' || (c >= L'\t' && c <= L'\r'))
+                                                 : !Crt::iswspace(c))
             return false;
     }
     return true;
@@ -294,7 +295,8 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
         if (elementName == L"!--")
             return;
         element = CreateElement(elementName, parent);
-        element->attributes.reserve(static_cast<std::size_t>(std::count(tag.begin() + static_cast<std::ptrdiff_t>(k), tag.end(), L'=')));
+        element->attributes.reserve(static_cast<std::size_t>(
+            std::count(tag.begin() + static_cast<std::ptrdiff_t>(k), tag.end(), L'=')));
     }
     enum
     {
@@ -319,8 +321,9 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
             const std::size_t close = tag.find(valueQuote, k);
             if (close == std::wstring_view::npos)
                 break;
-            std::string narrowName = attributeName.empty() ? ToNarrowName(tag.substr(nameStart, nameEnd - nameStart))
-                                                           : ToNarrowName(attributeName);
+            std::string narrowName = attributeName.empty()
+                                         ? ToNarrowName(tag.substr(nameStart, nameEnd - nameStart))
+                                         : ToNarrowName(attributeName);
             if (element->FindAttribute(narrowName) != nullptr)
                 throw FormatCode{7};
             element->AppendAttribute(std::move(narrowName), tag.substr(k, close - k));

@@ -109,7 +109,8 @@ void XMLValue::ReadNumbers(Number* out, int count, Convert convert) const
 
 void XMLValue::GetFloats(float* out, int count) const
 {
-    ReadNumbers(out, count, [](const char* text) { return static_cast<float>(Nerovane::TextToDouble(text)); });
+    ReadNumbers(out, count,
+                [](const char* text) { return static_cast<float>(Nerovane::TextToDouble(text)); });
 }
 
 std::array<float, 2> XMLValue::GetVector2() const

@@ -26,7 +26,8 @@ const char* HostUsage()
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
            "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
            "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
-           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then exit\n"
+           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then "
+           "exit\n"
            "  --help         show this text\n";
 }
 
