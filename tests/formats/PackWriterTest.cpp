@@ -78,8 +78,8 @@ TEST(PackTool, APackAppendedToTheHostServesFilesWithoutALooseCopy)
     const auto host = [&](const std::string& name)
     {
         return TestSupport::RunCommand("XDG_DATA_HOME='" + root + "/user' '" + root +
-                                       "/host' --frames 1 --base '" + root + "/base' --print-file '" + name +
-                                       "'");
+                                       "/host' --headless --frames 1 --base '" + root +
+                                       "/base' --print-file '" + name + "'");
     };
     EXPECT_EQ(host("DATA\\inside.TXT"), std::make_pair(0, std::string("from the host")));
     EXPECT_EQ(host("data\\both.txt"), std::make_pair(0, std::string("loose")));
