@@ -2,12 +2,9 @@
 
 #include "formats/WavWriter.h"
 #include "support/OggEncoder.h"
+#include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
 
 using namespace AudioTest;
 
@@ -16,10 +13,7 @@ namespace
 
 int RunTool(const std::string& arguments)
 {
-    const std::string command =
-        std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return TestSupport::RunTool(arguments).first;
 }
 
 TEST(SoundTool, WritesWhatTheReadersDecodeAsSixteenBitWav)
