@@ -2,35 +2,15 @@
 
 #include "formats/DdsWriter.h"
 #include "formats/TgaWriter.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
-
 using namespace Nerovane;
 using namespace RenderTest;
 
-namespace
-{
-
-/// Runs nerovane-tool; returns its exit status and what it printed.
-std::pair<int, std::string> Tool(const std::string& arguments)
-{
-    const std::string command =
-        std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        output += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-} // namespace
+using TestSupport::RunTool;
 
 TEST(ImageTool, DecodesWithTheEngineReadersAndWritesPng)
 {
@@ -46,22 +26,22 @@ TEST(ImageTool, DecodesWithTheEngineReadersAndWritesPng)
     folder.Write("in.dds", std::string(dds.begin(), dds.end()));
     folder.Write("cut.png", "\x89PNG\r\n");
 
-    EXPECT_EQ(Tool("image " + root + "/In.TGA " + root + "/tga.png"),
+    EXPECT_EQ(RunTool("image " + root + "/In.TGA " + root + "/tga.png"),
               std::make_pair(0, root + "/In.TGA: 5x3, 32 bits per pixel\n"));
     Image decoded;
     ASSERT_TRUE(decoded.LoadFromFile(folder.DrivePath() + "\\tga.png", true));
     EXPECT_EQ(Bytes(decoded), picture.pixels);
 
-    EXPECT_EQ(Tool("image " + root + "/in.dds " + root + "/dds.png").first, 0);
+    EXPECT_EQ(RunTool("image " + root + "/in.dds " + root + "/dds.png").first, 0);
     ASSERT_TRUE(decoded.LoadFromFile(folder.DrivePath() + "\\dds.png", true));
     std::vector<std::uint8_t> red;
     for (int i = 0; i < 16; ++i)
         red.insert(red.end(), {255, 0, 0, 255});
     EXPECT_EQ(Bytes(decoded), red);
 
-    const auto [status, output] = Tool("image " + root + "/cut.png " + root + "/out.png");
+    const auto [status, output] = RunTool("image " + root + "/cut.png " + root + "/out.png");
     EXPECT_EQ(status, 1);
     EXPECT_NE(output.find("Incorrect \"" + folder.DrivePath() + "\\cut.png\" file format"), std::string::npos)
         << output;
-    EXPECT_EQ(Tool("image only-one-argument").first, 2);
+    EXPECT_EQ(RunTool("image only-one-argument").first, 2);
 }
