@@ -256,6 +256,7 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     for (int s = 0; s < MaxStages; ++s)
         pixelState.stages[s] = stages[s];
     pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
+    pixelState.wideVectors = wideVectors;
     triangles.clear();
     const auto emit = [&](Index a, Index b, Index c) {
         if (a >= count || b >= count || c >= count)

@@ -105,6 +105,9 @@ public:
     std::uint64_t FastPathTriangles() const { return fastPathTriangles; }
     /// Fast paths are on by default; off, every pixel takes the general (reference) path.
     void EnableFastPaths(bool enable) { fastPaths = enable; }
+    /// 256-bit vectors in the fast paths where the processor has them (on by default); off, the
+    /// 128-bit loops run everywhere. The bytes are the same either way.
+    void EnableWideVectors(bool enable) { wideVectors = enable; }
 
     unsigned ThreadCount() const { return pool->Size(); }
     /// 0 for one per processor.
@@ -151,6 +154,7 @@ private:
     std::uint64_t pixelsShaded = 0;
     std::uint64_t fastPathTriangles = 0;
     bool fastPaths = true;
+    bool wideVectors = true;
 };
 
 } // namespace Platform::Raster

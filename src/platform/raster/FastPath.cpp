@@ -9,6 +9,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Platform::Raster
@@ -238,6 +239,10 @@ public:
         return _mm_or_si128(two, _mm_slli_epi64(two, 32));
     }
 
+    const Pixels16& FlatDiffuse() const { return flatDiffuse; }
+    /// Diffuse colours of four pixels, packed 0xAARRGGBB.
+    __m128i DiffuseAt(__m128 fx, const float rowColour[4]) const { return Diffuse(fx, rowColour); }
+
 private:
     /// The four texels of each pixel, each pair of neighbours in a row read as one 64-bit load and
     /// regrouped in registers (a vector built through memory from narrow stores stalls).
@@ -443,6 +448,141 @@ int Span4(const Quad4& quad, std::uint32_t* out, int px, int last, const float r
     return px;
 }
 
+
+/// Eight pixels at a time with AVX2, where the processor has it: two groups of four fetched as
+/// above, each 128-bit lane of a 256-bit register holding one group, so the lane-wise 16-bit
+/// arithmetic is the four-pixel arithmetic twice and the bytes are the same.
+struct Pixels16x8
+{
+    /// Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 as 16-bit channels.
+    __m256i low;
+    __m256i high;
+};
+
+[[gnu::target("avx2")]] inline __m256i Join(__m128i first, __m128i second)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+}
+
+[[gnu::target("avx2")]] inline __m256i Div255x8(__m256i x)
+{
+    const __m256i rounded = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(rounded, _mm256_srli_epi16(rounded, 8)), 8);
+}
+
+[[gnu::target("avx2")]] inline __m256i Lerp8(__m256i a, __m256i b, __m256i w)
+{
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+[[gnu::target("avx2")]] inline Pixels16x8 Widen8(__m256i packed)
+{
+    return {_mm256_unpacklo_epi8(packed, _mm256_setzero_si256()), _mm256_unpackhi_epi8(packed, _mm256_setzero_si256())};
+}
+
+[[gnu::target("avx2")]] inline Pixels16x8 Spread8(__m256i w)
+{
+    const __m256i pairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    return {_mm256_unpacklo_epi32(pairs, pairs), _mm256_unpackhi_epi32(pairs, pairs)};
+}
+
+/// Bilinear filter and modulation of one half (lambdas would not inherit the target).
+[[gnu::target("avx2")]] inline __m256i FilterHalf8(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i fx,
+                                                   __m256i fy, __m256i colour)
+{
+    return Div255x8(_mm256_mullo_epi16(Lerp8(Lerp8(p00, p10, fx), Lerp8(p01, p11, fx), fy), colour));
+}
+
+[[gnu::target("avx2")]] inline __m256i BlendHalf8(__m256i s16, __m256i d16)
+{
+    const __m256i alpha = _mm256_srli_epi64(s16, 48);
+    const __m256i two = _mm256_or_si256(alpha, _mm256_slli_epi64(alpha, 16));
+    const __m256i spread = _mm256_or_si256(two, _mm256_slli_epi64(two, 32));
+    const __m256i d255 = _mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16);
+    return Div255x8(_mm256_add_epi16(d255, _mm256_mullo_epi16(_mm256_sub_epi16(s16, d16), spread)));
+}
+
+/// Whether every pixel's alpha equals `value` (bytes 6, 7, 14 and 15 of each lane's compare masks).
+[[gnu::target("avx2")]] inline bool AlphaIs8(const Pixels16x8& source, __m256i value)
+{
+    constexpr unsigned AlphaBits = 0xC0C0C0C0u;
+    return (unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(source.low, value))) &
+            unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(source.high, value))) & AlphaBits) == AlphaBits;
+}
+
+template <bool Flat>
+[[gnu::target("avx2")]] inline Pixels16x8 Filter8(const Quad4& quad, const Quad4::Fetched& a, const Quad4::Fetched& b,
+                                                  const float rowColour[4])
+{
+    const __m256i mask = _mm256_set1_epi32(255);
+    const Pixels16x8 wx = Spread8(_mm256_and_si256(Join(a.fu, b.fu), mask));
+    const Pixels16x8 wy = Spread8(_mm256_and_si256(Join(a.fv, b.fv), mask));
+    const Pixels16x8 t00 = Widen8(Join(a.t00, b.t00));
+    const Pixels16x8 t10 = Widen8(Join(a.t10, b.t10));
+    const Pixels16x8 t01 = Widen8(Join(a.t01, b.t01));
+    const Pixels16x8 t11 = Widen8(Join(a.t11, b.t11));
+    const Pixels16x8 diffuse =
+        Flat ? Pixels16x8{Join(quad.FlatDiffuse().low, quad.FlatDiffuse().low),
+                          Join(quad.FlatDiffuse().high, quad.FlatDiffuse().high)}
+             : Widen8(Join(quad.DiffuseAt(a.fx, rowColour), quad.DiffuseAt(b.fx, rowColour)));
+    return {FilterHalf8(t00.low, t10.low, t01.low, t11.low, wx.low, wy.low, diffuse.low),
+            FilterHalf8(t00.high, t10.high, t01.high, t11.high, wx.high, wy.high, diffuse.high)};
+}
+
+/// Eight shaded pixels written to the target, as Write4 does four.
+template <FastBlend Blend>
+[[gnu::target("avx2")]] inline void Write8(const Pixels16x8& source, std::uint32_t* out)
+{
+    __m256i* destination = reinterpret_cast<__m256i*>(out);
+    const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i packed = _mm256_packus_epi16(source.low, source.high);
+    if constexpr (Blend == FastBlend::Opaque)
+    {
+        _mm256_storeu_si256(destination, _mm256_and_si256(packed, colourMask));
+        return;
+    }
+    if (AlphaIs8(source, _mm256_setzero_si256()))
+        return;
+    if (AlphaIs8(source, _mm256_set1_epi16(255)))
+    {
+        _mm256_storeu_si256(destination, _mm256_and_si256(packed, colourMask));
+        return;
+    }
+    const Pixels16x8 d = Widen8(_mm256_loadu_si256(destination));
+    const __m256i blended = _mm256_packus_epi16(BlendHalf8(source.low, d.low), BlendHalf8(source.high, d.high));
+    _mm256_storeu_si256(destination, _mm256_and_si256(blended, colourMask));
+}
+
+/// Pixels px .. last eight at a time, fetching ahead as Span4 does; returns the first pixel left.
+template <FastBlend Blend, bool Flat, bool Bounded>
+[[gnu::target("avx2")]] int Span8(const Quad4& quad, std::uint32_t* out, int px, int last, const float rowColour[4],
+                                  float rowU, float rowV)
+{
+    if (px + 7 > last)
+        return px;
+    Quad4::Fetched nextA = quad.Fetch<Bounded>(px, rowU, rowV);
+    Quad4::Fetched nextB = quad.Fetch<Bounded>(px + 4, rowU, rowV);
+    for (; px + 7 <= last; px += 8)
+    {
+        const Quad4::Fetched a = nextA;
+        const Quad4::Fetched b = nextB;
+        if (px + 15 <= last)
+        {
+            nextA = quad.Fetch<Bounded>(px + 8, rowU, rowV);
+            nextB = quad.Fetch<Bounded>(px + 12, rowU, rowV);
+        }
+        Write8<Blend>(Filter8<Flat>(quad, a, b, rowColour), out + px);
+    }
+    return px;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 /// The opaque and alpha-blended rows, four pixels at a time with a scalar tail.
 template <FastBlend Blend, bool Flat>
 std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
@@ -455,6 +595,7 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
                      ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 | ToChannel(t.colour[1].a) << 8 |
                          ToChannel(t.colour[2].a));
     ColourSurface& target = *state.colour;
+    const bool wide = state.wideVectors && HasAvx2();
     const int y0 = std::max(rowBegin, t.minY);
     const int y1 = std::min(rowEnd - 1, t.maxY);
     std::uint64_t written = 0;
@@ -473,10 +614,12 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
         const float rowV = t.tex[0][1].Row(fy);
         std::uint32_t* out = reinterpret_cast<std::uint32_t*>(target.Row(py));
         int px = first;
-        if (WithinFixedLimit(t, texture, rowU, rowV, first, last))
-            px = Span4<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV);
-        else
-            px = Span4<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
+        const bool bounded = WithinFixedLimit(t, texture, rowU, rowV, first, last);
+        if (wide)
+            px = bounded ? Span8<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV)
+                         : Span8<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
+        px = bounded ? Span4<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV)
+                     : Span4<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
         if (px <= last)
             ScalarSpan<Blend, Flat>(t, texture, out, px, last, rowColour, rowU, rowV);
     }

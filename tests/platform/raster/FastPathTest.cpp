@@ -40,7 +40,7 @@ struct Frame
 
 /// Draws random 2-D quads, screen-aligned and affine (rotated, sheared), in every blend the fast
 /// paths take and one they do not; returns the target bytes and the counts.
-Frame Draw(bool fast, unsigned threads, unsigned seed)
+Frame Draw(bool fast, unsigned threads, unsigned seed, bool wide = true)
 {
     std::mt19937 random(seed);
     const Texture textures[] = {RandomTexture(random, 16, 16), RandomTexture(random, 13, 7)};
@@ -48,6 +48,7 @@ Frame Draw(bool fast, unsigned threads, unsigned seed)
     Device device(threads);
     SetUpFlat(device, target);
     device.EnableFastPaths(fast);
+    device.EnableWideVectors(wide);
     device.Clear(ClearColour, 0xFF336699, 1.0f, 0);
     std::uniform_real_distribution<float> position(-40.0f, 220.0f);
     std::uniform_real_distribution<float> edge(-120.0f, 120.0f);
@@ -106,10 +107,11 @@ TEST(RasterFastPath, RandomQuadsGiveTheGeneralPathsPixelsAtEveryThreadCount)
         SCOPED_TRACE(seed);
         const Frame general = Draw(false, 1, seed);
         EXPECT_EQ(general.fastTriangles, 0u);
-        for (const unsigned threads : {1u, 4u})
+        // 256-bit vectors where the processor has them, 128-bit ones everywhere, at 1 and 4 threads.
+        for (const auto& [threads, wide] : {std::pair{1u, true}, std::pair{1u, false}, std::pair{4u, true}})
         {
-            SCOPED_TRACE(threads);
-            const Frame fast = Draw(true, threads, seed);
+            SCOPED_TRACE(testing::Message() << threads << " threads, wide " << wide);
+            const Frame fast = Draw(true, threads, seed, wide);
             EXPECT_GT(fast.fastTriangles, 40u);
             EXPECT_EQ(fast.shaded, general.shaded);
             ASSERT_EQ(fast.bytes.size(), general.bytes.size());
