@@ -4,6 +4,7 @@
 /// rows into one picture; a white colour picture and a grey opacity picture.
 #include "Builders.h"
 
+#include "core/StringUtils.h"
 #include "formats/BmpWriter.h"
 #include "formats/FontTableWriter.h"
 #include "formats/FontWriter.h"
@@ -117,7 +118,7 @@ int PlaceCells(std::vector<Glyph>& glyphs, int width, int lineHeight)
 
 std::vector<std::uint8_t> Encode(const std::string& path, const Formats::PictureView& picture)
 {
-    const std::string extension = path.substr(path.rfind('.') + 1);
+    const std::string extension = Nerovane::ToLower(path.substr(path.rfind('.') + 1));
     if (extension == "bmp")
         return Formats::WriteBmp(picture, {picture.channels == 1 ? 8u : 24u, false});
     if (extension == "tga")

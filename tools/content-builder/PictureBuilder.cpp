@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "DxtEncoder.h"
+#include "core/StringUtils.h"
 #include "formats/BmpWriter.h"
 #include "formats/DdsWriter.h"
 #include "formats/JpegWriter.h"
@@ -167,7 +168,7 @@ void DrawLayers(Canvas& canvas, const Recipe& picture, const Area& area, const A
 std::string Extension(const std::string& path)
 {
     const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    return dot == std::string::npos ? std::string() : Nerovane::ToLower(path.substr(dot + 1));
 }
 
 /// Pixels top-down R, G, B, A, as the block compressor takes them.

@@ -5,6 +5,7 @@
 #include "Builders.h"
 
 #include "OggEncoder.h"
+#include "core/StringUtils.h"
 #include "formats/WavWriter.h"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
         throw RecipeError("a sound needs at least one note");
     const std::vector<float> samples = Render(notes, channels, rate, recipe.Number("tail", 0.0));
 
-    const std::string extension = path.substr(path.rfind('.') + 1);
+    const std::string extension = Nerovane::ToLower(path.substr(path.rfind('.') + 1));
     const std::uint32_t bits = extension == "ogg" ? 16u : static_cast<std::uint32_t>(recipe.Integer("bits", 16, 8, 16));
     if (bits != 8 && bits != 16)
         throw RecipeError("a sound has 8 or 16 bits");
