@@ -47,10 +47,12 @@ void PutColourBlock(std::vector<std::uint8_t>& out, const Block& block)
     }
     const std::array<int, 3> a = From565(c0);
     const std::array<int, 3> b = From565(c1);
-    std::array<std::array<int, 3>, 4> palette{};
+    std::array<std::array<int, 3>, 4> palette{a, b};
     for (int c = 0; c < 3; ++c)
-        palette[0][c] = a[c], palette[1][c] = b[c], palette[2][c] = (2 * a[c] + b[c]) / 3,
+    {
+        palette[2][c] = (2 * a[c] + b[c]) / 3;
         palette[3][c] = (a[c] + 2 * b[c]) / 3;
+    }
     std::uint32_t indices = 0;
     for (std::size_t i = 0; i < 16; ++i)
     {
@@ -62,7 +64,10 @@ void PutColourBlock(std::vector<std::uint8_t>& out, const Block& block)
             for (int c = 0; c < 3; ++c)
                 distance += (block[i][c] - palette[k][c]) * (block[i][c] - palette[k][c]);
             if (distance < bestDistance)
-                best = k, bestDistance = distance;
+            {
+                best = k;
+                bestDistance = distance;
+            }
         }
         indices |= static_cast<std::uint32_t>(best) << (2 * i);
     }
@@ -80,7 +85,10 @@ void PutInterpolatedAlpha(std::vector<std::uint8_t>& out, const Block& block)
     std::uint32_t a0 = 0;
     std::uint32_t a1 = 255;
     for (const auto& p : block)
-        a0 = std::max<std::uint32_t>(a0, p[3]), a1 = std::min<std::uint32_t>(a1, p[3]);
+    {
+        a0 = std::max<std::uint32_t>(a0, p[3]);
+        a1 = std::min<std::uint32_t>(a1, p[3]);
+    }
     Formats::PutU8(out, a0);
     Formats::PutU8(out, a1);
     std::uint64_t indices = 0;
