@@ -17,6 +17,8 @@ class Controls;
 class ControlsWindow;
 class FileManager;
 class MessageManager;
+class SoundManager;
+class SoundSystem;
 class TimerManager;
 class Window;
 
@@ -31,7 +33,8 @@ public:
 
     /// Per-frame work before the game's own frame logic.
     void Update();
-    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration frame.
+    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration
+    /// frame.
     void EndFrame();
     /// The same as typing "exit" in the console: the main loop ends after this frame.
     void RequestExit();
@@ -42,6 +45,8 @@ public:
 
 private:
     void CreateServices();
+    /// Without a usable sound device the engine runs on silently.
+    void CreateSound();
     void DestroyServices();
     void Refresh();
 
@@ -55,6 +60,8 @@ private:
     std::unique_ptr<Window> window;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
+    std::unique_ptr<SoundSystem> soundSystem;
+    std::unique_ptr<SoundManager> soundManager;
 };
 
 } // namespace Nerovane
