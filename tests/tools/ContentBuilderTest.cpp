@@ -1,5 +1,7 @@
 #include "ContentData.h"
 
+#include "audio/SoundBuffer.h"
+#include "audio/SoundFileReader.h"
 #include "core/Error.h"
 #include "core/FileBinary.h"
 #include "core/FileManager.h"
@@ -89,30 +91,38 @@ void ExpectVersionedFile(const ListedFile& file, const Bytes& bytes)
     EXPECT_EQ(bytes.size(), expected);
 }
 
-/// WAV files until the engine reads them: RIFF, PCM of 8 or 16 bits, one or two channels, no odd chunk.
-void ExpectWav(const Bytes& bytes)
+/// Sounds through the engine's readers: every promised byte is delivered; the music is long enough to stream.
+void ExpectSound(const ListedFile& file)
+{
+    std::string name = file.path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const std::unique_ptr<Nerovane::SoundFileReader> reader = Nerovane::CreateSoundFileReader(name);
+    EXPECT_TRUE(reader->GetBitsPerSample() == 8 || reader->GetBitsPerSample() == 16);
+    EXPECT_TRUE(reader->GetChannels() == 1 || reader->GetChannels() == 2);
+    reader->Open();
+    std::vector<std::uint8_t> buffer(0x10000);
+    std::uint64_t total = 0;
+    for (bool end = false; !end;)
+    {
+        std::uint32_t got = 0;
+        reader->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), got, end);
+        total += got;
+        ASSERT_LE(total, reader->GetDataSize());
+    }
+    EXPECT_EQ(total, reader->GetDataSize());
+    EXPECT_EQ(reader->GetDataSize() > Nerovane::kSoundRingSize, file.path.starts_with("music/"));
+}
+
+/// The chunk layout the engine's reader does not check: the RIFF size and no odd-sized chunk.
+void ExpectWavChunks(const Bytes& bytes)
 {
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(U32At(bytes, 4), bytes.size() - 8);
-    bool format = false;
-    bool data = false;
-    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
-    {
-        const std::string id(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
-        EXPECT_EQ(U32At(bytes, at + 4) % 2, 0u) << id;
-        if (id == "fmt ")
-        {
-            format = true;
-            EXPECT_EQ(U32At(bytes, at + 8) & 0xFFFF, 1u);
-            EXPECT_LE(U32At(bytes, at + 8) >> 16, 2u);
-            const std::uint32_t bits = U32At(bytes, at + 20) >> 16;
-            EXPECT_TRUE(bits == 8 || bits == 16) << bits;
-        }
-        data = data || id == "data";
-    }
-    EXPECT_TRUE(format && data);
+    std::size_t at = 12;
+    for (; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
+        EXPECT_EQ(U32At(bytes, at + 4) % 2, 0u) << "chunk at " << at;
+    EXPECT_EQ(at, bytes.size());
 }
 
 /// The engine's file service over the build tree's data folder and its packs, with a log.
@@ -154,10 +164,12 @@ protected:
         }
         else if (extension == "nvmlf" || extension == "nvpsf" || extension == "nvfnt")
             ExpectVersionedFile(file, bytes);
-        else if (extension == "wav")
-            ExpectWav(bytes);
-        else if (extension == "ogg")
-            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS");
+        else if (extension == "wav" || extension == "ogg")
+        {
+            ExpectSound(file);
+            if (extension == "wav")
+                ExpectWavChunks(bytes);
+        }
         else if (extension == "xml")
         {
             GameTools::XMLNode* table = nullptr;
