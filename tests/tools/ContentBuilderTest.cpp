@@ -222,22 +222,41 @@ TEST_F(DataFolder, EveryListedFileIsMadeAndReadsBackThroughTheEngine)
     EXPECT_EQ(Errors(), std::vector<std::string>());
 }
 
-
 TEST_F(DataFolder, CompressedPicturesDecodeToTheirRecipeColours)
 {
-    // tiles.dds: a light ground with darker squares at the top-left and bottom-right quarters.
-    Nerovane::FileDDS dds(std::make_unique<Nerovane::BufferImageStream>(Read("textures/tiles.dds")), "tiles", 0);
-    Nerovane::Image image;
-    ASSERT_TRUE(dds.ReadLevel(image, 0));
-    const auto near = [&](std::uint32_t x, std::uint32_t yFromTop, std::array<int, 3> expected)
+    // Points of the recipes, from the top-left corner; -1 leaves a channel unchecked.
+    const struct
     {
-        const std::uint8_t* p = image.Row(image.height - 1 - yFromTop) + std::size_t(x) * image.BytesPerPixel();
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(p[c], expected[c], 8) << x << "," << yFromTop << " channel " << c;
+        const char* file;
+        std::uint32_t x;
+        std::uint32_t y;
+        std::array<int, 4> rgba;
+    } cases[] = {
+        {"textures/tiles.dds", 8, 8, {0xa8, 0x98, 0x80, 255}},    // DXT1: darker square at the top left
+        {"textures/tiles.dds", 56, 8, {0xd8, 0xd0, 0xc0, 255}},   // the light ground at the top right
+        {"textures/tiles.dds", 56, 56, {0xa8, 0x98, 0x80, 255}},  // darker square at the bottom right
+        {"textures/glow.dds", 32, 32, {255, 0xf4, 0xc0, 250}},    // DXT5: the bright centre
+        {"textures/glow.dds", 1, 1, {-1, -1, -1, 0}},             // transparent corner
+        {"textures/smoke.dds", 16, 16, {0xc0, 0xc0, 0xc0, 0xa0}}, // DXT3: the puff
+        {"textures/smoke.dds", 1, 30, {-1, -1, -1, 0}},
+        {"textures/crate.dds", 32, 1, {0x9a, 0x6b, 0x3a, 255}}, // uncompressed: the frame
     };
-    near(8, 8, {0xa8, 0x98, 0x80});
-    near(56, 8, {0xd8, 0xd0, 0xc0});
-    near(56, 56, {0xa8, 0x98, 0x80});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        Nerovane::FileDDS dds(std::make_unique<Nerovane::BufferImageStream>(Read(c.file)), c.file, 0);
+        Nerovane::Image image;
+        ASSERT_TRUE(dds.ReadLevel(image, 0));
+        ASSERT_EQ(image.BytesPerPixel(), 4u);
+        const std::uint8_t* p = image.Row(image.height - 1 - c.y) + std::size_t(c.x) * 4;
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            if (c.rgba[channel] >= 0)
+            {
+                EXPECT_NEAR(p[channel], c.rgba[channel], 10) << "channel " << channel;
+            }
+        }
+    }
 }
 
 TEST_F(DataFolder, FontGlyphsFrameTheirInkInTheOpacityPicture)
@@ -284,8 +303,8 @@ namespace
 /// Runs the content builder; returns its exit status and what it printed.
 std::pair<int, std::string> RunBuilder(const std::string& manifest, const std::string& out)
 {
-    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest + "' --out '" +
-                                out + "' --fonts '" + NEROVANE_FONT_FOLDER + "' 2>&1";
+    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest +
+                                "' --out '" + out + "' --fonts '" + NEROVANE_FONT_FOLDER + "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 256> buffer{};
@@ -300,7 +319,8 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
     std::map<std::string, std::string> contents;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            contents[std::filesystem::relative(entry.path(), folder).string()] = ReadText(entry.path().string());
+            contents[std::filesystem::relative(entry.path(), folder).string()] =
+                ReadText(entry.path().string());
     return contents;
 }
 
@@ -319,26 +339,31 @@ TEST(ContentBuilder, TwoBuildsGiveIdenticalBytes)
 
 TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
 {
-    const std::string good = "<picture out=\"ok.png\" width=\"4\" height=\"4\"><fill colour=\"#ff0000\"/></picture>\n";
+    const std::string good =
+        "<picture out=\"ok.png\" width=\"4\" height=\"4\"><fill colour=\"#ff0000\"/></picture>\n";
     const struct
     {
         std::string recipe;
         std::string named;
         std::string reason;
     } cases[] = {
-        {"<picture out=\"bad.png\" width=\"ten\" height=\"4\"/>", "<picture out=\"bad.png\">", "\"width\" is \"ten\""},
-        {"<picture out=\"bad.png\" width=\"4\" height=\"4\"><star/></picture>", "<picture out=\"bad.png\">", "<star>"},
-        {"<picture out=\"bad.gif\" width=\"4\" height=\"4\"/>", "<picture out=\"bad.gif\">", "no picture extension"},
-        {"<picture out=\"../bad.png\" width=\"4\" height=\"4\"/>", "<picture out=\"../bad.png\">", "relative"},
+        {"<picture out=\"bad.png\" width=\"ten\" height=\"4\"/>", "<picture out=\"bad.png\">",
+         "\"width\" is \"ten\""},
+        {"<picture out=\"bad.png\" width=\"4\" height=\"4\"><star/></picture>", "<picture out=\"bad.png\">",
+         "<star>"},
+        {"<picture out=\"bad.gif\" width=\"4\" height=\"4\"/>", "<picture out=\"bad.gif\">",
+         "no picture extension"},
+        {"<picture out=\"../bad.png\" width=\"4\" height=\"4\"/>", "<picture out=\"../bad.png\">",
+         "relative"},
         {"<picture out=\"OK.PNG\" width=\"4\" height=\"4\"/>", "<picture out=\"OK.PNG\">", "earlier recipe"},
-        {"<picture out=\"bad.dds\" width=\"6\" height=\"4\" compression=\"dxt1\"/>", "<picture out=\"bad.dds\">",
-         "multiples of 4"},
+        {"<picture out=\"bad.dds\" width=\"6\" height=\"4\" compression=\"dxt1\"/>",
+         "<picture out=\"bad.dds\">", "multiples of 4"},
         {"<statue out=\"bad.bin\"/>", "<statue out=\"bad.bin\">", "unknown recipe kind"},
         {"<material out=\"bad.srf\"><stage colour=\"missing.png\"/></material>", "<material out=\"bad.srf\">",
          "missing.png"},
         {"<model out=\"bad.nvmlf\" kind=\"quad\"/>", "<model out=\"bad.nvmlf\">", "bad.srf"},
-        {"<sound out=\"bad.ogg\" stream=\"true\"><note length=\"1\" pitch=\"A4\"/></sound>", "<sound out=\"bad.ogg\">",
-         "streamed"},
+        {"<sound out=\"bad.ogg\" stream=\"true\"><note length=\"1\" pitch=\"A4\"/></sound>",
+         "<sound out=\"bad.ogg\">", "streamed"},
         {"<sound out=\"bad.wav\"><note length=\"1\" pitch=\"H4\"/></sound>", "<sound out=\"bad.wav\">", "H4"},
         {"<font out=\"bad.nvfnt\" colour=\"bad.bmp\" opacity=\"bad_a.bmp\" face=\"Missing.ttf\"/>",
          "<font out=\"bad.nvfnt\">", "Missing.ttf"},
@@ -349,7 +374,8 @@ TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
     {
         SCOPED_TRACE(c.recipe);
         temp.Write("manifest.xml", "<content>\n" + good + c.recipe + "\n</content>\n");
-        const auto [status, output] = RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+        const auto [status, output] =
+            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
         EXPECT_EQ(status, 1);
         EXPECT_NE(output.find("recipe 2 " + c.named + ": "), std::string::npos) << output;
         EXPECT_NE(output.find(c.reason), std::string::npos) << output;
@@ -357,11 +383,25 @@ TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
     }
 }
 
+TEST(ContentBuilder, AQuoteInAManifestCommentIsRefusedWithItsLine)
+{
+    TestSupport::TempFolder temp;
+    temp.Write("manifest.xml",
+               "<content>\n<!-- the console's picture -->\n"
+               "<picture out=\"a.png\" width=\"4\" height=\"4\"/>\n<!-- it's -->\n</content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("line 2: a comment holds a quote"), std::string::npos) << output;
+}
+
 TEST(ContentBuilder, AFileForAPackThatIsNeverBuiltStopsTheBuild)
 {
     TestSupport::TempFolder temp;
-    temp.Write("manifest.xml", "<content><picture out=\"a.png\" width=\"4\" height=\"4\" into=\"x.pak\"/></content>");
-    const auto [status, output] = RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+    temp.Write("manifest.xml",
+               "<content><picture out=\"a.png\" width=\"4\" height=\"4\" into=\"x.pak\"/></content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
     EXPECT_EQ(status, 1);
     EXPECT_NE(output.find("\"a.png\" goes into the pack \"x.pak\""), std::string::npos) << output;
 }

@@ -36,7 +36,8 @@ void WriteBytes(const std::filesystem::path& file, const Bytes& bytes)
 
 void ContentBuild::Emit(const Recipe& recipe, const std::string& path, Bytes bytes)
 {
-    if (path.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(Key(path)) || path.size() > 255)
+    if (path.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(Key(path)) ||
+        path.size() > 255)
         throw RecipeError("\"" + path + "\" is not a relative data path with \"/\" separators");
     const std::string key = Key(path);
     if (index.contains(key))
@@ -66,7 +67,8 @@ const Bytes& ContentBuild::Find(const std::string& path) const
 void ContentBuild::CheckEveryPackBuilt() const
 {
     for (const ContentFile& file : files)
-        if (!file.pack.empty() && std::find(builtPacks.begin(), builtPacks.end(), file.pack) == builtPacks.end())
+        if (!file.pack.empty() &&
+            std::find(builtPacks.begin(), builtPacks.end(), file.pack) == builtPacks.end())
             throw RecipeError("\"" + file.path + "\" goes into the pack \"" + file.pack +
                               "\", which no later <pack> recipe builds");
 }
@@ -76,7 +78,8 @@ void ContentBuild::WriteDataFolder(const std::filesystem::path& folder) const
     if (std::filesystem::exists(folder))
     {
         if (!std::filesystem::is_empty(folder) && !std::filesystem::exists(folder / kMarker))
-            throw RecipeError(folder.string() + " exists and was not made by the content builder; not replaced");
+            throw RecipeError(folder.string() +
+                              " exists and was not made by the content builder; not replaced");
         std::filesystem::remove_all(folder);
     }
     std::filesystem::create_directories(folder);

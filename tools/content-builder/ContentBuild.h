@@ -40,8 +40,8 @@ public:
     const Bytes& Find(const std::string& path) const;
     /// Throws RecipeError naming a file whose pack no recipe built.
     void CheckEveryPackBuilt() const;
-    /// Replaces the data folder with the loose files. A folder that exists must be empty or carry the builder's marker, so
-    /// the builder never empties a folder it did not make.
+    /// Replaces the data folder with the loose files. A folder that exists must be empty or carry the
+    /// builder's marker, so the builder never empties a folder it did not make.
     void WriteDataFolder(const std::filesystem::path& folder) const;
 
     const std::filesystem::path& FontFolder() const { return fontFolder; }

@@ -17,7 +17,8 @@ using Block = std::array<std::array<std::uint8_t, 4>, 16>;
 
 std::uint32_t To565(const std::array<std::uint8_t, 4>& p)
 {
-    return ((p[0] * 31u + 127u) / 255u) << 11 | ((p[1] * 63u + 127u) / 255u) << 5 | ((p[2] * 31u + 127u) / 255u);
+    return ((p[0] * 31u + 127u) / 255u) << 11 | ((p[1] * 63u + 127u) / 255u) << 5 |
+           ((p[2] * 31u + 127u) / 255u);
 }
 
 std::array<int, 3> From565(std::uint32_t c)
@@ -32,8 +33,9 @@ std::array<int, 3> From565(std::uint32_t c)
 void PutColourBlock(std::vector<std::uint8_t>& out, const Block& block)
 {
     const auto brightness = [](const std::array<std::uint8_t, 4>& p) { return 2 * p[0] + 4 * p[1] + p[2]; };
-    const auto [low, high] = std::minmax_element(block.begin(), block.end(), [&](const auto& a, const auto& b)
-                                                 { return brightness(a) < brightness(b); });
+    const auto [low, high] =
+        std::minmax_element(block.begin(), block.end(),
+                            [&](const auto& a, const auto& b) { return brightness(a) < brightness(b); });
     std::uint32_t c0 = To565(*high);
     std::uint32_t c1 = To565(*low);
     if (c0 < c1)
@@ -99,8 +101,9 @@ void PutInterpolatedAlpha(std::vector<std::uint8_t>& out, const Block& block)
             palette[k + 1] = static_cast<int>(((7 - k) * a0 + k * a1) / 7);
         for (std::size_t i = 0; i < 16; ++i)
         {
-            const auto nearest = std::min_element(palette.begin(), palette.end(), [&](int x, int y)
-                                                  { return std::abs(x - block[i][3]) < std::abs(y - block[i][3]); });
+            const auto nearest = std::min_element(
+                palette.begin(), palette.end(),
+                [&](int x, int y) { return std::abs(x - block[i][3]) < std::abs(y - block[i][3]); });
             indices |= static_cast<std::uint64_t>(nearest - palette.begin()) << (3 * i);
         }
     }

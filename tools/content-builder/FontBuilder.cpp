@@ -78,11 +78,16 @@ std::vector<Glyph> RenderGlyphs(FT_Face face, const std::vector<std::uint16_t>& 
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
-        Glyph glyph{character, static_cast<int>((slot->advance.x + 32) >> 6), slot->bitmap_left, slot->bitmap_top,
-                    static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows)};
+        Glyph glyph{character,
+                    static_cast<int>((slot->advance.x + 32) >> 6),
+                    slot->bitmap_left,
+                    slot->bitmap_top,
+                    static_cast<int>(slot->bitmap.width),
+                    static_cast<int>(slot->bitmap.rows)};
         for (int row = 0; row < glyph.rows; ++row)
         {
-            const std::uint8_t* line = slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
+            const std::uint8_t* line =
+                slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
             glyph.coverage.insert(glyph.coverage.end(), line, line + glyph.width);
         }
         if (glyph.advance > 0)
@@ -206,8 +211,8 @@ void BuildFontTable(const Recipe& recipe, ContentBuild& build)
         font.monospace = entry.Flag("monospace", false);
         font.letterCase = entry.Text("case", "");
         if (entry.Has("space"))
-            font.properties = Formats::FontPropertiesRecord{static_cast<float>(entry.Number("space")), std::nullopt,
-                                                            std::nullopt};
+            font.properties = Formats::FontPropertiesRecord{static_cast<float>(entry.Number("space")),
+                                                            std::nullopt, std::nullopt};
         fonts.push_back(font);
     }
     const std::string text = Formats::WriteFontTable(fonts);

@@ -151,7 +151,8 @@ double WaveAt(Wave wave, double phase, std::uint32_t& seed)
 }
 
 /// Interleaved samples of every note, an even number of frames so no chunk is odd-sized.
-std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels, std::uint32_t rate, double tail)
+std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels, std::uint32_t rate,
+                          double tail)
 {
     double end = 0.0;
     for (const Note& note : notes)
@@ -163,7 +164,8 @@ std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels
     for (const Note& note : notes)
     {
         const auto first = static_cast<std::size_t>(note.start * rate);
-        const auto last = std::min(frames, static_cast<std::size_t>((note.start + note.length + note.voice.release) * rate) + 1);
+        const auto last = std::min(
+            frames, static_cast<std::size_t>((note.start + note.length + note.voice.release) * rate) + 1);
         const double left = note.voice.volume * std::min(1.0, 1.0 - note.voice.pan);
         const double right = note.voice.volume * std::min(1.0, 1.0 + note.voice.pan);
         for (std::size_t i = first; i < last; ++i)
@@ -196,7 +198,8 @@ Bytes Pcm(const std::vector<float>& samples, std::uint32_t bits)
             data.push_back(static_cast<std::uint8_t>(128 + std::lround(sample * 127.0f)));
             continue;
         }
-        const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
+        const auto value =
+            static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
         data.push_back(static_cast<std::uint8_t>(value));
         data.push_back(static_cast<std::uint8_t>(value >> 8));
     }
@@ -227,7 +230,8 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
         const Voice voice = ReadVoice(child, outer);
         if (child.Kind() == "note")
         {
-            const double frequency = child.Has("pitch") ? Frequency(child.Text("pitch")) : child.Number("frequency");
+            const double frequency =
+                child.Has("pitch") ? Frequency(child.Text("pitch")) : child.Number("frequency");
             notes.push_back({child.Number("at", 0.0), child.Number("length"), frequency, voice});
         }
         else if (child.Kind() == "voice")
@@ -240,7 +244,8 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
     const std::vector<float> samples = Render(notes, channels, rate, recipe.Number("tail", 0.0));
 
     const std::string extension = Nerovane::ToLower(path.substr(path.rfind('.') + 1));
-    const std::uint32_t bits = extension == "ogg" ? 16u : static_cast<std::uint32_t>(recipe.Integer("bits", 16, 8, 16));
+    const std::uint32_t bits =
+        extension == "ogg" ? 16u : static_cast<std::uint32_t>(recipe.Integer("bits", 16, 8, 16));
     if (bits != 8 && bits != 16)
         throw RecipeError("a sound has 8 or 16 bits");
     const std::size_t pcmBytes = samples.size() * bits / 8;
