@@ -96,6 +96,8 @@ std::vector<Glyph> RenderGlyphs(FT_Face face, const std::vector<std::uint16_t>& 
     return glyphs;
 }
 
+constexpr int kLargestPicture = 4096;
+
 /// Places the cells in rows of the given width; returns the picture height, a power of two.
 int PlaceCells(std::vector<Glyph>& glyphs, int width, int lineHeight)
 {
@@ -118,6 +120,9 @@ int PlaceCells(std::vector<Glyph>& glyphs, int width, int lineHeight)
     int height = 1;
     while (height < y + lineHeight + kGap)
         height *= 2;
+    if (height > kLargestPicture)
+        throw RecipeError("the glyphs need a picture over " + std::to_string(kLargestPicture) +
+                          " pixels high; choose a wider picture or fewer characters");
     return height;
 }
 
@@ -145,7 +150,7 @@ void BuildFont(const Recipe& recipe, ContentBuild& build)
 {
     const std::string faceFile = (build.FontFolder() / recipe.Text("face")).string();
     const int pixels = recipe.Integer("size", 16, 4, 256);
-    const int width = recipe.Integer("picture-width", 256, 16, 4096);
+    const int width = recipe.Integer("picture-width", 256, 16, kLargestPicture);
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
         throw RecipeError("FreeType cannot start");

@@ -22,6 +22,8 @@ namespace
 
 /// PCM beyond this many bytes is streamed by the engine's sound buffers.
 constexpr std::size_t kStreamingThreshold = 0x90000;
+/// Seconds; keeps a mistyped note from asking for gigabytes.
+constexpr double kLongestSound = 600.0;
 
 enum class Wave
 {
@@ -156,7 +158,15 @@ std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels
 {
     double end = 0.0;
     for (const Note& note : notes)
+    {
+        if (note.start < 0.0 || note.length <= 0.0 || note.frequency <= 0.0)
+            throw RecipeError(
+                "a note needs a start of at least 0, a positive length and a positive frequency");
         end = std::max(end, note.start + note.length + note.voice.release);
+    }
+    if (tail < 0.0 || end + tail > kLongestSound)
+        throw RecipeError("a sound lasts at most " + std::to_string(static_cast<int>(kLongestSound)) +
+                          " seconds, with a tail of at least 0");
     auto frames = static_cast<std::size_t>(std::ceil((end + tail) * rate));
     frames += frames % 2;
     std::vector<double> mix(frames * channels, 0.0);
