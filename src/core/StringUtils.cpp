@@ -22,6 +22,8 @@ namespace
 constexpr std::size_t NumberArea = 8;
 constexpr std::size_t FormatArea = 16;
 constexpr std::size_t ResultArea = 64;
+// The longest module path Windows can report.
+constexpr std::size_t kLongestModulePath = 32768;
 constexpr unsigned LongestResult = ResultArea - 1;
 
 bool IsSpace(char byte)
@@ -83,9 +85,15 @@ std::wstring WidenAscii(const std::string& text)
 
 std::string GetExecutableDirectory()
 {
-    char buffer[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    std::string path(buffer);
+    // Never a cut path: it could name another folder. An over-long one names nothing in the file calls.
+    std::string path(MAX_PATH, '\0');
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    while (length == path.size() && path.size() < kLongestModulePath)
+    {
+        path.resize(path.size() * 2);
+        length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    }
+    path.resize(std::min<std::size_t>(length, path.size()));
     const std::size_t last = path.rfind('\\');
     if (last != std::string::npos)
         path.erase(last);
@@ -306,9 +314,17 @@ std::string ToNarrow(const std::wstring& text)
 void NarrowToWide(const std::string& in, std::wstring& out)
 {
     out.clear();
+    out.reserve(in.size());
     const std::size_t longest = static_cast<std::size_t>(Crt::MbCurMax());
     for (std::size_t at = 0; at < in.size();)
     {
+        // ASCII is itself in every code page; only other bytes ask the locale.
+        if (const auto byte = static_cast<unsigned char>(in[at]); byte != 0 && byte < 0x80)
+        {
+            out += static_cast<wchar_t>(byte);
+            ++at;
+            continue;
+        }
         wchar_t unit = 0;
         const int used = Crt::mbtowc(&unit, in.data() + at, std::min(longest, in.size() - at));
         if (used == 0)

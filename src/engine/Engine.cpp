@@ -2,10 +2,18 @@
 /// Engine construction order, the frame and destruction.
 #include "engine/Engine.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem_DS7.h"
+#include "core/Config.h"
+#include "core/Error.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "core/TimerManager.h"
+#include "core/Window.h"
+#include "input/Controls_DI7.h"
+#include "input/KeyNames.h"
+#include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -33,7 +41,12 @@ Engine::Engine(const EngineParameters& given) : parameters(std::make_unique<Engi
     }
 }
 
-Engine::~Engine() { DestroyServices(); }
+Engine::~Engine()
+{
+    if (parameters->saveConfigOnExit && config)
+        config->Save();
+    DestroyServices();
+}
 
 void Engine::CreateServices()
 {
@@ -48,11 +61,51 @@ void Engine::CreateServices()
     timerManager = std::make_unique<TimerManager>();
     TimerManager::Publish(timerManager.get());
 
+    config = std::make_unique<Config>(p.videoMode, p.configName, p.configFolder, p.forceVideoMode,
+                                      p.forceFullScreen, p.fullScreen);
+    Config::Publish(config.get());
+    config->Load();
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ParseVideoMode(config->settings.videoMode, &width, &height, nullptr);
+    window = std::make_unique<Window>(GetTitle(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                      p.parentWindow, p.iconResource, config->settings.fullScreen, p.centerWindow,
+                                      p.windowX, p.windowY);
+    Window::Publish(window.get());
+
+    controlsWindow = std::make_unique<MainWindowControls>(*window);
+    controls = std::make_unique<Controls_DI7>(*controlsWindow);
+    Controls::Publish(controls.get());
+
+    CreateSound();
+
     SetRandomSeed(GetTickCount() + 1u);
+}
+
+void Engine::CreateSound()
+{
+    try
+    {
+        soundSystem = std::make_unique<SoundSystem_DS7>(parameters->sound3D, window->handle);
+        SoundSystem::Publish(soundSystem.get());
+        soundManager = std::make_unique<SoundManager>();
+        SoundManager::Publish(soundManager.get());
+    }
+    catch (const Error&)
+    {
+        // The sound system has logged why; sound is optional.
+    }
 }
 
 void Engine::DestroyServices()
 {
+    soundManager.reset();
+    soundSystem.reset();
+    controls.reset();
+    controlsWindow.reset();
+    window.reset();
+    config.reset();
     timerManager.reset();
     fileManager.reset();
     messageManager.reset();
@@ -63,22 +116,43 @@ void Engine::DestroyServices()
 
 void Engine::Update()
 {
+    config->Update();
     timerManager->Update();
+    window->Update();
+    controls->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
 
-void Engine::Refresh() {}
+void Engine::Refresh()
+{
+    if (soundSystem)
+        soundSystem->Refresh();
+    if (soundManager)
+        soundManager->Update();
+}
 
-void Engine::EndFrame() { Refresh(); }
+void Engine::EndFrame()
+{
+    Refresh();
+    if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
+        config->SetCommandIdle("sc_take_screenshot", false);
+    controls->ClearPressed();
+    config->ClearChangedFlags();
+    if (!config->IsCommandIdle("exit"))
+        messageManager->LogMessage("\nExiting...\n");
+}
 
-void Engine::RequestExit() {}
+void Engine::RequestExit()
+{
+    config->SetCommandIdle("exit", false);
+}
 
 std::string Engine::GetTitle() const
 {
     const std::int32_t version = parameters->version;
     char minor[16];
-    std::snprintf(minor, sizeof minor, "%02d", version % 100);
+    std::snprintf(minor, sizeof minor, "%.2d", version % 100);
     return parameters->title + " " + std::to_string(version / 100) + "." + minor;
 }
 

@@ -12,9 +12,15 @@
 namespace Nerovane
 {
 
+class Config;
+class Controls;
+class ControlsWindow;
 class FileManager;
 class MessageManager;
+class SoundManager;
+class SoundSystem;
 class TimerManager;
+class Window;
 
 class Engine
 {
@@ -27,7 +33,8 @@ public:
 
     /// Per-frame work before the game's own frame logic.
     void Update();
-    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration frame.
+    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration
+    /// frame.
     void EndFrame();
     /// The same as typing "exit" in the console: the main loop ends after this frame.
     void RequestExit();
@@ -38,6 +45,8 @@ public:
 
 private:
     void CreateServices();
+    /// Without a usable sound device the engine runs on silently.
+    void CreateSound();
     void DestroyServices();
     void Refresh();
 
@@ -47,6 +56,12 @@ private:
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<Config> config;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<ControlsWindow> controlsWindow;
+    std::unique_ptr<Controls> controls;
+    std::unique_ptr<SoundSystem> soundSystem;
+    std::unique_ptr<SoundManager> soundManager;
 };
 
 } // namespace Nerovane
