@@ -108,6 +108,11 @@ SdlBackend::~SdlBackend()
         return;
     }
     presenter.Detach();
+    window.reset();
+    // SDL puts Xlib's default error handler back before it closes the display: the errors of the requests
+    // above (on a window another client destroyed) must arrive while they are still ignored.
+    if (connection != nullptr)
+        connection->Sync();
 }
 
 void SdlBackend::Start()

@@ -61,6 +61,12 @@ bool X11Connection::Lost() const
     return display != nullptr && displayLost.load();
 }
 
+void X11Connection::Sync() const
+{
+    if (display != nullptr && !Lost())
+        XSync(static_cast<Display*>(display), False);
+}
+
 bool X11Connection::DestroysWindow(const SDL_Event& event) const
 {
     if (window == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||

@@ -24,6 +24,8 @@ public:
     unsigned long Window() const { return window; }
     /// The connection to the display broke; no SDL video call may be made any more.
     bool Lost() const;
+    /// Waits until the server has answered every request sent so far (their errors included).
+    void Sync() const;
     /// The window manager event says another client destroyed the window.
     bool DestroysWindow(const SDL_Event& event) const;
 
