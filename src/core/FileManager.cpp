@@ -55,8 +55,8 @@ void FileManager::AddAppendedPack(std::uint32_t memoryThreshold)
     char executable[MAX_PATH] = {};
     std::int32_t baseOffset = 0;
     std::uint32_t size = 0;
-    if (GetModuleFileNameA(nullptr, executable, MAX_PATH) != 0 &&
-        FindAppendedPack(executable, baseOffset, size))
+    const DWORD length = GetModuleFileNameA(nullptr, executable, MAX_PATH);
+    if (length != 0 && length < MAX_PATH && FindAppendedPack(executable, baseOffset, size))
         AddPack(executable, baseOffset, size, memoryThreshold);
 }
 

@@ -3,6 +3,7 @@
 #include "core/MessageManager.h"
 
 #include "core/Error.h"
+#include "core/FilePaths.h"
 #include "core/StringUtils.h"
 #include "platform/PathLayer.h"
 
@@ -87,6 +88,8 @@ MessageManager::MessageManager(const std::string& logFolder, const std::string& 
     else
         filePath = GetExecutableDirectory() + "\\" + logFolder + "\\" + baseName + ".html";
 
+    // On a first run the user folder may not exist yet; without it the first log would be lost.
+    CreateDirectories(filePath);
     Open("wt");
     if (file == nullptr)
         return;

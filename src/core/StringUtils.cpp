@@ -22,6 +22,8 @@ namespace
 constexpr std::size_t NumberArea = 8;
 constexpr std::size_t FormatArea = 16;
 constexpr std::size_t ResultArea = 64;
+// The longest module path Windows can report.
+constexpr std::size_t kLongestModulePath = 32768;
 constexpr unsigned LongestResult = ResultArea - 1;
 
 bool IsSpace(char byte)
@@ -83,9 +85,15 @@ std::wstring WidenAscii(const std::string& text)
 
 std::string GetExecutableDirectory()
 {
-    char buffer[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    std::string path(buffer);
+    // Never a cut path: it could name another folder. An over-long one names nothing in the file calls.
+    std::string path(MAX_PATH, '\0');
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    while (length == path.size() && path.size() < kLongestModulePath)
+    {
+        path.resize(path.size() * 2);
+        length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    }
+    path.resize(std::min<std::size_t>(length, path.size()));
     const std::size_t last = path.rfind('\\');
     if (last != std::string::npos)
         path.erase(last);

@@ -78,7 +78,7 @@ std::string Engine::GetTitle() const
 {
     const std::int32_t version = parameters->version;
     char minor[16];
-    std::snprintf(minor, sizeof minor, "%02d", version % 100);
+    std::snprintf(minor, sizeof minor, "%.2d", version % 100);
     return parameters->title + " " + std::to_string(version / 100) + "." + minor;
 }
 

@@ -84,12 +84,28 @@ TEST(MessageManager, ReopenModeKeepsTheFileCompleteBetweenWrites)
     EXPECT_NE(html.find("first<BR>"), std::string::npos);
 }
 
+TEST(MessageManager, MissingFoldersAreCreatedSoTheFirstRunHasALog)
+{
+    TestSupport::TempFolder folder;
+    {
+        MessageManager log(folder.DrivePath() + "\\Maker\\Product", "", "Game", true, false);
+        EXPECT_TRUE(log.IsFileOpen());
+        log.LogMessage("first run");
+    }
+    EXPECT_NE(folder.Read("Maker/Product/Game.html").find("first run<BR>"), std::string::npos);
+}
+
 TEST(MessageManager, UnwritableFolderKeepsMessagesInMemory)
 {
-    MessageManager log("Z:\\nonexistent-folder\\deeper", "", "Game", true, false);
-    EXPECT_FALSE(log.IsFileOpen());
-    log.LogError("still kept");
-    EXPECT_EQ(log.messages.size(), 1u);
+    TestSupport::TempFolder folder;
+    folder.Write("file", "a file where a folder should be");
+    for (const bool reopen : {false, true})
+    {
+        MessageManager log(folder.DrivePath() + "\\file\\deeper", "", "Game", true, reopen);
+        EXPECT_FALSE(log.IsFileOpen());
+        log.LogError("still kept");
+        EXPECT_EQ(log.messages.size(), 1u);
+    }
 }
 
 TEST(MessageManager, ColourTextTruncatesEachChannel)

@@ -212,4 +212,10 @@ TEST(ModuleFileName, IsTheExecutableInDriveForm)
     ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
     EXPECT_EQ(std::string(path, 3), "Z:\\");
     EXPECT_EQ(Platform::PathLayer::Resolve(path), fs::canonical("/proc/self/exe").string());
+
+    // Too small a buffer: the path is cut, terminated, and the full buffer size reported.
+    char small[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), sizeof small);
+    EXPECT_EQ(std::string(small), std::string(path, 7));
+    EXPECT_EQ(GetModuleFileNameA(nullptr, small, 0), 0u);
 }

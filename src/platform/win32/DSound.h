@@ -59,7 +59,6 @@ constexpr DWORD DSBCAPS_PRIMARYBUFFER = 0x1;
 constexpr DWORD DSBCAPS_STATIC = 0x2;
 constexpr DWORD DSBCAPS_CTRL3D = 0x10;
 constexpr DWORD DSBCAPS_CTRLFREQUENCY = 0x20;
-constexpr DWORD DSBCAPS_CTRLPAN = 0x40;
 constexpr DWORD DSBCAPS_CTRLVOLUME = 0x80;
 
 constexpr DWORD DSBPLAY_LOOPING = 0x1;
@@ -68,14 +67,8 @@ constexpr DWORD DSBSTATUS_PLAYING = 0x1;
 constexpr DWORD DSBSTATUS_BUFFERLOST = 0x2;
 constexpr DWORD DSBSTATUS_LOOPING = 0x4;
 
-constexpr DWORD DSBLOCK_FROMWRITECURSOR = 0x1;
-constexpr DWORD DSBLOCK_ENTIREBUFFER = 0x2;
-
 constexpr LONG DSBVOLUME_MIN = -10000;
 constexpr LONG DSBVOLUME_MAX = 0;
-constexpr LONG DSBPAN_LEFT = -10000;
-constexpr LONG DSBPAN_CENTER = 0;
-constexpr LONG DSBPAN_RIGHT = 10000;
 constexpr DWORD DSBFREQUENCY_ORIGINAL = 0;
 constexpr DWORD DSBFREQUENCY_MIN = 100;
 constexpr DWORD DSBFREQUENCY_MAX = 100000;
@@ -106,11 +99,6 @@ constexpr HRESULT DSERR_UNINITIALIZED = static_cast<HRESULT>(0x887800AAu);
 
 struct IDirectSoundBuffer : IUnknown
 {
-    virtual HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) = 0;
-    virtual HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) = 0;
-    virtual HRESULT GetVolume(LPLONG volume) = 0;
-    virtual HRESULT GetPan(LPLONG pan) = 0;
-    virtual HRESULT GetFrequency(LPDWORD frequency) = 0;
     virtual HRESULT GetStatus(LPDWORD status) = 0;
     virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD bytes1, LPVOID* audio2,
                          LPDWORD bytes2, DWORD flags) = 0;
@@ -118,7 +106,6 @@ struct IDirectSoundBuffer : IUnknown
     virtual HRESULT SetCurrentPosition(DWORD newPosition) = 0;
     virtual HRESULT SetFormat(LPCWAVEFORMATEX format) = 0;
     virtual HRESULT SetVolume(LONG volume) = 0;
-    virtual HRESULT SetPan(LONG pan) = 0;
     virtual HRESULT SetFrequency(DWORD frequency) = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2) = 0;

@@ -25,9 +25,6 @@ bool Injected(const char* call)
     return FailureInjection::ShouldFail(call);
 }
 
-// The write cursor runs 10 ms ahead of the play cursor while playing.
-constexpr DWORD kWriteLeadDivisor = 100;
-
 } // namespace
 
 HRESULT CheckWaveFormat(const WAVEFORMATEX* format)
@@ -124,77 +121,9 @@ DWORD DirectSoundBuffer::BufferBytes() const
     return voice ? static_cast<DWORD>(voice->Memory()->size()) : 0u;
 }
 
-DWORD DirectSoundBuffer::WriteCursor() const
-{
-    const DWORD play = voice->FramePosition() * format.nBlockAlign;
-    if (!voice->IsPlaying())
-        return play;
-    const DWORD lead = format.nSamplesPerSec / kWriteLeadDivisor * format.nBlockAlign;
-    return static_cast<DWORD>((std::uint64_t{play} + lead) % BufferBytes());
-}
-
 HRESULT DirectSoundBuffer::CheckControl(DWORD control) const
 {
     return (flags & control) == 0 ? DSERR_CONTROLUNAVAIL : DS_OK;
-}
-
-HRESULT DirectSoundBuffer::GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor)
-{
-    core->RenderToNow();
-    if (Injected("IDirectSoundBuffer::GetCurrentPosition"))
-        return DSERR_GENERIC;
-    if (IsPrimary())
-        return DSERR_INVALIDCALL;
-    if (playCursor != nullptr)
-        *playCursor = voice->FramePosition() * format.nBlockAlign;
-    if (writeCursor != nullptr)
-        *writeCursor = WriteCursor();
-    return DS_OK;
-}
-
-HRESULT DirectSoundBuffer::GetFormat(LPWAVEFORMATEX out, DWORD sizeAllocated, LPDWORD sizeWritten)
-{
-    if (out == nullptr && sizeWritten == nullptr)
-        return DSERR_INVALIDPARAM;
-    if (out != nullptr)
-    {
-        if (sizeAllocated < sizeof(WAVEFORMATEX))
-            return DSERR_INVALIDPARAM;
-        *out = format;
-    }
-    if (sizeWritten != nullptr)
-        *sizeWritten = sizeof(WAVEFORMATEX);
-    return DS_OK;
-}
-
-HRESULT DirectSoundBuffer::GetVolume(LPLONG volume)
-{
-    if (volume == nullptr)
-        return DSERR_INVALIDPARAM;
-    if (const HRESULT result = CheckControl(DSBCAPS_CTRLVOLUME); FAILED(result))
-        return result;
-    *volume = IsPrimary() ? core->GetMixer().MasterVolume() : voice->Volume();
-    return DS_OK;
-}
-
-HRESULT DirectSoundBuffer::GetPan(LPLONG pan)
-{
-    if (pan == nullptr)
-        return DSERR_INVALIDPARAM;
-    if (const HRESULT result = CheckControl(DSBCAPS_CTRLPAN); FAILED(result))
-        return result;
-    *pan = voice->Pan();
-    return DS_OK;
-}
-
-HRESULT DirectSoundBuffer::GetFrequency(LPDWORD frequency)
-{
-    if (frequency == nullptr)
-        return DSERR_INVALIDPARAM;
-    if (const HRESULT result = CheckControl(DSBCAPS_CTRLFREQUENCY); FAILED(result))
-        return result;
-    *frequency = voice->Frequency();
-    return DS_OK;
 }
 
 HRESULT DirectSoundBuffer::GetStatus(LPDWORD status)
@@ -223,16 +152,12 @@ HRESULT DirectSoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWO
         return DSERR_GENERIC;
     if (IsPrimary())
         return DSERR_PRIOLEVELNEEDED;
-    if (audio1 == nullptr || bytes1 == nullptr ||
-        (lockFlags & ~(DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER)) != 0)
+    // The engine locks by offset only; the cursor-relative and whole-buffer lock flags are not offered.
+    if (audio1 == nullptr || bytes1 == nullptr || lockFlags != 0)
         return DSERR_INVALIDPARAM;
     if (lost)
         return DSERR_BUFFERLOST;
     const DWORD size = BufferBytes();
-    if ((lockFlags & DSBLOCK_FROMWRITECURSOR) != 0)
-        offset = WriteCursor();
-    if ((lockFlags & DSBLOCK_ENTIREBUFFER) != 0)
-        bytes = size;
     if (offset >= size || bytes == 0 || bytes > size)
         return DSERR_INVALIDPARAM;
     std::uint8_t* const memory = voice->Memory()->data();
@@ -330,19 +255,6 @@ HRESULT DirectSoundBuffer::SetVolume(LONG volume)
         core->GetMixer().SetMasterVolume(volume);
     else
         voice->SetVolume(volume);
-    return DS_OK;
-}
-
-HRESULT DirectSoundBuffer::SetPan(LONG pan)
-{
-    core->RenderToNow();
-    if (Injected("IDirectSoundBuffer::SetPan"))
-        return DSERR_GENERIC;
-    if (const HRESULT result = CheckControl(DSBCAPS_CTRLPAN); FAILED(result))
-        return result;
-    if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
-        return DSERR_INVALIDPARAM;
-    voice->SetPan(pan);
     return DS_OK;
 }
 

@@ -40,11 +40,6 @@ public:
     ULONG AddRef() override { return ++references; }
     ULONG Release() override;
 
-    HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override;
-    HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override;
-    HRESULT GetVolume(LPLONG volume) override;
-    HRESULT GetPan(LPLONG pan) override;
-    HRESULT GetFrequency(LPDWORD frequency) override;
     HRESULT GetStatus(LPDWORD status) override;
     HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD bytes1, LPVOID* audio2, LPDWORD bytes2,
                  DWORD flags) override;
@@ -52,7 +47,6 @@ public:
     HRESULT SetCurrentPosition(DWORD newPosition) override;
     HRESULT SetFormat(LPCWAVEFORMATEX format) override;
     HRESULT SetVolume(LONG volume) override;
-    HRESULT SetPan(LONG pan) override;
     HRESULT SetFrequency(DWORD frequency) override;
     HRESULT Stop() override;
     HRESULT Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2) override;
@@ -78,7 +72,6 @@ public:
 private:
     HRESULT CheckControl(DWORD control) const;
     DWORD BufferBytes() const;
-    DWORD WriteCursor() const;
 
     std::shared_ptr<DirectSoundCore> core;
     DWORD flags = 0;

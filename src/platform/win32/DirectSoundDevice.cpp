@@ -15,7 +15,7 @@ namespace
 {
 
 constexpr DWORD kKnownFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_CTRL3D |
-                              DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+                              DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME;
 // The primary buffer offers the master volume and the listener only.
 constexpr DWORD kPrimaryFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME;
 // Descriptions of the first DirectSound version end before the 3-D algorithm.
@@ -75,7 +75,7 @@ HRESULT DirectSoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUND
     if (FailureInjection::ShouldFail("IDirectSound::CreateSoundBuffer"))
         return DSERR_OUTOFMEMORY;
     const DWORD flags = desc->dwFlags;
-    if ((flags & ~kKnownFlags) != 0 || ((flags & DSBCAPS_CTRL3D) != 0 && (flags & DSBCAPS_CTRLPAN) != 0))
+    if ((flags & ~kKnownFlags) != 0)
         return DSERR_INVALIDPARAM;
     if (desc->dwSize == sizeof(DSBUFFERDESC) && !(desc->guid3DAlgorithm == GUID_NULL))
         return DSERR_INVALIDPARAM;
@@ -128,11 +128,10 @@ HRESULT DirectSoundDevice::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LP
     if (FailureInjection::ShouldFail("IDirectSound::DuplicateSoundBuffer"))
         return DSERR_OUTOFMEMORY;
     core->RenderToNow();
-    // The copy shares the memory and starts with the original's volume, pan and frequency, stopped at 0.
+    // The copy shares the memory and starts with the original's volume and frequency, stopped at 0.
     Voice& from = source->GetVoice();
     auto* const copy = new DirectSoundBuffer(core, source->Flags(), source->Format(), from.Memory());
     copy->GetVoice().SetVolume(from.Volume());
-    copy->GetVoice().SetPan(from.Pan());
     copy->GetVoice().SetFrequency(from.Frequency());
     *duplicate = copy;
     return DS_OK;

@@ -60,5 +60,6 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
     const std::size_t copied = std::min<std::size_t>(path.size(), size - 1);
     std::memcpy(fileName, path.data(), copied);
     fileName[copied] = '\0';
-    return static_cast<DWORD>(copied);
+    // A path that does not fit is cut and reported with the buffer's full size, so callers can tell.
+    return copied < path.size() ? size : static_cast<DWORD>(copied);
 }

@@ -25,6 +25,7 @@ const char* HostUsage()
            "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
            "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
+           "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
            "  --help         show this text\n";
 }
 
@@ -41,6 +42,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             options.baseFolder = arguments[++i];
         else if (argument == "--backend" && hasValue)
             options.backend = arguments[++i];
+        else if (argument == "--audio-out" && hasValue)
+            options.audioOut = arguments[++i];
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

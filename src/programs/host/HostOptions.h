@@ -17,6 +17,8 @@ struct HostOptions
     long long frames = 0;
     /// "headless" or "sdl"; empty: NEROVANE_BACKEND, else SDL when a display is present.
     std::string backend;
+    /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
+    std::string audioOut;
     bool help = false;
 };
 

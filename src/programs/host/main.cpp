@@ -5,17 +5,24 @@
 
 #include "engine/Engine.h"
 #include "core/Error.h"
+#include "core/MessageManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
+#include "platform/win32/DirectSoundControl.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -50,22 +57,58 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
+/// Frames run without --frames until the engine can be asked to exit. Headless,
+/// they are paced to the wall clock, so the run shows for a few seconds.
+constexpr long long kDefaultFrames = 180;
+
+std::shared_ptr<Platform::CaptureSink> InstallCapture(const Host::HostOptions& options)
+{
+    if (options.audioOut.empty())
+        return nullptr;
+    auto capture = std::make_shared<Platform::CaptureSink>();
+    Platform::AudioOutput::Install(capture);
+    return capture;
+}
+
+void WarnWhenTheLogIsNotWritten(const Nerovane::EngineParameters& parameters)
+{
+    const Nerovane::MessageManager* log = Nerovane::MessageManager::Get();
+    if (parameters.logToFile && log != nullptr && !log->IsFileOpen())
+        std::fprintf(stderr, "nerovane-host: cannot write the log \"%s\"; it stays in memory\n",
+                     log->FilePath().c_str());
+}
+
 int Run(const Host::HostOptions& options)
 {
-    // Until the window backends exist the host always runs headless.
-    const long long frames = options.frames > 0 ? options.frames : 180;
-    if (options.frames == 0)
-        std::printf("nerovane-host: no display backend yet; running %lld headless frames\n", frames);
     std::string note;
-    Platform::Session::Start(Platform::CreateBackend(options.backend, note));
+    auto backend = Platform::CreateBackend(options.backend, note);
     if (!note.empty())
         std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
-    Nerovane::Engine engine(MakeParameters(options));
-    for (long long frame = 0; frame < frames; ++frame)
+    const bool showRun = options.frames == 0 && backend->Name() == "headless";
+    const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
+    Platform::Session::Start(std::move(backend));
+    const auto capture = InstallCapture(options);
+    if (showRun)
+        std::printf("nerovane-host: no window; running headless for %lld frames (about %lld seconds)\n", frames,
+                    frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
     {
-        engine.Update();
-        engine.EndFrame();
-        Platform::Clock::AdvanceFrame();
+        const Nerovane::EngineParameters parameters = MakeParameters(options);
+        Nerovane::Engine engine(parameters);
+        WarnWhenTheLogIsNotWritten(parameters);
+        for (long long frame = 0; frame < frames; ++frame)
+        {
+            engine.Update();
+            engine.EndFrame();
+            Platform::Clock::AdvanceFrame();
+            if (showRun)
+                std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
+        }
+        Platform::RenderSoundToNow();
+    }
+    if (capture && !capture->WriteWav(options.audioOut))
+    {
+        std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
+        return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
 }

@@ -142,7 +142,7 @@ TEST_F(DirectSoundArguments, BufferDescriptionsOutsideDirectSoundsRangesAreRefus
         {"too small", Desc(0, 3, nullptr), &mono16, DSERR_INVALIDPARAM},
         {"too large", Desc(0, DSBSIZE_MAX + 1, nullptr), &mono16, DSERR_INVALIDPARAM},
         {"3-D stereo", Desc(DSBCAPS_CTRL3D, 64, nullptr), &stereo16, DSERR_INVALIDPARAM},
-        {"3-D with pan", Desc(DSBCAPS_CTRL3D | DSBCAPS_CTRLPAN, 64, nullptr), &mono16, DSERR_INVALIDPARAM},
+        {"pan control (not offered)", Desc(0x40, 64, nullptr), &mono16, DSERR_INVALIDPARAM},
         {"unknown flag", Desc(0x8000, 64, nullptr), &mono16, DSERR_INVALIDPARAM},
         {"algorithm", badAlgorithm, &mono16, DSERR_INVALIDPARAM},
         {"primary size", Desc(DSBCAPS_PRIMARYBUFFER, 64, nullptr), nullptr, DSERR_INVALIDPARAM},
@@ -178,19 +178,17 @@ TEST_F(DirectSoundArguments, BufferCallsCheckControlsAndRanges)
         {"volume", full->SetVolume(-10000), DS_OK},
         {"volume above 0", full->SetVolume(1), DSERR_INVALIDPARAM},
         {"volume below min", full->SetVolume(-10001), DSERR_INVALIDPARAM},
-        {"pan", full->SetPan(10000), DS_OK},
-        {"pan beyond right", full->SetPan(10001), DSERR_INVALIDPARAM},
         {"frequency original", full->SetFrequency(DSBFREQUENCY_ORIGINAL), DS_OK},
         {"frequency low", full->SetFrequency(99), DSERR_INVALIDPARAM},
         {"frequency high", full->SetFrequency(100001), DSERR_INVALIDPARAM},
         {"no volume control", bare->SetVolume(0), DSERR_CONTROLUNAVAIL},
-        {"no pan control", bare->SetPan(0), DSERR_CONTROLUNAVAIL},
         {"no frequency control", bare->SetFrequency(22050), DSERR_CONTROLUNAVAIL},
         {"primary frequency", primary->SetFrequency(22050), DSERR_CONTROLUNAVAIL},
         {"position past end", full->SetCurrentPosition(64), DSERR_INVALIDPARAM},
         {"lock past end", full->Lock(64, 4, &first, &firstBytes, nullptr, nullptr, 0), DSERR_INVALIDPARAM},
         {"lock too much", full->Lock(0, 65, &first, &firstBytes, nullptr, nullptr, 0), DSERR_INVALIDPARAM},
         {"lock nothing", full->Lock(0, 0, &first, &firstBytes, nullptr, nullptr, 0), DSERR_INVALIDPARAM},
+        {"lock flags", full->Lock(0, 4, &first, &firstBytes, nullptr, nullptr, 2), DSERR_INVALIDPARAM},
         {"lock primary", primary->Lock(0, 4, &first, &firstBytes, nullptr, nullptr, 0),
          DSERR_PRIOLEVELNEEDED},
         {"unlock foreign", full->Unlock(&format, 4, nullptr, 0), DSERR_INVALIDPARAM},
@@ -202,13 +200,6 @@ TEST_F(DirectSoundArguments, BufferCallsCheckControlsAndRanges)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.result, c.expected) << c.what;
-    LONG volume = 1;
-    EXPECT_EQ(full->GetVolume(&volume), DS_OK);
-    EXPECT_EQ(volume, -10000);
-    DWORD frequency = 0;
-    EXPECT_EQ(full->GetFrequency(&frequency), DS_OK);
-    EXPECT_EQ(frequency, 22050u);
-
     ASSERT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_NORMAL), DS_OK);
     EXPECT_EQ(primary->SetFormat(&format), DSERR_PRIOLEVELNEEDED);
     EXPECT_EQ(full->Release(), 0u);
@@ -275,14 +266,11 @@ TEST_F(DirectSoundArguments, EveryCheckedCallCanBeMadeToFail)
         {"IDirectSound::DuplicateSoundBuffer", [&] { return device->DuplicateSoundBuffer(buffer, &copy); },
          DSERR_OUTOFMEMORY},
         {"IDirectSoundBuffer::GetStatus", [&] { return buffer->GetStatus(&value); }, DSERR_GENERIC},
-        {"IDirectSoundBuffer::GetCurrentPosition",
-         [&] { return buffer->GetCurrentPosition(&value, nullptr); }, DSERR_GENERIC},
         {"IDirectSoundBuffer::Play", [&] { return buffer->Play(0, 0, 0); }, DSERR_GENERIC},
         {"IDirectSoundBuffer::Stop", [&] { return buffer->Stop(); }, DSERR_GENERIC},
         {"IDirectSoundBuffer::SetCurrentPosition", [&] { return buffer->SetCurrentPosition(0); },
          DSERR_GENERIC},
         {"IDirectSoundBuffer::SetVolume", [&] { return buffer->SetVolume(0); }, DSERR_GENERIC},
-        {"IDirectSoundBuffer::SetPan", [&] { return buffer->SetPan(0); }, DSERR_GENERIC},
         {"IDirectSoundBuffer::SetFrequency", [&] { return buffer->SetFrequency(0); }, DSERR_GENERIC},
         {"IDirectSoundBuffer::Lock",
          [&] { return buffer->Lock(0, 4, &first, &firstBytes, nullptr, nullptr, 0); }, DSERR_GENERIC},

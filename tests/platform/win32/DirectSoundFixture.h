@@ -40,7 +40,7 @@ inline DSBUFFERDESC Desc(DWORD flags, DWORD bytes, WAVEFORMATEX* format)
     return desc;
 }
 
-constexpr DWORD kControls = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN;
+constexpr DWORD kControls = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY;
 
 class DirectSoundFixture : public ::testing::Test
 {

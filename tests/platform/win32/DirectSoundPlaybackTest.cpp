@@ -29,31 +29,28 @@ class DirectSoundPlayback : public DirectSoundFixture
 {
 };
 
-TEST_F(DirectSoundPlayback, VolumePanAndFrequencyShapeTheCapture)
+// Pan reaches DirectSound buffers only through 3-D positions (see the 3-D test below).
+TEST_F(DirectSoundPlayback, VolumeAndFrequencyShapeTheCapture)
 {
     const auto source = Pattern(400);
     const struct
     {
         LONG volume;
-        LONG pan;
-        double left;
-        double right;
-    } cases[] = {
-        {0, 0, 1.0, 1.0}, {-693, 0, 0.450298, 0.450298}, {0, 2000, 0.1, 1.0}, {-600, -10000, 0.501187, 0.0}};
+        double gain;
+    } cases[] = {{0, 1.0}, {-693, 0.450298}, {-2000, 0.1}, {-600, 0.501187}};
     for (const auto& c : cases)
     {
         capture->Clear();
         IDirectSoundBuffer* buffer = MakeBuffer16(source);
         ASSERT_EQ(buffer->SetVolume(c.volume), DS_OK);
-        ASSERT_EQ(buffer->SetPan(c.pan), DS_OK);
         ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
         Advance(source.size() + 10);
         const auto& out = capture->Samples();
         ASSERT_EQ(out.size(), 2 * (source.size() + 10));
         for (std::size_t i = 0; i < source.size(); ++i)
         {
-            ASSERT_NEAR(out[2 * i], source[i] * c.left, 1.5) << c.volume << "/" << c.pan << " at " << i;
-            ASSERT_NEAR(out[2 * i + 1], source[i] * c.right, 1.5) << c.volume << "/" << c.pan << " at " << i;
+            ASSERT_NEAR(out[2 * i], source[i] * c.gain, 1.5) << c.volume << " at " << i;
+            ASSERT_NEAR(out[2 * i + 1], source[i] * c.gain, 1.5) << c.volume << " at " << i;
         }
         for (std::size_t i = 2 * source.size(); i < out.size(); ++i)
             ASSERT_EQ(out[i], 0);
@@ -121,11 +118,6 @@ TEST_F(DirectSoundPlayback, StopKeepsThePositionAndTheEndRewinds)
     EXPECT_EQ(status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
     Advance(130);
     ASSERT_EQ(buffer->Stop(), DS_OK);
-    DWORD play = 0;
-    DWORD write = 0;
-    ASSERT_EQ(buffer->GetCurrentPosition(&play, &write), DS_OK);
-    EXPECT_EQ(play, 60u);
-    EXPECT_EQ(write, 60u);
     Advance(5);
     // Playing again without looping takes the new flag and goes on from the kept position.
     ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
@@ -134,24 +126,30 @@ TEST_F(DirectSoundPlayback, StopKeepsThePositionAndTheEndRewinds)
     Advance(2);
     // Play on a playing buffer changes nothing but the loop flag.
     ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
-    ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), DS_OK);
-    EXPECT_EQ(play, 64u);
-    auto left = Left();
-    EXPECT_EQ(left[99], 990);
-    EXPECT_EQ(left[100], 0);
-    EXPECT_EQ(left[129], 290);
-    EXPECT_EQ(left[134], 0);
-    EXPECT_EQ(left[135], 300);
-    EXPECT_EQ(left[136], 310);
-
+    Advance(1);
+    // The natural end stops the voice at position 0.
     Advance(100);
     ASSERT_EQ(buffer->GetStatus(&status), DS_OK);
     EXPECT_EQ(status, 0u);
-    ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), DS_OK);
-    EXPECT_EQ(play, 0u);
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    Advance(2);
+    // A position inside a frame starts at that frame.
+    ASSERT_EQ(buffer->Stop(), DS_OK);
     ASSERT_EQ(buffer->SetCurrentPosition(199), DS_OK);
-    ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), DS_OK);
-    EXPECT_EQ(play, 198u);
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    Advance(3);
+
+    const auto left = Left();
+    const struct
+    {
+        std::size_t at;
+        std::int16_t value;
+    } expected[] = {{99, 990},  {100, 0},   {129, 290}, {130, 0},   {134, 0},   {135, 300},
+                    {136, 310}, {137, 320}, {204, 990}, {205, 0},   {237, 0},   {238, 0},
+                    {239, 10},  {240, 990}, {241, 0},   {242, 0}};
+    ASSERT_EQ(left.size(), 243u);
+    for (const auto& e : expected)
+        EXPECT_EQ(left[e.at], e.value) << "frame " << e.at;
     EXPECT_EQ(buffer->Release(), 0u);
 }
 
@@ -162,12 +160,19 @@ TEST_F(DirectSoundPlayback, DuplicatesShareMemoryAndOutliveTheirSource)
     ASSERT_EQ(original->SetVolume(-2000), DS_OK);
     IDirectSoundBuffer* copy = nullptr;
     ASSERT_EQ(device->DuplicateSoundBuffer(original, &copy), DS_OK);
-    LONG volume = 0;
-    ASSERT_EQ(copy->GetVolume(&volume), DS_OK);
-    EXPECT_EQ(volume, -2000);
-    ASSERT_EQ(copy->SetVolume(0), DS_OK);
     Platform::TapSoundBuffer(original);
     Platform::TapSoundBuffer(copy);
+    // The copy starts with the original's volume.
+    ASSERT_EQ(copy->Play(0, 0, 0), DS_OK);
+    Advance(4);
+    ASSERT_EQ(copy->Stop(), DS_OK);
+    ASSERT_EQ(copy->SetCurrentPosition(0), DS_OK);
+    auto copyTap = Platform::TakeSoundBufferTap(copy);
+    ASSERT_EQ(copyTap.size(), 8u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(copyTap[2 * i], source[i] * 0.1, 1.0) << i;
+    Platform::TakeSoundBufferTap(original);
+    ASSERT_EQ(copy->SetVolume(0), DS_OK);
 
     ASSERT_EQ(original->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     Advance(10);
@@ -175,7 +180,7 @@ TEST_F(DirectSoundPlayback, DuplicatesShareMemoryAndOutliveTheirSource)
     ASSERT_EQ(copy->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     Advance(10);
     const auto originalTap = Platform::TakeSoundBufferTap(original);
-    auto copyTap = Platform::TakeSoundBufferTap(copy);
+    copyTap = Platform::TakeSoundBufferTap(copy);
     ASSERT_EQ(originalTap.size(), 40u);
     ASSERT_EQ(copyTap.size(), 40u);
     for (std::size_t i = 0; i < 20; ++i)
