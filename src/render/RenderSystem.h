@@ -17,8 +17,12 @@
 namespace Nerovane
 {
 
+class Camera;
 class Image;
+class IndexBuffer;
+class Light;
 class Texture2D;
+class VertexBuffer;
 struct EngineSettings;
 
 struct TextureTransform
@@ -94,6 +98,23 @@ public:
     virtual void RequestModeChange();
     /// Bit 0: the device was reset; bit 1: dropped textures were rebuilt.
     virtual void Reset(std::int32_t flags);
+    /// Draws the buffers' triangles (one strip, or a list); the base draws nothing.
+    virtual void DrawIndexedPrimitive(bool strip, IndexBuffer& indices, VertexBuffer& vertices,
+                                      std::uint32_t primitiveCount);
+    /// The factories of the device's resources. Geometry lives in system memory for every renderer, so the
+    /// base makes the buffers; its cameras and lights send through the state cache.
+    virtual std::unique_ptr<Camera> CreateCamera(bool orthographic);
+    /// With colours every vertex starts opaque white.
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                             std::uint32_t vertexCount);
+    /// A copy converted to the given layout.
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                             const VertexBuffer& source);
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer& source);
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t indexCount);
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, const IndexBuffer& source);
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer& source);
+    virtual std::unique_ptr<Light> CreateLight(std::int32_t index);
     /// Fills `image` with the back buffer (the active mode's size, 32 or 24 bits).
     virtual void TakeScreenshot(Image& image) = 0;
     /// Gives every per-stage list its device length (new entries zero), then applies the defaults.
