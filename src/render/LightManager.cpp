@@ -10,6 +10,8 @@
 namespace Nerovane
 {
 
+LightManager::LightManager() = default;
+
 LightManager::~LightManager()
 {
     for (const std::uint32_t slot : activeLights)

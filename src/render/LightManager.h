@@ -19,7 +19,7 @@ class Light;
 class LightManager : public GlobalPointerHolder<LightManager>
 {
 public:
-    LightManager() = default;
+    LightManager();
     LightManager(const LightManager&) = delete;
     LightManager& operator=(const LightManager&) = delete;
     virtual ~LightManager();
