@@ -208,7 +208,7 @@ void FileBinary::Write(std::uint32_t count, const void* source)
         return;
     if (!write || stream == nullptr)
         throw FileError(WriteErrorMessage(count, path));
-    const std::size_t written = std::fwrite(source, 1, count, stream);
+    const std::size_t written = Crt::fwrite(source, 1, count, stream);
     position += static_cast<std::int32_t>(written);
     size = std::max(size, position);
     if (written != count)

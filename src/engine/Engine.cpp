@@ -2,10 +2,15 @@
 /// Engine construction order, the frame and destruction.
 #include "engine/Engine.h"
 
+#include "core/Config.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
 #include "core/TimerManager.h"
+#include "core/Window.h"
+#include "input/Controls_DI7.h"
+#include "input/KeyNames.h"
+#include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 
@@ -33,7 +38,12 @@ Engine::Engine(const EngineParameters& given) : parameters(std::make_unique<Engi
     }
 }
 
-Engine::~Engine() { DestroyServices(); }
+Engine::~Engine()
+{
+    if (parameters->saveConfigOnExit && config)
+        config->Save();
+    DestroyServices();
+}
 
 void Engine::CreateServices()
 {
@@ -48,11 +58,32 @@ void Engine::CreateServices()
     timerManager = std::make_unique<TimerManager>();
     TimerManager::Publish(timerManager.get());
 
+    config = std::make_unique<Config>(p.videoMode, p.configName, p.configFolder, p.forceVideoMode,
+                                      p.forceFullScreen, p.fullScreen);
+    Config::Publish(config.get());
+    config->Load();
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ParseVideoMode(config->settings.videoMode, &width, &height, nullptr);
+    window = std::make_unique<Window>(GetTitle(), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                      p.parentWindow, p.iconResource, config->settings.fullScreen, p.centerWindow,
+                                      p.windowX, p.windowY);
+    Window::Publish(window.get());
+
+    controlsWindow = std::make_unique<MainWindowControls>(*window);
+    controls = std::make_unique<Controls_DI7>(*controlsWindow);
+    Controls::Publish(controls.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    controls.reset();
+    controlsWindow.reset();
+    window.reset();
+    config.reset();
     timerManager.reset();
     fileManager.reset();
     messageManager.reset();
@@ -63,16 +94,31 @@ void Engine::DestroyServices()
 
 void Engine::Update()
 {
+    config->Update();
     timerManager->Update();
+    window->Update();
+    controls->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
 
 void Engine::Refresh() {}
 
-void Engine::EndFrame() { Refresh(); }
+void Engine::EndFrame()
+{
+    Refresh();
+    if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
+        config->SetCommandIdle("sc_take_screenshot", false);
+    controls->ClearPressed();
+    config->ClearChangedFlags();
+    if (!config->IsCommandIdle("exit"))
+        messageManager->LogMessage("\nExiting...\n");
+}
 
-void Engine::RequestExit() {}
+void Engine::RequestExit()
+{
+    config->SetCommandIdle("exit", false);
+}
 
 std::string Engine::GetTitle() const
 {

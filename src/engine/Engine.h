@@ -12,9 +12,13 @@
 namespace Nerovane
 {
 
+class Config;
+class Controls;
+class ControlsWindow;
 class FileManager;
 class MessageManager;
 class TimerManager;
+class Window;
 
 class Engine
 {
@@ -47,6 +51,10 @@ private:
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<Config> config;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<ControlsWindow> controlsWindow;
+    std::unique_ptr<Controls> controls;
 };
 
 } // namespace Nerovane

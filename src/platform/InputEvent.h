@@ -67,7 +67,7 @@ struct InputEvent
     }
     static InputEvent Wheel(std::int32_t delta)
     {
-        return InputEvent{Kind::MouseWheel, 0, 0, 0, 0, 0, 0, delta};
+        return InputEvent{Kind::MouseWheel, 0, 0, 0, 0, 0, 0, 0, 0, delta};
     }
     static InputEvent Simple(Kind kind) { return InputEvent{kind}; }
 };

@@ -1,6 +1,7 @@
 // Start-up records a game should never pass: the engine still starts, runs
 // frames and shuts down, with the documented fallbacks.
 #include "engine/Engine.h"
+#include "core/Error.h"
 #include "core/MessageManager.h"
 #include "support/TempFolder.h"
 
@@ -71,9 +72,7 @@ TEST(EngineBadInput, AbsurdRecordsStartRunAndStop)
         {"extreme numbers", [](EngineParameters& p, const std::string&, const std::string&)
          {
              p.fileMemoryThreshold = UINT_MAX;
-             p.windowX = INT_MIN;
-             p.windowY = INT_MAX;
-             p.videoMode = "0x-1x99999";
+             p.videoMode = "1x1x99999";
          }},
     };
     temp.Write("file", "not a folder");
@@ -99,4 +98,31 @@ TEST(EngineBadInput, AbsurdRecordsStartRunAndStop)
     const auto entries = std::distance(std::filesystem::directory_iterator(temp.Path()),
                                        std::filesystem::directory_iterator());
     EXPECT_EQ(entries, 1);
+}
+
+TEST(EngineBadInput, WindowValuesNoWindowCanHaveAreFatal)
+{
+    const struct
+    {
+        const char* videoMode;
+        int x, y;
+    } cases[] = {{"0x-1x99999", 0, 0}, {"640x480x32", INT_MIN, INT_MAX}, {"99999x99999x32", 0, 0}};
+    for (const auto& c : cases)
+    {
+        EngineParameters parameters;
+        parameters.videoMode = c.videoMode;
+        parameters.forceVideoMode = true;
+        parameters.windowX = c.x;
+        parameters.windowY = c.y;
+        try
+        {
+            const Engine engine(parameters);
+            ADD_FAILURE() << c.videoMode << " started";
+        }
+        catch (const Nerovane::FatalError& error)
+        {
+            EXPECT_EQ(error.message, "Failed to create window") << c.videoMode;
+        }
+        EXPECT_EQ(Nerovane::MessageManager::Get(), nullptr) << c.videoMode;
+    }
 }

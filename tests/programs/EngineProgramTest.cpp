@@ -62,6 +62,17 @@ TEST(EngineProgram, FirstRunCreatesTheLogFolderAndLogsStartUpAndShutDown)
         "<FONT color=\"#FFFFFF\">======== </FONT><FONT color=\"#00FF00\">Nerovane Host Log: " + date +
         "</FONT><FONT color=\"#FFFFFF\"> ========<BR><BR></FONT>"
         "Initialization of File Manager...<BR>"
+        " <BR>Window creation:<BR>...Registering the window class...<BR>...Creating a device context...<BR>"
+        "Initialization of DirectInput devices...<BR>...Creating a DirectInput object...<BR>"
+        "...Keyboard:<BR>......Obtaining an interface to the system keyboard device...<BR>"
+        "......Setting the data format...<BR>......Setting the cooperativity level...<BR>"
+        "......Setting the buffered mode...<BR>"
+        "...Mouse:<BR>......Obtaining an interface to the system mouse device...<BR>"
+        "......Setting the data format...<BR>......Setting the cooperativity level...<BR>"
+        "......Setting the buffered mode...<BR>"
+        "<BR>DirectInput devices destroying:<BR>...Keyboard...<BR>...Mouse...<BR>...DirectInput object...<BR>"
+        "<BR>Window destroying:<BR>...Releasing device context...<BR>...Releasing window...<BR>"
+        "...Unregistering class...<BR>"
         "<FONT color=\"#FFFFFF\"><BR>======== </FONT><FONT color=\"#00FF00\">Nerovane Host Log end: " + date +
         "</FONT><FONT color=\"#FFFFFF\"> ========<BR></FONT></FONT></BODY></HTML>");
     EXPECT_TRUE(std::regex_match(html, expected)) << html;

@@ -174,6 +174,16 @@ int _commit(int fileDescriptor)
     return fsync(fileDescriptor) == 0 ? 0 : -1;
 }
 
+std::size_t fwrite(const void* data, std::size_t size, std::size_t count, std::FILE* stream)
+{
+    if (Platform::FailureInjection::ShouldFail("fwrite"))
+    {
+        errno = ENOSPC;
+        return 0;
+    }
+    return std::fwrite(data, size, count, stream);
+}
+
 std::FILE* fopen(const char* path, const char* mode)
 {
     return PathLayer::OpenFile(path, mode);

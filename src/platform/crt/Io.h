@@ -41,6 +41,9 @@ int _fileno(std::FILE* stream);
 /// Writes the file's data through to the disk (after fflush). Failure injection: "_commit".
 int _commit(int fileDescriptor);
 
+/// The C library's fwrite. Failure injection: "fwrite" writes nothing and sets ENOSPC, as a full disk does.
+std::size_t fwrite(const void* data, std::size_t size, std::size_t count, std::FILE* stream);
+
 /// fopen over a Windows path (PathLayer::OpenFile): "rb", "wb", "wt", "at", ...; text mode writes line ends
 /// as given. Failure injection: "fopen".
 std::FILE* fopen(const char* path, const char* mode);

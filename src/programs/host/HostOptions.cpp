@@ -25,6 +25,10 @@ const char* HostUsage()
            "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
            "  --frames N     run N frames, then exit (default: until \"exit\")\n"
            "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
+           "  --exec LINE    execute a console line after start-up (repeatable; \"exit\" ends the run)\n"
+           "  --headless     run on the headless backend (without --frames: 180 frames)\n"
+           "  --desktop WxHxBITS  the headless desktop, e.g. 1920x1080x32 (implies --headless)\n"
+           "  --input FILE   play scripted input from FILE (implies --headless; format in README.md)\n"
            "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
            "  --help         show this text\n";
 }
@@ -42,8 +46,27 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             options.baseFolder = arguments[++i];
         else if (argument == "--backend" && hasValue)
             options.backend = arguments[++i];
+        else if (argument == "--exec" && hasValue)
+            options.execLines.push_back(arguments[++i]);
+        else if (argument == "--headless")
+            options.headless = true;
+        else if (argument == "--desktop" && hasValue)
+        {
+            options.desktop = Platform::ParseDisplayMode(arguments[++i]);
+            if (!options.desktop)
+            {
+                error = "--desktop takes WIDTHxHEIGHTxBITS, not \"" + arguments[i] + "\"";
+                return std::nullopt;
+            }
+            options.headless = true;
+        }
         else if (argument == "--audio-out" && hasValue)
             options.audioOut = arguments[++i];
+        else if (argument == "--input" && hasValue)
+        {
+            options.input = arguments[++i];
+            options.headless = true;
+        }
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

@@ -2,6 +2,8 @@
 /// Command-line options of nerovane-host.
 #pragma once
 
+#include "platform/DisplayModel.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,14 @@ struct HostOptions
     long long frames = 0;
     /// "headless" or "sdl"; empty: NEROVANE_BACKEND, else SDL when a display is present.
     std::string backend;
+    /// Console lines executed once after start-up, in order (--exec, repeatable).
+    std::vector<std::string> execLines;
+    /// Forces the headless backend (--headless); --desktop implies it.
+    bool headless = false;
+    /// The headless desktop (--desktop WxHxBITS).
+    std::optional<Platform::DisplayMode> desktop;
+    /// A file of scripted input (implies --headless); empty: none.
+    std::string input;
     /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
     std::string audioOut;
     bool help = false;

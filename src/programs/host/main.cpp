@@ -4,17 +4,22 @@
 #include "HostOptions.h"
 
 #include "engine/Engine.h"
+#include "core/Config.h"
 #include "core/Error.h"
 #include "core/MessageManager.h"
+#include "core/Window.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
+#include "platform/InputScript.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/win32/DirectSoundControl.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Shell32.h"
+#include "platform/win32/User32.h"
 
 #include <chrono>
 #include <cstdio>
@@ -57,9 +62,37 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     return parameters;
 }
 
-/// Frames run without --frames until the engine can be asked to exit. Headless,
-/// they are paced to the wall clock, so the run shows for a few seconds.
+/// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
+/// paced to the wall clock so that it shows for a few seconds.
 constexpr long long kDefaultFrames = 180;
+
+/// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
+bool StartSession(const Host::HostOptions& options)
+{
+    std::string note;
+    if (!options.headless)
+    {
+        Platform::Session::Start(Platform::CreateBackend(options.backend, note));
+        if (!note.empty())
+            std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+        return true;
+    }
+    Platform::HeadlessConfig config = Platform::HeadlessConfig::FromEnvironment();
+    if (options.desktop)
+        config.desktop.mode = *options.desktop;
+    if (!options.input.empty())
+    {
+        auto script = Platform::LoadInputScript(options.input, note);
+        if (!script)
+        {
+            std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+            return false;
+        }
+        config.script = std::move(*script);
+    }
+    Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
+    return true;
+}
 
 std::shared_ptr<Platform::CaptureSink> InstallCapture(const Host::HostOptions& options)
 {
@@ -78,33 +111,70 @@ void WarnWhenTheLogIsNotWritten(const Nerovane::EngineParameters& parameters)
                      log->FilePath().c_str());
 }
 
+/// What a game's framework does on "v_window_change_mode": the window takes the configured form and size.
+void ApplyWindowMode(Nerovane::Config& config)
+{
+    if (config.IsCommandIdle("v_window_change_mode"))
+        return;
+    config.SetCommandIdle("v_window_change_mode", true);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    Nerovane::ParseVideoMode(config.settings.videoMode, &width, &height, nullptr);
+    Nerovane::Window::Get()->SetMode(config.settings.fullScreen, static_cast<std::int32_t>(width),
+                                     static_cast<std::int32_t>(height));
+}
+
+/// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
+/// runs or `frames` (0: no limit) have run. Returns the number of frames run.
+long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
+{
+    Nerovane::Config& config = *Nerovane::Config::Get();
+    MSG message{};
+    long long frame = 0;
+    while (config.IsCommandIdle("exit") && (frames == 0 || frame < frames))
+    {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        engine.Update();
+        ApplyWindowMode(config);
+        engine.EndFrame();
+        Platform::Clock::AdvanceFrame();
+        ++frame;
+        if (paced)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
+    }
+    return frame;
+}
+
 int Run(const Host::HostOptions& options)
 {
-    std::string note;
-    auto backend = Platform::CreateBackend(options.backend, note);
-    if (!note.empty())
-        std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
-    const bool showRun = options.frames == 0 && backend->Name() == "headless";
-    const long long frames = options.frames > 0 ? options.frames : kDefaultFrames;
-    Platform::Session::Start(std::move(backend));
+    if (!StartSession(options))
+        return 2;
+    const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
+    const bool showRun = options.frames == 0 && headless;
+    const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
     const auto capture = InstallCapture(options);
     if (showRun)
         std::printf("nerovane-host: no window; running headless for %lld frames (about %lld seconds)\n", frames,
                     frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+    long long ran = 0;
+    bool exited = false;
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
         WarnWhenTheLogIsNotWritten(parameters);
-        for (long long frame = 0; frame < frames; ++frame)
-        {
-            engine.Update();
-            engine.EndFrame();
-            Platform::Clock::AdvanceFrame();
-            if (showRun)
-                std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
-        }
+        for (const std::string& line : options.execLines)
+            if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
+                std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
+        ran = RunFrames(engine, frames, showRun);
+        exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
         Platform::RenderSoundToNow();
     }
+    std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
     if (capture && !capture->WriteWav(options.audioOut))
     {
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
