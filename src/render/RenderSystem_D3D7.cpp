@@ -2,9 +2,8 @@
 /// The Direct3D 7 renderer: enumeration, ranking, mode choice, creation and release.
 #include "render/RenderSystem_D3D7.h"
 
-#include "core/EngineSettings.h"
+#include "core/Config.h"
 #include "core/Error.h"
-#include "core/VideoMode.h"
 #include "platform/win32/User32.h"
 #include "render/RenderLog.h"
 #include "render/RenderWindow.h"
@@ -49,6 +48,13 @@ std::uint32_t EngineTextureFormat(const DDPIXELFORMAT& format)
         format.dwRBitMask == 0xF800 && format.dwGBitMask == 0x07E0 && format.dwBBitMask == 0x001F)
         return 5;
     return 0;
+}
+
+/// The default text of "v_mode" (the console variable's, or its usual one without a configuration).
+std::string VideoModeDefault()
+{
+    const Config* config = Config::Get();
+    return config != nullptr ? config->GetDefaultValue("v_mode") : "800x600x32";
 }
 
 bool IsHardwareGuid(const GUID& guid)
@@ -278,8 +284,14 @@ void RenderSystem_D3D7::ChooseMode()
             });
             if (found == device.modes.end())
             {
-                if (settings.videoMode != settings.videoModeDefault && settings.videoMode != "640x480x16")
-                    settings.videoMode = settings.videoModeDefault;
+                const std::string fallback = VideoModeDefault();
+                if (settings.videoMode != fallback && settings.videoMode != "640x480x16")
+                {
+                    if (Config* config = Config::Get())
+                        config->ResetToDefault("v_mode");
+                    else
+                        settings.videoMode = fallback;
+                }
                 else if (settings.videoMode == "640x480x16")
                     RenderLog::Fatal("RenderSystem_D3D7: Failed to find compatible video mode");
                 else

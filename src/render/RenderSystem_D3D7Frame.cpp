@@ -3,7 +3,7 @@
 /// capture and result reporter.
 #include "render/RenderSystem_D3D7.h"
 
-#include "core/EngineSettings.h"
+#include "core/Config.h"
 #include "core/Error.h"
 #include "platform/win32/User32.h"
 #include "render/Image.h"

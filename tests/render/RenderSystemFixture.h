@@ -4,7 +4,7 @@
 /// lines and read the presented frames.
 #pragma once
 
-#include "core/EngineSettings.h"
+#include "core/Config.h"
 #include "core/Error.h"
 #include "core/MessageManager.h"
 #include "platform/FailureInjection.h"

@@ -102,7 +102,6 @@ TEST_F(RenderSystemD3D7, ModeChoiceFollowsTheRequestAndTheDesktop)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        settings.videoModeDefault = "800x600x32";
         RenderSystem_D3D7& renderer = Make(c.mode, c.fullScreen);
         EXPECT_EQ(Mode(renderer).width, c.width);
         EXPECT_EQ(Mode(renderer).height, c.height);
@@ -115,17 +114,16 @@ TEST_F(RenderSystemD3D7, ModeChoiceFollowsTheRequestAndTheDesktop)
 
 TEST_F(RenderSystemD3D7, SmallModesAreNeverListedAndAMissingFallbackIsFatal)
 {
-    Start(1024, 768, 32, {{320, 240, 32, 60}, {640, 400, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}});
-    RenderSystem_D3D7& renderer = Make("800x600x32");
+    Start(1024, 768, 32, {{320, 240, 32, 60}, {640, 400, 32, 60}, {1024, 768, 32, 60}});
+    RenderSystem_D3D7& renderer = Make("1024x768x32");
     for (const auto& adapter : renderer.adapters)
         for (const auto& device : adapter->devices)
             for (const auto& mode : device->modes)
                 EXPECT_TRUE(mode->width >= 640 && mode->height >= 400);
-    EXPECT_EQ(renderer.ActiveDevice()->modes.size(), 3u);
+    EXPECT_EQ(renderer.ActiveDevice()->modes.size(), 2u);
     this->renderer.reset();
 
-    // Neither the request, nor the default, nor 640x480x16 exists.
-    settings.videoModeDefault = "1152x864x32";
+    // Neither the request, nor the default 800x600x32, nor 640x480x16 exists.
     EXPECT_THROW(Make("1280x1024x32", true), FatalError);
     EXPECT_TRUE(Logged("RenderSystem_D3D7: Failed to find compatible video mode"));
     EXPECT_EQ(settings.videoMode, "640x480x16");
