@@ -16,7 +16,9 @@ class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class MainRenderWindow;
 class MessageManager;
+class RenderSystem;
 class TimerManager;
 class Window;
 
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<TimerManager> timerManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<Window> window;
+    std::unique_ptr<MainRenderWindow> renderWindow;
+    std::unique_ptr<RenderSystem> renderSystem;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
 };
