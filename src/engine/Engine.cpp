@@ -125,6 +125,8 @@ void Engine::Refresh()
 void Engine::EndFrame()
 {
     Refresh();
+    if (beforePresent)
+        beforePresent();
     if (renderSystem->ready)
         renderSystem->SwapBuffers();
     if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))

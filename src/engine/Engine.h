@@ -6,6 +6,7 @@
 
 #include "core/EngineParameters.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,8 @@ public:
     void RequestExit();
     /// "Title major.minor", the minor part written with two digits.
     std::string GetTitle() const;
+    /// Called in EndFrame after the frame is drawn and before it is presented (the host's captures).
+    void SetBeforePresent(std::function<void()> hook) { beforePresent = std::move(hook); }
 
     const EngineParameters& Parameters() const { return *parameters; }
 
@@ -49,6 +52,7 @@ private:
 
     std::unique_ptr<EngineParameters> parameters;
     bool comInitialized = false;
+    std::function<void()> beforePresent;
 
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
