@@ -31,6 +31,8 @@ const char* HostUsage()
            "  --input FILE   play scripted input from FILE (implies --headless; format in README.md)\n"
            "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
            "  --screenshot FRAME:FILE.png  write the picture of frame FRAME (from 0) as PNG (repeatable)\n"
+           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then "
+           "exit\n"
            "  --help         show this text\n";
 }
 
@@ -82,6 +84,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             request.file = value.substr(colon + 1);
             options.screenshots.push_back(request);
         }
+        else if (argument == "--print-file" && hasValue)
+            options.printFile = arguments[++i];
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

@@ -37,6 +37,8 @@ struct HostOptions
     /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
     std::string audioOut;
     std::vector<ScreenshotRequest> screenshots;
+    /// A file to print through the engine's file service (loose, else packed), then exit.
+    std::string printFile;
     bool help = false;
 };
 
