@@ -94,6 +94,40 @@ std::uint32_t ReadUnsigned(const std::string& text)
     return negative ? 0u - value : value;
 }
 
+/// Compares the bound value with the last one seen; a difference marks the variable changed for this frame.
+template <typename Value, typename Differs> void Track(ConsoleVariable& variable, Value& last, Differs differs)
+{
+    const Value& now = *static_cast<const Value*>(variable.boundValue);
+    if (!differs(now, last))
+        return;
+    variable.changed = true;
+    last = now;
+}
+
+void DetectChange(ConsoleVariable& variable)
+{
+    if (variable.unbound || !variable.trackChanges || variable.boundValue == nullptr)
+        return;
+    const auto unequal = [](const auto& a, const auto& b) { return a != b; };
+    switch (variable.type)
+    {
+    case Type::Int:
+        Track(variable, variable.lastInt, unequal);
+        break;
+    case Type::Float:
+        Track(variable, variable.lastFloat, [](float a, float b) { return std::fabs(a - b) > 0.0001f; });
+        break;
+    case Type::Bool:
+        Track(variable, variable.lastBool, unequal);
+        break;
+    case Type::String:
+        Track(variable, variable.lastString, unequal);
+        break;
+    case Type::Command:
+        break;
+    }
+}
+
 } // namespace
 
 Config::Config(const std::string& videoMode, const std::string& configName, const std::string& configFolder,
@@ -337,41 +371,8 @@ void Config::Update()
         SetCommandIdle("reset_config", true);
         ResetAll();
     }
-    for (auto& [name, variable] : variables)
-    {
-        ConsoleVariable& v = *variable;
-        if (v.unbound || !v.trackChanges || v.boundValue == nullptr)
-            continue;
-        switch (v.type)
-        {
-        case Type::Int: {
-            const std::int32_t now = *static_cast<const std::int32_t*>(v.boundValue);
-            if (now != v.lastInt)
-                v.changed = true, v.lastInt = now;
-            break;
-        }
-        case Type::Float: {
-            const float now = *static_cast<const float*>(v.boundValue);
-            if (std::fabs(now - v.lastFloat) > 0.0001f)
-                v.changed = true, v.lastFloat = now;
-            break;
-        }
-        case Type::Bool: {
-            const bool now = *static_cast<const bool*>(v.boundValue);
-            if (now != v.lastBool)
-                v.changed = true, v.lastBool = now;
-            break;
-        }
-        case Type::String: {
-            const std::string& now = *static_cast<const std::string*>(v.boundValue);
-            if (now != v.lastString)
-                v.changed = true, v.lastString = now;
-            break;
-        }
-        case Type::Command:
-            break;
-        }
-    }
+    for (auto& entry : variables)
+        DetectChange(*entry.second);
 }
 
 void Config::ClearChangedFlags()

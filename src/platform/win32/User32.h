@@ -87,11 +87,11 @@ struct DEVMODEA
     DWORD dmDisplayFrequency;
 };
 
-constexpr LPCSTR MAKEINTRESOURCEA(WORD id)
+inline LPCSTR MAKEINTRESOURCEA(WORD id)
 {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id));
 }
-constexpr bool IS_INTRESOURCE(LPCSTR name)
+inline bool IS_INTRESOURCE(LPCSTR name)
 {
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }

@@ -2,10 +2,13 @@
 /// nerovane-host: runs the engine as a game would: fills the engine
 /// parameters, builds the Engine, runs frames, destroys it.
 #include "HostOptions.h"
+#include "Screenshots.h"
 
 #include "engine/Engine.h"
 #include "core/Config.h"
 #include "core/Error.h"
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Window.h"
 #include "platform/audio/AudioOutput.h"
@@ -60,6 +63,16 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     parameters.configFolder = userFolder;
     parameters.saveConfigOnExit = true;
     return parameters;
+}
+
+/// Copies a file, opened the way every engine reader opens one, to standard output.
+int PrintFile(const std::string& name)
+{
+    const auto file = Nerovane::FileManager::Get()->OpenFile(name, false, 0);
+    std::vector<char> bytes(static_cast<std::size_t>(file->GetSize()));
+    file->Read(static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return EXIT_SUCCESS;
 }
 
 /// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
@@ -126,11 +139,12 @@ void ApplyWindowMode(Nerovane::Config& config)
 
 /// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
 /// runs or `frames` (0: no limit) have run. Returns the number of frames run.
-long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
+long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced, Host::Screenshots& screenshots)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
     long long frame = 0;
+    engine.SetBeforePresent([&] { screenshots.Capture(frame); });
     while (config.IsCommandIdle("exit") && (frames == 0 || frame < frames))
     {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
@@ -139,14 +153,18 @@ long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
             DispatchMessageA(&message);
             continue;
         }
+        const std::uint64_t started = Platform::Clock::Now();
         engine.Update();
         ApplyWindowMode(config);
         engine.EndFrame();
-        Platform::Clock::AdvanceFrame();
+        // A presented frame has moved the fake clock already.
+        if (Platform::Clock::Now() == started)
+            Platform::Clock::AdvanceFrame();
         ++frame;
         if (paced)
             std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
     }
+    engine.SetBeforePresent(nullptr);
     return frame;
 }
 
@@ -155,7 +173,7 @@ int Run(const Host::HostOptions& options)
     if (!StartSession(options))
         return 2;
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
-    const bool showRun = options.frames == 0 && headless;
+    const bool showRun = options.frames == 0 && options.printFile.empty() && headless;
     const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
     const auto capture = InstallCapture(options);
     if (showRun)
@@ -163,14 +181,17 @@ int Run(const Host::HostOptions& options)
                     frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
     long long ran = 0;
     bool exited = false;
+    Host::Screenshots screenshots(options.screenshots);
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
         WarnWhenTheLogIsNotWritten(parameters);
+        if (!options.printFile.empty())
+            return PrintFile(options.printFile);
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-        ran = RunFrames(engine, frames, showRun);
+        ran = RunFrames(engine, frames, showRun, screenshots);
         exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
         Platform::RenderSoundToNow();
     }
@@ -180,7 +201,7 @@ int Run(const Host::HostOptions& options)
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
         return EXIT_FAILURE;
     }
-    return EXIT_SUCCESS;
+    return screenshots.AllWritten() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
