@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "render/AnimationControl.h"
+#include "support/RunProgram.h"
 
 #include <bit>
 #include <cstring>
@@ -323,4 +324,25 @@ TEST_F(ModelFileTest, AMissingFileGivesTheBoxToo)
     const auto model = models.LoadModel("nothing.nvm", 0, false);
     EXPECT_EQ(model->name, "nothing.nvm");
     EXPECT_EQ(model->indexBuffer->indexCount, 36u);
+}
+
+TEST(ModelTool, PrintsASummaryOrTheReadersError)
+{
+    TestSupport::TempFolder temp;
+    const FileBytes bytes = Formats::WriteModel(Skinned(202));
+    const std::string file = temp.Write("arm.nvm", std::string(bytes.begin(), bytes.end())).string();
+    EXPECT_EQ(TestSupport::RunTool("model " + file),
+              (std::pair<int, std::string>{0, "flags 0xC\n"
+                                              "frames 2 at 10 per second\n"
+                                              "bones 2\n"
+                                              "bone 0 \"root\" pivot 1 2 3\n"
+                                              "bone 1 \"tip\" pivot 0 0 0 outside the box\n"
+                                              "indices 3 (16-bit)\n"
+                                              "vertices 2\n"
+                                              "triangles 1 (list)\n"
+                                              "box 0 1 2 to 2 3 4\n"}));
+    const std::string bad = temp.Write("bad.nvm", std::string(bytes.begin(), bytes.end() - 1)).string();
+    const auto [status, output] = TestSupport::RunTool("model " + bad);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("file format"), std::string::npos) << output;
 }
