@@ -20,6 +20,8 @@ class FileManager;
 class MainRenderWindow;
 class MessageManager;
 class RenderSystem;
+class SoundManager;
+class SoundSystem;
 class TimerManager;
 class Window;
 
@@ -34,7 +36,8 @@ public:
 
     /// Per-frame work before the game's own frame logic.
     void Update();
-    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration frame.
+    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration
+    /// frame.
     void EndFrame();
     /// The same as typing "exit" in the console: the main loop ends after this frame.
     void RequestExit();
@@ -47,6 +50,8 @@ public:
 
 private:
     void CreateServices();
+    /// Without a usable sound device the engine runs on silently.
+    void CreateSound();
     void DestroyServices();
     void Refresh();
 
@@ -63,6 +68,8 @@ private:
     std::unique_ptr<RenderSystem> renderSystem;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
+    std::unique_ptr<SoundSystem> soundSystem;
+    std::unique_ptr<SoundManager> soundManager;
 };
 
 } // namespace Nerovane

@@ -85,6 +85,16 @@ public:
     void RequestModeChange() override;
     void Reset(std::int32_t flags) override;
     void TakeScreenshot(Image& image) override;
+    void DrawIndexedPrimitive(bool strip, IndexBuffer& indices, VertexBuffer& vertices,
+                              std::uint32_t primitives) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                     std::uint32_t vertexCount) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                     const VertexBuffer& source) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer& source) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t indexCount) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, const IndexBuffer& source) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer& source) override;
     void SetDefaultStates() override;
     void SetMaterial(const ColourRGBA& ambient, const ColourRGBA& diffuse, const ColourRGBA& specular,
                      const ColourRGBA& emissive, float power) override;

@@ -20,8 +20,8 @@ protected:
         const Vector3 corners[4] = {{x, y, z}, {x, y + 1, z}, {x + 1, y, z}, {x + 1, y + 1, z}};
         for (std::uint32_t i = 0; i < 4; ++i)
         {
-            quad->vertexBuffer->SetPosition(i, corners[i]);
-            quad->indexBuffer->SetIndex(i, i);
+            SetVertexPosition(*quad->vertexBuffer, i, corners[i]);
+            SetIndex(*quad->indexBuffer, i, i);
         }
         quad->ComputeBoundingBox(quad->box);
         renderer.Name(*quad, label);
@@ -158,9 +158,9 @@ TEST_F(ModelManagerTest, TheModelsOfAFrameShareOneCameraApplication)
     Model* hud = models.CreateQuadModel(ModelVisible | ModelOverlayGroup, 4, 4, nullptr, gui, false);
     for (std::uint32_t i = 0; i < 4; ++i)
     {
-        hud->vertexBuffer->SetPosition(i, {100.0f + 50.0f * static_cast<float>(i / 2),
+        SetVertexPosition(*hud->vertexBuffer, i, {100.0f + 50.0f * static_cast<float>(i / 2),
                                            100.0f + 50.0f * static_cast<float>(i % 2), 0.0f});
-        hud->indexBuffer->SetIndex(i, i);
+        SetIndex(*hud->indexBuffer, i, i);
     }
     hud->ComputeBoundingBox(hud->box);
     renderer.Name(*hud, "hud");

@@ -85,8 +85,8 @@ protected:
         quad->indexBuffer->Lock(0, 4);
         for (std::uint32_t i = 0; i < 4; ++i)
         {
-            quad->vertexBuffer->SetPosition(i, corners[i]);
-            quad->indexBuffer->SetIndex(i, i);
+            SetVertexPosition(*quad->vertexBuffer, i, corners[i]);
+            SetIndex(*quad->indexBuffer, i, i);
         }
         quad->indexBuffer->Unlock();
         quad->vertexBuffer->Unlock();
@@ -114,9 +114,9 @@ TEST_F(ModelTest, KeyFrameModelBlendsVerticesAndBoxesAtChosenPositions)
         const std::string what = "position " + std::to_string(c.position);
         for (std::uint32_t v = 0; v < 3; ++v)
         {
-            ExpectNear(model->vertexBuffer->Position(v), static_cast<float>(v) + f, f, -5.0f, what);
-            ExpectNear(model->vertexBuffer->Normal(v), 0.0f, f, 1.0f, what);
-            EXPECT_NEAR(model->vertexBuffer->TexCoord(v).x, f, 1e-5f) << what;
+            ExpectNear(VertexPosition(*model->vertexBuffer, v), static_cast<float>(v) + f, f, -5.0f, what);
+            ExpectNear(VertexNormal(*model->vertexBuffer, v), 0.0f, f, 1.0f, what);
+            EXPECT_NEAR(VertexTexCoord(*model->vertexBuffer, v).x, f, 1e-5f) << what;
         }
         ExpectNear(model->box.center, f + 1.0f, f + 1.0f, -4.0f, what);
         EXPECT_EQ(model->drawCount, 1u) << what;
@@ -140,9 +140,9 @@ TEST_F(ModelTest, SkeletalModelSkinsToThePosedBones)
         model->animation->position = c.position;
         model->Update(true);
         const std::string what = "position " + std::to_string(c.position);
-        ExpectNear(model->vertexBuffer->Position(0), c.expected.x, c.expected.y, c.expected.z, what);
-        ExpectNear(model->vertexBuffer->Position(1), c.expected.x, c.expected.y, c.expected.z, what);
-        ExpectNear(model->vertexBuffer->Normal(1), c.normal.x, c.normal.y, c.normal.z, what);
+        ExpectNear(VertexPosition(*model->vertexBuffer, 0), c.expected.x, c.expected.y, c.expected.z, what);
+        ExpectNear(VertexPosition(*model->vertexBuffer, 1), c.expected.x, c.expected.y, c.expected.z, what);
+        ExpectNear(VertexNormal(*model->vertexBuffer, 1), c.normal.x, c.normal.y, c.normal.z, what);
     }
     // The bone's box moved with it: translated 2 along x at the last frame.
     EXPECT_NEAR(model->box.center.x, 2.0f, 1e-5f);
@@ -152,21 +152,21 @@ TEST_F(ModelTest, VerticesAreRewrittenOnlyWhenThePoseChanges)
 {
     const auto source = Template(KeyFrames());
     Model* model = models.CreateModel(*source, nullptr, kDrawn);
-    const auto poke = [&] { model->vertexBuffer->SetPosition(0, {99, 99, 99}); };
+    const auto poke = [&] { SetVertexPosition(*model->vertexBuffer, 0, {99, 99, 99}); };
     model->animation->position = 0.5f;
     model->Update(true);
     poke();
     model->animation->position = 0.50005f;
     model->Update(true);
-    EXPECT_EQ(model->vertexBuffer->Position(0).x, 99.0f) << "within 0.0001 of the last blend";
+    EXPECT_EQ(VertexPosition(*model->vertexBuffer, 0).x, 99.0f) << "within 0.0001 of the last blend";
     model->animation->position = 0.6f;
     model->Update(true);
-    EXPECT_NEAR(model->vertexBuffer->Position(0).x, 0.6f, 1e-4f);
+    EXPECT_NEAR(VertexPosition(*model->vertexBuffer, 0).x, 0.6f, 1e-4f);
     poke();
     model->animateGeometry = false;
     model->animation->position = 1.2f;
     model->Update(true);
-    EXPECT_EQ(model->vertexBuffer->Position(0).x, 99.0f) << "geometry animation off";
+    EXPECT_EQ(VertexPosition(*model->vertexBuffer, 0).x, 99.0f) << "geometry animation off";
 }
 
 TEST_F(ModelTest, AnInvisibleModelAdvancesItsAnimationButKeepsItsBoxAndDrawCount)
@@ -214,17 +214,17 @@ TEST_F(ModelTest, BoxGeometryFollowsItsFaceTable)
     EXPECT_EQ(box->primitiveCount, 12u);
     ASSERT_EQ(box->vertexBuffer->vertexCount, 24u);
     EXPECT_TRUE(box->vertexBuffer->hasColours);
-    EXPECT_EQ(box->vertexBuffer->Colour(5), 0xFFFFFFFFu);
+    EXPECT_EQ(VertexColour(*box->vertexBuffer, 5), 0xFFFFFFFFu);
     // Face 0 (-z): corners (n,n,n) (n,x,n) (x,x,n) (x,n,n), u, v (1,0) (1,1) (0,1) (0,0).
-    ExpectNear(box->vertexBuffer->Position(1), -1, 2, -3, "face 0");
-    ExpectNear(box->vertexBuffer->Normal(1), 0, 0, -1, "face 0");
-    EXPECT_EQ(box->vertexBuffer->TexCoord(0).x, 1.0f);
+    ExpectNear(VertexPosition(*box->vertexBuffer, 1), -1, 2, -3, "face 0");
+    ExpectNear(VertexNormal(*box->vertexBuffer, 1), 0, 0, -1, "face 0");
+    EXPECT_EQ(VertexTexCoord(*box->vertexBuffer, 0).x, 1.0f);
     // Face 5 (-x), vertex 20: (n,x,n).
-    ExpectNear(box->vertexBuffer->Position(20), -1, 2, -3, "face 5");
-    ExpectNear(box->vertexBuffer->Normal(22), -1, 0, 0, "face 5");
+    ExpectNear(VertexPosition(*box->vertexBuffer, 20), -1, 2, -3, "face 5");
+    ExpectNear(VertexNormal(*box->vertexBuffer, 22), -1, 0, 0, "face 5");
     const std::uint32_t face1[] = {4, 5, 6, 6, 7, 4};
     for (std::uint32_t i = 0; i < 6; ++i)
-        EXPECT_EQ(box->indexBuffer->Index(6 + i), face1[i]);
+        EXPECT_EQ(box->indexBuffer->IndexAt(6 + i), face1[i]);
     EXPECT_EQ(box->box.worldMin.y, -2.0f);
     EXPECT_EQ(box->box.worldMax.z, 3.0f);
 }
@@ -329,7 +329,7 @@ TEST_F(ModelTest, IndicesBeyondTheVerticesAreNotDrawnAndLoggedOnce)
 {
     Model* quad = Quad(0, 0, -5, kDrawn);
     quad->indexBuffer->Lock(3, 1);
-    quad->indexBuffer->SetIndex(3, 4);
+    SetIndex(*quad->indexBuffer, 3, 4);
     quad->indexBuffer->Unlock();
     renderer.Name(*quad, "quad");
     quad->Update(true);
@@ -355,7 +355,7 @@ TEST_F(ModelTest, AnInstanceOwnsCopiesAndMergesFlags)
     EXPECT_EQ(first->animation->frameCount, 3u);
     EXPECT_EQ(first->primitiveCount, 1u);
     EXPECT_LT(first->Serial(), second->Serial());
-    first->vertexBuffer->SetPosition(0, {7, 7, 7});
-    EXPECT_NE(source->vertexBuffer->Position(0).x, 7.0f);
+    SetVertexPosition(*first->vertexBuffer, 0, {7, 7, 7});
+    EXPECT_NE(VertexPosition(*source->vertexBuffer, 0).x, 7.0f);
     EXPECT_NE(first->shaderUser, source->shaderUser);
 }

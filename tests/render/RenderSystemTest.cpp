@@ -5,6 +5,7 @@
 #include "RenderSystemFixture.h"
 
 #include "platform/win32/User32.h"
+#include "render/GeometryBuffers.h"
 #include "render/Image.h"
 #include "render/Texture2D_D3D7.h"
 #include "support/ReferenceImage.h"
@@ -428,4 +429,84 @@ TEST_F(RenderSystemD3D7, TexturesDroppedAtAResetRebuildAtTheirNextBind)
     EXPECT_EQ(renderer.stageTextures[0], nullptr);
     created.reset();
     EXPECT_TRUE(renderer.textures.empty());
+}
+
+TEST(GeometryBuffers, IndexWidthRangesAndColourPacking)
+{
+    EXPECT_FALSE(Nerovane::IndexBuffer_D3D7(65535, 0).wide);
+    EXPECT_TRUE(Nerovane::IndexBuffer_D3D7(65536, 0).wide);
+    Nerovane::IndexBuffer_D3D7 indices(3, 0);
+    const std::uint16_t values[3] = {7, 3, 9};
+    std::memcpy(indices.Lock(0, 3), values, sizeof values);
+    indices.Unlock();
+    EXPECT_TRUE(indices.rangeStale);
+    indices.UpdateIndexRange();
+    EXPECT_EQ(indices.lowestIndex, 3u);
+    EXPECT_EQ(indices.rangeCount, 7u);
+
+    Nerovane::VertexBuffer_D3D7 plain(0, false, 2);
+    EXPECT_EQ(plain.RGBAToColor(1.5f, -0.2f, 0.5f, 1.0f), 0xFFFF0080u);
+    EXPECT_EQ(plain.SetColorAlpha(0x12345678u, 0.0f), 0x00345678u);
+}
+
+TEST_F(RenderSystemD3D7, BuffersDrawThroughTheRendererWideOnesToo)
+{
+    RenderSystem_D3D7& renderer = Make("640x480x32");
+    // A plain buffer converted to one with colours: the colours are opaque white.
+    Nerovane::VertexBuffer_D3D7 plain(0, false, 4);
+    const float corners[4][2] = {{0, 0}, {640, 0}, {0, 480}, {640, 480}};
+    for (std::uint32_t i = 0; i < 4; ++i)
+    {
+        const float vertex[8] = {corners[i][0], corners[i][1], -0.5f, 0, 0, 1, 0, 0};
+        std::memcpy(plain.Vertex(i), vertex, sizeof vertex);
+    }
+    std::unique_ptr<Nerovane::VertexBuffer> coloured = renderer.CreateVertexBuffer(0, true, plain);
+    std::uint32_t colour = 0;
+    std::memcpy(&colour, coloured->Vertex(3) + 24, 4);
+    EXPECT_EQ(colour, 0xFFFFFFFFu);
+    coloured->SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+
+    D3DMATRIX projection{};
+    projection._11 = 2.0f / 640.0f;
+    projection._22 = -2.0f / 480.0f;
+    projection._33 = 1.0f;
+    projection._41 = -1.0f;
+    projection._42 = 1.0f;
+    projection._44 = 1.0f;
+    renderer.device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+
+    std::uint32_t centre[2] = {};
+    for (const std::uint32_t count : {4u, 70000u})
+    {
+        std::unique_ptr<Nerovane::IndexBuffer> indices = renderer.CreateIndexBuffer(0, count);
+        std::byte* data = indices->Lock(0, count);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            const std::uint32_t index = std::min(i, 3u);
+            if (indices->wide)
+                std::memcpy(data + i * 4, &index, 4);
+            else
+            {
+                const auto narrow = std::uint16_t(index);
+                std::memcpy(data + i * 2, &narrow, 2);
+            }
+        }
+        indices->Unlock();
+        renderer.clearColour = {0.0f, 0.0f, 0.0f, 1.0f};
+        renderer.BeginScene();
+        renderer.DrawIndexedPrimitive(true, *indices, *coloured, count - 2);
+        renderer.EndScene();
+        Nerovane::Image shot;
+        renderer.TakeScreenshot(shot);
+        std::memcpy(&centre[count == 4 ? 0 : 1], shot.Row(240) + 320 * 4, 4);
+    }
+    EXPECT_EQ(centre[0], centre[1]);
+    EXPECT_EQ(centre[0] & 0xFFFFFFu, 0x00FF00u);
+
+    // A draw that reaches past its buffers is refused.
+    std::unique_ptr<Nerovane::IndexBuffer> small = renderer.CreateIndexBuffer(0, 3u);
+    renderer.BeginScene();
+    renderer.DrawIndexedPrimitive(false, *small, *coloured, 5);
+    renderer.EndScene();
+    EXPECT_TRUE(Logged("RenderSystem_D3D7::DrawIndexedPrimitive: the draw reaches past its buffers"));
 }

@@ -6,9 +6,8 @@
 #include "core/FileManager.h"
 #include "platform/PathTranslation.h"
 #include "render/AnimationControl.h"
-#include "render/IndexBuffer.h"
 #include "render/Model.h"
-#include "render/VertexBuffer.h"
+#include "render/GeometryAccess.h"
 
 #include <cstdio>
 #include <filesystem>

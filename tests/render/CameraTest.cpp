@@ -1,10 +1,9 @@
 #include "render/Camera.h"
 #include "render/CameraManager.h"
 #include "render/Frustum.h"
-#include "render/IndexBuffer.h"
 #include "render/RenderMath.h"
 #include "render/RenderSystem.h"
-#include "render/VertexBuffer_D3D7.h"
+#include "render/GeometryAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,52 +23,19 @@ BoundingBox Sphere(float x, float y, float z, float half)
 
 } // namespace
 
-TEST(IndexBuffer, WidthFollowsTheCountAndTheRangeItsIndices)
+TEST(VertexBuffer, OnlyBuffersWithColoursTakeColours)
 {
-    EXPECT_FALSE(IndexBuffer(65535, 0).wide);
-    const IndexBuffer wide(65536, 1);
-    EXPECT_TRUE(wide.wide);
-    EXPECT_EQ(wide.indexSize, 4u);
-    EXPECT_EQ(wide.data.size(), 65536u * 4);
-
-    IndexBuffer indices(3, 0);
-    indices.Lock(0, 3);
-    indices.SetIndex(0, 7);
-    indices.SetIndex(1, 3);
-    indices.SetIndex(2, 9);
-    indices.Unlock();
-    EXPECT_TRUE(indices.rangeStale);
-    indices.UpdateIndexRange();
-    EXPECT_EQ(indices.lowestIndex, 3u);
-    EXPECT_EQ(indices.rangeCount, 7u);
-    EXPECT_FALSE(indices.rangeStale);
-    const IndexBuffer copy(5, indices);
-    EXPECT_EQ(copy.kind, 5);
-    EXPECT_TRUE(copy.rangeStale);
-    EXPECT_EQ(copy.Index(2), 9u);
-}
-
-TEST(VertexBuffer, ColoursPackSaturatedAndOnlyBuffersWithColoursTakeThem)
-{
-    EXPECT_EQ(PackColour(1.5f, -0.2f, 0.5f, 1.0f), 0xFFFF0080u);
     VertexBuffer_D3D7 plain(0, false, 2);
-    plain.SetPosition(1, {1, 2, 3});
-    plain.SetTexCoord(1, {0.25f, 0.75f});
-    const std::vector<std::uint8_t> before = plain.data;
+    SetVertexTexCoord(plain, 1, {0.25f, 0.75f});
+    const std::vector<std::byte> before(plain.data.get(), plain.data.get() + plain.ByteSize());
     plain.SetColor(0, 0, 0, 0);
     plain.ScaleColors(0.5f);
-    EXPECT_EQ(plain.data, before);
+    EXPECT_EQ(std::vector<std::byte>(plain.data.get(), plain.data.get() + plain.ByteSize()), before);
 
-    VertexBuffer_D3D7 coloured(1, true, plain);
-    EXPECT_EQ(coloured.vertexSize, 36u);
-    EXPECT_EQ(coloured.Colour(1), 0xFFFFFFFFu);
-    EXPECT_EQ(coloured.Position(1).z, 3.0f);
-    EXPECT_EQ(coloured.TexCoord(1).y, 0.75f);
+    VertexBuffer_D3D7 coloured(1, true, 2);
     coloured.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
     coloured.ScaleColors(0.5f);
-    EXPECT_EQ(coloured.Colour(0), 0x80FF0000u);
-    const VertexBuffer_D3D7 back(0, false, coloured);
-    EXPECT_EQ(back.data, before);
+    EXPECT_EQ(VertexColour(coloured, 0), 0x80FF0000u);
 }
 
 TEST(Frustum, SphereTestRejectsTinyBoxesAndSpheresOnTheBoundary)
