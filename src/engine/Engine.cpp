@@ -16,6 +16,11 @@
 #include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
+#include "render/CameraManager.h"
+#include "render/LightManager.h"
+#include "render/MainRenderWindow.h"
+#include "render/ModelManager.h"
+#include "render/RenderSystem_D3D7.h"
 
 #include <cstdio>
 
@@ -74,6 +79,17 @@ void Engine::CreateServices()
                                       p.windowX, p.windowY);
     Window::Publish(window.get());
 
+    renderWindow = std::make_unique<MainRenderWindow>(*window);
+    renderSystem = std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer,
+                                                       p.keepRequestedMode);
+    RenderSystem::Publish(renderSystem.get());
+    cameraManager = std::make_unique<CameraManager>();
+    CameraManager::Publish(cameraManager.get());
+    lightManager = std::make_unique<LightManager>();
+    LightManager::Publish(lightManager.get());
+    modelManager = std::make_unique<ModelManager>();
+    ModelManager::Publish(modelManager.get());
+
     controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
@@ -104,6 +120,11 @@ void Engine::DestroyServices()
     soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
+    modelManager.reset();
+    lightManager.reset();
+    cameraManager.reset();
+    renderSystem.reset();
+    renderWindow.reset();
     window.reset();
     config.reset();
     timerManager.reset();
@@ -126,6 +147,10 @@ void Engine::Update()
 
 void Engine::Refresh()
 {
+    renderSystem->Refresh();
+    cameraManager->Update();
+    lightManager->Update();
+    modelManager->Render();
     if (soundSystem)
         soundSystem->Refresh();
     if (soundManager)
@@ -135,6 +160,10 @@ void Engine::Refresh()
 void Engine::EndFrame()
 {
     Refresh();
+    if (beforePresent)
+        beforePresent();
+    if (renderSystem->ready)
+        renderSystem->SwapBuffers();
     if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
         config->SetCommandIdle("sc_take_screenshot", false);
     controls->ClearPressed();

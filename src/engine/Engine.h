@@ -6,17 +6,23 @@
 
 #include "core/EngineParameters.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace Nerovane
 {
 
+class CameraManager;
 class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class LightManager;
+class MainRenderWindow;
 class MessageManager;
+class ModelManager;
+class RenderSystem;
 class SoundManager;
 class SoundSystem;
 class TimerManager;
@@ -40,6 +46,8 @@ public:
     void RequestExit();
     /// "Title major.minor", the minor part written with two digits.
     std::string GetTitle() const;
+    /// Called in EndFrame after the frame is drawn and before it is presented (the host's captures).
+    void SetBeforePresent(std::function<void()> hook) { beforePresent = std::move(hook); }
 
     const EngineParameters& Parameters() const { return *parameters; }
 
@@ -52,12 +60,18 @@ private:
 
     std::unique_ptr<EngineParameters> parameters;
     bool comInitialized = false;
+    std::function<void()> beforePresent;
 
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<Window> window;
+    std::unique_ptr<MainRenderWindow> renderWindow;
+    std::unique_ptr<RenderSystem> renderSystem;
+    std::unique_ptr<CameraManager> cameraManager;
+    std::unique_ptr<LightManager> lightManager;
+    std::unique_ptr<ModelManager> modelManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;
