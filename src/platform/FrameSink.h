@@ -27,8 +27,6 @@ struct FrameView
     std::uint32_t height = 0;
     std::uint32_t pitch = 0;
     PixelFormat format = PixelFormat::X8R8G8B8;
-    /// The presenter waits for the display's vertical blank (a flip that waits), so frames keep its pace.
-    bool waitForVerticalBlank = false;
 };
 
 class FrameSink

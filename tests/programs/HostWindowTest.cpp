@@ -36,6 +36,9 @@ public:
     HostProcess(const std::string& display, const TestSupport::TempFolder& folder) : log(folder.Path() / "host.txt")
     {
         const std::string command = "exec env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
+                                    // Without OpenGL: the driver it unloads at the end leaves leaks of no
+                                    // library the suppressions could name.
+                                    " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" +
                                     " XDG_DATA_HOME='" + folder.Path().string() + "' '" +
                                     NEROVANE_ENGINE_PROGRAM + "' > '" + log.string() + "' 2>&1";
         process = fork();

@@ -1,8 +1,6 @@
 /// @file
-/// Frame upload, stretch and pacing.
+/// Frame upload and stretch.
 #include "platform/backends/sdl/SdlPresenter.h"
-
-#include "platform/Clock.h"
 
 #include <SDL.h>
 
@@ -16,7 +14,6 @@ namespace
 
 // A frame larger than any display mode is refused rather than uploaded.
 constexpr std::uint32_t kMaxFrameExtent = 16384;
-constexpr std::uint64_t kNanosecondsPerSecond = 1'000'000'000;
 
 Uint32 SdlFormat(PixelFormat format)
 {
@@ -46,11 +43,6 @@ bool SdlPresenter::Attach(SDL_Window* target)
         std::fprintf(stderr, "nerovane: cannot draw into the window (%s); frames are not shown\n", SDL_GetError());
         return false;
     }
-    window = target;
-    SDL_RendererInfo info{};
-    // The software renderer cannot wait for the display; frames that ask for it sleep instead.
-    rendererVsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-    vsyncOn = false;
     return true;
 }
 
@@ -62,7 +54,6 @@ void SdlPresenter::Detach()
         SDL_DestroyRenderer(renderer);
     texture = nullptr;
     renderer = nullptr;
-    window = nullptr;
     textureWidth = textureHeight = 0;
 }
 
@@ -70,7 +61,6 @@ void SdlPresenter::Abandon()
 {
     texture = nullptr;
     renderer = nullptr;
-    window = nullptr;
 }
 
 bool SdlPresenter::PrepareTexture(const FrameView& frame)
@@ -92,40 +82,12 @@ void SdlPresenter::Present(const FrameView& frame)
 {
     ++presented;
     if (renderer == nullptr || !shown || !Valid(frame) || !PrepareTexture(frame))
-    {
-        if (frame.waitForVerticalBlank)
-            WaitForRefresh();
         return;
-    }
     SDL_UpdateTexture(texture, nullptr, frame.pixels, static_cast<int>(frame.pitch));
-    const bool vsync = frame.waitForVerticalBlank && rendererVsync;
-    if (vsync != vsyncOn)
-        vsyncOn = SDL_RenderSetVSync(renderer, vsync ? 1 : 0) == 0 ? vsync : false;
     SDL_RenderClear(renderer);
     // No destination rectangle: the picture covers the whole window, whatever its aspect.
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    if (frame.waitForVerticalBlank && !vsyncOn)
-        WaitForRefresh();
-}
-
-void SdlPresenter::WaitForRefresh()
-{
-    SDL_DisplayMode mode{};
-    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
-    const int rate = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0
-                         ? mode.refresh_rate
-                         : 60;
-    const std::uint64_t period = kNanosecondsPerSecond / static_cast<std::uint64_t>(rate);
-    const std::uint64_t now = Clock::Now();
-    const std::uint64_t next = lastRefresh + period;
-    if (now < next && next - now <= period)
-    {
-        Clock::Sleep(static_cast<std::uint32_t>((next - now) / 1'000'000));
-        lastRefresh = next;
-        return;
-    }
-    lastRefresh = now;
 }
 
 } // namespace Platform

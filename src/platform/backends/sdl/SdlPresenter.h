@@ -2,9 +2,8 @@
 /// Shows presented frames in the SDL window: each frame is copied into a
 /// streaming texture and stretched over the whole window, so a full-screen
 /// mode's back buffer fills the display as a monitor would show it (never
-/// letterboxed). A frame that asks for the vertical blank waits for it through
-/// the renderer's vsync, or, where the renderer has none, sleeps until the
-/// display's next refresh; nothing spins.
+/// letterboxed). Pacing is the presenter's caller's: DirectDraw's flip sleeps
+/// to the mode's next refresh before it presents, so nothing here waits or spins.
 #pragma once
 
 #include "platform/FrameSink.h"
@@ -40,18 +39,13 @@ public:
 
 private:
     bool PrepareTexture(const FrameView& frame);
-    void WaitForRefresh();
 
-    SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::uint32_t textureWidth = 0;
     std::uint32_t textureHeight = 0;
     PixelFormat textureFormat = PixelFormat::X8R8G8B8;
-    bool rendererVsync = false;
-    bool vsyncOn = false;
     bool shown = false;
-    std::uint64_t lastRefresh = 0;
     std::uint64_t presented = 0;
 };
 
