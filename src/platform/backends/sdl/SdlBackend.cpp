@@ -263,6 +263,12 @@ void SdlBackend::UpdateGeometry(const WindowView& view)
     translator.SetGeometry(view.clientRect, width, height);
 }
 
+void SdlBackend::CursorVisibility(bool visible)
+{
+    if (!Unusable())
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 int SdlBackend::ShowMessageBox(std::string_view text, std::string_view caption, unsigned type)
 {
     const std::string utf8Text = Crt::AnsiToUtf8(text);

@@ -41,6 +41,7 @@ public:
     void WindowChanged(const WindowView& view) override;
     void WindowDestroyed(HWND window) override;
     void DisplayModeChanged(const DisplayMode& mode) override;
+    void CursorVisibility(bool visible) override;
     FrameSink& Frames() override { return presenter; }
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
 

@@ -9,6 +9,7 @@
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -290,6 +291,12 @@ TEST_F(SdlWindowTest, ClicksMoveTheCursorAndPressTheButtonsAsScriptedOnes)
                                                      InputEvent::Kind::MouseButtonUp}));
     EXPECT_EQ(log.events.back().button, 0);
     EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+
+    // The engine hides the system cursor to draw its own.
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(SdlWindowTest, FullScreenStretchesAFourThreeModeOverTheWholeSixteenNineDisplay)
