@@ -3,8 +3,7 @@
 /// request, the reset flags and the default states.
 #include "render/RenderSystem.h"
 
-#include "core/EngineSettings.h"
-#include "core/VideoMode.h"
+#include "core/Config.h"
 
 #include <algorithm>
 #include <cmath>

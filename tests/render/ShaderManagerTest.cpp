@@ -5,7 +5,7 @@
 #include "core/FileManager.h"
 #include "core/Random.h"
 #include "formats/MaterialWriter.h"
-#include "core/EngineSettings.h"
+#include "core/Config.h"
 #include "render/RenderSystem.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
