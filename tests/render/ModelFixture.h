@@ -7,7 +7,7 @@
 #include "ImageFixtures.h"
 #include "TextureDeviceDouble.h"
 
-#include "core/EngineSettings.h"
+#include "core/Config.h"
 #include "core/FileManager.h"
 #include "formats/ModelWriter.h"
 #include "render/CameraManager.h"
