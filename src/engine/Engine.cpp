@@ -14,7 +14,9 @@
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
 #include "render/MainRenderWindow.h"
+#include "render/ParticleSystemManager.h"
 #include "render/RenderSystem_D3D7.h"
+#include "render/SpriteGroupManager.h"
 
 #include <cstdio>
 
@@ -78,6 +80,11 @@ void Engine::CreateServices()
                                                        p.keepRequestedMode);
     RenderSystem::Publish(renderSystem.get());
 
+    spriteGroupManager = std::make_unique<SpriteGroupManager>();
+    SpriteGroupManager::Publish(spriteGroupManager.get());
+    particleSystemManager = std::make_unique<ParticleSystemManager>();
+    ParticleSystemManager::Publish(particleSystemManager.get());
+
     controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
@@ -89,6 +96,8 @@ void Engine::DestroyServices()
 {
     controls.reset();
     controlsWindow.reset();
+    particleSystemManager.reset();
+    spriteGroupManager.reset();
     renderSystem.reset();
     renderWindow.reset();
     window.reset();
@@ -114,6 +123,8 @@ void Engine::Update()
 void Engine::Refresh()
 {
     renderSystem->Refresh();
+    particleSystemManager->Update();
+    spriteGroupManager->Update();
     // The model pass brackets the frame's drawing; with nothing to draw it still begins and ends the scene.
     if (renderSystem->ready)
     {

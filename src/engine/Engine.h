@@ -19,7 +19,9 @@ class ControlsWindow;
 class FileManager;
 class MainRenderWindow;
 class MessageManager;
+class ParticleSystemManager;
 class RenderSystem;
+class SpriteGroupManager;
 class TimerManager;
 class Window;
 
@@ -61,6 +63,8 @@ private:
     std::unique_ptr<Window> window;
     std::unique_ptr<MainRenderWindow> renderWindow;
     std::unique_ptr<RenderSystem> renderSystem;
+    std::unique_ptr<SpriteGroupManager> spriteGroupManager;
+    std::unique_ptr<ParticleSystemManager> particleSystemManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
 };
