@@ -2,7 +2,10 @@
 /// Engine construction order, the frame and destruction.
 #include "engine/Engine.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem_DS7.h"
 #include "core/Config.h"
+#include "core/Error.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
@@ -89,11 +92,30 @@ void Engine::CreateServices()
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
 
+    CreateSound();
+
     SetRandomSeed(GetTickCount() + 1u);
+}
+
+void Engine::CreateSound()
+{
+    try
+    {
+        soundSystem = std::make_unique<SoundSystem_DS7>(parameters->sound3D, window->handle);
+        SoundSystem::Publish(soundSystem.get());
+        soundManager = std::make_unique<SoundManager>();
+        SoundManager::Publish(soundManager.get());
+    }
+    catch (const Error&)
+    {
+        // The sound system has logged why; sound is optional.
+    }
 }
 
 void Engine::DestroyServices()
 {
+    soundManager.reset();
+    soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
     particleSystemManager.reset();
@@ -131,6 +153,10 @@ void Engine::Refresh()
         renderSystem->BeginScene();
         renderSystem->EndScene();
     }
+    if (soundSystem)
+        soundSystem->Refresh();
+    if (soundManager)
+        soundManager->Update();
 }
 
 void Engine::EndFrame()

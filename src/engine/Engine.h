@@ -21,6 +21,8 @@ class MainRenderWindow;
 class MessageManager;
 class ParticleSystemManager;
 class RenderSystem;
+class SoundManager;
+class SoundSystem;
 class SpriteGroupManager;
 class TimerManager;
 class Window;
@@ -36,7 +38,8 @@ public:
 
     /// Per-frame work before the game's own frame logic.
     void Update();
-    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration frame.
+    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration
+    /// frame.
     void EndFrame();
     /// The same as typing "exit" in the console: the main loop ends after this frame.
     void RequestExit();
@@ -49,6 +52,8 @@ public:
 
 private:
     void CreateServices();
+    /// Without a usable sound device the engine runs on silently.
+    void CreateSound();
     void DestroyServices();
     void Refresh();
 
@@ -67,6 +72,8 @@ private:
     std::unique_ptr<ParticleSystemManager> particleSystemManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
+    std::unique_ptr<SoundSystem> soundSystem;
+    std::unique_ptr<SoundManager> soundManager;
 };
 
 } // namespace Nerovane

@@ -7,17 +7,16 @@
 #include "render/AnimationControl.h"
 #include "render/Camera.h"
 #include "render/CameraManager.h"
-#include "render/IndexBuffer.h"
 #include "render/LightManager.h"
 #include "render/RenderMath.h"
 #include "render/RenderSystem.h"
 #include "render/ShaderDescriptor.h"
 #include "render/ShaderManager.h"
 #include "render/ShaderUser.h"
-#include "render/VertexBuffer.h"
-#include "render/VertexBuffer_D3D7.h"
+#include "render/GeometryAccess.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Nerovane
 {
@@ -62,19 +61,25 @@ void ReleaseUser(ShaderUser* user)
         shaders->RemoveShaderUser(user);
 }
 
-/// The renderer's buffer copies; without a renderer (tools) the system-memory ones.
+/// The renderer's buffer copies; without a renderer (tools) plain copies in the same layout.
 std::unique_ptr<VertexBuffer> CopyVertices(std::int32_t kind, bool hasColours, const VertexBuffer& source)
 {
     if (RenderSystem* renderer = RenderSystem::Get())
         return renderer->CreateVertexBuffer(kind, hasColours, source);
-    return std::make_unique<VertexBuffer_D3D7>(kind, hasColours, source);
+    auto copy = std::make_unique<VertexBuffer_D3D7>(kind, hasColours, source.vertexCount);
+    if (copy->vertexSize == source.vertexSize)
+        std::memcpy(copy->data.get(), source.data.get(), source.ByteSize());
+    return copy;
 }
 
 std::unique_ptr<IndexBuffer> CopyIndices(std::int32_t kind, const IndexBuffer& source)
 {
     if (RenderSystem* renderer = RenderSystem::Get())
         return renderer->CreateIndexBuffer(kind, source);
-    return std::make_unique<IndexBuffer>(kind, source);
+    auto copy = std::make_unique<IndexBuffer_D3D7>(source.capacity, kind);
+    copy->indexCount = source.indexCount;
+    std::memcpy(copy->data.get(), source.data.get(), std::size_t{source.capacity} * source.indexSize);
+    return copy;
 }
 
 template <typename T> void SendIfChanged(RenderSystem& renderer, T& cached, T wanted, void (RenderSystem::*update)())
@@ -140,7 +145,7 @@ Model::Model(const Model& source, Camera* camera_, std::uint32_t flags_)
         skeleton = std::make_unique<Skeleton>(*source.skeleton);
         skeletonKeys = source.skeletonKeys;
     }
-    vertexBuffer = CopyVertices(VertexKind(flags), source.vertexBuffer->hasColours, *source.vertexBuffer);
+    vertexBuffer = CopyVertices(VertexKind(flags), source.vertexBuffer->hasColours != 0, *source.vertexBuffer);
     indexBuffer = CopyIndices(IndexKind(flags), *source.indexBuffer);
     if ((flags & ModelVertexAnimated) != 0)
         vertexFrames = source.vertexFrames;
@@ -196,7 +201,7 @@ void Model::MakeBuffers(std::uint32_t vertexCount, std::uint32_t indexCount)
         vertexBuffer = renderer->CreateVertexBuffer(VertexKind(flags), colours, vertexCount);
         return;
     }
-    indexBuffer = std::make_unique<IndexBuffer>(indexCount, IndexKind(flags));
+    indexBuffer = std::make_unique<IndexBuffer_D3D7>(indexCount, IndexKind(flags));
     vertexBuffer = std::make_unique<VertexBuffer_D3D7>(VertexKind(flags), colours, vertexCount);
 }
 
@@ -213,13 +218,13 @@ void Model::BuildBox(const Vector3& min, const Vector3& max)
         for (int i = 0; i < 4; ++i, ++vertex)
         {
             const int corner = face.corners[i];
-            vertexBuffer->SetPosition(vertex, {(corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+            SetVertexPosition(*vertexBuffer, vertex, {(corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
                                                (corner & 4) ? max.z : min.z});
-            vertexBuffer->SetNormal(vertex, face.normal);
-            vertexBuffer->SetTexCoord(vertex, face.uv[i]);
+            SetVertexNormal(*vertexBuffer, vertex, face.normal);
+            SetVertexTexCoord(*vertexBuffer, vertex, face.uv[i]);
         }
         for (const std::uint32_t offset : {0u, 1u, 2u, 2u, 3u, 0u})
-            indexBuffer->SetIndex(index++, k + offset);
+            SetIndex(*indexBuffer, index++, k + offset);
     }
     indexBuffer->Unlock();
     vertexBuffer->Unlock();
@@ -258,8 +263,8 @@ void Model::ScaleTexCoords(float scaleU, float scaleV)
     vertexBuffer->Lock(0, vertexBuffer->vertexCount);
     for (std::uint32_t i = 0; i < vertexBuffer->vertexCount; ++i)
     {
-        const Vector2 uv = vertexBuffer->TexCoord(i);
-        vertexBuffer->SetTexCoord(i, {uv.x * scaleU, uv.y * scaleV});
+        const Vector2 uv = VertexTexCoord(*vertexBuffer, i);
+        SetVertexTexCoord(*vertexBuffer, i, {uv.x * scaleU, uv.y * scaleV});
     }
     vertexBuffer->Unlock();
 }
@@ -271,10 +276,10 @@ void Model::ComputeBoundingBox(BoundingBox& target) const
     const std::uint32_t count = std::min(indexBuffer->indexCount, indexBuffer->capacity);
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        const std::uint32_t vertex = indexBuffer->Index(i);
+        const std::uint32_t vertex = indexBuffer->IndexAt(i);
         if (vertex >= vertexBuffer->vertexCount)
             continue;
-        const Vector3 p = vertexBuffer->Position(vertex);
+        const Vector3 p = VertexPosition(*vertexBuffer, vertex);
         low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
     }
@@ -395,9 +400,9 @@ void Model::WriteFramePose(std::uint32_t frame, std::uint32_t next, float blend)
     vertexBuffer->Lock(0, count);
     for (std::uint32_t v = 0; v < count; ++v)
     {
-        vertexBuffer->SetPosition(v, Lerp3(a[v].position, b[v].position, blend));
-        vertexBuffer->SetNormal(v, Lerp3(a[v].normal, b[v].normal, blend));
-        vertexBuffer->SetTexCoord(v, {keep * a[v].u + blend * b[v].u, keep * a[v].v + blend * b[v].v});
+        SetVertexPosition(*vertexBuffer, v, Lerp3(a[v].position, b[v].position, blend));
+        SetVertexNormal(*vertexBuffer, v, Lerp3(a[v].normal, b[v].normal, blend));
+        SetVertexTexCoord(*vertexBuffer, v, {keep * a[v].u + blend * b[v].u, keep * a[v].v + blend * b[v].v});
     }
     vertexBuffer->Unlock();
 }
@@ -415,8 +420,8 @@ void Model::WriteSkinnedPose()
         Vector3 position;
         Vector3 normal;
         skeleton->Skin(std::span(record.influences.data(), record.influenceCount), position, normal);
-        vertexBuffer->SetPosition(v, position);
-        vertexBuffer->SetNormal(v, normal);
+        SetVertexPosition(*vertexBuffer, v, position);
+        SetVertexNormal(*vertexBuffer, v, normal);
     }
     vertexBuffer->Unlock();
 }

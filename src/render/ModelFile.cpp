@@ -14,9 +14,8 @@
 #include "core/VersionedFileHeader.h"
 #include "render/AnimationControl.h"
 #include "render/CameraManager.h"
-#include "render/IndexBuffer.h"
 #include "render/ShaderManager.h"
-#include "render/VertexBuffer.h"
+#include "render/GeometryAccess.h"
 
 namespace Nerovane
 {
@@ -176,7 +175,7 @@ void Model::ReadVertices(FileBinary& file, std::uint32_t frameCount, const std::
 {
     const std::uint32_t indexCount = ReadValue<std::uint32_t>(file);
     const std::uint32_t vertexCount = ReadValue<std::uint32_t>(file);
-    const std::uint64_t indexSize = indexCount > IndexBuffer::kMaxNarrowCount ? 4 : 2;
+    const std::uint64_t indexSize = indexCount > 0xFFFF ? 4 : 2;
     RequireBytes(file, indexCount, indexSize, path);
     // The bytes after the indices bound the vertex count; a file without vertex records still pays 32 bytes
     // a vertex, so its buffer stays no larger than the file.
@@ -190,9 +189,9 @@ void Model::ReadVertices(FileBinary& file, std::uint32_t frameCount, const std::
         throw FileError(HeaderFormatMessage(path));
 
     MakeBuffers(vertexCount, indexCount);
-    file.Read(static_cast<std::uint32_t>(indexCount * indexSize), indexBuffer->data.data());
+    file.Read(static_cast<std::uint32_t>(indexCount * indexSize), indexBuffer->data.get());
     for (std::uint32_t i = 0; i < indexCount; ++i)
-        if (indexBuffer->Index(i) >= vertexCount)
+        if (indexBuffer->IndexAt(i) >= vertexCount)
             throw FileError(HeaderFormatMessage(path));
 
     if ((flags & ModelVertexAnimated) != 0)
@@ -205,9 +204,9 @@ void Model::ReadVertices(FileBinary& file, std::uint32_t frameCount, const std::
         for (std::uint32_t v = 0; v < vertexCount; ++v)
         {
             const FrameVertex vertex = ReadFrameVertex(file);
-            vertexBuffer->SetPosition(v, vertex.position);
-            vertexBuffer->SetNormal(v, vertex.normal);
-            vertexBuffer->SetTexCoord(v, {vertex.u, vertex.v});
+            SetVertexPosition(*vertexBuffer, v, vertex.position);
+            SetVertexNormal(*vertexBuffer, v, vertex.normal);
+            SetVertexTexCoord(*vertexBuffer, v, {vertex.u, vertex.v});
         }
         return;
     }
@@ -225,7 +224,7 @@ void Model::ReadVertices(FileBinary& file, std::uint32_t frameCount, const std::
         Vector2 uv;
         uv.x = ReadValue<float>(file);
         uv.y = ReadValue<float>(file);
-        vertexBuffer->SetTexCoord(v, uv);
+        SetVertexTexCoord(*vertexBuffer, v, uv);
         const std::uint16_t influences = ReadValue<std::uint16_t>(file);
         RequireBytes(file, influences, kInfluenceBytes, path);
         SkinRecord& record = skinRecords[v];

@@ -98,22 +98,21 @@ public:
     virtual void RequestModeChange();
     /// Bit 0: the device was reset; bit 1: dropped textures were rebuilt.
     virtual void Reset(std::int32_t flags);
-    /// Draws the buffers' triangles (one strip, or a list); the base draws nothing.
+    /// One indexed draw: a strip of `primitives` + 2 indices or a list of 3 x `primitives`.
     virtual void DrawIndexedPrimitive(bool strip, IndexBuffer& indices, VertexBuffer& vertices,
-                                      std::uint32_t primitiveCount);
-    /// The factories of the device's resources. Geometry lives in system memory for every renderer, so the
-    /// base makes the buffers; its cameras and lights send through the state cache.
+                                      std::uint32_t primitives);
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                             std::uint32_t vertexCount) = 0;
+    /// A copy of `source` in the layout asked for (colours added as opaque white, or dropped).
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                             const VertexBuffer& source) = 0;
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer& source) = 0;
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t indexCount) = 0;
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, const IndexBuffer& source) = 0;
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer& source) = 0;
+    /// A camera whose Apply sends its matrices through the state cache.
     virtual std::unique_ptr<Camera> CreateCamera(bool orthographic);
-    /// With colours every vertex starts opaque white.
-    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
-                                                             std::uint32_t vertexCount);
-    /// A copy converted to the given layout.
-    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
-                                                             const VertexBuffer& source);
-    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer& source);
-    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t indexCount);
-    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, const IndexBuffer& source);
-    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer& source);
+    /// A light with the default settings at the device's light `index`.
     virtual std::unique_ptr<Light> CreateLight(std::int32_t index);
     /// Fills `image` with the back buffer (the active mode's size, 32 or 24 bits).
     virtual void TakeScreenshot(Image& image) = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "render/AnimationControl.h"
+#include "support/RunProgram.h"
 
 #include <bit>
 #include <cstring>
@@ -153,15 +154,15 @@ TEST_F(ModelFileTest, StaticModelsOfBothVersionsReadBack)
         ASSERT_EQ(model->indexBuffer->indexCount, 6u);
         EXPECT_FALSE(model->indexBuffer->wide);
         for (std::uint32_t i = 0; i < 6; ++i)
-            EXPECT_EQ(model->indexBuffer->Index(i), record.indices[i]);
+            EXPECT_EQ(model->indexBuffer->IndexAt(i), record.indices[i]);
         ASSERT_EQ(model->vertexBuffer->vertexCount, 4u);
         EXPECT_FALSE(model->vertexBuffer->hasColours);
         for (std::uint32_t v = 0; v < 4; ++v)
         {
             const ModelVertexRecord& written = record.vertices[v];
-            const Vector3 p = model->vertexBuffer->Position(v);
-            const Vector3 n = model->vertexBuffer->Normal(v);
-            const Vector2 uv = model->vertexBuffer->TexCoord(v);
+            const Vector3 p = VertexPosition(*model->vertexBuffer, v);
+            const Vector3 n = VertexNormal(*model->vertexBuffer, v);
+            const Vector2 uv = VertexTexCoord(*model->vertexBuffer, v);
             EXPECT_EQ((std::array{p.x, p.y, p.z}), written.position);
             EXPECT_EQ((std::array{n.x, n.y, n.z}), written.normal);
             EXPECT_EQ(uv.x, written.u);
@@ -210,7 +211,7 @@ TEST_F(ModelFileTest, SkeletonBonesOfEachVersionMatchTheHandBuiltBytes)
         EXPECT_EQ(model->skinRecords[1].influenceCount, 2u);
         EXPECT_EQ(model->skinRecords[1].influences[0].bone, 1u);
         EXPECT_EQ(model->skinRecords[1].influences[1].weight, 0.5f);
-        EXPECT_EQ(model->vertexBuffer->TexCoord(1).y, 1.0f);
+        EXPECT_EQ(VertexTexCoord(*model->vertexBuffer, 1).y, 1.0f);
         EXPECT_EQ(model->animation->frameCount, 2u);
         EXPECT_EQ(model->animation->speed, 10.0f);
         // Posed at frame 0: the box holds only the bone that counts (its box, moved by its pivot).
@@ -232,7 +233,7 @@ TEST_F(ModelFileTest, IndexCountsAtTheWidthBoundary)
         ASSERT_EQ(model->name, "m.nvm");
         EXPECT_EQ(model->indexBuffer->wide, wide);
         EXPECT_EQ(model->indexBuffer->indexSize, wide ? 4u : 2u);
-        EXPECT_EQ(model->indexBuffer->Index(count - 1), (count - 1) % 4);
+        EXPECT_EQ(model->indexBuffer->IndexAt(count - 1), (count - 1) % 4);
         EXPECT_EQ(model->primitiveCount, count / 3);
 
         Model* drawn = models.CreateModel(*model, nullptr, 0);
@@ -323,4 +324,25 @@ TEST_F(ModelFileTest, AMissingFileGivesTheBoxToo)
     const auto model = models.LoadModel("nothing.nvm", 0, false);
     EXPECT_EQ(model->name, "nothing.nvm");
     EXPECT_EQ(model->indexBuffer->indexCount, 36u);
+}
+
+TEST(ModelTool, PrintsASummaryOrTheReadersError)
+{
+    TestSupport::TempFolder temp;
+    const FileBytes bytes = Formats::WriteModel(Skinned(202));
+    const std::string file = temp.Write("arm.nvm", std::string(bytes.begin(), bytes.end())).string();
+    EXPECT_EQ(TestSupport::RunTool("model " + file),
+              (std::pair<int, std::string>{0, "flags 0xC\n"
+                                              "frames 2 at 10 per second\n"
+                                              "bones 2\n"
+                                              "bone 0 \"root\" pivot 1 2 3\n"
+                                              "bone 1 \"tip\" pivot 0 0 0 outside the box\n"
+                                              "indices 3 (16-bit)\n"
+                                              "vertices 2\n"
+                                              "triangles 1 (list)\n"
+                                              "box 0 1 2 to 2 3 4\n"}));
+    const std::string bad = temp.Write("bad.nvm", std::string(bytes.begin(), bytes.end() - 1)).string();
+    const auto [status, output] = TestSupport::RunTool("model " + bad);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("file format"), std::string::npos) << output;
 }

@@ -11,13 +11,13 @@
 #include "core/FileManager.h"
 #include "formats/ModelWriter.h"
 #include "render/CameraManager.h"
-#include "render/IndexBuffer.h"
+#include "render/GeometryAccess.h"
 #include "render/LightManager.h"
 #include "render/Model.h"
 #include "render/ModelManager.h"
 #include "render/RenderSystem.h"
 #include "render/ShaderManager.h"
-#include "render/VertexBuffer.h"
+#include "render/GeometryAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +63,44 @@ public:
     void UpdateStencil() override { Record("Stencil " + std::to_string(stencil)); }
     void UpdateTexture(std::uint32_t stage) override { Record("Texture " + std::to_string(stage)); }
 
+    std::unique_ptr<Nerovane::VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool colours,
+                                                               std::uint32_t count) override
+    {
+        return std::make_unique<Nerovane::VertexBuffer_D3D7>(kind, colours, count);
+    }
+    std::unique_ptr<Nerovane::VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool colours,
+                                                               const Nerovane::VertexBuffer& source) override
+    {
+        auto copy = std::make_unique<Nerovane::VertexBuffer_D3D7>(kind, colours, source.vertexCount);
+        for (std::uint32_t i = 0; i < source.vertexCount; ++i)
+        {
+            Nerovane::SetVertexPosition(*copy, i, Nerovane::VertexPosition(source, i));
+            Nerovane::SetVertexNormal(*copy, i, Nerovane::VertexNormal(source, i));
+            Nerovane::SetVertexTexCoord(*copy, i, Nerovane::VertexTexCoord(source, i));
+        }
+        return copy;
+    }
+    std::unique_ptr<Nerovane::VertexBuffer> CreateVertexBuffer(const Nerovane::VertexBuffer& source) override
+    {
+        return CreateVertexBuffer(source.kind, source.hasColours != 0, source);
+    }
+    std::unique_ptr<Nerovane::IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t count) override
+    {
+        return std::make_unique<Nerovane::IndexBuffer_D3D7>(count, kind);
+    }
+    std::unique_ptr<Nerovane::IndexBuffer> CreateIndexBuffer(std::int32_t kind,
+                                                             const Nerovane::IndexBuffer& source) override
+    {
+        auto copy = std::make_unique<Nerovane::IndexBuffer_D3D7>(source.capacity, kind);
+        copy->indexCount = source.indexCount;
+        for (std::uint32_t i = 0; i < source.capacity; ++i)
+            Nerovane::SetIndex(*copy, i, source.IndexAt(i));
+        return copy;
+    }
+    std::unique_ptr<Nerovane::IndexBuffer> CreateIndexBuffer(const Nerovane::IndexBuffer& source) override
+    {
+        return CreateIndexBuffer(source.kind, source);
+    }
     void TakeScreenshot(Nerovane::Image&) override {}
     void SetMaterial(const Nerovane::ColourRGBA&, const Nerovane::ColourRGBA&, const Nerovane::ColourRGBA&,
                      const Nerovane::ColourRGBA&, float) override
