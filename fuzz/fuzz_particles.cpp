@@ -8,11 +8,10 @@
 #include "core/FileManager.h"
 #include "formats/ParticleSystemWriter.h"
 #include "platform/PathTranslation.h"
-#include "render/IndexBuffer.h"
+#include "render/GeometryAccess.h"
 #include "render/Model.h"
 #include "render/ParticleSystem.h"
 #include "render/SpriteGroup.h"
-#include "render/VertexBuffer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -59,7 +58,7 @@ void Play(Nerovane::ParticleSystem& system)
         const std::uint32_t vertices = model.indexBuffer->indexCount / 6 * 4;
         for (std::uint32_t v = 0; v < vertices; ++v)
         {
-            const Nerovane::Vector3 p = model.vertexBuffer->Position(v);
+            const Nerovane::Vector3 p = Nerovane::VertexPosition(*model.vertexBuffer, v);
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
                 std::abort();
         }

@@ -5,10 +5,9 @@
 #include "core/MessageManager.h"
 #include "render/Camera.h"
 #include "render/CameraManager.h"
-#include "render/IndexBuffer.h"
+#include "render/GeometryAccess.h"
 #include "render/Model.h"
 #include "render/ModelManager.h"
-#include "render/VertexBuffer.h"
 
 #include <algorithm>
 #include <array>
@@ -150,9 +149,9 @@ void SpriteGroup::WriteIndicesAndTexCoords()
     for (std::uint32_t i = 0; i < spriteCount; ++i)
     {
         for (std::uint32_t k = 0; k < kCorners.size(); ++k)
-            indices.SetIndex(6 * i + k, 4 * i + kCorners[k]);
+            SetIndex(indices, 6 * i + k, 4 * i + kCorners[k]);
         for (std::uint32_t c = 0; c < kTexCoords.size(); ++c)
-            vertices.SetTexCoord(4 * i + c, kTexCoords[c]);
+            SetVertexTexCoord(vertices, 4 * i + c, kTexCoords[c]);
     }
     vertices.Unlock();
     indices.Unlock();
@@ -231,8 +230,8 @@ void SpriteGroup::Update()
         for (std::uint32_t c = 0; c < corners.size(); ++c)
         {
             // Corners beyond float range (or from a broken camera) collapse onto the sprite's place.
-            vertices.SetPosition(4 * k + c, IsFinite(corners[c]) ? corners[c] : sprite.position);
-            vertices.SetColour(4 * k + c, packed);
+            SetVertexPosition(vertices, 4 * k + c, IsFinite(corners[c]) ? corners[c] : sprite.position);
+            GeometryLayout::Write(vertices, 4 * k + c, GeometryLayout::kColour, packed);
         }
     }
     vertices.Unlock();

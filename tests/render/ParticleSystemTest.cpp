@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 #include "formats/MaterialWriter.h"
+#include "render/GeometryAccess.h"
 #include "formats/ParticleSystemWriter.h"
 #include "render/ParticleSystem.h"
 #include "render/ParticleSystemManager.h"
@@ -295,8 +296,9 @@ TEST_F(ParticleSystemTest, ChosenParticleFollowsTheFormulasAtAFixedSeedAndStep)
         EXPECT_NEAR(sprite.colour.z, blend(record.colour[u][2], record.colour[u + 1][2]), 1e-5f) << until;
         EXPECT_NEAR(sprite.colour.w, blend(record.colour[u][3], record.colour[u + 1][3]), 1e-5f) << until;
         groups.Update();
-        EXPECT_EQ(system.spriteGroup->model->vertexBuffer->Colour(0),
-                  PackColour(sprite.colour.x, sprite.colour.y, sprite.colour.z, sprite.colour.w));
+        EXPECT_EQ(VertexColour(*system.spriteGroup->model->vertexBuffer, 0),
+                  system.spriteGroup->model->vertexBuffer->RGBAToColor(sprite.colour.x, sprite.colour.y, sprite.colour.z,
+                                                                       sprite.colour.w));
     }
 }
 
@@ -441,7 +443,7 @@ TEST_F(ParticleSystemTest, BrokenParametersNeverGiveABrokenVertex)
             const std::uint32_t vertices = model.indexBuffer->indexCount / 6 * 4;
             for (std::uint32_t v = 0; v < vertices; ++v)
             {
-                const Vector3 p = model.vertexBuffer->Position(v);
+                const Vector3 p = VertexPosition(*model.vertexBuffer, v);
                 ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
                     << "case " << index << " frame " << frame << " vertex " << v;
             }

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "render/Camera.h"
+#include "render/GeometryAccess.h"
 #include "render/ShaderDescriptor.h"
 #include "render/SpriteGroup.h"
 #include "render/SpriteGroupManager.h"
@@ -26,7 +27,7 @@ protected:
     {
         std::array<Vector3, 4> corners;
         for (std::uint32_t c = 0; c < 4; ++c)
-            corners[c] = group.model->vertexBuffer->Position(4 * k + c);
+            corners[c] = VertexPosition(*group.model->vertexBuffer, 4 * k + c);
         return corners;
     }
 
@@ -60,8 +61,8 @@ TEST_F(SpriteGroupTest, FreeQueueHandsOutTheLastIndexFirstAndTakesReturnsBack)
     const IndexBuffer& indices = *group.model->indexBuffer;
     const std::uint32_t expected[] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
     for (std::uint32_t i = 0; i < 12; ++i)
-        EXPECT_EQ(indices.Index(i), expected[i]) << i;
-    const Vector2 uv = group.model->vertexBuffer->TexCoord(6);
+        EXPECT_EQ(indices.IndexAt(i), expected[i]) << i;
+    const Vector2 uv = VertexTexCoord(*group.model->vertexBuffer, 6);
     EXPECT_EQ(uv.x, 1.0f);
     EXPECT_EQ(uv.y, 0.0f);
 }
@@ -88,8 +89,8 @@ TEST_F(SpriteGroupTest, QuadsFaceTheCameraFarthestFirstWithTheirColours)
     ExpectNear(quad[1], corner({2, 0, -20}, 2.0f, -1, 1));
     ExpectNear(quad[2], corner({2, 0, -20}, 2.0f, 1, -1));
     ExpectNear(quad[3], corner({2, 0, -20}, 2.0f, 1, 1));
-    EXPECT_EQ(group.model->vertexBuffer->Colour(0), PackColour(0.5f, 0.25f, 0.5f, 1.0f));
-    EXPECT_EQ(group.model->vertexBuffer->Colour(7), PackColour(0.0f, 0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(VertexColour(*group.model->vertexBuffer, 0), 0xFF804080u);
+    EXPECT_EQ(VertexColour(*group.model->vertexBuffer, 7), 0x80008000u);
     EXPECT_EQ(group.model->indexBuffer->indexCount, 18u);
     ExpectNear(group.centre, {0.0f, 0.0f, -35.0f / 3.0f});
 
@@ -151,7 +152,7 @@ TEST_F(SpriteGroupTest, BrokenNumbersNeverReachAVertex)
     ASSERT_EQ(group.drawOrder.size(), 2u) << "sprites without a finite place or size are not drawn";
     for (std::uint32_t v = 0; v < 8; ++v)
     {
-        const Vector3 p = group.model->vertexBuffer->Position(v);
+        const Vector3 p = VertexPosition(*group.model->vertexBuffer, v);
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << v;
     }
     EXPECT_TRUE(std::isfinite(group.centre.x));
@@ -167,7 +168,7 @@ TEST_F(SpriteGroupTest, CopiesDrawThroughTheirOwnModelInstance)
     EXPECT_NE(copy.model->vertexBuffer.get(), source.model->vertexBuffer.get());
     EXPECT_EQ(copy.freeSprites, source.freeSprites);
     EXPECT_FALSE(copy.sprites[1].dead);
-    EXPECT_EQ(copy.model->indexBuffer->Index(5), 3u);
+    EXPECT_EQ(copy.model->indexBuffer->IndexAt(5), 3u);
     EXPECT_EQ(models.models.GetCount(), 2);
 
     // Each group is one draw of its live sprites in the overlay group.
