@@ -9,6 +9,7 @@
 #include "render/ShaderUser.h"
 #include "render/SpriteGroup.h"
 #include "render/SpriteGroupManager.h"
+#include "support/RunProgram.h"
 
 #include <cmath>
 #include <functional>
@@ -501,4 +502,31 @@ TEST_F(ParticleSystemTest, CopiesAreSimulatedAndDrawnThroughTheirOwnGroup)
     Frames(10, 0.05f);
     EXPECT_EQ(system.liveCount, live);
     EXPECT_EQ(system.time, time);
+}
+
+TEST(ParticlesTool, PrintsASummaryOrTheReadersError)
+{
+    TestSupport::TempFolder temp;
+    ParticleSystemRecord record;
+    record.version = 203;
+    record.particleCount = 40;
+    record.duration = 0.0f;
+    record.interpolateKeys = 0;
+    record.emissionRate = {5, 0, 0, 0, 0, 0.5f};
+    record.emitterType = 2;
+    const auto bytes = Formats::WriteParticleSystem(record);
+    const std::string file = temp.Write("fire.psf", std::string(bytes.begin(), bytes.end())).string();
+    const auto [status, output] = TestSupport::RunTool("particles " + file);
+    EXPECT_EQ(status, 0);
+    for (const char* line : {"particles 40\n", "duration 0 (never emits)\n", "emission stepped\n",
+                             "rate 5 0 0 0 0 0.5\n", "speed spread 0 0 0 0 0 0\n",
+                             "key 5 direction 0 0 0 spread 1 1 1 colour 1 1 1 1\n", "floor on at -1, bounce 0.9\n",
+                             "emitter points (2)\n", "box -0.5 -0.5 -0.5 to 0.5 0.5 0.5\n", "material stages 0\n",
+                             "is not positive, the system never emits"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << output;
+
+    const std::string bad = temp.Write("bad.psf", std::string(bytes.begin(), bytes.end() - 1)).string();
+    const auto [badStatus, badOutput] = TestSupport::RunTool("particles " + bad);
+    EXPECT_EQ(badStatus, 1);
+    EXPECT_NE(badOutput.find("file format"), std::string::npos) << badOutput;
 }
