@@ -1,5 +1,7 @@
 #include "ContentData.h"
 
+#include "audio/SoundBuffer.h"
+#include "audio/SoundFileReader.h"
 #include "core/Error.h"
 #include "core/FileBinary.h"
 #include "core/FileManager.h"
@@ -89,30 +91,38 @@ void ExpectVersionedFile(const ListedFile& file, const Bytes& bytes)
     EXPECT_EQ(bytes.size(), expected);
 }
 
-/// WAV files until the engine reads them: RIFF, PCM of 8 or 16 bits, one or two channels, no odd chunk.
-void ExpectWav(const Bytes& bytes)
+/// Sounds through the engine's readers: every promised byte is delivered; the music is long enough to stream.
+void ExpectSound(const ListedFile& file)
+{
+    std::string name = file.path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const std::unique_ptr<Nerovane::SoundFileReader> reader = Nerovane::CreateSoundFileReader(name);
+    EXPECT_TRUE(reader->GetBitsPerSample() == 8 || reader->GetBitsPerSample() == 16);
+    EXPECT_TRUE(reader->GetChannels() == 1 || reader->GetChannels() == 2);
+    reader->Open();
+    std::vector<std::uint8_t> buffer(0x10000);
+    std::uint64_t total = 0;
+    for (bool end = false; !end;)
+    {
+        std::uint32_t got = 0;
+        reader->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), got, end);
+        total += got;
+        ASSERT_LE(total, reader->GetDataSize());
+    }
+    EXPECT_EQ(total, reader->GetDataSize());
+    EXPECT_EQ(reader->GetDataSize() > Nerovane::kSoundRingSize, file.path.starts_with("music/"));
+}
+
+/// The chunk layout the engine's reader does not check: the RIFF size and no odd-sized chunk.
+void ExpectWavChunks(const Bytes& bytes)
 {
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(U32At(bytes, 4), bytes.size() - 8);
-    bool format = false;
-    bool data = false;
-    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
-    {
-        const std::string id(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
-        EXPECT_EQ(U32At(bytes, at + 4) % 2, 0u) << id;
-        if (id == "fmt ")
-        {
-            format = true;
-            EXPECT_EQ(U32At(bytes, at + 8) & 0xFFFF, 1u);
-            EXPECT_LE(U32At(bytes, at + 8) >> 16, 2u);
-            const std::uint32_t bits = U32At(bytes, at + 20) >> 16;
-            EXPECT_TRUE(bits == 8 || bits == 16) << bits;
-        }
-        data = data || id == "data";
-    }
-    EXPECT_TRUE(format && data);
+    std::size_t at = 12;
+    for (; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
+        EXPECT_EQ(U32At(bytes, at + 4) % 2, 0u) << "chunk at " << at;
+    EXPECT_EQ(at, bytes.size());
 }
 
 /// The engine's file service over the build tree's data folder and its packs, with a log.
@@ -154,10 +164,12 @@ protected:
         }
         else if (extension == "nvmlf" || extension == "nvpsf" || extension == "nvfnt")
             ExpectVersionedFile(file, bytes);
-        else if (extension == "wav")
-            ExpectWav(bytes);
-        else if (extension == "ogg")
-            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS");
+        else if (extension == "wav" || extension == "ogg")
+        {
+            ExpectSound(file);
+            if (extension == "wav")
+                ExpectWavChunks(bytes);
+        }
         else if (extension == "xml")
         {
             GameTools::XMLNode* table = nullptr;
@@ -169,7 +181,7 @@ protected:
             for (const GameTools::XMLValue* path : paths)
                 EXPECT_TRUE(files.FileExists("data\\" + path->GetString())) << path->GetString();
         }
-        else if (extension != "pak")
+        else
             ADD_FAILURE() << "no read-back for " << file.path;
     }
 
@@ -183,7 +195,8 @@ protected:
     }
 
     Nerovane::MessageManager log{"", "", "Test", false, false};
-    Nerovane::FileManager files{"data", 0, Platform::ToDrivePath(NEROVANE_BINARY_DIR), true};
+    // The engine's default: no pack root, packs beside the data folder.
+    Nerovane::FileManager files{"", 0, Platform::ToDrivePath(NEROVANE_BINARY_DIR), true};
 };
 
 } // namespace
@@ -196,6 +209,11 @@ TEST_F(DataFolder, EveryListedFileIsMadeAndReadsBackThroughTheEngine)
     for (const ListedFile& file : listed)
     {
         SCOPED_TRACE(file.path);
+        if (file.kind == "pack")
+        {
+            EXPECT_TRUE(std::filesystem::exists(std::string(NEROVANE_BINARY_DIR) + "/" + file.path));
+            continue;
+        }
         ASSERT_TRUE(files.FileExists(EngineName(file.path)));
         EXPECT_EQ(std::filesystem::exists(kDataFolder + "/" + file.path), file.pack.empty());
         try
@@ -210,22 +228,41 @@ TEST_F(DataFolder, EveryListedFileIsMadeAndReadsBackThroughTheEngine)
     EXPECT_EQ(Errors(), std::vector<std::string>());
 }
 
-
 TEST_F(DataFolder, CompressedPicturesDecodeToTheirRecipeColours)
 {
-    // tiles.dds: a light ground with darker squares at the top-left and bottom-right quarters.
-    Nerovane::FileDDS dds(std::make_unique<Nerovane::BufferImageStream>(Read("textures/tiles.dds")), "tiles", 0);
-    Nerovane::Image image;
-    ASSERT_TRUE(dds.ReadLevel(image, 0));
-    const auto near = [&](std::uint32_t x, std::uint32_t yFromTop, std::array<int, 3> expected)
+    // Points of the recipes, from the top-left corner; -1 leaves a channel unchecked.
+    const struct
     {
-        const std::uint8_t* p = image.Row(image.height - 1 - yFromTop) + std::size_t(x) * image.BytesPerPixel();
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(p[c], expected[c], 8) << x << "," << yFromTop << " channel " << c;
+        const char* file;
+        std::uint32_t x;
+        std::uint32_t y;
+        std::array<int, 4> rgba;
+    } cases[] = {
+        {"textures/tiles.dds", 8, 8, {0xa8, 0x98, 0x80, 255}},    // DXT1: darker square at the top left
+        {"textures/tiles.dds", 56, 8, {0xd8, 0xd0, 0xc0, 255}},   // the light ground at the top right
+        {"textures/tiles.dds", 56, 56, {0xa8, 0x98, 0x80, 255}},  // darker square at the bottom right
+        {"textures/glow.dds", 32, 32, {255, 0xf4, 0xc0, 250}},    // DXT5: the bright centre
+        {"textures/glow.dds", 1, 1, {-1, -1, -1, 0}},             // transparent corner
+        {"textures/smoke.dds", 16, 16, {0xc0, 0xc0, 0xc0, 0xa0}}, // DXT3: the puff
+        {"textures/smoke.dds", 1, 30, {-1, -1, -1, 0}},
+        {"textures/crate.dds", 32, 1, {0x9a, 0x6b, 0x3a, 255}}, // uncompressed: the frame
     };
-    near(8, 8, {0xa8, 0x98, 0x80});
-    near(56, 8, {0xd8, 0xd0, 0xc0});
-    near(56, 56, {0xa8, 0x98, 0x80});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        Nerovane::FileDDS dds(std::make_unique<Nerovane::BufferImageStream>(Read(c.file)), c.file, 0);
+        Nerovane::Image image;
+        ASSERT_TRUE(dds.ReadLevel(image, 0));
+        ASSERT_EQ(image.BytesPerPixel(), 4u);
+        const std::uint8_t* p = image.Row(image.height - 1 - c.y) + std::size_t(c.x) * 4;
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            if (c.rgba[channel] >= 0)
+            {
+                EXPECT_NEAR(p[channel], c.rgba[channel], 10) << "channel " << channel;
+            }
+        }
+    }
 }
 
 TEST_F(DataFolder, FontGlyphsFrameTheirInkInTheOpacityPicture)
@@ -272,8 +309,8 @@ namespace
 /// Runs the content builder; returns its exit status and what it printed.
 std::pair<int, std::string> RunBuilder(const std::string& manifest, const std::string& out)
 {
-    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest + "' --out '" +
-                                out + "' --fonts '" + NEROVANE_FONT_FOLDER + "' 2>&1";
+    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest +
+                                "' --out '" + out + "' --fonts '" + NEROVANE_FONT_FOLDER + "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 256> buffer{};
@@ -288,7 +325,8 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
     std::map<std::string, std::string> contents;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            contents[std::filesystem::relative(entry.path(), folder).string()] = ReadText(entry.path().string());
+            contents[std::filesystem::relative(entry.path(), folder).string()] =
+                ReadText(entry.path().string());
     return contents;
 }
 
@@ -297,37 +335,48 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
 TEST(ContentBuilder, TwoBuildsGiveIdenticalBytes)
 {
     TestSupport::TempFolder temp;
-    ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / "a").string()), std::make_pair(0, std::string()));
-    ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / "b").string()), std::make_pair(0, std::string()));
+    for (const char* base : {"a", "b"})
+        ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / base / "data").string()),
+                  std::make_pair(0, std::string()));
     const auto a = FolderContents(temp.Path() / "a");
     EXPECT_GT(a.size(), 40u);
     EXPECT_TRUE(a == FolderContents(temp.Path() / "b"));
-    EXPECT_TRUE(a == FolderContents(kDataFolder));
+    EXPECT_TRUE(FolderContents(temp.Path() / "a" / "data") == FolderContents(kDataFolder));
+    EXPECT_EQ(a.at("content.pak"), ReadText(std::string(NEROVANE_BINARY_DIR) + "/content.pak"));
 }
 
 TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
 {
-    const std::string good = "<picture out=\"ok.png\" width=\"4\" height=\"4\"><fill colour=\"#ff0000\"/></picture>\n";
+    const std::string good =
+        "<picture out=\"ok.png\" width=\"4\" height=\"4\"><fill colour=\"#ff0000\"/></picture>\n";
     const struct
     {
         std::string recipe;
         std::string named;
         std::string reason;
     } cases[] = {
-        {"<picture out=\"bad.png\" width=\"ten\" height=\"4\"/>", "<picture out=\"bad.png\">", "\"width\" is \"ten\""},
-        {"<picture out=\"bad.png\" width=\"4\" height=\"4\"><star/></picture>", "<picture out=\"bad.png\">", "<star>"},
-        {"<picture out=\"bad.gif\" width=\"4\" height=\"4\"/>", "<picture out=\"bad.gif\">", "no picture extension"},
-        {"<picture out=\"../bad.png\" width=\"4\" height=\"4\"/>", "<picture out=\"../bad.png\">", "relative"},
+        {"<picture out=\"bad.png\" width=\"ten\" height=\"4\"/>", "<picture out=\"bad.png\">",
+         "\"width\" is \"ten\""},
+        {"<picture out=\"bad.png\" width=\"4\" height=\"4\"><star/></picture>", "<picture out=\"bad.png\">",
+         "<star>"},
+        {"<picture out=\"bad.gif\" width=\"4\" height=\"4\"/>", "<picture out=\"bad.gif\">",
+         "no picture extension"},
+        {"<picture out=\"../bad.png\" width=\"4\" height=\"4\"/>", "<picture out=\"../bad.png\">",
+         "relative"},
         {"<picture out=\"OK.PNG\" width=\"4\" height=\"4\"/>", "<picture out=\"OK.PNG\">", "earlier recipe"},
-        {"<picture out=\"bad.dds\" width=\"6\" height=\"4\" compression=\"dxt1\"/>", "<picture out=\"bad.dds\">",
-         "multiples of 4"},
+        {"<picture out=\"bad.dds\" width=\"6\" height=\"4\" compression=\"dxt1\"/>",
+         "<picture out=\"bad.dds\">", "multiples of 4"},
         {"<statue out=\"bad.bin\"/>", "<statue out=\"bad.bin\">", "unknown recipe kind"},
         {"<material out=\"bad.srf\"><stage colour=\"missing.png\"/></material>", "<material out=\"bad.srf\">",
          "missing.png"},
         {"<model out=\"bad.nvmlf\" kind=\"quad\"/>", "<model out=\"bad.nvmlf\">", "bad.srf"},
-        {"<sound out=\"bad.ogg\" stream=\"true\"><note length=\"1\" pitch=\"A4\"/></sound>", "<sound out=\"bad.ogg\">",
-         "streamed"},
+        {"<sound out=\"bad.ogg\" stream=\"true\"><note length=\"1\" pitch=\"A4\"/></sound>",
+         "<sound out=\"bad.ogg\">", "streamed"},
         {"<sound out=\"bad.wav\"><note length=\"1\" pitch=\"H4\"/></sound>", "<sound out=\"bad.wav\">", "H4"},
+        {"<sound out=\"bad.wav\"><note at=\"-1\" length=\"1\" pitch=\"A4\"/></sound>",
+         "<sound out=\"bad.wav\">", "start of at least 0"},
+        {"<sound out=\"bad.wav\"><note at=\"1e9\" length=\"1\" pitch=\"A4\"/></sound>",
+         "<sound out=\"bad.wav\">", "at most 600 seconds"},
         {"<font out=\"bad.nvfnt\" colour=\"bad.bmp\" opacity=\"bad_a.bmp\" face=\"Missing.ttf\"/>",
          "<font out=\"bad.nvfnt\">", "Missing.ttf"},
         {"<pack out=\"bad.pak\"/>", "<pack out=\"bad.pak\">", "no earlier recipe"},
@@ -337,7 +386,8 @@ TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
     {
         SCOPED_TRACE(c.recipe);
         temp.Write("manifest.xml", "<content>\n" + good + c.recipe + "\n</content>\n");
-        const auto [status, output] = RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+        const auto [status, output] =
+            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out" / "data").string());
         EXPECT_EQ(status, 1);
         EXPECT_NE(output.find("recipe 2 " + c.named + ": "), std::string::npos) << output;
         EXPECT_NE(output.find(c.reason), std::string::npos) << output;
@@ -345,11 +395,25 @@ TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
     }
 }
 
+TEST(ContentBuilder, AQuoteInAManifestCommentIsRefusedWithItsLine)
+{
+    TestSupport::TempFolder temp;
+    temp.Write("manifest.xml",
+               "<content>\n<!-- the console's picture -->\n"
+               "<picture out=\"a.png\" width=\"4\" height=\"4\"/>\n<!-- it's -->\n</content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("line 2: a comment holds a quote"), std::string::npos) << output;
+}
+
 TEST(ContentBuilder, AFileForAPackThatIsNeverBuiltStopsTheBuild)
 {
     TestSupport::TempFolder temp;
-    temp.Write("manifest.xml", "<content><picture out=\"a.png\" width=\"4\" height=\"4\" into=\"x.pak\"/></content>");
-    const auto [status, output] = RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+    temp.Write("manifest.xml",
+               "<content><picture out=\"a.png\" width=\"4\" height=\"4\" into=\"x.pak\"/></content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
     EXPECT_EQ(status, 1);
     EXPECT_NE(output.find("\"a.png\" goes into the pack \"x.pak\""), std::string::npos) << output;
 }

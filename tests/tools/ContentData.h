@@ -55,8 +55,8 @@ inline std::vector<ListedFile> ListManifest(const std::string& manifestPath)
         const bool picture = recipe->GetName() == "picture";
         for (const char* attribute : {"out", "colour", "opacity"})
             if (!text(attribute).empty())
-                files.push_back({recipe->GetName(), text(attribute), text("into"), picture ? number("width") : 0,
-                                 picture ? number("height") : 0});
+                files.push_back({recipe->GetName(), text(attribute), text("into"),
+                                 picture ? number("width") : 0, picture ? number("height") : 0});
     }
     return files;
 }

@@ -96,8 +96,9 @@ float Canvas::Segment(float px, float py, float x1, float y1, float x2, float y2
     const float dx = x2 - x1;
     const float dy = y2 - y1;
     const float lengthSquared = dx * dx + dy * dy;
-    const float t = lengthSquared > 0.0f ? std::clamp(((px - x1) * dx + (py - y1) * dy) / lengthSquared, 0.0f, 1.0f)
-                                         : 0.0f;
+    const float t = lengthSquared > 0.0f
+                        ? std::clamp(((px - x1) * dx + (py - y1) * dy) / lengthSquared, 0.0f, 1.0f)
+                        : 0.0f;
     return CoverageFromDistance(std::hypot(px - (x1 + t * dx), py - (y1 + t * dy)) - halfWidth);
 }
 

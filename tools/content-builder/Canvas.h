@@ -26,7 +26,8 @@ public:
     void Paint(const Colour& colour, const std::function<float(float, float)>& coverage);
     void Fill(const Colour& colour);
 
-    /// The picture in the engine's layout: rows bottom-up, 1, 3 or 4 bytes per pixel (grey is the mean of R, G, B).
+    /// The picture in the engine's layout: rows bottom-up, 1, 3 or 4 bytes per pixel (grey is the mean of R,
+    /// G, B).
     std::vector<std::uint8_t> Bytes(std::uint32_t channels) const;
     /// Half the size, each pixel the mean of four (at least 1 x 1).
     Canvas Halved() const;

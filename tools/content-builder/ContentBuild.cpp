@@ -36,13 +36,22 @@ void WriteBytes(const std::filesystem::path& file, const Bytes& bytes)
 
 void ContentBuild::Emit(const Recipe& recipe, const std::string& path, Bytes bytes)
 {
-    if (path.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(Key(path)) || path.size() > 255)
+    if (path.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(Key(path)) ||
+        path.size() > 255)
         throw RecipeError("\"" + path + "\" is not a relative data path with \"/\" separators");
     const std::string key = Key(path);
     if (index.contains(key))
         throw RecipeError("\"" + path + "\" is made by an earlier recipe");
     index[key] = files.size();
     files.push_back({path, std::move(bytes), recipe.Text("into", "")});
+}
+
+void ContentBuild::EmitPack(const Recipe& recipe, const std::string& path, Bytes bytes)
+{
+    if (path.find('/') != std::string::npos || !path.ends_with(".pak"))
+        throw RecipeError("a pack is a \".pak\" file name without folders, as the engine looks for packs");
+    Emit(recipe, path, std::move(bytes));
+    files.back().besideData = true;
 }
 
 std::vector<ContentFile> ContentBuild::ClaimPackEntries(const std::string& pack)
@@ -66,24 +75,29 @@ const Bytes& ContentBuild::Find(const std::string& path) const
 void ContentBuild::CheckEveryPackBuilt() const
 {
     for (const ContentFile& file : files)
-        if (!file.pack.empty() && std::find(builtPacks.begin(), builtPacks.end(), file.pack) == builtPacks.end())
+        if (!file.pack.empty() &&
+            std::find(builtPacks.begin(), builtPacks.end(), file.pack) == builtPacks.end())
             throw RecipeError("\"" + file.path + "\" goes into the pack \"" + file.pack +
                               "\", which no later <pack> recipe builds");
 }
 
-void ContentBuild::WriteDataFolder(const std::filesystem::path& folder) const
+void ContentBuild::WriteDataFolder(const std::filesystem::path& given) const
 {
+    std::filesystem::path folder = std::filesystem::absolute(given).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
     if (std::filesystem::exists(folder))
     {
         if (!std::filesystem::is_empty(folder) && !std::filesystem::exists(folder / kMarker))
-            throw RecipeError(folder.string() + " exists and was not made by the content builder; not replaced");
+            throw RecipeError(folder.string() +
+                              " exists and was not made by the content builder; not replaced");
         std::filesystem::remove_all(folder);
     }
     std::filesystem::create_directories(folder);
     WriteBytes(folder / kMarker, {});
     for (const ContentFile& file : files)
         if (file.pack.empty())
-            WriteBytes(folder / file.path, file.bytes);
+            WriteBytes((file.besideData ? folder.parent_path() : folder) / file.path, file.bytes);
 }
 
 } // namespace Content

@@ -17,7 +17,8 @@ using Block = std::array<std::array<std::uint8_t, 4>, 16>;
 
 std::uint32_t To565(const std::array<std::uint8_t, 4>& p)
 {
-    return ((p[0] * 31u + 127u) / 255u) << 11 | ((p[1] * 63u + 127u) / 255u) << 5 | ((p[2] * 31u + 127u) / 255u);
+    return ((p[0] * 31u + 127u) / 255u) << 11 | ((p[1] * 63u + 127u) / 255u) << 5 |
+           ((p[2] * 31u + 127u) / 255u);
 }
 
 std::array<int, 3> From565(std::uint32_t c)
@@ -32,8 +33,9 @@ std::array<int, 3> From565(std::uint32_t c)
 void PutColourBlock(std::vector<std::uint8_t>& out, const Block& block)
 {
     const auto brightness = [](const std::array<std::uint8_t, 4>& p) { return 2 * p[0] + 4 * p[1] + p[2]; };
-    const auto [low, high] = std::minmax_element(block.begin(), block.end(), [&](const auto& a, const auto& b)
-                                                 { return brightness(a) < brightness(b); });
+    const auto [low, high] =
+        std::minmax_element(block.begin(), block.end(),
+                            [&](const auto& a, const auto& b) { return brightness(a) < brightness(b); });
     std::uint32_t c0 = To565(*high);
     std::uint32_t c1 = To565(*low);
     if (c0 < c1)
@@ -47,10 +49,12 @@ void PutColourBlock(std::vector<std::uint8_t>& out, const Block& block)
     }
     const std::array<int, 3> a = From565(c0);
     const std::array<int, 3> b = From565(c1);
-    std::array<std::array<int, 3>, 4> palette{};
+    std::array<std::array<int, 3>, 4> palette{a, b};
     for (int c = 0; c < 3; ++c)
-        palette[0][c] = a[c], palette[1][c] = b[c], palette[2][c] = (2 * a[c] + b[c]) / 3,
+    {
+        palette[2][c] = (2 * a[c] + b[c]) / 3;
         palette[3][c] = (a[c] + 2 * b[c]) / 3;
+    }
     std::uint32_t indices = 0;
     for (std::size_t i = 0; i < 16; ++i)
     {
@@ -62,7 +66,10 @@ void PutColourBlock(std::vector<std::uint8_t>& out, const Block& block)
             for (int c = 0; c < 3; ++c)
                 distance += (block[i][c] - palette[k][c]) * (block[i][c] - palette[k][c]);
             if (distance < bestDistance)
-                best = k, bestDistance = distance;
+            {
+                best = k;
+                bestDistance = distance;
+            }
         }
         indices |= static_cast<std::uint32_t>(best) << (2 * i);
     }
@@ -80,7 +87,10 @@ void PutInterpolatedAlpha(std::vector<std::uint8_t>& out, const Block& block)
     std::uint32_t a0 = 0;
     std::uint32_t a1 = 255;
     for (const auto& p : block)
-        a0 = std::max<std::uint32_t>(a0, p[3]), a1 = std::min<std::uint32_t>(a1, p[3]);
+    {
+        a0 = std::max<std::uint32_t>(a0, p[3]);
+        a1 = std::min<std::uint32_t>(a1, p[3]);
+    }
     Formats::PutU8(out, a0);
     Formats::PutU8(out, a1);
     std::uint64_t indices = 0;
@@ -91,8 +101,9 @@ void PutInterpolatedAlpha(std::vector<std::uint8_t>& out, const Block& block)
             palette[k + 1] = static_cast<int>(((7 - k) * a0 + k * a1) / 7);
         for (std::size_t i = 0; i < 16; ++i)
         {
-            const auto nearest = std::min_element(palette.begin(), palette.end(), [&](int x, int y)
-                                                  { return std::abs(x - block[i][3]) < std::abs(y - block[i][3]); });
+            const auto nearest = std::min_element(
+                palette.begin(), palette.end(),
+                [&](int x, int y) { return std::abs(x - block[i][3]) < std::abs(y - block[i][3]); });
             indices |= static_cast<std::uint64_t>(nearest - palette.begin()) << (3 * i);
         }
     }

@@ -78,11 +78,16 @@ std::vector<Glyph> RenderGlyphs(FT_Face face, const std::vector<std::uint16_t>& 
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
-        Glyph glyph{character, static_cast<int>((slot->advance.x + 32) >> 6), slot->bitmap_left, slot->bitmap_top,
-                    static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows)};
+        Glyph glyph{character,
+                    static_cast<int>((slot->advance.x + 32) >> 6),
+                    slot->bitmap_left,
+                    slot->bitmap_top,
+                    static_cast<int>(slot->bitmap.width),
+                    static_cast<int>(slot->bitmap.rows)};
         for (int row = 0; row < glyph.rows; ++row)
         {
-            const std::uint8_t* line = slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
+            const std::uint8_t* line =
+                slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
             glyph.coverage.insert(glyph.coverage.end(), line, line + glyph.width);
         }
         if (glyph.advance > 0)
@@ -90,6 +95,8 @@ std::vector<Glyph> RenderGlyphs(FT_Face face, const std::vector<std::uint16_t>& 
     }
     return glyphs;
 }
+
+constexpr int kLargestPicture = 4096;
 
 /// Places the cells in rows of the given width; returns the picture height, a power of two.
 int PlaceCells(std::vector<Glyph>& glyphs, int width, int lineHeight)
@@ -113,6 +120,9 @@ int PlaceCells(std::vector<Glyph>& glyphs, int width, int lineHeight)
     int height = 1;
     while (height < y + lineHeight + kGap)
         height *= 2;
+    if (height > kLargestPicture)
+        throw RecipeError("the glyphs need a picture over " + std::to_string(kLargestPicture) +
+                          " pixels high; choose a wider picture or fewer characters");
     return height;
 }
 
@@ -140,7 +150,7 @@ void BuildFont(const Recipe& recipe, ContentBuild& build)
 {
     const std::string faceFile = (build.FontFolder() / recipe.Text("face")).string();
     const int pixels = recipe.Integer("size", 16, 4, 256);
-    const int width = recipe.Integer("picture-width", 256, 16, 4096);
+    const int width = recipe.Integer("picture-width", 256, 16, kLargestPicture);
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
         throw RecipeError("FreeType cannot start");
@@ -206,8 +216,8 @@ void BuildFontTable(const Recipe& recipe, ContentBuild& build)
         font.monospace = entry.Flag("monospace", false);
         font.letterCase = entry.Text("case", "");
         if (entry.Has("space"))
-            font.properties = Formats::FontPropertiesRecord{static_cast<float>(entry.Number("space")), std::nullopt,
-                                                            std::nullopt};
+            font.properties = Formats::FontPropertiesRecord{static_cast<float>(entry.Number("space")),
+                                                            std::nullopt, std::nullopt};
         fonts.push_back(font);
     }
     const std::string text = Formats::WriteFontTable(fonts);

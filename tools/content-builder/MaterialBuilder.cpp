@@ -27,7 +27,8 @@ std::uint32_t AnimationMode(const Recipe& stage)
     const std::string name = stage.Text("animation", "none");
     const auto found = modes.find(name);
     if (found == modes.end())
-        throw RecipeError("animation \"" + name + "\" is not none, atlas, numbered, numbered-opacity or numbered-both");
+        throw RecipeError("animation \"" + name +
+                          "\" is not none, atlas, numbered, numbered-opacity or numbered-both");
     return found->second;
 }
 
@@ -54,7 +55,8 @@ Formats::MaterialStageRecord Stage(const Recipe& stage, const ContentBuild& buil
     record.columns = static_cast<std::uint32_t>(stage.Integer("columns", 1, 1, 256));
     record.rows = static_cast<std::uint32_t>(stage.Integer("rows", 1, 1, 256));
     const int cells = static_cast<int>(record.columns * record.rows);
-    record.frameCount = static_cast<std::uint32_t>(stage.Integer("frames", record.mode == 1 ? cells : 1, 1, 10000));
+    record.frameCount =
+        static_cast<std::uint32_t>(stage.Integer("frames", record.mode == 1 ? cells : 1, 1, 10000));
     if (record.mode == 1 && record.frameCount > record.columns * record.rows)
         throw RecipeError("an atlas of " + std::to_string(cells) + " cells cannot hold " +
                           std::to_string(record.frameCount) + " frames");
@@ -77,9 +79,9 @@ void BuildMaterial(const Recipe& recipe, ContentBuild& build)
         material.sourceBlend = 4;
         material.destinationBlend = 5;
     }
-    const Colour colours[4] = {recipe.ColourValue("diffuse", {1, 1, 1, 1}), recipe.ColourValue("ambient", {1, 1, 1, 1}),
-                               recipe.ColourValue("specular", {1, 1, 1, 1}),
-                               recipe.ColourValue("emissive", {0, 0, 0, 1})};
+    const Colour colours[4] = {
+        recipe.ColourValue("diffuse", {1, 1, 1, 1}), recipe.ColourValue("ambient", {1, 1, 1, 1}),
+        recipe.ColourValue("specular", {1, 1, 1, 1}), recipe.ColourValue("emissive", {0, 0, 0, 1})};
     for (int i = 0; i < 4; ++i)
         std::copy(colours[i].begin(), colours[i].end(), material.colours[i]);
     const std::vector<Recipe> stages = recipe.Children("stage");

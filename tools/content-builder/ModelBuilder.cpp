@@ -159,7 +159,8 @@ ModelVertexRecord Posed(const ModelVertexRecord& vertex, const Pose& pose)
     ModelVertexRecord out = vertex;
     const Float3 p{vertex.position[0] * pose.scale[0], vertex.position[1] * pose.scale[1],
                    vertex.position[2] * pose.scale[2]};
-    out.position = {c * p[0] - s * p[1] + pose.move[0], s * p[0] + c * p[1] + pose.move[1], p[2] + pose.move[2]};
+    out.position = {c * p[0] - s * p[1] + pose.move[0], s * p[0] + c * p[1] + pose.move[1],
+                    p[2] + pose.move[2]};
     const Float3 n{vertex.normal[0] / pose.scale[0], vertex.normal[1] / pose.scale[1],
                    vertex.normal[2] / pose.scale[2]};
     const Float3 turned{c * n[0] - s * n[1], s * n[0] + c * n[1], n[2]};
@@ -211,23 +212,25 @@ ModelRecord SkinnedBar(const Recipe& recipe)
     {
         const double bend = PoseAt(keys, static_cast<float>(f)).turn * std::numbers::pi / 360.0;
         model.keys.push_back({});
-        model.keys.push_back({{0, 0, joint}, {static_cast<float>(std::sin(bend)), 0, 0,
-                                              static_cast<float>(std::cos(bend))}, {1, 1, 1}});
+        model.keys.push_back({{0, 0, joint},
+                              {static_cast<float>(std::sin(bend)), 0, 0, static_cast<float>(std::cos(bend))},
+                              {1, 1, 1}});
     }
 
     static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int ring = 0; ring <= segments; ++ring)
     {
         const float z = height * static_cast<float>(ring) / static_cast<float>(segments);
-        const float upper = std::clamp((z - joint) / (height / static_cast<float>(segments)) + 0.5f, 0.0f, 1.0f);
+        const float upper =
+            std::clamp((z - joint) / (height / static_cast<float>(segments)) + 0.5f, 0.0f, 1.0f);
         for (int k = 0; k < 4; ++k)
         {
             const float x = corners[k][0] * half;
             const float y = corners[k][1] * half;
             const float length = std::sqrt(2.0f);
             const Float3 normal{corners[k][0] / length, corners[k][1] / length, 0};
-            Formats::ModelSkinVertexRecord vertex{static_cast<float>(k) / 4.0f,
-                                                  static_cast<float>(ring) / static_cast<float>(segments), {}};
+            Formats::ModelSkinVertexRecord vertex{
+                static_cast<float>(k) / 4.0f, static_cast<float>(ring) / static_cast<float>(segments), {}};
             if (upper < 1.0f)
                 vertex.influences.push_back({0, 1.0f - upper, normal, {x, y, z}});
             if (upper > 0.0f)

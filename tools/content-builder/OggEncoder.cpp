@@ -32,7 +32,8 @@ struct Encoder
     Encoder(std::uint32_t channels, std::uint32_t sampleRate, float quality, int serial)
     {
         vorbis_info_init(&info);
-        if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate), quality) != 0)
+        if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate),
+                                   quality) != 0)
         {
             vorbis_info_clear(&info);
             throw RecipeError("the Vorbis encoder refuses these channels, rate or quality");

@@ -139,16 +139,17 @@ void DrawLayer(Canvas& canvas, const Recipe& layer, const Area& area, const Area
         canvas.Paint(layer.ColourValue("colour", kWhite),
                      [&](float px, float py)
                      {
-                         return Canvas::Segment(px, py, ox + static_cast<float>(p[0]), oy + static_cast<float>(p[1]),
-                                                ox + static_cast<float>(p[2]), oy + static_cast<float>(p[3]), half);
+                         return Canvas::Segment(px, py, ox + static_cast<float>(p[0]),
+                                                oy + static_cast<float>(p[1]), ox + static_cast<float>(p[2]),
+                                                oy + static_cast<float>(p[3]), half);
                      });
     }
     else if (kind == "cell")
     {
         const int column = layer.Integer("column", 0, 0, 1 << 16);
         const int row = layer.Integer("row", 0, 0, 1 << 16);
-        const Area inner{static_cast<float>(column) * cell.width, static_cast<float>(row) * cell.height, cell.width,
-                         cell.height};
+        const Area inner{static_cast<float>(column) * cell.width, static_cast<float>(row) * cell.height,
+                         cell.width, cell.height};
         if (inner.x + inner.width > static_cast<float>(canvas.Width()) ||
             inner.y + inner.height > static_cast<float>(canvas.Height()))
             throw RecipeError("<cell> column " + std::to_string(column) + " row " + std::to_string(row) +
@@ -231,7 +232,8 @@ Bytes Encode(const Recipe& recipe, const std::string& path, const Canvas& canvas
     if (extension == "tga")
         return Formats::WriteTga(view, {recipe.Flag("rle", false), false, 0, false});
     if (extension == "bmp")
-        return Formats::WriteBmp(view, {static_cast<std::uint32_t>(recipe.Integer("bits", 24, 8, 32)), false});
+        return Formats::WriteBmp(view,
+                                 {static_cast<std::uint32_t>(recipe.Integer("bits", 24, 8, 32)), false});
     if (extension == "dds")
         return EncodeDds(recipe, canvas);
     throw RecipeError("\"" + path + "\" has no picture extension (png, jpg, tga, bmp, dds)");
@@ -249,7 +251,8 @@ void BuildPicture(const Recipe& recipe, ContentBuild& build)
     int columns = 1;
     int rows = 1;
     const std::string cells = recipe.Text("cells", "1x1");
-    if (std::sscanf(cells.c_str(), "%dx%d", &columns, &rows) != 2 || columns < 1 || rows < 1 ||
+    char extra = 0;
+    if (std::sscanf(cells.c_str(), "%dx%d%c", &columns, &rows, &extra) != 2 || columns < 1 || rows < 1 ||
         width % columns != 0 || height % rows != 0)
         throw RecipeError("cells \"" + cells + "\" do not divide the picture into whole cells");
     Canvas canvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));

@@ -22,6 +22,8 @@ namespace
 
 /// PCM beyond this many bytes is streamed by the engine's sound buffers.
 constexpr std::size_t kStreamingThreshold = 0x90000;
+/// Seconds; keeps a mistyped note from asking for gigabytes.
+constexpr double kLongestSound = 600.0;
 
 enum class Wave
 {
@@ -151,11 +153,20 @@ double WaveAt(Wave wave, double phase, std::uint32_t& seed)
 }
 
 /// Interleaved samples of every note, an even number of frames so no chunk is odd-sized.
-std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels, std::uint32_t rate, double tail)
+std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels, std::uint32_t rate,
+                          double tail)
 {
     double end = 0.0;
     for (const Note& note : notes)
+    {
+        if (note.start < 0.0 || note.length <= 0.0 || note.frequency <= 0.0)
+            throw RecipeError(
+                "a note needs a start of at least 0, a positive length and a positive frequency");
         end = std::max(end, note.start + note.length + note.voice.release);
+    }
+    if (tail < 0.0 || end + tail > kLongestSound)
+        throw RecipeError("a sound lasts at most " + std::to_string(static_cast<int>(kLongestSound)) +
+                          " seconds, with a tail of at least 0");
     auto frames = static_cast<std::size_t>(std::ceil((end + tail) * rate));
     frames += frames % 2;
     std::vector<double> mix(frames * channels, 0.0);
@@ -163,7 +174,8 @@ std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels
     for (const Note& note : notes)
     {
         const auto first = static_cast<std::size_t>(note.start * rate);
-        const auto last = std::min(frames, static_cast<std::size_t>((note.start + note.length + note.voice.release) * rate) + 1);
+        const auto last = std::min(
+            frames, static_cast<std::size_t>((note.start + note.length + note.voice.release) * rate) + 1);
         const double left = note.voice.volume * std::min(1.0, 1.0 - note.voice.pan);
         const double right = note.voice.volume * std::min(1.0, 1.0 + note.voice.pan);
         for (std::size_t i = first; i < last; ++i)
@@ -196,7 +208,8 @@ Bytes Pcm(const std::vector<float>& samples, std::uint32_t bits)
             data.push_back(static_cast<std::uint8_t>(128 + std::lround(sample * 127.0f)));
             continue;
         }
-        const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
+        const auto value =
+            static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
         data.push_back(static_cast<std::uint8_t>(value));
         data.push_back(static_cast<std::uint8_t>(value >> 8));
     }
@@ -227,7 +240,8 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
         const Voice voice = ReadVoice(child, outer);
         if (child.Kind() == "note")
         {
-            const double frequency = child.Has("pitch") ? Frequency(child.Text("pitch")) : child.Number("frequency");
+            const double frequency =
+                child.Has("pitch") ? Frequency(child.Text("pitch")) : child.Number("frequency");
             notes.push_back({child.Number("at", 0.0), child.Number("length"), frequency, voice});
         }
         else if (child.Kind() == "voice")
@@ -240,7 +254,8 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
     const std::vector<float> samples = Render(notes, channels, rate, recipe.Number("tail", 0.0));
 
     const std::string extension = Nerovane::ToLower(path.substr(path.rfind('.') + 1));
-    const std::uint32_t bits = extension == "ogg" ? 16u : static_cast<std::uint32_t>(recipe.Integer("bits", 16, 8, 16));
+    const std::uint32_t bits =
+        extension == "ogg" ? 16u : static_cast<std::uint32_t>(recipe.Integer("bits", 16, 8, 16));
     if (bits != 8 && bits != 16)
         throw RecipeError("a sound has 8 or 16 bits");
     const std::size_t pcmBytes = samples.size() * bits / 8;

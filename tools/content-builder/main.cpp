@@ -1,13 +1,15 @@
 /// @file
 /// nerovane-content: builds the data folder from the content manifest.
-///   nerovane-content --manifest content/manifest.xml --out build/data --fonts /usr/share/fonts/truetype/dejavu
-/// Every recipe runs in manifest order; the first one that fails stops the build with a message naming it, and
-/// the data folder is written only when every recipe succeeded.
+///   nerovane-content --manifest content/manifest.xml --out build/data --fonts
+///   /usr/share/fonts/truetype/dejavu
+/// Every recipe runs in manifest order; the first one that fails stops the build with a message naming it,
+/// and the data folder is written only when every recipe succeeded.
 #include "Builders.h"
 
 #include "core/Error.h"
 #include "core/XMLParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -22,10 +24,10 @@ using Builder = void (*)(const Content::Recipe&, Content::ContentBuild&);
 const std::map<std::string, Builder>& Builders()
 {
     static const std::map<std::string, Builder> builders{
-        {"picture", Content::BuildPicture},   {"material", Content::BuildMaterial},
-        {"model", Content::BuildModel},       {"particles", Content::BuildParticles},
-        {"font", Content::BuildFont},         {"font-table", Content::BuildFontTable},
-        {"sound", Content::BuildSound},       {"pack", Content::BuildPack},
+        {"picture", Content::BuildPicture}, {"material", Content::BuildMaterial},
+        {"model", Content::BuildModel},     {"particles", Content::BuildParticles},
+        {"font", Content::BuildFont},       {"font-table", Content::BuildFontTable},
+        {"sound", Content::BuildSound},     {"pack", Content::BuildPack},
     };
     return builders;
 }
@@ -54,6 +56,23 @@ bool ReadOptions(int argc, char** argv, Options& options)
     return argc % 2 == 1 && !options.manifest.empty() && !options.out.empty();
 }
 
+/// The engine's XML reader skips quoted text in bulk, also inside comments, so a lone quote in a comment
+/// would silently swallow the recipes up to the next quote of that kind.
+void CheckComments(const std::string& text)
+{
+    for (std::size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open + 4))
+    {
+        const std::size_t close = text.find("-->", open);
+        const std::size_t quote = text.find_first_of("'\"", open);
+        if (quote == std::string::npos || quote > close)
+            continue;
+        const auto line =
+            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(quote), '\n');
+        throw Content::RecipeError("line " + std::to_string(line) +
+                                   ": a comment holds a quote, which the XML reader takes for a value");
+    }
+}
+
 /// The manifest's root element; the text is taken byte for byte (recipes are ASCII).
 std::unique_ptr<GameTools::XMLNode> ReadManifest(const std::string& path)
 {
@@ -61,6 +80,7 @@ std::unique_ptr<GameTools::XMLNode> ReadManifest(const std::string& path)
     if (!in)
         throw Content::RecipeError("cannot read the manifest " + path);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CheckComments(bytes);
     std::wstring text;
     for (const char c : bytes)
         text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
@@ -72,7 +92,8 @@ std::unique_ptr<GameTools::XMLNode> ReadManifest(const std::string& path)
 /// `<kind out="...">`, the recipe as the author finds it in the manifest.
 std::string Describe(const Content::Recipe& recipe, std::size_t number)
 {
-    return "recipe " + std::to_string(number) + " <" + recipe.Kind() + " out=\"" + recipe.Text("out", "") + "\">";
+    return "recipe " + std::to_string(number) + " <" + recipe.Kind() + " out=\"" + recipe.Text("out", "") +
+           "\">";
 }
 
 int Build(const Options& options)
@@ -85,6 +106,11 @@ int Build(const Options& options)
     catch (const Nerovane::Error& error)
     {
         std::fprintf(stderr, "nerovane-content: %s: %s\n", options.manifest.c_str(), error.message.c_str());
+        return 1;
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "nerovane-content: %s: %s\n", options.manifest.c_str(), error.what());
         return 1;
     }
     Content::ContentBuild build(options.fonts);
@@ -101,12 +127,14 @@ int Build(const Options& options)
         }
         catch (const std::exception& error)
         {
-            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(recipe, number).c_str(), error.what());
+            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(recipe, number).c_str(),
+                         error.what());
             return 1;
         }
         catch (const Nerovane::Error& error)
         {
-            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(recipe, number).c_str(), error.message.c_str());
+            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(recipe, number).c_str(),
+                         error.message.c_str());
             return 1;
         }
     }
