@@ -128,6 +128,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& source)
         ownGroup = std::make_unique<SpriteGroup>(*source.spriteGroup);
         spriteGroup = ownGroup.get();
     }
+    // No particle of the copy owns the sprites a running source had out: they would be drawn for ever.
+    spriteGroup->Clear();
     ResetParticles();
 }
 

@@ -110,9 +110,7 @@ SpriteGroup::SpriteGroup(std::uint32_t count, const ShaderDescriptor& descriptor
         model = ownModel.get();
     }
     WriteIndicesAndTexCoords();
-    freeSprites.reserve(spriteCount);
-    for (std::uint32_t i = 0; i < spriteCount; ++i)
-        freeSprites.push_back(i);
+    Clear();
     drawOrder.reserve(spriteCount);
 }
 
@@ -178,6 +176,16 @@ void SpriteGroup::ReturnSprite(std::uint32_t index)
         return;
     sprites[index].dead = true;
     freeSprites.push_back(index);
+}
+
+void SpriteGroup::Clear()
+{
+    for (Sprite& sprite : sprites)
+        sprite.dead = true;
+    freeSprites.clear();
+    freeSprites.reserve(spriteCount);
+    for (std::uint32_t i = 0; i < spriteCount; ++i)
+        freeSprites.push_back(i);
 }
 
 void SpriteGroup::Update()

@@ -55,6 +55,8 @@ public:
     std::uint32_t AddSprite(const Vector3& position, float size, const Vector4& colour);
     /// Marks a live sprite dead and queues its index to be handed out next; anything else is ignored.
     void ReturnSprite(std::uint32_t index);
+    /// Every sprite dead and the free queue whole again, handing out indices as a new group does.
+    void Clear();
     /// Once per frame while the model is visible: orders the live sprites and writes their quads.
     void Update();
 

@@ -496,6 +496,12 @@ TEST_F(ParticleSystemTest, CopiesAreSimulatedAndDrawnThroughTheirOwnGroup)
     EXPECT_EQ(renderer.TakeCalls("Draw fire"),
               std::vector<std::string>{"Draw fire list " + std::to_string(2 * system.liveCount)});
 
+    // A copy of a running system starts with no sprite out.
+    ParticleSystem& copy = *systems.CreateParticleSystem(system);
+    EXPECT_EQ(copy.spriteGroup->freeSprites, templateSystem->spriteGroup->freeSprites);
+    copy.spriteGroup->Update();
+    EXPECT_EQ(copy.spriteGroup->model->indexBuffer->indexCount, 0u);
+
     system.paused = true;
     const std::uint32_t live = system.liveCount;
     const float time = system.time;
