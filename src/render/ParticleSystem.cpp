@@ -147,8 +147,8 @@ ParticleSystem::ParticleSystem(const std::string& path, bool mipMapping) : name(
     }
     if (particleCount > SpriteGroup::kMaxSprites)
     {
-        LogWarning("Particle system \"" + path + "\": " + std::to_string(particleCount) + " particles, limited to " +
-                   std::to_string(SpriteGroup::kMaxSprites));
+        LogWarning("Particle system \"" + path + "\": " + std::to_string(particleCount) +
+                   " particles, limited to " + std::to_string(SpriteGroup::kMaxSprites));
         particleCount = SpriteGroup::kMaxSprites;
     }
     if (!(parameters.duration > 0.0f))
@@ -166,7 +166,8 @@ ParticleSystem::~ParticleSystem()
         manager->ForgetOneShot(this);
     if (ownGroup != nullptr)
         return;
-    if (SpriteGroupManager* groups = SpriteGroupManager::Get(); groups != nullptr && groups->groups.Remove(spriteGroup))
+    if (SpriteGroupManager* groups = SpriteGroupManager::Get();
+        groups != nullptr && groups->groups.Remove(spriteGroup))
         delete spriteGroup;
 }
 
@@ -210,7 +211,8 @@ void ParticleSystem::ReadParameters(FileBinary& file, std::uint32_t version)
     for (Vector3& spread : p.directionSpread)
         spread = ReadVector3(file);
     for (Vector4& colour : p.colour)
-        colour = {ReadValue<float>(file), ReadValue<float>(file), ReadValue<float>(file), ReadValue<float>(file)};
+        colour = {ReadValue<float>(file), ReadValue<float>(file), ReadValue<float>(file),
+                  ReadValue<float>(file)};
     ReadKeys(file, p.size);
     ReadKeys(file, p.speed);
     if (version == kFileVersion)
@@ -331,8 +333,9 @@ void ParticleSystem::Emit(float seconds)
     {
         const float whole = std::floor(emissionAccumulator);
         emissionAccumulator -= whole;
-        const std::size_t count =
-            whole < static_cast<float>(freeParticles.size()) ? static_cast<std::size_t>(whole) : freeParticles.size();
+        const std::size_t count = whole < static_cast<float>(freeParticles.size())
+                                      ? static_cast<std::size_t>(whole)
+                                      : freeParticles.size();
         for (std::size_t n = 0; n < count; ++n)
             EmitOne(lifetime, lifetimeSpread);
     }

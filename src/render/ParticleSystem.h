@@ -50,9 +50,12 @@ struct ParticleSystemParameters
     Keys lifetimeSpread{};
     /// The rest are keys over each particle's own life.
     std::array<Vector3, kParticleKeys> direction{};
-    std::array<Vector3, kParticleKeys> directionSpread{
-        {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f},
-         {1.0f, 1.0f, 1.0f}}};
+    std::array<Vector3, kParticleKeys> directionSpread{{{1.0f, 1.0f, 1.0f},
+                                                        {1.0f, 1.0f, 1.0f},
+                                                        {1.0f, 1.0f, 1.0f},
+                                                        {1.0f, 1.0f, 1.0f},
+                                                        {1.0f, 1.0f, 1.0f},
+                                                        {1.0f, 1.0f, 1.0f}}};
     /// R, G, B, A.
     std::array<Vector4, kParticleKeys> colour{{{1.0f, 1.0f, 1.0f, 1.0f},
                                                {1.0f, 1.0f, 1.0f, 1.0f},

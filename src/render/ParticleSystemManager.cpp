@@ -8,7 +8,6 @@
 #include "render/ParticleSystem.h"
 #include "render/SpriteGroup.h"
 
-
 namespace Nerovane
 {
 
@@ -16,7 +15,8 @@ ParticleSystemManager::ParticleSystemManager() = default;
 
 ParticleSystemManager::~ParticleSystemManager() = default;
 
-std::unique_ptr<ParticleSystem> ParticleSystemManager::LoadParticleSystem(const std::string& path, bool mipMapping)
+std::unique_ptr<ParticleSystem> ParticleSystemManager::LoadParticleSystem(const std::string& path,
+                                                                          bool mipMapping)
 {
     try
     {

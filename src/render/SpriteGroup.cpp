@@ -206,7 +206,8 @@ void SpriteGroup::Update()
         drawOrder.push_back(i);
     }
     if (depthSort)
-        std::stable_sort(drawOrder.begin(), drawOrder.end(), [&](std::uint32_t a, std::uint32_t b)
+        std::stable_sort(drawOrder.begin(), drawOrder.end(),
+                         [&](std::uint32_t a, std::uint32_t b)
                          { return SortDepth(sprites[a].depth) > SortDepth(sprites[b].depth); });
 
     const auto live = static_cast<std::uint32_t>(drawOrder.size());
@@ -214,8 +215,8 @@ void SpriteGroup::Update()
     vertices.Lock(0, 4 * live);
     const Vector3 right = axes.right;
     const Vector3 up = axes.up;
-    const std::array<Vector3, 4> offsets{Scale(Add(right, up), -1.0f), Subtract(up, right), Subtract(right, up),
-                                         Add(right, up)};
+    const std::array<Vector3, 4> offsets{Scale(Add(right, up), -1.0f), Subtract(up, right),
+                                         Subtract(right, up), Add(right, up)};
     for (std::uint32_t k = 0; k < live; ++k)
     {
         const Sprite& sprite = sprites[drawOrder[k]];

@@ -2,8 +2,8 @@
 
 #include "core/Random.h"
 #include "formats/MaterialWriter.h"
-#include "render/GeometryAccess.h"
 #include "formats/ParticleSystemWriter.h"
+#include "render/GeometryAccess.h"
 #include "render/ParticleSystem.h"
 #include "render/ParticleSystemManager.h"
 #include "render/ShaderUser.h"
@@ -150,9 +150,11 @@ TEST_F(ParticleSystemTest, BadFilesGiveTheDefaultSystemWithTheLoggedError)
         {"size field one too many", WithSizeField(good, 454), "Incorrect \"fx/bad.psf\" file format"},
         {"cut short, size field matching", WithSizeField({good.begin(), good.end() - 8}, 445),
          "Incorrect \"fx/bad.psf\" file format"},
-        {"a byte too many, size field matching", WithSizeField(extra, 454), "Incorrect \"fx/bad.psf\" file format"},
+        {"a byte too many, size field matching", WithSizeField(extra, 454),
+         "Incorrect \"fx/bad.psf\" file format"},
         {"magic", magic, "Incorrect \"fx/bad.psf\" file format"},
-        {"version", Formats::WriteParticleSystem(newer), "Incorrect \"fx/bad.psf\" format version, current is 204"},
+        {"version", Formats::WriteParticleSystem(newer),
+         "Incorrect \"fx/bad.psf\" format version, current is 204"},
         {"header only", {good.begin(), good.begin() + 9}, "fx/bad.psf"},
         {"empty", {}, "fx/bad.psf"},
     };
@@ -241,13 +243,14 @@ TEST_F(ParticleSystemTest, ChosenParticleFollowsTheFormulasAtAFixedSeedAndStep)
     record.speed = {1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f};
     record.speedSpread.fill(0.2f);
     record.size = {1, 2, 3, 4, 5, 6};
-    record.colour = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 0.5f}, {0, 1, 1, 0.25f}, {1, 1, 1, 0}}};
+    record.colour = {
+        {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 0.5f}, {0, 1, 1, 0.25f}, {1, 1, 1, 0}}};
     record.emitterType = 1;
     ParticleSystem& system = Started(record);
     system.position = {10, 20, 30};
 
-    // The draws in the order the system makes them: start point, lifetime, three per particle key except key 3
-    // (copied from key 2), then the six speeds.
+    // The draws in the order the system makes them: start point, lifetime, three per particle key except key
+    // 3 (copied from key 2), then the six speeds.
     constexpr std::uint32_t kSeed = 12345;
     SetRandomSeed(kSeed);
     const Vector3 start{10 + RandomFloatRange(-0.5f, 0.5f), 20 + RandomFloatRange(-0.5f, 0.5f),
@@ -285,7 +288,8 @@ TEST_F(ParticleSystemTest, ChosenParticleFollowsTheFormulasAtAFixedSeedAndStep)
         const Sprite& sprite = SpriteOf(system, 0);
         EXPECT_NEAR(sprite.position.x, expected.x, 1e-3f) << until;
         EXPECT_EQ(sprite.position.y, start.y);
-        EXPECT_NEAR(sprite.position.z, start.z - 100.0f * 2.0f * kStep * kStep * until * (until + 1) / 2, 1e-2f);
+        EXPECT_NEAR(sprite.position.z, start.z - 100.0f * 2.0f * kStep * kStep * until * (until + 1) / 2,
+                    1e-2f);
 
         const float k = age / lifetime * 5.0f;
         const auto u = static_cast<std::size_t>(k);
@@ -298,8 +302,8 @@ TEST_F(ParticleSystemTest, ChosenParticleFollowsTheFormulasAtAFixedSeedAndStep)
         EXPECT_NEAR(sprite.colour.w, blend(record.colour[u][3], record.colour[u + 1][3]), 1e-5f) << until;
         groups.Update();
         EXPECT_EQ(VertexColour(*system.spriteGroup->model->vertexBuffer, 0),
-                  system.spriteGroup->model->vertexBuffer->RGBAToColor(sprite.colour.x, sprite.colour.y, sprite.colour.z,
-                                                                       sprite.colour.w));
+                  system.spriteGroup->model->vertexBuffer->RGBAToColor(sprite.colour.x, sprite.colour.y,
+                                                                       sprite.colour.z, sprite.colour.w));
     }
 }
 
@@ -348,13 +352,22 @@ TEST_F(ParticleSystemTest, EmitterTypesChooseTheStartPoint)
     } cases[] = {
         {"point", 0, {}, false, [](const Vector3& p) { return p.x == 5 && p.y == 6 && p.z == 7; }},
         {"unknown type", 9, line, true, [](const Vector3& p) { return p.x == 5 && p.y == 6 && p.z == 7; }},
-        {"box", 1, {}, false,
+        {"box",
+         1,
+         {},
+         false,
          [](const Vector3& p)
          { return std::fabs(p.x - 5) <= 0.5f && std::fabs(p.y - 6) <= 0.5f && std::fabs(p.z - 7) <= 0.5f; }},
         {"no points", 2, {}, true, [](const Vector3& p) { return p.x == 0 && p.y == 0 && p.z == 0; }},
-        {"points", 2, line, false, [](const Vector3& p) { return p.x == std::round(p.x) && p.x >= 1 && p.x <= 3; }},
-        {"segments", 2, line, true, [](const Vector3& p) { return p.x >= 1 && p.x <= 3 && p.y == 0 && p.z == 0; }},
-        {"one point along segments", 2, {{4, 4, 4}}, true, [](const Vector3& p) { return p.x == 4 && p.z == 4; }},
+        {"points", 2, line, false,
+         [](const Vector3& p) { return p.x == std::round(p.x) && p.x >= 1 && p.x <= 3; }},
+        {"segments", 2, line, true,
+         [](const Vector3& p) { return p.x >= 1 && p.x <= 3 && p.y == 0 && p.z == 0; }},
+        {"one point along segments",
+         2,
+         {{4, 4, 4}},
+         true,
+         [](const Vector3& p) { return p.x == 4 && p.z == 4; }},
     };
     for (const auto& c : cases)
     {
@@ -403,7 +416,8 @@ TEST_F(ParticleSystemTest, FloorBouncesUntilTheParticleRests)
             {
                 ++bounces;
                 EXPECT_FLOAT_EQ(SpriteOf(system, 0).position.z, -0.999f);
-                EXPECT_EQ(system.particles[0].keyDirection[5].z, 1.0f) << "every key turns away from the floor";
+                EXPECT_EQ(system.particles[0].keyDirection[5].z, 1.0f)
+                    << "every key turns away from the floor";
             }
         }
         EXPECT_EQ(bounces, 9) << "0.9^9 < 0.4 < 0.9^8";
@@ -419,9 +433,15 @@ TEST_F(ParticleSystemTest, BrokenParametersNeverGiveABrokenVertex)
         [](ParticleSystem& s) { s.parameters.speedSpread.fill(std::numeric_limits<float>::infinity()); },
         [](ParticleSystem& s) { s.parameters.gravity = kNaN; },
         [](ParticleSystem& s) { s.parameters.size.fill(kNaN); },
-        [](ParticleSystem& s) { s.parameters.colour[0] = {kNaN, kNaN, kNaN, kNaN}; },
-        [](ParticleSystem& s) { s.parameters.direction.fill({kNaN, 0, 0}); },
-        [](ParticleSystem& s) { s.parameters.directionSpread.fill({kNaN, kNaN, kNaN}); },
+        [](ParticleSystem& s) {
+            s.parameters.colour[0] = {kNaN, kNaN, kNaN, kNaN};
+        },
+        [](ParticleSystem& s) {
+            s.parameters.direction.fill({kNaN, 0, 0});
+        },
+        [](ParticleSystem& s) {
+            s.parameters.directionSpread.fill({kNaN, kNaN, kNaN});
+        },
         [](ParticleSystem& s) { s.parameters.lifetime.fill(kNaN); },
         [](ParticleSystem& s) { s.parameters.lifetimeSpread.fill(kNaN); },
         [](ParticleSystem& s) { s.parameters.emissionRate.fill(kNaN); },
@@ -429,8 +449,12 @@ TEST_F(ParticleSystemTest, BrokenParametersNeverGiveABrokenVertex)
         [](ParticleSystem& s) { s.parameters.floorHeight = kNaN; },
         [](ParticleSystem& s) { s.parameters.bounce = kNaN; },
         [](ParticleSystem& s) { s.parameters.duration = 1e-30f; },
-        [](ParticleSystem& s) { s.position = {kNaN, 0, 0}; },
-        [](ParticleSystem& s) { s.emitterType = 1, s.box.worldMax = {kNaN, kNaN, kNaN}; },
+        [](ParticleSystem& s) {
+            s.position = {kNaN, 0, 0};
+        },
+        [](ParticleSystem& s) {
+            s.emitterType = 1, s.box.worldMax = {kNaN, kNaN, kNaN};
+        },
     };
     int index = 0;
     for (const auto& breaker : breakers)
@@ -524,11 +548,11 @@ TEST(ParticlesTool, PrintsASummaryOrTheReadersError)
     const std::string file = temp.Write("fire.psf", std::string(bytes.begin(), bytes.end())).string();
     const auto [status, output] = TestSupport::RunTool("particles " + file);
     EXPECT_EQ(status, 0);
-    for (const char* line : {"particles 40\n", "duration 0 (never emits)\n", "emission stepped\n",
-                             "rate 5 0 0 0 0 0.5\n", "speed spread 0 0 0 0 0 0\n",
-                             "key 5 direction 0 0 0 spread 1 1 1 colour 1 1 1 1\n", "floor on at -1, bounce 0.9\n",
-                             "emitter points (2)\n", "box -0.5 -0.5 -0.5 to 0.5 0.5 0.5\n", "material stages 0\n",
-                             "is not positive, the system never emits"})
+    for (const char* line :
+         {"particles 40\n", "duration 0 (never emits)\n", "emission stepped\n", "rate 5 0 0 0 0 0.5\n",
+          "speed spread 0 0 0 0 0 0\n", "key 5 direction 0 0 0 spread 1 1 1 colour 1 1 1 1\n",
+          "floor on at -1, bounce 0.9\n", "emitter points (2)\n", "box -0.5 -0.5 -0.5 to 0.5 0.5 0.5\n",
+          "material stages 0\n", "is not positive, the system never emits"})
         EXPECT_NE(output.find(line), std::string::npos) << line << output;
 
     const std::string bad = temp.Write("bad.psf", std::string(bytes.begin(), bytes.end() - 1)).string();

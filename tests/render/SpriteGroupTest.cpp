@@ -20,7 +20,10 @@ class SpriteGroupTest : public ModelWorld
 protected:
     SpriteGroupTest() { SpriteGroupManager::Publish(&groups); }
 
-    SpriteGroup& Make(std::uint32_t count) { return *groups.CreateSpriteGroup(count, ShaderDescriptor(), false); }
+    SpriteGroup& Make(std::uint32_t count)
+    {
+        return *groups.CreateSpriteGroup(count, ShaderDescriptor(), false);
+    }
 
     /// The quad of the k-th sprite drawn.
     static std::array<Vector3, 4> Quad(const SpriteGroup& group, std::uint32_t k)
@@ -83,7 +86,10 @@ TEST_F(SpriteGroupTest, QuadsFaceTheCameraFarthestFirstWithTheirColours)
     const Vector3 r = camera.rightAxis;
     const Vector3 u = camera.upAxis;
     const auto corner = [&](const Vector3& p, float s, float a, float b)
-    { return Vector3{p.x + s * (a * r.x + b * u.x), p.y + s * (a * r.y + b * u.y), p.z + s * (a * r.z + b * u.z)}; };
+    {
+        return Vector3{p.x + s * (a * r.x + b * u.x), p.y + s * (a * r.y + b * u.y),
+                       p.z + s * (a * r.z + b * u.z)};
+    };
     const std::array<Vector3, 4> quad = Quad(group, 0);
     ExpectNear(quad[0], corner({2, 0, -20}, 2.0f, -1, -1));
     ExpectNear(quad[1], corner({2, 0, -20}, 2.0f, -1, 1));

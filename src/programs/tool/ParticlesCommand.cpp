@@ -8,8 +8,8 @@
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "platform/PathTranslation.h"
-#include "render/ParticleSystem.h"
 #include "render/Model.h"
+#include "render/ParticleSystem.h"
 #include "render/ShaderUser.h"
 #include "render/SpriteGroup.h"
 
@@ -47,9 +47,9 @@ void PrintSummary(const Nerovane::ParticleSystem& system)
     PrintKeys("size", p.size);
     for (std::size_t k = 0; k < Nerovane::kParticleKeys; ++k)
         std::printf("key %zu direction %g %g %g spread %g %g %g colour %g %g %g %g\n", k, D(p.direction[k].x),
-                    D(p.direction[k].y), D(p.direction[k].z), D(p.directionSpread[k].x), D(p.directionSpread[k].y),
-                    D(p.directionSpread[k].z), D(p.colour[k].x), D(p.colour[k].y), D(p.colour[k].z),
-                    D(p.colour[k].w));
+                    D(p.direction[k].y), D(p.direction[k].z), D(p.directionSpread[k].x),
+                    D(p.directionSpread[k].y), D(p.directionSpread[k].z), D(p.colour[k].x), D(p.colour[k].y),
+                    D(p.colour[k].z), D(p.colour[k].w));
     std::printf("gravity %s %g\n", p.gravityEnabled ? "on" : "off", D(p.gravity));
     std::printf("floor %s at %g, bounce %g\n", p.floorEnabled ? "on" : "off", D(p.floorHeight), D(p.bounce));
     std::printf("rest below %g%s\n", D(p.restSpeed), p.dieAtRest ? ", then dies" : "");
