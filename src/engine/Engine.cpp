@@ -16,7 +16,10 @@
 #include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
+#include "render/CameraManager.h"
+#include "render/LightManager.h"
 #include "render/MainRenderWindow.h"
+#include "render/ModelManager.h"
 #include "render/ParticleSystemManager.h"
 #include "render/RenderSystem_D3D7.h"
 #include "render/SpriteGroupManager.h"
@@ -82,6 +85,12 @@ void Engine::CreateServices()
     renderSystem = std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer,
                                                        p.keepRequestedMode);
     RenderSystem::Publish(renderSystem.get());
+    cameraManager = std::make_unique<CameraManager>();
+    CameraManager::Publish(cameraManager.get());
+    lightManager = std::make_unique<LightManager>();
+    LightManager::Publish(lightManager.get());
+    modelManager = std::make_unique<ModelManager>();
+    ModelManager::Publish(modelManager.get());
 
     spriteGroupManager = std::make_unique<SpriteGroupManager>();
     SpriteGroupManager::Publish(spriteGroupManager.get());
@@ -120,6 +129,9 @@ void Engine::DestroyServices()
     controlsWindow.reset();
     particleSystemManager.reset();
     spriteGroupManager.reset();
+    modelManager.reset();
+    lightManager.reset();
+    cameraManager.reset();
     renderSystem.reset();
     renderWindow.reset();
     window.reset();
@@ -145,14 +157,11 @@ void Engine::Update()
 void Engine::Refresh()
 {
     renderSystem->Refresh();
+    cameraManager->Update();
     particleSystemManager->Update();
     spriteGroupManager->Update();
-    // The model pass brackets the frame's drawing; with nothing to draw it still begins and ends the scene.
-    if (renderSystem->ready)
-    {
-        renderSystem->BeginScene();
-        renderSystem->EndScene();
-    }
+    lightManager->Update();
+    modelManager->Render();
     if (soundSystem)
         soundSystem->Refresh();
     if (soundManager)

@@ -13,12 +13,15 @@
 namespace Nerovane
 {
 
+class CameraManager;
 class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class LightManager;
 class MainRenderWindow;
 class MessageManager;
+class ModelManager;
 class ParticleSystemManager;
 class RenderSystem;
 class SoundManager;
@@ -68,6 +71,9 @@ private:
     std::unique_ptr<Window> window;
     std::unique_ptr<MainRenderWindow> renderWindow;
     std::unique_ptr<RenderSystem> renderSystem;
+    std::unique_ptr<CameraManager> cameraManager;
+    std::unique_ptr<LightManager> lightManager;
+    std::unique_ptr<ModelManager> modelManager;
     std::unique_ptr<SpriteGroupManager> spriteGroupManager;
     std::unique_ptr<ParticleSystemManager> particleSystemManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
