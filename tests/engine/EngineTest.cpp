@@ -17,12 +17,15 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundBufferManager.h"
 #include "audio/SoundSystem.h"
+#include "render/ModelManager.h"
 #include "render/ParticleSystem.h"
 #include "render/ParticleSystemManager.h"
 #include "render/SpriteGroup.h"
 #include "render/SpriteGroupManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Nerovane::Engine;
 using Nerovane::EngineParameters;
@@ -336,6 +339,8 @@ TEST(Engine, RefreshPassSimulatesParticleSystemsAndUpdatesTheirSpriteGroups)
         }
         EXPECT_GT(system.peakLiveCount, 0u);
         EXPECT_EQ(system.spriteGroup->drawOrder.size(), system.liveCount);
+        const auto& drawn = Nerovane::ModelManager::Get()->models.GetSlots();
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), system.spriteGroup->model), drawn.end());
     }
     EXPECT_EQ(Nerovane::ParticleSystemManager::Get(), nullptr);
     EXPECT_EQ(Nerovane::SpriteGroupManager::Get(), nullptr);
