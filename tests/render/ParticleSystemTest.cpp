@@ -552,8 +552,15 @@ TEST(ParticlesTool, PrintsASummaryOrTheReadersError)
          {"particles 40\n", "duration 0 (never emits)\n", "emission stepped\n", "rate 5 0 0 0 0 0.5\n",
           "speed spread 0 0 0 0 0 0\n", "key 5 direction 0 0 0 spread 1 1 1 colour 1 1 1 1\n",
           "floor on at -1, bounce 0.9\n", "emitter points (2)\n", "box -0.5 -0.5 -0.5 to 0.5 0.5 0.5\n",
-          "material stages 0\n", "is not positive, the system never emits"})
+          "material default\n", "is not positive, the system never emits"})
         EXPECT_NE(output.find(line), std::string::npos) << line << output;
+
+    Formats::MaterialRecord material;
+    material.stages.resize(2);
+    const auto materialBytes = Formats::WriteMaterial(material);
+    temp.Write("fire.srf", std::string(materialBytes.begin(), materialBytes.end()));
+    EXPECT_NE(TestSupport::RunTool("particles " + file).second.find("material stages 2\n"),
+              std::string::npos);
 
     const std::string bad = temp.Write("bad.psf", std::string(bytes.begin(), bytes.end() - 1)).string();
     const auto [badStatus, badOutput] = TestSupport::RunTool("particles " + bad);

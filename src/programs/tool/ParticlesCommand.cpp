@@ -1,17 +1,17 @@
 /// @file
 /// nerovane-tool particles: prints a particle system file's summary as the
 /// engine reads it (a file the engine cannot read prints its error and exits
-/// with 1 instead of showing the default system the engine would use).
+/// with 1 instead of showing the default system the engine would use), and
+/// its material's stage count ("material default" when it has none).
 #include "ToolCommand.h"
 
 #include "core/Error.h"
 #include "core/FileManager.h"
+#include "core/FilePaths.h"
 #include "core/MessageManager.h"
 #include "platform/PathTranslation.h"
-#include "render/Model.h"
 #include "render/ParticleSystem.h"
-#include "render/ShaderUser.h"
-#include "render/SpriteGroup.h"
+#include "render/ShaderDescriptor.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -58,8 +58,22 @@ void PrintSummary(const Nerovane::ParticleSystem& system)
     const Nerovane::BoundingBox& box = system.box;
     std::printf("box %g %g %g to %g %g %g\n", D(box.worldMin.x), D(box.worldMin.y), D(box.worldMin.z),
                 D(box.worldMax.x), D(box.worldMax.y), D(box.worldMax.z));
-    const Nerovane::ShaderUser* material = system.spriteGroup->model->shaderUser;
-    std::printf("material stages %u\n", material != nullptr ? material->stageCount : 0u);
+}
+
+/// The companion material as the system reads it: the file of the same name with the extension "srf".
+void PrintMaterial(const std::string& path)
+{
+    std::string materialPath = path;
+    Nerovane::ChangeFileExtension("srf", materialPath);
+    try
+    {
+        const Nerovane::ShaderDescriptor material(materialPath);
+        std::printf("material stages %u\n", material.stageCount);
+    }
+    catch (const Nerovane::Error&)
+    {
+        std::printf("material default\n");
+    }
 }
 
 int RunParticles(const std::vector<std::string>& arguments)
@@ -78,6 +92,7 @@ int RunParticles(const std::vector<std::string>& arguments)
     {
         const Nerovane::ParticleSystem system(path, false);
         PrintSummary(system);
+        PrintMaterial(path);
         for (const auto& entry : log.messages)
             if (entry->level == Nerovane::LevelWarning)
                 std::printf("%s\n", entry->text.c_str());
