@@ -2,30 +2,13 @@
 /// The material file writer.
 #include "formats/MaterialWriter.h"
 
-#include "core/Error.h"
 #include "formats/ByteWriter.h"
-
-#include <algorithm>
-#include <bit>
 
 namespace Formats
 {
 
 namespace
 {
-
-void PutF32(std::vector<std::uint8_t>& out, float value)
-{
-    PutU32(out, std::bit_cast<std::uint32_t>(value));
-}
-
-void PutShortString(std::vector<std::uint8_t>& out, const std::string& text)
-{
-    if (text.size() > 255)
-        throw Nerovane::Error("material file name over 255 bytes: " + text);
-    PutU8(out, static_cast<std::uint32_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-}
 
 void PutStage(std::vector<std::uint8_t>& out, const MaterialStageRecord& stage)
 {
@@ -54,9 +37,7 @@ void PutStage(std::vector<std::uint8_t>& out, const MaterialStageRecord& stage)
 std::vector<std::uint8_t> WriteMaterial(const MaterialRecord& material)
 {
     std::vector<std::uint8_t> out;
-    PutU32(out, 0); // total size, set at the end
-    out.insert(out.end(), {'N', 'V', 'S', 'R', 'F'});
-    PutU32(out, material.version);
+    PutVersionedHeader(out, "NVSRF", material.version);
     PutU32(out, material.flags);
     for (const auto& colour : material.colours)
         for (const float channel : colour)
@@ -69,9 +50,7 @@ std::vector<std::uint8_t> WriteMaterial(const MaterialRecord& material)
     for (const MaterialStageRecord& stage : material.stages)
         PutStage(out, stage);
 
-    std::vector<std::uint8_t> size;
-    PutU32(size, static_cast<std::uint32_t>(out.size()));
-    std::copy(size.begin(), size.end(), out.begin());
+    FinishTotalSize(out);
     return out;
 }
 

@@ -47,7 +47,7 @@ struct MaterialRecord
     std::vector<MaterialStageRecord> stages;
 };
 
-/// The whole file; throws Error for a file name over 255 bytes.
+/// The whole file; throws Nerovane::Error for a file name over 255 bytes.
 std::vector<std::uint8_t> WriteMaterial(const MaterialRecord& material);
 
 } // namespace Formats
