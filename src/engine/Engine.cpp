@@ -8,6 +8,8 @@
 #include "core/Random.h"
 #include "core/TimerManager.h"
 #include "core/Window.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIMemoryModel.h"
 #include "input/Controls_DI7.h"
 #include "input/KeyNames.h"
 #include "input/MainWindowControls.h"
@@ -75,11 +77,18 @@ void Engine::CreateServices()
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
 
+    // Until the model service draws GUI quads, they are kept in memory.
+    guiModels = std::make_unique<GUIMemoryModelFactory>();
+    guiManager = std::make_unique<GUIManager>(*guiModels, *controlsWindow, *controls);
+    GUIManager::Publish(guiManager.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
 void Engine::DestroyServices()
 {
+    guiManager.reset();
+    guiModels.reset();
     controls.reset();
     controlsWindow.reset();
     window.reset();
@@ -98,11 +107,15 @@ void Engine::Update()
     timerManager->Update();
     window->Update();
     controls->Update();
+    guiManager->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
 
-void Engine::Refresh() {}
+void Engine::Refresh()
+{
+    guiManager->UpdateVisuals();
+}
 
 void Engine::EndFrame()
 {

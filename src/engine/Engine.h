@@ -16,6 +16,8 @@ class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class GUIManager;
+class GUIModelFactory;
 class MessageManager;
 class TimerManager;
 class Window;
@@ -55,6 +57,8 @@ private:
     std::unique_ptr<Window> window;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
+    std::unique_ptr<GUIModelFactory> guiModels;
+    std::unique_ptr<GUIManager> guiManager;
 };
 
 } // namespace Nerovane
