@@ -4,6 +4,8 @@
 #include "gui/GUIFontManager.h"
 
 #include <cmath>
+#include <cstdio>
+#include <sys/wait.h>
 #include <limits>
 #include <numbers>
 
@@ -259,6 +261,41 @@ TEST_F(BitmapFont, MonospaceDrawingCentresGlyphsInCellsOfTheWidest)
     EXPECT_EQ(batch.Vertices()[1].x, 0.25f);
     EXPECT_EQ(batch.Vertices()[3].x, 0.75f);
     EXPECT_EQ(batch.Vertices()[5].x, 2.125f);
+}
+
+} // namespace
+
+namespace
+{
+
+/// Runs nerovane-tool; returns its exit status and what it printed.
+std::pair<int, std::string> Tool(const std::string& arguments)
+{
+    const std::string command = std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST_F(BitmapFont, TheToolPrintsAFontsSummaryOrItsError)
+{
+    WriteFontFile("f.fnt", GUITesting::ExactFont());
+    const auto [status, output] = Tool("font " + (folder.Path() / "data" / "f.fnt").string());
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(output.find("glyphs 5\nwidest aspect 1\nline height 1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("U+0042 B  u 0.125  v 0.5  du 0.1875  dv 0.25  aspect 0.75\n"), std::string::npos)
+        << output;
+
+    Formats::FontRecord old = GUITesting::ExactFont();
+    old.version = 200;
+    WriteFontFile("old.fnt", old);
+    const auto [oldStatus, oldOutput] = Tool("font " + (folder.Path() / "data" / "old.fnt").string());
+    EXPECT_EQ(oldStatus, 1);
+    EXPECT_NE(oldOutput.find("format version, current is 201"), std::string::npos) << oldOutput;
 }
 
 } // namespace
