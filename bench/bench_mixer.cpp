@@ -10,6 +10,7 @@
 ///   frames; each voice's gains become the nearest attenuation and pan in
 ///   hundredths of a decibel, so its output differs from the plain loop's
 ///   by the gain law (its own CRC-32 is reported for reproducibility).
+#include "AudioSignal.h"
 #include "Crc32.h"
 
 #include "platform/mixer/Mixer.h"
@@ -20,65 +21,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sched.h>
 #include <vector>
 
 namespace
 {
 
-constexpr std::uint32_t kRate = 44100;
-constexpr std::uint32_t kFrames = 2'646'000;
+constexpr std::uint32_t kRate = BenchSupport::kSignalRate;
+constexpr std::uint32_t kFrames = BenchSupport::kSignalFrames;
 constexpr std::uint32_t kBlock = 1024;
 constexpr int kVoices = 32;
-constexpr double kSeconds = 60.0;
-constexpr std::uint32_t kSignalCrc = 0x19b07aec;
+constexpr double kSeconds = BenchSupport::kSignalSeconds;
 constexpr std::uint32_t kMixCrc = 0x25abfa81;
 
-struct Signal
-{
-    std::vector<std::int16_t> samples;
-    bool valid = false;
-};
-
-std::int16_t ToSample(double value)
-{
-    const double scaled = std::nearbyint(32767.0 * value);
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-}
-
-// The workload's test signal, evaluated as written (double arithmetic, C sin).
-const Signal& TestSignal()
-{
-    static const Signal signal = []
-    {
-        Signal made;
-        made.samples.resize(std::size_t{kFrames} * 2);
-        std::uint32_t state = 99;
-        const auto below = [&state](std::uint32_t n)
-        {
-            state = state * 1664525u + 1013904223u;
-            return (state >> 8) % n;
-        };
-        const double twoPi = 6.283185307179586;
-        for (std::uint32_t n = 0; n < kFrames; ++n)
-        {
-            const double t = n / 44100.0;
-            const double nl = (static_cast<double>(below(65536)) - 32768.0) / 32768.0;
-            const double nr = (static_cast<double>(below(65536)) - 32768.0) / 32768.0;
-            const double l = 0.20 * (0.6 + 0.4 * std::sin(twoPi * 0.5 * t)) * std::sin(twoPi * 220.0 * t) +
-                             0.15 * std::sin(twoPi * 277.18 * t) +
-                             0.10 * std::sin(twoPi * (100.0 * t + (95.0 / 6.0) * t * t)) + 0.05 * nl;
-            const double r = 0.20 * (0.6 + 0.4 * std::sin(twoPi * 0.25 * t)) * std::sin(twoPi * 330.0 * t) +
-                             0.15 * std::sin(twoPi * 440.0 * t) +
-                             0.10 * std::sin(twoPi * (2000.0 * t - (95.0 / 6.0) * t * t)) + 0.05 * nr;
-            made.samples[2 * n] = ToSample(l);
-            made.samples[2 * n + 1] = ToSample(r);
-        }
-        made.valid = BenchSupport::Crc32(made.samples.data(), made.samples.size() * 2) == kSignalCrc;
-        return made;
-    }();
-    return signal;
-}
+using BenchSupport::Signal;
+using BenchSupport::TestSignal;
 
 struct VoiceSetup
 {
@@ -94,22 +50,11 @@ VoiceSetup Setup(int v)
     return {static_cast<std::uint32_t>((v * 80000) % kFrames), (vol * (256 - pan)) >> 8, (vol * pan) >> 8};
 }
 
-void PinToOneCore()
-{
-    static const bool pinned = []
-    {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(static_cast<unsigned>(std::max(sched_getcpu(), 0)), &set);
-        return sched_setaffinity(0, sizeof set, &set) == 0;
-    }();
-    (void)pinned;
-}
+using BenchSupport::PinToOneCore;
 
 void ReportRealTime(benchmark::State& state)
 {
-    state.counters["x_realtime"] =
-        benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    BenchSupport::ReportRealTime(state, kSeconds);
 }
 
 void PlainMix(const std::int16_t* source, std::vector<std::int16_t>& output)

@@ -1,22 +1,32 @@
 /// @file
 /// XML parse throughput on the window-description documents of the shared
 /// benchmark workloads ("large", about 1 MB, and "small", about 20 KB), beside
-/// a plain scan of the same bytes for "<" as the ceiling.
+/// a plain scan of the same bytes for "<" as the ceiling, in the same run.
 ///
-/// XML_Scan_*  : the scanner alone on the already decoded wide text.
-/// XML_Ceiling_*: counting "<" in the document's bytes.
-/// Memory: "DefaultHeap" runs with glibc's default heap, which returns large
-/// freed blocks (the 4-byte-per-character wide text, big vectors) to the
-/// system, so each parse faults them in again; "KeptHeap" first sets the trim
-/// and mmap thresholds so freed memory stays in the process between parses.
+/// XML_large, XML_small: what a start-up read costs once the file's bytes are
+///   in memory: the bytes turned into wide text (a document without a
+///   byte-order mark is text of the current code page) and scanned into a
+///   fresh tree. The small document is parsed 100 times in a row per
+///   iteration, each into a fresh tree; the trees are freed untimed.
+/// XML_*_scan: the scanner alone on the already decoded wide text.
+/// XML_*_ceiling: counting "<" in the document's bytes.
+/// Entities such as "&amp;" are kept as typed (the reader's subset has none),
+///   which spares the parser work the workloads' definition counts.
+/// Memory: "default heap" runs with glibc's default heap, which returns large
+///   freed blocks (the 4-byte-per-character wide text, big vectors) to the
+///   system, so each parse faults them in again; the "_kept_heap" runs first
+///   set the trim and mmap thresholds so freed memory stays in the process.
+#include "core/StringUtils.h"
 #include "core/XMLParser.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -185,7 +195,9 @@ void ReportRate(benchmark::State& state, double bytesPerIteration)
                                                 benchmark::Counter::kIsRate);
 }
 
-void ScanDocument(benchmark::State& state, bool large, int parsesPerIteration)
+// Parses `batch` documents in a row, each into a fresh tree, from the bytes
+// (decoding included) or from the decoded text; frees the trees untimed.
+void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
 {
     const Document& document = GetDocument(large);
     if (!document.valid)
@@ -194,19 +206,26 @@ void ScanDocument(benchmark::State& state, bool large, int parsesPerIteration)
         return;
     }
     GameTools::XMLParser parser;
+    std::vector<GameTools::XMLNode*> roots(static_cast<std::size_t>(batch), nullptr);
+    std::wstring decoded;
     for (auto _ : state)
     {
-        for (int i = 0; i < parsesPerIteration; ++i)
+        for (GameTools::XMLNode*& root : roots)
         {
-            GameTools::XMLNode* root = nullptr;
-            parser.ParseText(root, document.wide);
+            if (fromBytes)
+                Nerovane::NarrowToWide(document.bytes, decoded);
+            parser.ParseText(root, fromBytes ? std::wstring_view(decoded) : std::wstring_view(document.wide));
             benchmark::DoNotOptimize(root);
-            state.PauseTiming();
-            delete root;
-            state.ResumeTiming();
         }
+        state.PauseTiming();
+        for (GameTools::XMLNode*& root : roots)
+        {
+            delete root;
+            root = nullptr;
+        }
+        state.ResumeTiming();
     }
-    ReportRate(state, static_cast<double>(parsesPerIteration) * static_cast<double>(document.bytes.size()));
+    ReportRate(state, static_cast<double>(batch) * static_cast<double>(document.bytes.size()));
 }
 
 void Ceiling(benchmark::State& state, bool large)
@@ -222,26 +241,33 @@ void Ceiling(benchmark::State& state, bool large)
     ReportRate(state, static_cast<double>(bytes.size()));
 }
 
-void XML_Scan_Large_DefaultHeap(benchmark::State& state) { ScanDocument(state, true, 1); }
-void XML_Scan_Small_DefaultHeap(benchmark::State& state) { ScanDocument(state, false, 1); }
-void XML_Ceiling_Large(benchmark::State& state) { Ceiling(state, true); }
-void XML_Ceiling_Small(benchmark::State& state) { Ceiling(state, false); }
-void XML_Scan_Large_KeptHeap(benchmark::State& state)
+constexpr int kSmallBatch = 100;
+
+void XML_large(benchmark::State& state) { Parse(state, true, true, 1); }
+void XML_small(benchmark::State& state) { Parse(state, false, true, kSmallBatch); }
+void XML_large_scan(benchmark::State& state) { Parse(state, true, false, 1); }
+void XML_small_scan(benchmark::State& state) { Parse(state, false, false, kSmallBatch); }
+void XML_large_ceiling(benchmark::State& state) { Ceiling(state, true); }
+void XML_small_ceiling(benchmark::State& state) { Ceiling(state, false); }
+void XML_large_kept_heap(benchmark::State& state)
 {
     KeepFreedMemory();
-    ScanDocument(state, true, 1);
+    Parse(state, true, true, 1);
 }
-void XML_Scan_Small_KeptHeap(benchmark::State& state)
+void XML_small_kept_heap(benchmark::State& state)
 {
     KeepFreedMemory();
-    ScanDocument(state, false, 1);
+    Parse(state, false, true, kSmallBatch);
 }
 
 } // namespace
 
-BENCHMARK(XML_Ceiling_Large)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_Ceiling_Small)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_Scan_Large_DefaultHeap)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_Scan_Small_DefaultHeap)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_Scan_Large_KeptHeap)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_Scan_Small_KeptHeap)->Repetitions(5)->ReportAggregatesOnly(true);
+// Default-heap runs first: the kept-heap runs change the process's heap for good.
+BENCHMARK(XML_large_ceiling)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_large)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_large_scan)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small_ceiling)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small_scan)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_large_kept_heap)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small_kept_heap)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Nerovane::FileBinary file("input", false, 0, static_cast<std::int32_t>(size - 1), data + 1);
     try
     {
-        // Each step consumes at least one byte or throws, so the loop ends.
-        for (unsigned step = 0;; ++step)
+        // A seek may step back over what was read, so the plan runs a bounded number of steps.
+        for (std::size_t step = 0; step < 4 * size; ++step)
         {
             switch ((plan >> (2 * (step % 4))) & 3)
             {

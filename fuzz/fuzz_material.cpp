@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const GameFolder folder;
     static Nerovane::FileManager files("data", 0, folder.DrivePath(), false);
+    Nerovane::FileManager::Publish(&files);
     folder.Write(data, size);
     try
     {

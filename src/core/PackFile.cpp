@@ -95,9 +95,9 @@ bool FindAppendedPack(const std::string& path, std::int32_t& baseOffset, std::ui
     {
         return false;
     }
-    if (packSize > length - kTrailerSize)
-        return false;
-    baseOffset = static_cast<std::int32_t>(length - packSize - kTrailerSize);
+    // A trailer that claims more than the file holds gives a negative start; the
+    // pack then fails its own checks with its logged reason, as any bad pack does.
+    baseOffset = static_cast<std::int32_t>(std::max<std::int64_t>(length - packSize - kTrailerSize, -1));
     size = packSize;
     return true;
 }

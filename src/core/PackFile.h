@@ -73,7 +73,8 @@ private:
 };
 
 /// Where the pack appended to a file starts and how large it is, read from the file's last 7 bytes (u32 size,
-/// "APC"). False when the file has no such trailer or the trailer claims more than the file holds.
+/// "APC"). False when the file has no such trailer; a trailer that claims more than the file holds gives the
+/// start -1, which the pack refuses.
 bool FindAppendedPack(const std::string& path, std::int32_t& baseOffset, std::uint32_t& size);
 
 /// A name a pack may hold: relative, not empty, no drive, no ".." component (with "\" or "/").

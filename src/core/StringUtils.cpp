@@ -314,9 +314,17 @@ std::string ToNarrow(const std::wstring& text)
 void NarrowToWide(const std::string& in, std::wstring& out)
 {
     out.clear();
+    out.reserve(in.size());
     const std::size_t longest = static_cast<std::size_t>(Crt::MbCurMax());
     for (std::size_t at = 0; at < in.size();)
     {
+        // ASCII is itself in every code page; only other bytes ask the locale.
+        if (const auto byte = static_cast<unsigned char>(in[at]); byte != 0 && byte < 0x80)
+        {
+            out += static_cast<wchar_t>(byte);
+            ++at;
+            continue;
+        }
         wchar_t unit = 0;
         const int used = Crt::mbtowc(&unit, in.data() + at, std::min(longest, in.size() - at));
         if (used == 0)

@@ -59,11 +59,27 @@ std::size_t SkipTo(std::wstring_view text, std::size_t from, wchar_t wanted, int
     return end;
 }
 
+// Index of the next character that can change the state of a tag whose text
+// has begun (a quote or ">"), counting the line feeds passed on the way.
+std::size_t SkipToTagMark(std::wstring_view text, std::size_t from, int& line)
+{
+    std::size_t at = from;
+    for (; at < text.size(); ++at)
+    {
+        const wchar_t c = text[at];
+        if (c == L'>' || c == L'"' || c == L'\'')
+            break;
+        line += c == L'\n';
+    }
+    return at;
+}
+
 bool IsBlank(std::wstring_view text)
 {
     for (const wchar_t c : text)
     {
-        if (static_cast<std::uint32_t>(c) < 0x80 ? !(c == L' ' || (c >= L'\t' && c <= L'\r')) : !Crt::iswspace(c))
+        if (static_cast<std::uint32_t>(c) < 0x80 ? !(c == L' ' || (c >= L'\t' && c <= L'\r'))
+                                                 : !Crt::iswspace(c))
             return false;
     }
     return true;
@@ -71,16 +87,15 @@ bool IsBlank(std::wstring_view text)
 
 std::string ToNarrowName(std::wstring_view text)
 {
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (const wchar_t c : text)
+    std::string narrow(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        if (static_cast<std::uint32_t>(c) >= 0x80)
+        if (static_cast<std::uint32_t>(text[i]) >= 0x80)
         {
             Nerovane::WideToNarrow(std::wstring(text), narrow);
             return narrow;
         }
-        narrow.push_back(static_cast<char>(c));
+        narrow[i] = static_cast<char>(text[i]);
     }
     return narrow;
 }
@@ -186,6 +201,11 @@ void XMLScanner::Run()
         else if (tagEmpty && IsGraphic(c))
         {
             tagStart = i;
+            i = SkipToTagMark(text, i + 1, line) - 1;
+        }
+        else if (!tagEmpty)
+        {
+            i = SkipToTagMark(text, i + 1, line) - 1;
         }
     }
     if (inTag || closing)
@@ -275,7 +295,8 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
         if (elementName == L"!--")
             return;
         element = CreateElement(elementName, parent);
-        element->attributes.reserve(static_cast<std::size_t>(std::count(tag.begin() + static_cast<std::ptrdiff_t>(k), tag.end(), L'=')));
+        element->attributes.reserve(static_cast<std::size_t>(
+            std::count(tag.begin() + static_cast<std::ptrdiff_t>(k), tag.end(), L'=')));
     }
     enum
     {
@@ -283,24 +304,34 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
         ExpectQuote,
         InValue,
     } state = ExpectName;
+    // The attribute name is the stretch [nameStart, nameEnd) of the tag while
+    // it has no blank inside; blanks between its characters are dropped, and
+    // only then are its characters copied to attributeName.
+    std::size_t nameStart = 0;
+    std::size_t nameEnd = 0;
     attributeName.clear();
+    const auto nameEmpty = [&] { return nameStart == nameEnd && attributeName.empty(); };
     bool equalsSeen = false;
     wchar_t valueQuote = 0;
-    std::size_t valueStart = 0;
     for (; k < tag.size(); ++k)
     {
         const wchar_t c = tag[k];
         if (state == InValue)
         {
-            if (c != valueQuote)
-                continue;
-            std::string narrowName = ToNarrowName(attributeName);
+            const std::size_t close = tag.find(valueQuote, k);
+            if (close == std::wstring_view::npos)
+                break;
+            std::string narrowName = attributeName.empty()
+                                         ? ToNarrowName(tag.substr(nameStart, nameEnd - nameStart))
+                                         : ToNarrowName(attributeName);
             if (element->FindAttribute(narrowName) != nullptr)
                 throw FormatCode{7};
-            element->AppendAttribute(std::move(narrowName), tag.substr(valueStart, k - valueStart));
+            element->AppendAttribute(std::move(narrowName), tag.substr(k, close - k));
             attributeName.clear();
+            nameStart = nameEnd = 0;
             equalsSeen = false;
             state = ExpectName;
+            k = close;
             continue;
         }
         if (!IsGraphic(c))
@@ -310,32 +341,42 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
             if (c != L'"' && c != L'\'')
                 throw FormatCode{8};
             valueQuote = c;
-            valueStart = k + 1;
             state = InValue;
         }
         else if (c == L'=')
         {
-            if (attributeName.empty())
+            if (nameEmpty())
                 throw FormatCode{4};
             equalsSeen = true;
             state = ExpectQuote;
         }
         else if (c == L'/')
         {
-            if (!attributeName.empty())
+            if (!nameEmpty())
                 throw FormatCode{6};
             if (k + 1 != tag.size())
                 throw FormatCode{5};
             selfClosing = true;
         }
+        else if (nameEmpty())
+        {
+            nameStart = k;
+            nameEnd = k + 1;
+        }
+        else if (attributeName.empty() && k == nameEnd)
+        {
+            ++nameEnd;
+        }
         else
         {
+            if (attributeName.empty())
+                attributeName.assign(tag.substr(nameStart, nameEnd - nameStart));
             attributeName.push_back(c);
         }
     }
     if (elementName.empty())
         throw FormatCode{9};
-    if (state == ExpectName && !attributeName.empty())
+    if (state == ExpectName && !nameEmpty())
         throw FormatCode{10};
     if (equalsSeen)
         throw FormatCode{11};

@@ -25,16 +25,19 @@ void XMLValue::SetNarrow(std::string text)
 
 void XMLValue::SetRead(std::wstring_view text)
 {
-    for (const wchar_t c : text)
+    // Copied and checked in one pass: almost every value read is ASCII.
+    narrow.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
+        const wchar_t c = text[i];
         if (static_cast<unsigned>(c) >= 0x80)
         {
             SetWide(std::wstring(text));
             return;
         }
+        narrow[i] = static_cast<char>(c);
     }
     wide.clear();
-    narrow.assign(text.begin(), text.end());
     state = NarrowCurrent;
 }
 
@@ -106,7 +109,8 @@ void XMLValue::ReadNumbers(Number* out, int count, Convert convert) const
 
 void XMLValue::GetFloats(float* out, int count) const
 {
-    ReadNumbers(out, count, [](const char* text) { return static_cast<float>(Nerovane::TextToDouble(text)); });
+    ReadNumbers(out, count,
+                [](const char* text) { return static_cast<float>(Nerovane::TextToDouble(text)); });
 }
 
 std::array<float, 2> XMLValue::GetVector2() const

@@ -2,7 +2,10 @@
 /// Engine construction order, the frame and destruction.
 #include "engine/Engine.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundSystem_DS7.h"
 #include "core/Config.h"
+#include "core/Error.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Random.h"
@@ -77,6 +80,8 @@ void Engine::CreateServices()
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
 
+    CreateSound();
+
     // Until the model service draws GUI quads, they are kept in memory.
     guiModels = std::make_unique<GUIMemoryModelFactory>();
     guiManager = std::make_unique<GUIManager>(*guiModels, *controlsWindow, *controls);
@@ -85,10 +90,27 @@ void Engine::CreateServices()
     SetRandomSeed(GetTickCount() + 1u);
 }
 
+void Engine::CreateSound()
+{
+    try
+    {
+        soundSystem = std::make_unique<SoundSystem_DS7>(parameters->sound3D, window->handle);
+        SoundSystem::Publish(soundSystem.get());
+        soundManager = std::make_unique<SoundManager>();
+        SoundManager::Publish(soundManager.get());
+    }
+    catch (const Error&)
+    {
+        // The sound system has logged why; sound is optional.
+    }
+}
+
 void Engine::DestroyServices()
 {
     guiManager.reset();
     guiModels.reset();
+    soundManager.reset();
+    soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
     window.reset();
@@ -115,6 +137,10 @@ void Engine::Update()
 void Engine::Refresh()
 {
     guiManager->UpdateVisuals();
+    if (soundSystem)
+        soundSystem->Refresh();
+    if (soundManager)
+        soundManager->Update();
 }
 
 void Engine::EndFrame()

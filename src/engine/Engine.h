@@ -19,6 +19,8 @@ class FileManager;
 class GUIManager;
 class GUIModelFactory;
 class MessageManager;
+class SoundManager;
+class SoundSystem;
 class TimerManager;
 class Window;
 
@@ -33,7 +35,8 @@ public:
 
     /// Per-frame work before the game's own frame logic.
     void Update();
-    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration frame.
+    /// Per-frame work after the game's logic: refresh pass, presentation, end of input and configuration
+    /// frame.
     void EndFrame();
     /// The same as typing "exit" in the console: the main loop ends after this frame.
     void RequestExit();
@@ -44,6 +47,8 @@ public:
 
 private:
     void CreateServices();
+    /// Without a usable sound device the engine runs on silently.
+    void CreateSound();
     void DestroyServices();
     void Refresh();
 
@@ -57,6 +62,8 @@ private:
     std::unique_ptr<Window> window;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
+    std::unique_ptr<SoundSystem> soundSystem;
+    std::unique_ptr<SoundManager> soundManager;
     std::unique_ptr<GUIModelFactory> guiModels;
     std::unique_ptr<GUIManager> guiManager;
 };

@@ -262,6 +262,10 @@ TEST(AppendedPack, ServesFilesFromTheExecutable)
         if (std::string(expect) == "none")
         {
             EXPECT_EQ(files.GetPackCount(), 1u);
+            std::string logged;
+            for (const auto& entry : log.messages)
+                logged += entry->text;
+            EXPECT_NE(logged.find("......\nError: Failed to read 13 bytes from"), std::string::npos) << logged;
             const auto first = files.OpenFile("data\\first.txt", false);
             EXPECT_EQ(ReadAll(*first), "folder");
             return;

@@ -15,6 +15,9 @@
 #include "platform/Session.h"
 #include "platform/win32/DInput.h"
 #include "platform/win32/Ole32.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundBufferManager.h"
+#include "audio/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -299,4 +302,33 @@ TEST(Engine, RunsTheGUIInputPassInUpdateAndItsVisualPassInEndFrame)
         EXPECT_EQ(everywhere.GetQueuedTextCount(), 0);
     }
     EXPECT_EQ(Nerovane::GUIManager::Get(), nullptr);
+}
+
+TEST(Engine, RunsSilentlyWhenSoundCannotStart)
+{
+    Platform::FailureInjection::Arm("DirectSoundCreate", 1);
+    Engine engine{EngineParameters{}};
+    EXPECT_EQ(Nerovane::SoundSystem::Get(), nullptr);
+    EXPECT_EQ(Nerovane::SoundManager::Get(), nullptr);
+    std::string log;
+    for (const auto& entry : Nerovane::MessageManager::Get()->messages)
+        log += entry->text;
+    EXPECT_NE(log.find("Failed to create a device"), std::string::npos);
+    EXPECT_NE(log.find("DirectSound system destroying:"), std::string::npos);
+    engine.Update();
+    engine.EndFrame();
+}
+
+TEST(Engine, CreatesTheSoundServicesAndReleasesThemFirst)
+{
+    {
+        Engine engine{EngineParameters{}};
+        ASSERT_NE(Nerovane::SoundSystem::Get(), nullptr);
+        ASSERT_NE(Nerovane::SoundManager::Get(), nullptr);
+        EXPECT_EQ(Nerovane::SoundSystem::Get()->bufferManager, &Nerovane::SoundManager::Get()->GetBufferManager());
+        engine.Update();
+        engine.EndFrame();
+    }
+    EXPECT_EQ(Nerovane::SoundSystem::Get(), nullptr);
+    EXPECT_EQ(Nerovane::SoundManager::Get(), nullptr);
 }

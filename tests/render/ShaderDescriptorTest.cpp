@@ -4,7 +4,9 @@
 
 #include "core/Error.h"
 #include "core/FileManager.h"
+#include "core/StringUtils.h"
 #include "formats/MaterialWriter.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,62 @@ TEST_F(MaterialFiles, BytesLaidOutByOffset)
     EXPECT_EQ(plain.opacityFile, "c");
     EXPECT_EQ(plain.addressV, 1u);
     EXPECT_EQ(plain.offsetV, -1.0f);
+}
+
+TEST_F(MaterialFiles, NumberedStagesLaidOutByOffset)
+{
+    // Modes 2 to 4 store a frame count and a speed but no atlas size: the colour file follows the speed.
+    for (const std::uint32_t mode : {2u, 3u, 4u})
+    {
+        SCOPED_TRACE(mode);
+        std::vector<std::uint8_t> bytes;
+        PutAt<std::uint32_t>(bytes, 0, 157);
+        PutAt<std::uint32_t>(bytes, 9, 211);
+        std::memcpy(bytes.data() + 4, "NVSRF", 5);
+        PutAt<std::uint32_t>(bytes, 13, 0);
+        for (int i = 0; i < 16; ++i)
+            PutAt<float>(bytes, 17 + 4 * static_cast<std::size_t>(i), 1.0f);
+        PutAt<std::uint32_t>(bytes, 81, 0);
+        PutAt<std::uint32_t>(bytes, 85, 0);
+        PutAt<std::uint32_t>(bytes, 89, 0);
+        PutAt<std::uint32_t>(bytes, 93, 0);
+        PutAt<std::uint32_t>(bytes, 97, 1);
+        PutAt<std::uint32_t>(bytes, 101, 2); // stage flags
+        PutAt<std::uint32_t>(bytes, 105, mode);
+        PutAt<std::uint32_t>(bytes, 109, 12); // frame count
+        PutAt<float>(bytes, 113, 8.0f);       // speed
+        PutText(bytes, "f00.png");            // 117
+        PutText(bytes, "m00.bmp");            // 125
+        PutAt<std::uint32_t>(bytes, 133, 1);  // address U
+        PutAt<std::uint32_t>(bytes, 137, 1);  // address V
+        PutAt<float>(bytes, 141, 2.0f);
+        PutAt<float>(bytes, 145, 4.0f);
+        PutAt<float>(bytes, 149, 0.5f);
+        PutAt<float>(bytes, 153, -0.5f);
+        ASSERT_EQ(bytes.size(), 157u);
+
+        MaterialRecord record;
+        record.colours[3][0] = record.colours[3][1] = record.colours[3][2] = 1.0f;
+        record.stages = {{2, mode, 12, 8.0f, 1, 1, "f00.png", "m00.bmp", 1, 1, 2.0f, 4.0f, 0.5f, -0.5f}};
+        EXPECT_EQ(::Formats::WriteMaterial(record), bytes);
+
+        Put("n.nvs", bytes);
+        const ShaderDescriptor descriptor("n.nvs");
+        ASSERT_EQ(descriptor.stageCount, 1u);
+        const ShaderStage& stage = descriptor.stages[0];
+        EXPECT_EQ(stage.flags, 2u);
+        EXPECT_EQ(stage.mode, mode);
+        EXPECT_EQ(stage.frameCount, 12u);
+        EXPECT_EQ(stage.speed, 8.0f);
+        EXPECT_EQ(stage.columns, 1u);
+        EXPECT_EQ(stage.rows, 1u);
+        EXPECT_EQ(stage.colourFile, "f00.png");
+        EXPECT_EQ(stage.opacityFile, "m00.bmp");
+        EXPECT_EQ(stage.addressU, 1u);
+        EXPECT_EQ(stage.scaleV, 4.0f);
+        EXPECT_EQ(stage.offsetU, 0.5f);
+        EXPECT_EQ(stage.offsetV, -0.5f);
+    }
 }
 
 TEST_F(MaterialFiles, BadFilesRaiseTheLoggedError)
@@ -519,4 +577,29 @@ TEST(ShaderDescriptor, SharingAndHash)
 
     // Characters count signed.
     EXPECT_EQ(make(0, 0, 0, "\xE9", "a").hash, static_cast<std::uint32_t>(-23 + 'a'));
+}
+
+TEST(MaterialTool, PrintsTheDescriptorAndItsResolvedTextures)
+{
+    TestSupport::TempFolder temp;
+    MaterialRecord record;
+    record.sourceBlend = 4;
+    record.stages = {Stage(2, "Spark0.png", "")};
+    record.stages[0].frameCount = 2;
+    record.stages[0].speed = 1.5f;
+    temp.Write("fx/spark.nvs", AsText(::Formats::WriteMaterial(record)));
+    temp.Write("fx/spark1.jpg", "a picture in name only");
+    const std::string folder = Nerovane::ToLower(temp.DrivePath()) + "\\fx\\";
+
+    const auto [status, output] = TestSupport::RunTool("material " + (temp.Path() / "fx/spark.nvs").string());
+    EXPECT_EQ(status, 0);
+    for (const std::string& line : {std::string("blend 4 0\n"), std::string("stages 1\n"),
+                                    std::string("stage 0 flags 0 mode 2 frames 2 speed 1.5 atlas 1x1\n"),
+                                    "  colour \"" + temp.DrivePath() + "\\fx\\spark0.png\"\n",
+                                    "stage 0 frame 0: \"" + folder + "spark0.png\" \"\"\n",
+                                    "stage 0 frame 1: \"" + folder + "spark1.jpg\" \"\"\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "in\n" << output;
+
+    temp.Write("fx/bad.nvs", "NVSRF");
+    EXPECT_EQ(TestSupport::RunTool("material " + (temp.Path() / "fx/bad.nvs").string()).first, 1);
 }

@@ -30,6 +30,8 @@ const char* HostUsage()
            "  --desktop WxHxBITS  the headless desktop, e.g. 1920x1080x32 (implies --headless)\n"
            "  --input FILE   play scripted input from FILE (implies --headless; format in README.md)\n"
            "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
+           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then "
+           "exit\n"
            "  --help         show this text\n";
 }
 
@@ -67,6 +69,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
             options.input = arguments[++i];
             options.headless = true;
         }
+        else if (argument == "--print-file" && hasValue)
+            options.printFile = arguments[++i];
         else if (argument == "--frames" && hasValue)
         {
             if (!ParseCount(arguments[++i], options.frames))

@@ -29,6 +29,8 @@ struct HostOptions
     std::string input;
     /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
     std::string audioOut;
+    /// A file to print through the engine's file service (loose, else packed), then exit.
+    std::string printFile;
     bool help = false;
 };
 

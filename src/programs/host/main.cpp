@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "core/Config.h"
 #include "core/Error.h"
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
 #include "core/MessageManager.h"
 #include "core/Window.h"
 #include "platform/audio/AudioOutput.h"
@@ -60,6 +62,16 @@ Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
     parameters.configFolder = userFolder;
     parameters.saveConfigOnExit = true;
     return parameters;
+}
+
+/// Copies a file, opened the way every engine reader opens one, to standard output.
+int PrintFile(const std::string& name)
+{
+    const auto file = Nerovane::FileManager::Get()->OpenFile(name, false, 0);
+    std::vector<char> bytes(static_cast<std::size_t>(file->GetSize()));
+    file->Read(static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return EXIT_SUCCESS;
 }
 
 /// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
@@ -155,7 +167,7 @@ int Run(const Host::HostOptions& options)
     if (!StartSession(options))
         return 2;
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
-    const bool showRun = options.frames == 0 && headless;
+    const bool showRun = options.frames == 0 && options.printFile.empty() && headless;
     const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
     const auto capture = InstallCapture(options);
     if (showRun)
@@ -167,6 +179,8 @@ int Run(const Host::HostOptions& options)
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
         WarnWhenTheLogIsNotWritten(parameters);
+        if (!options.printFile.empty())
+            return PrintFile(options.printFile);
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());

@@ -1,0 +1,28 @@
+#include "support/RunProgram.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace TestSupport
+{
+
+std::pair<int, std::string> RunCommand(const std::string& command)
+{
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, "cannot start " + command};
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+        output += buffer.data();
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::pair<int, std::string> RunTool(const std::string& arguments)
+{
+    return RunCommand(std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool " + arguments);
+}
+
+} // namespace TestSupport
