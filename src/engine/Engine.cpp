@@ -18,6 +18,8 @@
 #include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
+#include "render/MainRenderWindow.h"
+#include "render/RenderSystem_D3D7.h"
 
 #include <cstdio>
 
@@ -76,6 +78,11 @@ void Engine::CreateServices()
                                       p.windowX, p.windowY);
     Window::Publish(window.get());
 
+    renderWindow = std::make_unique<MainRenderWindow>(*window);
+    renderSystem = std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer,
+                                                       p.keepRequestedMode);
+    RenderSystem::Publish(renderSystem.get());
+
     controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
@@ -113,6 +120,8 @@ void Engine::DestroyServices()
     soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
+    renderSystem.reset();
+    renderWindow.reset();
     window.reset();
     config.reset();
     timerManager.reset();
@@ -136,7 +145,14 @@ void Engine::Update()
 
 void Engine::Refresh()
 {
+    renderSystem->Refresh();
     guiManager->UpdateVisuals();
+    // The model pass brackets the frame's drawing; with nothing to draw it still begins and ends the scene.
+    if (renderSystem->ready)
+    {
+        renderSystem->BeginScene();
+        renderSystem->EndScene();
+    }
     if (soundSystem)
         soundSystem->Refresh();
     if (soundManager)
@@ -146,6 +162,10 @@ void Engine::Refresh()
 void Engine::EndFrame()
 {
     Refresh();
+    if (beforePresent)
+        beforePresent();
+    if (renderSystem->ready)
+        renderSystem->SwapBuffers();
     if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
         config->SetCommandIdle("sc_take_screenshot", false);
     controls->ClearPressed();

@@ -4,6 +4,7 @@
 #include "render/RenderSystem.h"
 
 #include "core/Config.h"
+#include "render/GeometryBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,8 @@ void RenderSystem::Refresh()
         UpdateMaxTextureAnisotropy(stage);
     }
 }
+
+void RenderSystem::DrawIndexedPrimitive(bool, IndexBuffer&, VertexBuffer&, std::uint32_t) {}
 
 void RenderSystem::RequestModeChange()
 {

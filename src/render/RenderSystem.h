@@ -17,8 +17,12 @@
 namespace Nerovane
 {
 
+class Camera;
 class Image;
+class IndexBuffer;
+class Light;
 class Texture2D;
+class VertexBuffer;
 struct EngineSettings;
 
 struct TextureTransform
@@ -94,6 +98,22 @@ public:
     virtual void RequestModeChange();
     /// Bit 0: the device was reset; bit 1: dropped textures were rebuilt.
     virtual void Reset(std::int32_t flags);
+    /// One indexed draw: a strip of `primitives` + 2 indices or a list of 3 x `primitives`.
+    virtual void DrawIndexedPrimitive(bool strip, IndexBuffer& indices, VertexBuffer& vertices,
+                                      std::uint32_t primitives);
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                             std::uint32_t vertexCount) = 0;
+    /// A copy of `source` in the layout asked for (colours added as opaque white, or dropped).
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                             const VertexBuffer& source) = 0;
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer& source) = 0;
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t indexCount) = 0;
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, const IndexBuffer& source) = 0;
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer& source) = 0;
+    /// A camera whose Apply sends its matrices through the state cache.
+    virtual std::unique_ptr<Camera> CreateCamera(bool orthographic);
+    /// A light with the default settings at the device's light `index`.
+    virtual std::unique_ptr<Light> CreateLight(std::int32_t index);
     /// Fills `image` with the back buffer (the active mode's size, 32 or 24 bits).
     virtual void TakeScreenshot(Image& image) = 0;
     /// Gives every per-stage list its device length (new entries zero), then applies the defaults.

@@ -7,7 +7,8 @@
 #include "platform/win32/User32.h"
 #include "render/RenderLog.h"
 #include "render/RenderWindow.h"
-#include "render/Texture2D.h"
+#include "render/Image.h"
+#include "render/Texture2D_D3D7.h"
 
 #include <algorithm>
 #include <string>
@@ -509,6 +510,27 @@ void RenderSystem_D3D7::ReadCapabilities(const DeviceInfo_D3D7& info, bool logCa
     device->EnumTextureFormats(CollectFormat, &formats);
     for (const DDPIXELFORMAT& format : formats)
         textureFormats |= 1u << EngineTextureFormat(format);
+    textureDevice.maxTextureWidth = maxTextureWidth;
+    textureDevice.maxTextureHeight = maxTextureHeight;
+    textureDevice.textureFormats = textureFormats;
+    textureDevice.textureSettings = {settings.useMipMapping, settings.showMipMaps};
+}
+
+std::unique_ptr<Texture2D> RenderSystem_D3D7::Textures::CreateTexture(const std::string& name,
+                                                                      std::unique_ptr<Image> colour,
+                                                                      std::unique_ptr<Image> opacity,
+                                                                      bool mipMapping, bool deferred)
+{
+    return std::make_unique<Texture2D_D3D7>(renderer, name, std::move(colour), std::move(opacity), mipMapping,
+                                            deferred);
+}
+
+std::unique_ptr<Texture2D> RenderSystem_D3D7::Textures::CreateTexture(const std::string& name,
+                                                                      const std::string& colourFile,
+                                                                      const std::string& opacityFile,
+                                                                      bool mipMapping, bool deferred)
+{
+    return std::make_unique<Texture2D_D3D7>(renderer, name, colourFile, opacityFile, mipMapping, deferred);
 }
 
 void RenderSystem_D3D7::ReleaseDevice()

@@ -9,6 +9,7 @@
 
 #include "platform/win32/D3D.h"
 #include "render/RenderSystem.h"
+#include "render/TextureFactory.h"
 
 #include <string>
 #include <vector>
@@ -58,6 +59,22 @@ D3DCOLOR PackColour(const ColourRGBA& colour);
 class RenderSystem_D3D7 : public RenderSystem
 {
 public:
+    /// The renderer's texture factory: the device's limits and formats, and Texture2D_D3D7 textures.
+    class Textures final : public TextureFactory
+    {
+    public:
+        explicit Textures(RenderSystem_D3D7& renderer) : renderer(renderer) {}
+        std::unique_ptr<Texture2D> CreateTexture(const std::string& name, std::unique_ptr<Image> colour,
+                                                 std::unique_ptr<Image> opacity, bool mipMapping,
+                                                 bool deferred) override;
+        std::unique_ptr<Texture2D> CreateTexture(const std::string& name, const std::string& colourFile,
+                                                 const std::string& opacityFile, bool mipMapping,
+                                                 bool deferred) override;
+
+    private:
+        RenderSystem_D3D7& renderer;
+    };
+
     RenderSystem_D3D7(EngineSettings& settings, RenderWindow& window, bool stencilWanted, bool keepRequestedMode);
     ~RenderSystem_D3D7() override;
 
@@ -68,6 +85,16 @@ public:
     void RequestModeChange() override;
     void Reset(std::int32_t flags) override;
     void TakeScreenshot(Image& image) override;
+    void DrawIndexedPrimitive(bool strip, IndexBuffer& indices, VertexBuffer& vertices,
+                              std::uint32_t primitives) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                     std::uint32_t vertexCount) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,
+                                                     const VertexBuffer& source) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer& source) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t indexCount) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, const IndexBuffer& source) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer& source) override;
     void SetDefaultStates() override;
     void SetMaterial(const ColourRGBA& ambient, const ColourRGBA& diffuse, const ColourRGBA& specular,
                      const ColourRGBA& emissive, float power) override;
@@ -90,6 +117,9 @@ public:
     void UpdateZ() override;
     void UpdateZWrite() override;
     void UpdateStencil() override;
+
+    /// Limits, formats and mip settings for textures, and their factory.
+    Textures& TextureDevice() { return textureDevice; }
 
     IDirectDraw7* directDraw = nullptr;
     IDirect3D7* direct3D = nullptr;
@@ -118,6 +148,7 @@ private:
     void SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix, const char* context);
 
     RenderWindow& window;
+    Textures textureDevice{*this};
     bool softwareForced = false;
 };
 

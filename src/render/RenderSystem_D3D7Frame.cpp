@@ -9,7 +9,7 @@
 #include "render/Image.h"
 #include "render/RenderLog.h"
 #include "render/RenderWindow.h"
-#include "render/Texture2D.h"
+#include "render/Texture2D_D3D7.h"
 
 #include <cmath>
 #include <cstring>
@@ -250,6 +250,11 @@ void RenderSystem_D3D7::Reset(std::int32_t flags)
         ResizeStageLists(stageCount);
         SetDefaultStates();
     }
+    if ((flags & 2) != 0 && modeChanged)
+        for (Texture2D* texture : textures)
+            if (auto* own = dynamic_cast<Texture2D_D3D7*>(texture); own != nullptr && own->surface == nullptr &&
+                                                                   !own->deferred)
+                own->CreateSurface();
     RenderSystem::Reset(flags);
 }
 
@@ -329,8 +334,11 @@ void RenderSystem_D3D7::UpdateTexture(std::uint32_t stage)
 {
     if (device == nullptr || stage >= stageTextures.size())
         return;
-    // Device textures come with the resources; until a texture has a device surface the stage is unbound.
-    LogDirectDrawResult(device->SetTexture(stage, nullptr), "RenderSystem_D3D7::UpdateTexture");
+    auto* texture = dynamic_cast<Texture2D_D3D7*>(stageTextures[stage]);
+    if (texture != nullptr && texture->surface == nullptr)
+        texture->CreateSurface();
+    IDirectDrawSurface7* surface = texture != nullptr ? texture->surface : nullptr;
+    LogDirectDrawResult(device->SetTexture(stage, surface), "RenderSystem_D3D7::UpdateTexture");
 }
 
 void RenderSystem_D3D7::UpdateMaxTextureAnisotropy(std::uint32_t stage)

@@ -5,7 +5,9 @@
 #include "RenderSystemFixture.h"
 
 #include "platform/win32/User32.h"
+#include "render/GeometryBuffers.h"
 #include "render/Image.h"
+#include "render/Texture2D_D3D7.h"
 #include "support/ReferenceImage.h"
 
 #include <cstring>
@@ -328,4 +330,183 @@ TEST(RenderSystemResults, TheReporterQuotesDirectDrawAndNumbersTheRest)
     EXPECT_EQ(Nerovane::DirectDrawResultText(D3DERR_SCENE_IN_SCENE), "Unknown error (Code: -2005531902)");
     EXPECT_EQ(Nerovane::DirectDrawResultText(static_cast<HRESULT>(0x80001234u)),
               "Unknown error (Code: -2147478988)");
+}
+
+namespace
+{
+
+std::unique_ptr<Nerovane::Image> Picture(std::uint32_t bits)
+{
+    // 2 x 2: red, green / blue, white (rows bottom-up).
+    auto image = std::make_unique<Nerovane::Image>();
+    image->Create(2, 2, bits, true, 0);
+    const std::uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        std::memcpy(image->pixels.get() + i * bits / 8, colours[i], bits / 8);
+    return image;
+}
+
+/// A textured quad over the whole target through the device, point-sampled.
+void DrawQuad(RenderSystem_D3D7& renderer)
+{
+    const Nerovane::ModeInfo& mode = *renderer.ActiveMode();
+    const float w = float(mode.width);
+    const float h = float(mode.height);
+    D3DMATRIX projection{};
+    projection._11 = 2.0f / w;
+    projection._22 = -2.0f / h;
+    projection._33 = 1.0f;
+    projection._41 = -1.0f;
+    projection._42 = 1.0f;
+    projection._44 = 1.0f;
+    renderer.device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+    renderer.stageFilters[0] = Nerovane::TextureFilterPoint;
+    renderer.UpdateTextureFilter(0);
+    // x, y, z, normal, u, v; the engine's view (identity) turns -z into +z for the device.
+    float vertices[4][8] = {{0, 0, -0.5f, 0, 0, 1, 0, 1},
+                            {w, 0, -0.5f, 0, 0, 1, 1, 1},
+                            {0, h, -0.5f, 0, 0, 1, 0, 0},
+                            {w, h, -0.5f, 0, 0, 1, 1, 0}};
+    WORD indices[4] = {0, 1, 2, 3};
+    renderer.BeginScene();
+    EXPECT_EQ(renderer.device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1,
+                                                    vertices, 4, indices, 4, 0),
+              D3D_OK);
+    renderer.EndScene();
+}
+
+} // namespace
+
+TEST_F(RenderSystemD3D7, TexturesDroppedAtAResetRebuildAtTheirNextBind)
+{
+    RenderSystem_D3D7& renderer = Make("640x480x32");
+    std::unique_ptr<Nerovane::Texture2D> created =
+        renderer.TextureDevice().CreateTexture("picture", Picture(24), nullptr, false, false);
+    auto& texture = static_cast<Nerovane::Texture2D_D3D7&>(*created);
+    ASSERT_NE(texture.surface, nullptr);
+    EXPECT_EQ(texture.memorySize, 16u);
+    renderer.stageTextures[0] = &texture;
+    renderer.UpdateTexture(0);
+    DrawQuad(renderer);
+    Nerovane::Image shot;
+    renderer.TakeScreenshot(shot);
+    // The picture's bottom row (v = 0 samples row 0) lands at the bottom of the screen.
+    EXPECT_EQ(shot.Row(0)[0], 255);
+    EXPECT_EQ(shot.Row(0)[1], 0);
+    EXPECT_EQ(shot.Row(479)[4 * 639 + 1], 255);
+
+    // A windowed display change: the game's reset drops the surface; the next bind builds it again.
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = 800;
+    mode.dmPelsHeight = 600;
+    mode.dmBitsPerPel = 16;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+    ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    renderer.Refresh();
+    ASSERT_TRUE(renderer.resetNeeded);
+    settings.videoMode = "640x480x16";
+    renderer.Reset(1);
+    EXPECT_EQ(texture.surface, nullptr);
+    EXPECT_EQ(renderer.stageTextures[0], nullptr);
+    renderer.stageTextures[0] = &texture;
+    renderer.UpdateTexture(0);
+    ASSERT_NE(texture.surface, nullptr);
+    // On a 16-bit display a 24-bit picture becomes RGB565.
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof format;
+    texture.surface->GetPixelFormat(&format);
+    EXPECT_EQ(format.dwRGBBitCount, 16u);
+    EXPECT_EQ(format.dwRBitMask, 0xF800u);
+    DrawQuad(renderer);
+    renderer.TakeScreenshot(shot);
+    EXPECT_EQ(shot.bitsPerPixel, 24u);
+    EXPECT_EQ(shot.Row(0)[0], 255);
+    EXPECT_EQ(shot.Row(479)[3 * 639 + 1], 255);
+
+    // Releasing the surface unbinds it from the stage; destroying the texture leaves the list.
+    texture.ReleaseSurface();
+    EXPECT_EQ(renderer.stageTextures[0], nullptr);
+    created.reset();
+    EXPECT_TRUE(renderer.textures.empty());
+}
+
+TEST(GeometryBuffers, IndexWidthRangesAndColourPacking)
+{
+    EXPECT_FALSE(Nerovane::IndexBuffer_D3D7(65535, 0).wide);
+    EXPECT_TRUE(Nerovane::IndexBuffer_D3D7(65536, 0).wide);
+    Nerovane::IndexBuffer_D3D7 indices(3, 0);
+    const std::uint16_t values[3] = {7, 3, 9};
+    std::memcpy(indices.Lock(0, 3), values, sizeof values);
+    indices.Unlock();
+    EXPECT_TRUE(indices.rangeStale);
+    indices.UpdateIndexRange();
+    EXPECT_EQ(indices.lowestIndex, 3u);
+    EXPECT_EQ(indices.rangeCount, 7u);
+
+    Nerovane::VertexBuffer_D3D7 plain(0, false, 2);
+    EXPECT_EQ(plain.RGBAToColor(1.5f, -0.2f, 0.5f, 1.0f), 0xFFFF0080u);
+    EXPECT_EQ(plain.SetColorAlpha(0x12345678u, 0.0f), 0x00345678u);
+}
+
+TEST_F(RenderSystemD3D7, BuffersDrawThroughTheRendererWideOnesToo)
+{
+    RenderSystem_D3D7& renderer = Make("640x480x32");
+    // A plain buffer converted to one with colours: the colours are opaque white.
+    Nerovane::VertexBuffer_D3D7 plain(0, false, 4);
+    const float corners[4][2] = {{0, 0}, {640, 0}, {0, 480}, {640, 480}};
+    for (std::uint32_t i = 0; i < 4; ++i)
+    {
+        const float vertex[8] = {corners[i][0], corners[i][1], -0.5f, 0, 0, 1, 0, 0};
+        std::memcpy(plain.Vertex(i), vertex, sizeof vertex);
+    }
+    std::unique_ptr<Nerovane::VertexBuffer> coloured = renderer.CreateVertexBuffer(0, true, plain);
+    std::uint32_t colour = 0;
+    std::memcpy(&colour, coloured->Vertex(3) + 24, 4);
+    EXPECT_EQ(colour, 0xFFFFFFFFu);
+    coloured->SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+
+    D3DMATRIX projection{};
+    projection._11 = 2.0f / 640.0f;
+    projection._22 = -2.0f / 480.0f;
+    projection._33 = 1.0f;
+    projection._41 = -1.0f;
+    projection._42 = 1.0f;
+    projection._44 = 1.0f;
+    renderer.device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+
+    std::uint32_t centre[2] = {};
+    for (const std::uint32_t count : {4u, 70000u})
+    {
+        std::unique_ptr<Nerovane::IndexBuffer> indices = renderer.CreateIndexBuffer(0, count);
+        std::byte* data = indices->Lock(0, count);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            const std::uint32_t index = std::min(i, 3u);
+            if (indices->wide)
+                std::memcpy(data + i * 4, &index, 4);
+            else
+            {
+                const auto narrow = std::uint16_t(index);
+                std::memcpy(data + i * 2, &narrow, 2);
+            }
+        }
+        indices->Unlock();
+        renderer.clearColour = {0.0f, 0.0f, 0.0f, 1.0f};
+        renderer.BeginScene();
+        renderer.DrawIndexedPrimitive(true, *indices, *coloured, count - 2);
+        renderer.EndScene();
+        Nerovane::Image shot;
+        renderer.TakeScreenshot(shot);
+        std::memcpy(&centre[count == 4 ? 0 : 1], shot.Row(240) + 320 * 4, 4);
+    }
+    EXPECT_EQ(centre[0], centre[1]);
+    EXPECT_EQ(centre[0] & 0xFFFFFFu, 0x00FF00u);
+
+    // A draw that reaches past its buffers is refused.
+    std::unique_ptr<Nerovane::IndexBuffer> small = renderer.CreateIndexBuffer(0, 3u);
+    renderer.BeginScene();
+    renderer.DrawIndexedPrimitive(false, *small, *coloured, 5);
+    renderer.EndScene();
+    EXPECT_TRUE(Logged("RenderSystem_D3D7::DrawIndexedPrimitive: the draw reaches past its buffers"));
 }

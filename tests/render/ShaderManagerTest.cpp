@@ -6,6 +6,7 @@
 #include "core/Random.h"
 #include "formats/MaterialWriter.h"
 #include "core/Config.h"
+#include "render/GeometryBuffers.h"
 #include "render/RenderSystem.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
@@ -72,6 +73,12 @@ public:
 
     // States materials never send.
     void TakeScreenshot(Image&) override {}
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t, bool, std::uint32_t) override { return {}; }
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t, bool, const VertexBuffer&) override { return {}; }
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer&) override { return {}; }
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t, std::uint32_t) override { return {}; }
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t, const IndexBuffer&) override { return {}; }
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer&) override { return {}; }
     void SetMaterial(const ColourRGBA&, const ColourRGBA&, const ColourRGBA&, const ColourRGBA&, float) override {}
     void UpdateProjectionMatrix() override {}
     void UpdateViewMatrix() override {}
