@@ -510,3 +510,39 @@ TEST_F(RenderSystemD3D7, BuffersDrawThroughTheRendererWideOnesToo)
     renderer.EndScene();
     EXPECT_TRUE(Logged("RenderSystem_D3D7::DrawIndexedPrimitive: the draw reaches past its buffers"));
 }
+
+TEST_F(RenderSystemD3D7, TheRendererSeesTheConfiguredMachine)
+{
+    // Only the primary driver is usable: the secondary card's hardware device is never chosen.
+    Platform::GraphicsDevice software = GraphicsMachine::SoftwareDevice();
+    software.maxSimultaneousTextures = 1;
+    software.maxTextureWidth = 256;
+    software.maxTextureHeight = 512;
+    software.textureFormats = {GraphicsMachine::Luminance8(), GraphicsMachine::Rgb565()};
+    Platform::GraphicsAdapter primary;
+    primary.devices = {GraphicsMachine::ReferenceDevice(), software};
+    Platform::GraphicsAdapter secondary;
+    secondary.guid = GUID{0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    secondary.devices = {GraphicsMachine::SoftwareDevice(), GraphicsMachine::TnLHalDevice()};
+    GraphicsMachine::Configure({{primary, secondary}});
+
+    RenderSystem_D3D7& renderer = Make("800x600x32");
+    ASSERT_EQ(renderer.adapters.size(), 2u);
+    // The secondary driver keeps only its hardware device.
+    EXPECT_EQ(renderer.adapters[1]->devices.size(), 1u);
+    EXPECT_TRUE(Device(renderer).guid == IID_IDirect3DRGBDevice);
+    EXPECT_EQ(renderer.currentAdapter, renderer.adapters[0].get());
+    EXPECT_EQ(renderer.stageCount, 1u);
+    EXPECT_EQ(renderer.stageTextures.size(), 1u);
+    EXPECT_EQ(renderer.maxTextureWidth, 256u);
+    EXPECT_EQ(renderer.maxTextureHeight, 512u);
+    EXPECT_EQ(renderer.textureFormats, (1u << 0) | (1u << 5));
+    EXPECT_EQ(renderer.TextureDevice().maxTextureWidth, 256u);
+
+    // No usable device at all is fatal.
+    this->renderer.reset();
+    primary.caps2 = 0;
+    GraphicsMachine::Configure({{primary}});
+    EXPECT_THROW(Make("800x600x32"), FatalError);
+    EXPECT_TRUE(Logged("RenderSystem_D3D7: Failed to find any compatible Direct3D devices", Nerovane::LevelFatal));
+}
