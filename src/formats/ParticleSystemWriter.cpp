@@ -10,8 +10,7 @@ namespace Formats
 namespace
 {
 
-template <std::size_t N>
-void PutFloats(std::vector<std::uint8_t>& out, const std::array<float, N>& values)
+template <std::size_t N> void PutFloats(std::vector<std::uint8_t>& out, const std::array<float, N>& values)
 {
     for (const float value : values)
         PutF32(out, value);

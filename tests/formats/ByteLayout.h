@@ -36,14 +36,16 @@ inline std::string TextAt(const Bytes& bytes, std::size_t offset, std::size_t le
 }
 
 /// The 13-byte header: total size equal to the file's, the magic and the version.
-inline ::testing::AssertionResult HasHeader(const Bytes& bytes, const std::string& magic, std::uint32_t version)
+inline ::testing::AssertionResult HasHeader(const Bytes& bytes, const std::string& magic,
+                                            std::uint32_t version)
 {
     if (bytes.size() < 13)
         return ::testing::AssertionFailure() << "shorter than a header";
     if (U32At(bytes, 0) != bytes.size())
         return ::testing::AssertionFailure() << "size field " << U32At(bytes, 0) << " for " << bytes.size();
     if (TextAt(bytes, 4, 5) != magic || U32At(bytes, 9) != version)
-        return ::testing::AssertionFailure() << "magic " << TextAt(bytes, 4, 5) << " version " << U32At(bytes, 9);
+        return ::testing::AssertionFailure()
+               << "magic " << TextAt(bytes, 4, 5) << " version " << U32At(bytes, 9);
     return ::testing::AssertionSuccess();
 }
 

@@ -1,0 +1,411 @@
+#include "ContentData.h"
+
+#include "audio/SoundBuffer.h"
+#include "audio/SoundFileReader.h"
+#include "core/Error.h"
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
+#include "core/MessageManager.h"
+#include "platform/PathTranslation.h"
+#include "render/FileDDS.h"
+#include "render/Image.h"
+#include "render/ImageStream.h"
+#include "render/ShaderDescriptor.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+using namespace ContentTest;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace
+{
+
+const std::string kManifest = std::string(NEROVANE_SOURCE_DIR) + "/content/manifest.xml";
+const std::string kDataFolder = std::string(NEROVANE_BINARY_DIR) + "/data";
+
+std::string EngineName(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "data\\" + path;
+}
+
+std::string Extension(const std::string& path)
+{
+    return path.substr(path.rfind('.') + 1);
+}
+
+std::uint32_t U32At(const Bytes& bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4 && offset + i < bytes.size(); ++i)
+        value |= std::uint32_t{bytes[offset + i]} << (8 * i);
+    return value;
+}
+
+void ExpectPicture(const ListedFile& file, const Bytes& bytes)
+{
+    Nerovane::Image image;
+    Nerovane::BufferImageStream stream(bytes);
+    ASSERT_TRUE(image.LoadFromStream(stream, file.path, true));
+    if (file.width != 0)
+    {
+        EXPECT_EQ(image.width, file.width);
+        EXPECT_EQ(image.height, file.height);
+    }
+}
+
+void ExpectDds(const ListedFile& file, const Bytes& bytes)
+{
+    Nerovane::FileDDS dds(std::make_unique<Nerovane::BufferImageStream>(bytes), file.path, 0);
+    EXPECT_EQ(dds.Width(), file.width);
+    EXPECT_EQ(dds.Height(), file.height);
+    for (std::uint32_t level = 0; level < dds.MipCount(); ++level)
+    {
+        Nerovane::Image image;
+        EXPECT_TRUE(dds.ReadLevel(image, level)) << level;
+    }
+}
+
+/// Formats without an engine reader yet: the versioned header and the size the layout implies.
+void ExpectVersionedFile(const ListedFile& file, const Bytes& bytes)
+{
+    static const std::map<std::string, std::pair<std::string, std::uint32_t>> headers{
+        {"nvmlf", {"NVMLF", 202}}, {"nvpsf", {"NVPSF", 204}}, {"nvfnt", {"NVFNT", 201}}};
+    const auto& [magic, version] = headers.at(Extension(file.path));
+    ASSERT_GE(bytes.size(), 17u);
+    EXPECT_EQ(U32At(bytes, 0), bytes.size());
+    EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 9), magic);
+    EXPECT_EQ(U32At(bytes, 9), version);
+    const std::size_t expected = magic == "NVPSF"   ? 453
+                                 : magic == "NVFNT" ? 17 + 22 * std::size_t{U32At(bytes, 13)}
+                                                    : bytes.size();
+    EXPECT_EQ(bytes.size(), expected);
+}
+
+/// Sounds through the engine's readers: every promised byte is delivered; the music is long enough to stream.
+void ExpectSound(const ListedFile& file)
+{
+    std::string name = file.path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const std::unique_ptr<Nerovane::SoundFileReader> reader = Nerovane::CreateSoundFileReader(name);
+    EXPECT_TRUE(reader->GetBitsPerSample() == 8 || reader->GetBitsPerSample() == 16);
+    EXPECT_TRUE(reader->GetChannels() == 1 || reader->GetChannels() == 2);
+    reader->Open();
+    std::vector<std::uint8_t> buffer(0x10000);
+    std::uint64_t total = 0;
+    for (bool end = false; !end;)
+    {
+        std::uint32_t got = 0;
+        reader->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), got, end);
+        total += got;
+        ASSERT_LE(total, reader->GetDataSize());
+    }
+    EXPECT_EQ(total, reader->GetDataSize());
+    EXPECT_EQ(reader->GetDataSize() > Nerovane::kSoundRingSize, file.path.starts_with("music/"));
+}
+
+/// The chunk layout the engine's reader does not check: the RIFF size and no odd-sized chunk.
+void ExpectWavChunks(const Bytes& bytes)
+{
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(U32At(bytes, 4), bytes.size() - 8);
+    std::size_t at = 12;
+    for (; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
+        EXPECT_EQ(U32At(bytes, at + 4) % 2, 0u) << "chunk at " << at;
+    EXPECT_EQ(at, bytes.size());
+}
+
+/// The engine's file service over the build tree's data folder and its packs, with a log.
+class DataFolder : public ::testing::Test
+{
+protected:
+    DataFolder()
+    {
+        Nerovane::MessageManager::Publish(&log);
+        Nerovane::FileManager::Publish(&files);
+    }
+
+    Bytes Read(const std::string& path)
+    {
+        const std::unique_ptr<Nerovane::FileBinary> file = files.OpenFile(EngineName(path), false);
+        Bytes bytes(static_cast<std::size_t>(file->GetSize()));
+        file->Read(static_cast<std::uint32_t>(bytes.size()), bytes.data());
+        return bytes;
+    }
+
+    void ExpectReadsBack(const ListedFile& file)
+    {
+        const Bytes bytes = Read(file.path);
+        const std::string extension = Extension(file.path);
+        if (extension == "png" || extension == "jpg" || extension == "tga" || extension == "bmp")
+            ExpectPicture(file, bytes);
+        else if (extension == "dds")
+            ExpectDds(file, bytes);
+        else if (extension == "srf")
+        {
+            const Nerovane::ShaderDescriptor material(EngineName(file.path).substr(5));
+            for (std::uint32_t stage = 0; stage < material.stageCount; ++stage)
+            {
+                std::vector<std::string> names;
+                material.GetStageFileNames(stage, names);
+                for (const std::string& name : names)
+                    EXPECT_TRUE(name.empty() || files.FileExists(name)) << name;
+            }
+        }
+        else if (extension == "nvmlf" || extension == "nvpsf" || extension == "nvfnt")
+            ExpectVersionedFile(file, bytes);
+        else if (extension == "wav" || extension == "ogg")
+        {
+            ExpectSound(file);
+            if (extension == "wav")
+                ExpectWavChunks(bytes);
+        }
+        else if (extension == "xml")
+        {
+            GameTools::XMLNode* table = nullptr;
+            GameTools::XMLParser().ParseText(table, std::wstring(bytes.begin(), bytes.end()));
+            const std::unique_ptr<GameTools::XMLNode> owned(table);
+            std::vector<GameTools::XMLValue*> paths;
+            GameTools::XMLNode::SelectAttributes("font/*", "path", paths, table);
+            EXPECT_EQ(paths.size() % 3, 0u);
+            for (const GameTools::XMLValue* path : paths)
+                EXPECT_TRUE(files.FileExists("data\\" + path->GetString())) << path->GetString();
+        }
+        else if (extension != "pak")
+            ADD_FAILURE() << "no read-back for " << file.path;
+    }
+
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> errors;
+        for (const auto& entry : log.messages)
+            if (entry->level >= Nerovane::LevelError)
+                errors.push_back(entry->text);
+        return errors;
+    }
+
+    Nerovane::MessageManager log{"", "", "Test", false, false};
+    Nerovane::FileManager files{"data", 0, Platform::ToDrivePath(NEROVANE_BINARY_DIR), true};
+};
+
+} // namespace
+
+TEST_F(DataFolder, EveryListedFileIsMadeAndReadsBackThroughTheEngine)
+{
+    const std::vector<ListedFile> listed = ListManifest(kManifest);
+    ASSERT_GT(listed.size(), 40u);
+    EXPECT_EQ(files.GetPackCount(), 1u);
+    for (const ListedFile& file : listed)
+    {
+        SCOPED_TRACE(file.path);
+        ASSERT_TRUE(files.FileExists(EngineName(file.path)));
+        EXPECT_EQ(std::filesystem::exists(kDataFolder + "/" + file.path), file.pack.empty());
+        try
+        {
+            ExpectReadsBack(file);
+        }
+        catch (const Nerovane::Error& error)
+        {
+            ADD_FAILURE() << error.message;
+        }
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>());
+}
+
+TEST_F(DataFolder, CompressedPicturesDecodeToTheirRecipeColours)
+{
+    // Points of the recipes, from the top-left corner; -1 leaves a channel unchecked.
+    const struct
+    {
+        const char* file;
+        std::uint32_t x;
+        std::uint32_t y;
+        std::array<int, 4> rgba;
+    } cases[] = {
+        {"textures/tiles.dds", 8, 8, {0xa8, 0x98, 0x80, 255}},    // DXT1: darker square at the top left
+        {"textures/tiles.dds", 56, 8, {0xd8, 0xd0, 0xc0, 255}},   // the light ground at the top right
+        {"textures/tiles.dds", 56, 56, {0xa8, 0x98, 0x80, 255}},  // darker square at the bottom right
+        {"textures/glow.dds", 32, 32, {255, 0xf4, 0xc0, 250}},    // DXT5: the bright centre
+        {"textures/glow.dds", 1, 1, {-1, -1, -1, 0}},             // transparent corner
+        {"textures/smoke.dds", 16, 16, {0xc0, 0xc0, 0xc0, 0xa0}}, // DXT3: the puff
+        {"textures/smoke.dds", 1, 30, {-1, -1, -1, 0}},
+        {"textures/crate.dds", 32, 1, {0x9a, 0x6b, 0x3a, 255}}, // uncompressed: the frame
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        Nerovane::FileDDS dds(std::make_unique<Nerovane::BufferImageStream>(Read(c.file)), c.file, 0);
+        Nerovane::Image image;
+        ASSERT_TRUE(dds.ReadLevel(image, 0));
+        ASSERT_EQ(image.BytesPerPixel(), 4u);
+        const std::uint8_t* p = image.Row(image.height - 1 - c.y) + std::size_t(c.x) * 4;
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            if (c.rgba[channel] >= 0)
+            {
+                EXPECT_NEAR(p[channel], c.rgba[channel], 10) << "channel " << channel;
+            }
+        }
+    }
+}
+
+TEST_F(DataFolder, FontGlyphsFrameTheirInkInTheOpacityPicture)
+{
+    const Bytes font = Read("ui/fonts/sans_16.nvfnt");
+    Nerovane::Image opacity;
+    Nerovane::BufferImageStream stream(Read("ui/fonts/sans_16_a.bmp"));
+    ASSERT_TRUE(opacity.LoadFromStream(stream, "sans_16_a.bmp", true));
+    const std::uint32_t count = U32At(font, 13);
+    std::map<std::uint32_t, std::uint32_t> inkOf;
+    std::uint64_t inkInside = 0;
+    for (std::uint32_t g = 0; g < count; ++g)
+    {
+        const std::size_t at = 17 + 22 * std::size_t{g};
+        const auto f = [&](std::size_t offset) { return std::bit_cast<float>(U32At(font, at + offset)); };
+        // v is the bottom edge, counted from the bottom row of the picture.
+        const auto x0 = static_cast<std::uint32_t>(std::lround(f(2) * static_cast<float>(opacity.width)));
+        const auto row0 = static_cast<std::uint32_t>(std::lround(f(6) * static_cast<float>(opacity.height)));
+        const auto w = static_cast<std::uint32_t>(std::lround(f(10) * static_cast<float>(opacity.width)));
+        const auto h = static_cast<std::uint32_t>(std::lround(f(14) * static_cast<float>(opacity.height)));
+        ASSERT_LE(x0 + w, opacity.width);
+        ASSERT_LE(row0 + h, opacity.height);
+        EXPECT_NEAR(f(18), static_cast<float>(w) / static_cast<float>(h), 1e-4f);
+        std::uint32_t ink = 0;
+        for (std::uint32_t row = row0; row < row0 + h; ++row)
+            for (std::uint32_t x = x0; x < x0 + w; ++x)
+                ink += opacity.Row(row)[std::size_t(x) * opacity.BytesPerPixel()];
+        inkOf[U32At(font, at) & 0xFFFF] = ink;
+        inkInside += ink;
+    }
+    EXPECT_EQ(inkOf.at(' '), 0u);
+    EXPECT_GT(inkOf.at('A'), 0u);
+    EXPECT_GT(inkOf.at(0x0416), inkOf.at('.'));
+    std::uint64_t inkTotal = 0;
+    for (std::uint32_t row = 0; row < opacity.height; ++row)
+        for (std::uint32_t x = 0; x < opacity.width; ++x)
+            inkTotal += opacity.Row(row)[std::size_t(x) * opacity.BytesPerPixel()];
+    EXPECT_EQ(inkInside, inkTotal);
+}
+
+namespace
+{
+
+/// Runs the content builder; returns its exit status and what it printed.
+std::pair<int, std::string> RunBuilder(const std::string& manifest, const std::string& out)
+{
+    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest +
+                                "' --out '" + out + "' --fonts '" + NEROVANE_FONT_FOLDER + "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+        output += buffer.data();
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            contents[std::filesystem::relative(entry.path(), folder).string()] =
+                ReadText(entry.path().string());
+    return contents;
+}
+
+} // namespace
+
+TEST(ContentBuilder, TwoBuildsGiveIdenticalBytes)
+{
+    TestSupport::TempFolder temp;
+    ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / "a").string()), std::make_pair(0, std::string()));
+    ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / "b").string()), std::make_pair(0, std::string()));
+    const auto a = FolderContents(temp.Path() / "a");
+    EXPECT_GT(a.size(), 40u);
+    EXPECT_TRUE(a == FolderContents(temp.Path() / "b"));
+    EXPECT_TRUE(a == FolderContents(kDataFolder));
+}
+
+TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
+{
+    const std::string good =
+        "<picture out=\"ok.png\" width=\"4\" height=\"4\"><fill colour=\"#ff0000\"/></picture>\n";
+    const struct
+    {
+        std::string recipe;
+        std::string named;
+        std::string reason;
+    } cases[] = {
+        {"<picture out=\"bad.png\" width=\"ten\" height=\"4\"/>", "<picture out=\"bad.png\">",
+         "\"width\" is \"ten\""},
+        {"<picture out=\"bad.png\" width=\"4\" height=\"4\"><star/></picture>", "<picture out=\"bad.png\">",
+         "<star>"},
+        {"<picture out=\"bad.gif\" width=\"4\" height=\"4\"/>", "<picture out=\"bad.gif\">",
+         "no picture extension"},
+        {"<picture out=\"../bad.png\" width=\"4\" height=\"4\"/>", "<picture out=\"../bad.png\">",
+         "relative"},
+        {"<picture out=\"OK.PNG\" width=\"4\" height=\"4\"/>", "<picture out=\"OK.PNG\">", "earlier recipe"},
+        {"<picture out=\"bad.dds\" width=\"6\" height=\"4\" compression=\"dxt1\"/>",
+         "<picture out=\"bad.dds\">", "multiples of 4"},
+        {"<statue out=\"bad.bin\"/>", "<statue out=\"bad.bin\">", "unknown recipe kind"},
+        {"<material out=\"bad.srf\"><stage colour=\"missing.png\"/></material>", "<material out=\"bad.srf\">",
+         "missing.png"},
+        {"<model out=\"bad.nvmlf\" kind=\"quad\"/>", "<model out=\"bad.nvmlf\">", "bad.srf"},
+        {"<sound out=\"bad.ogg\" stream=\"true\"><note length=\"1\" pitch=\"A4\"/></sound>",
+         "<sound out=\"bad.ogg\">", "streamed"},
+        {"<sound out=\"bad.wav\"><note length=\"1\" pitch=\"H4\"/></sound>", "<sound out=\"bad.wav\">", "H4"},
+        {"<sound out=\"bad.wav\"><note at=\"-1\" length=\"1\" pitch=\"A4\"/></sound>",
+         "<sound out=\"bad.wav\">", "start of at least 0"},
+        {"<sound out=\"bad.wav\"><note at=\"1e9\" length=\"1\" pitch=\"A4\"/></sound>",
+         "<sound out=\"bad.wav\">", "at most 600 seconds"},
+        {"<font out=\"bad.nvfnt\" colour=\"bad.bmp\" opacity=\"bad_a.bmp\" face=\"Missing.ttf\"/>",
+         "<font out=\"bad.nvfnt\">", "Missing.ttf"},
+        {"<pack out=\"bad.pak\"/>", "<pack out=\"bad.pak\">", "no earlier recipe"},
+    };
+    TestSupport::TempFolder temp;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.recipe);
+        temp.Write("manifest.xml", "<content>\n" + good + c.recipe + "\n</content>\n");
+        const auto [status, output] =
+            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find("recipe 2 " + c.named + ": "), std::string::npos) << output;
+        EXPECT_NE(output.find(c.reason), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(temp.Path() / "out"));
+    }
+}
+
+TEST(ContentBuilder, AQuoteInAManifestCommentIsRefusedWithItsLine)
+{
+    TestSupport::TempFolder temp;
+    temp.Write("manifest.xml",
+               "<content>\n<!-- the console's picture -->\n"
+               "<picture out=\"a.png\" width=\"4\" height=\"4\"/>\n<!-- it's -->\n</content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("line 2: a comment holds a quote"), std::string::npos) << output;
+}
+
+TEST(ContentBuilder, AFileForAPackThatIsNeverBuiltStopsTheBuild)
+{
+    TestSupport::TempFolder temp;
+    temp.Write("manifest.xml",
+               "<content><picture out=\"a.png\" width=\"4\" height=\"4\" into=\"x.pak\"/></content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("\"a.png\" goes into the pack \"x.pak\""), std::string::npos) << output;
+}

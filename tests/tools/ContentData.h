@@ -1,0 +1,64 @@
+/// @file
+/// The content manifest as the tests see it: every file each recipe makes,
+/// and the pack that holds it, read with the engine's own XML reader.
+#pragma once
+
+#include "core/XMLParser.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ContentTest
+{
+
+struct ListedFile
+{
+    /// The recipe kind that makes the file.
+    std::string kind;
+    /// Data-relative, "/"-separated.
+    std::string path;
+    /// The pack holding it, or empty for a loose file.
+    std::string pack;
+    /// The picture recipe's size (0 for other recipes).
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<ListedFile> ListManifest(const std::string& manifestPath)
+{
+    const std::string bytes = ReadText(manifestPath);
+    GameTools::XMLNode* parsed = nullptr;
+    GameTools::XMLParser().ParseText(parsed, std::wstring(bytes.begin(), bytes.end()));
+    const std::unique_ptr<GameTools::XMLNode> root(parsed);
+    std::vector<ListedFile> files;
+    for (const auto& recipe : root->GetAllChildren())
+    {
+        const auto text = [&](const char* name)
+        {
+            const GameTools::XMLValue* value = recipe->GetAttribute(name, GameTools::XMLSilent);
+            return value != nullptr ? value->GetString() : std::string();
+        };
+        const auto number = [&](const char* name)
+        {
+            const GameTools::XMLValue* value = recipe->GetAttribute(name, GameTools::XMLSilent);
+            return value != nullptr ? static_cast<std::uint32_t>(value->GetInt()) : 0u;
+        };
+        const bool picture = recipe->GetName() == "picture";
+        for (const char* attribute : {"out", "colour", "opacity"})
+            if (!text(attribute).empty())
+                files.push_back({recipe->GetName(), text(attribute), text("into"),
+                                 picture ? number("width") : 0, picture ? number("height") : 0});
+    }
+    return files;
+}
+
+} // namespace ContentTest

@@ -1,0 +1,29 @@
+/// @file
+/// One builder per recipe kind of the manifest. Each reads its recipe and
+/// records the files it makes in the build; a mistake throws RecipeError.
+#pragma once
+
+#include "ContentBuild.h"
+#include "Recipe.h"
+
+namespace Content
+{
+
+/// <picture>: shapes drawn by code, written as PNG, JPEG, TGA, BMP or DDS by the output's extension.
+void BuildPicture(const Recipe& recipe, ContentBuild& build);
+/// <material>: a material file naming pictures.
+void BuildMaterial(const Recipe& recipe, ContentBuild& build);
+/// <model>: a quad, a vertex-animated object or a skinned object.
+void BuildModel(const Recipe& recipe, ContentBuild& build);
+/// <particles>: a particle system file.
+void BuildParticles(const Recipe& recipe, ContentBuild& build);
+/// <font>: a bitmap font file with its colour and opacity pictures, baked from a TrueType face.
+void BuildFont(const Recipe& recipe, ContentBuild& build);
+/// <font-table>: the tools layer's list of fonts.
+void BuildFontTable(const Recipe& recipe, ContentBuild& build);
+/// <sound>: notes and envelopes synthesised into WAV or Ogg Vorbis.
+void BuildSound(const Recipe& recipe, ContentBuild& build);
+/// <pack>: a pack of every earlier file that names it with "into".
+void BuildPack(const Recipe& recipe, ContentBuild& build);
+
+} // namespace Content

@@ -1,0 +1,57 @@
+/// @file
+/// The state of one content build: the files the recipes made so far, kept
+/// in memory until every recipe has succeeded, then written into the data
+/// folder (loose, or inside the pack a recipe names with "into").
+#pragma once
+
+#include "Recipe.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Content
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ContentFile
+{
+    /// Data-relative, "/"-separated.
+    std::string path;
+    Bytes bytes;
+    /// The pack that holds the file; empty for a loose file.
+    std::string pack;
+};
+
+class ContentBuild
+{
+public:
+    explicit ContentBuild(std::filesystem::path fontFolder) : fontFolder(std::move(fontFolder)) {}
+
+    /// Records a file the recipe made; it goes into the recipe's "into" pack when it names one.
+    /// Throws RecipeError for a path that is not a plain relative name or that was made before.
+    void Emit(const Recipe& recipe, const std::string& path, Bytes bytes);
+    /// The files recorded for the pack, in the order they were made; they are then claimed by it.
+    std::vector<ContentFile> ClaimPackEntries(const std::string& pack);
+    /// The bytes of a file made earlier (loose or packed); throws RecipeError when there is none.
+    const Bytes& Find(const std::string& path) const;
+    /// Throws RecipeError naming a file whose pack no recipe built.
+    void CheckEveryPackBuilt() const;
+    /// Replaces the data folder with the loose files. A folder that exists must be empty or carry the
+    /// builder's marker, so the builder never empties a folder it did not make.
+    void WriteDataFolder(const std::filesystem::path& folder) const;
+
+    const std::filesystem::path& FontFolder() const { return fontFolder; }
+
+private:
+    std::filesystem::path fontFolder;
+    std::vector<ContentFile> files;
+    /// Lower-cased path to its index in files: the engine finds files without regard to case.
+    std::map<std::string, std::size_t> index;
+    std::vector<std::string> builtPacks;
+};
+
+} // namespace Content

@@ -1,0 +1,227 @@
+/// @file
+/// Bitmap fonts baked with FreeType: every character of the chosen ranges in
+/// a cell as wide as its advance and as high as the face's line, packed in
+/// rows into one picture; a white colour picture and a grey opacity picture.
+#include "Builders.h"
+
+#include "core/StringUtils.h"
+#include "formats/BmpWriter.h"
+#include "formats/FontTableWriter.h"
+#include "formats/FontWriter.h"
+#include "formats/PngWriter.h"
+#include "formats/TgaWriter.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+namespace Content
+{
+
+namespace
+{
+
+struct LibraryDeleter
+{
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter
+{
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
+using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+/// "32-126 160-255": inclusive ranges of UTF-16 characters.
+std::vector<std::uint16_t> Characters(const std::string& ranges)
+{
+    std::vector<std::uint16_t> characters;
+    std::istringstream words(ranges);
+    for (std::string word; words >> word;)
+    {
+        unsigned first = 0;
+        unsigned last = 0;
+        char dash = 0;
+        std::istringstream range(word);
+        if (!(range >> first >> dash >> last) || dash != '-' || first > last || last > 0xFFFF || !range.eof())
+            throw RecipeError("character range \"" + word + "\" is not first-last within 0-65535");
+        for (unsigned c = first; c <= last; ++c)
+            characters.push_back(static_cast<std::uint16_t>(c));
+    }
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    return characters;
+}
+
+struct Glyph
+{
+    std::uint16_t character = 0;
+    int advance = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> coverage;
+    int x = 0;
+    int y = 0;
+};
+
+std::vector<Glyph> RenderGlyphs(FT_Face face, const std::vector<std::uint16_t>& characters)
+{
+    std::vector<Glyph> glyphs;
+    for (const std::uint16_t character : characters)
+    {
+        const FT_UInt index = FT_Get_Char_Index(face, character);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        Glyph glyph{character,
+                    static_cast<int>((slot->advance.x + 32) >> 6),
+                    slot->bitmap_left,
+                    slot->bitmap_top,
+                    static_cast<int>(slot->bitmap.width),
+                    static_cast<int>(slot->bitmap.rows)};
+        for (int row = 0; row < glyph.rows; ++row)
+        {
+            const std::uint8_t* line =
+                slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
+            glyph.coverage.insert(glyph.coverage.end(), line, line + glyph.width);
+        }
+        if (glyph.advance > 0)
+            glyphs.push_back(std::move(glyph));
+    }
+    return glyphs;
+}
+
+constexpr int kLargestPicture = 4096;
+
+/// Places the cells in rows of the given width; returns the picture height, a power of two.
+int PlaceCells(std::vector<Glyph>& glyphs, int width, int lineHeight)
+{
+    constexpr int kGap = 2;
+    int x = kGap;
+    int y = kGap;
+    for (Glyph& glyph : glyphs)
+    {
+        if (glyph.advance + 2 * kGap > width)
+            throw RecipeError("the picture is too narrow for a glyph");
+        if (x + glyph.advance + kGap > width)
+        {
+            x = kGap;
+            y += lineHeight + kGap;
+        }
+        glyph.x = x;
+        glyph.y = y;
+        x += glyph.advance + kGap;
+    }
+    int height = 1;
+    while (height < y + lineHeight + kGap)
+        height *= 2;
+    if (height > kLargestPicture)
+        throw RecipeError("the glyphs need a picture over " + std::to_string(kLargestPicture) +
+                          " pixels high; choose a wider picture or fewer characters");
+    return height;
+}
+
+std::vector<std::uint8_t> Encode(const std::string& path, const Formats::PictureView& picture)
+{
+    const std::string extension = Nerovane::ToLower(path.substr(path.rfind('.') + 1));
+    if (extension == "bmp")
+        return Formats::WriteBmp(picture, {picture.channels == 1 ? 8u : 24u, false});
+    if (extension == "tga")
+        return Formats::WriteTga(picture);
+    if (extension == "png")
+        return Formats::WritePng(picture);
+    throw RecipeError("font picture \"" + path + "\" is not bmp, tga or png");
+}
+
+std::string EnginePath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+} // namespace
+
+void BuildFont(const Recipe& recipe, ContentBuild& build)
+{
+    const std::string faceFile = (build.FontFolder() / recipe.Text("face")).string();
+    const int pixels = recipe.Integer("size", 16, 4, 256);
+    const int width = recipe.Integer("picture-width", 256, 16, kLargestPicture);
+    FT_Library rawLibrary = nullptr;
+    if (FT_Init_FreeType(&rawLibrary) != 0)
+        throw RecipeError("FreeType cannot start");
+    const Library library(rawLibrary);
+    FT_Face rawFace = nullptr;
+    if (FT_New_Face(library.get(), faceFile.c_str(), 0, &rawFace) != 0)
+        throw RecipeError("cannot read the face \"" + faceFile + "\"");
+    const Face face(rawFace);
+    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixels)) != 0)
+        throw RecipeError("the face has no size " + std::to_string(pixels));
+    const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    const int lineHeight = ascender + static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+
+    std::vector<Glyph> glyphs = RenderGlyphs(face.get(), Characters(recipe.Text("characters", "32-126")));
+    const int height = PlaceCells(glyphs, width, lineHeight);
+    std::vector<std::uint8_t> opacity(std::size_t(width) * height, 0);
+    Formats::FontRecord font;
+    for (const Glyph& glyph : glyphs)
+    {
+        for (int row = 0; row < glyph.rows; ++row)
+            for (int column = 0; column < glyph.width; ++column)
+            {
+                const int x = glyph.x + glyph.left + column;
+                const int y = glyph.y + ascender - glyph.top + row;
+                if (x < glyph.x || x >= glyph.x + glyph.advance || y < glyph.y || y >= glyph.y + lineHeight)
+                    continue;
+                std::uint8_t& target = opacity[std::size_t(height - 1 - y) * width + x];
+                target = std::max(target, glyph.coverage[std::size_t(row) * glyph.width + column]);
+            }
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        font.glyphs.push_back({glyph.character, static_cast<float>(glyph.x) / w,
+                               static_cast<float>(height - glyph.y - lineHeight) / h,
+                               static_cast<float>(glyph.advance) / w, static_cast<float>(lineHeight) / h,
+                               static_cast<float>(glyph.advance) / static_cast<float>(lineHeight)});
+    }
+
+    const Colour tint = recipe.ColourValue("tint", {1, 1, 1, 1});
+    std::vector<std::uint8_t> colour;
+    for (std::size_t i = 0; i < opacity.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            colour.push_back(static_cast<std::uint8_t>(tint[c] * 255.0f + 0.5f));
+    const auto w = static_cast<std::uint32_t>(width);
+    const auto h = static_cast<std::uint32_t>(height);
+    build.Emit(recipe, recipe.Text("out"), Formats::WriteFont(font));
+    build.Emit(recipe, recipe.Text("colour"), Encode(recipe.Text("colour"), {w, h, 3, colour.data()}));
+    build.Emit(recipe, recipe.Text("opacity"), Encode(recipe.Text("opacity"), {w, h, 1, opacity.data()}));
+}
+
+void BuildFontTable(const Recipe& recipe, ContentBuild& build)
+{
+    std::vector<Formats::FontTableEntry> fonts;
+    for (const Recipe& entry : recipe.Children("font"))
+    {
+        Formats::FontTableEntry font;
+        font.name = entry.Text("name");
+        font.size = static_cast<float>(entry.Number("size"));
+        for (const char* file : {"file", "colour", "opacity"})
+            build.Find(entry.Text(file));
+        font.descriptionFile = EnginePath(entry.Text("file"));
+        font.colourImage = EnginePath(entry.Text("colour"));
+        font.opacityImage = EnginePath(entry.Text("opacity"));
+        font.monospace = entry.Flag("monospace", false);
+        font.letterCase = entry.Text("case", "");
+        if (entry.Has("space"))
+            font.properties = Formats::FontPropertiesRecord{static_cast<float>(entry.Number("space")),
+                                                            std::nullopt, std::nullopt};
+        fonts.push_back(font);
+    }
+    const std::string text = Formats::WriteFontTable(fonts);
+    build.Emit(recipe, recipe.Text("out"), Bytes(text.begin(), text.end()));
+}
+
+} // namespace Content
