@@ -12,7 +12,7 @@
 #include "core/TimerManager.h"
 #include "core/Window.h"
 #include "gui/GUIManager.h"
-#include "gui/GUIMemoryModel.h"
+#include "gui/GUIModelService.h"
 #include "input/Controls_DI7.h"
 #include "input/KeyNames.h"
 #include "input/MainWindowControls.h"
@@ -98,8 +98,7 @@ void Engine::CreateServices()
 
     CreateSound();
 
-    // Until the model service draws GUI quads, they are kept in memory.
-    guiModels = std::make_unique<GUIMemoryModelFactory>();
+    guiModels = std::make_unique<GUIModelService>(*modelManager, *cameraManager);
     guiManager = std::make_unique<GUIManager>(*guiModels, *controlsWindow, *controls);
     GUIManager::Publish(guiManager.get());
 
