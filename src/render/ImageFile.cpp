@@ -5,10 +5,9 @@
 #include "render/ImageStream.h"
 
 #include "core/Error.h"
-#include "platform/PathTranslation.h"
+#include "platform/crt/Io.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <vector>
 
 namespace Nerovane
@@ -16,10 +15,16 @@ namespace Nerovane
 
 std::unique_ptr<ImageStream> OpenImageFile(const std::string& path)
 {
-    std::ifstream in(Platform::ToNativePath(path), std::ios::binary);
-    if (!in)
+    // Through the path layer: material file names are lower-cased, so folders must match without case.
+    std::FILE* const file = Crt::fopen(path.c_str(), "rb");
+    if (file == nullptr)
         throw FileError("Failed to open \"" + path + "\" file");
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[65536];
+    for (std::size_t got = std::fread(block, 1, sizeof block, file); got > 0;
+         got = std::fread(block, 1, sizeof block, file))
+        bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
     return std::make_unique<BufferImageStream>(std::move(bytes));
 }
 
