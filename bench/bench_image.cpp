@@ -5,13 +5,15 @@
 /// 8-bit RGB. Each file is decoded through the engine's reader (its data
 /// source, rows turned bottom-up) and by the bare library on the same bytes.
 ///
-/// Images_*_Engine  : Image::LoadFromStream over the bytes in memory.
+/// Images_*_Engine  : Image::LoadFromStream over an engine file holding the
+///                    bytes in memory (as a pack entry is), read in place.
 /// Images_*_Library : libjpeg with jpeg_mem_src / libpng with a memory read
 ///                    callback, the library's defaults, rows top-down.
 /// Images_TextureRebuild/N: what a texture does when its surface comes back:
 ///                    decode the JPEG, resize to the device maximum N (1024:
 ///                    no resize), build the mip chain, free the pictures.
 /// The process pins itself to the core it starts on.
+#include "core/FileBinary.h"
 #include "formats/JpegWriter.h"
 #include "formats/PngWriter.h"
 #include "platform/PathTranslation.h"
@@ -98,12 +100,19 @@ std::uint32_t Crc(const Bytes& bytes)
     return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
+bool EngineDecode(const Bytes& file, const char* name, Nerovane::Image& image)
+{
+    auto binary = std::make_unique<Nerovane::FileBinary>(name, false, 0,
+                                                         static_cast<std::int32_t>(file.size()), file.data());
+    const std::unique_ptr<Nerovane::ImageStream> stream = Nerovane::MakeFileImageStream(std::move(binary));
+    return image.LoadFromStream(*stream, name, true);
+}
+
 // The engine's decoded pixels turned top-down, as the workload's CRC-32s are taken.
 std::uint32_t EngineDecodeCrc(const Bytes& file, const char* name)
 {
-    Nerovane::MemoryImageStream stream(file.data(), file.size());
     Nerovane::Image image;
-    if (!image.LoadFromStream(stream, name, true))
+    if (!EngineDecode(file, name, image))
         return 0;
     Bytes topDown;
     for (std::uint32_t row = image.height; row-- > 0;)
@@ -180,9 +189,8 @@ void DecodeWithEngine(benchmark::State& state, const Bytes& file, const char* na
         return;
     for (auto _ : state)
     {
-        Nerovane::MemoryImageStream stream(file.data(), file.size());
         Nerovane::Image image;
-        if (!image.LoadFromStream(stream, name, true) || image.bitsPerPixel != 24)
+        if (!EngineDecode(file, name, image) || image.bitsPerPixel != 24)
             state.SkipWithError("the engine could not decode the file");
         benchmark::DoNotOptimize(image.pixels.get());
     }

@@ -8,8 +8,8 @@
 /// blend_reference : a plain scalar per-pixel alpha-blend loop over 10,199,552 pixels, as a
 ///                   ceiling for what one core does with no rasterization at all.
 ///
-/// threads:1 runs pinned to one core; threads:0 uses one thread per core. One iteration is one
-/// frame; frames/s is items_per_second. Settings the engine never sends: the scene's 24-bit depth
+/// threads:1 runs pinned to one core; threads:2 and 4 use that many threads, threads:0 one per
+/// core. One iteration is one frame; frames/s is items_per_second. Settings the engine never sends: the scene's 24-bit depth
 /// buffer is D24S8, its "mipmap nearest" filter is MipFilter::Point, and its ambient 0.25 is the
 /// packed 64/255 the AMBIENT state carries.
 #include "platform/raster/Device.h"
@@ -567,9 +567,9 @@ void BlendReference(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Menu)->Name("menu")->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(Menu)->Name("menu")->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Scene)->Name("scene")->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(Scene)->Name("scene")->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BlendReference)->Name("blend_reference")->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);

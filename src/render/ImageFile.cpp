@@ -4,28 +4,71 @@
 
 #include "render/ImageStream.h"
 
-#include "core/Error.h"
-#include "platform/crt/Io.h"
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
 
-#include <cstdio>
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 namespace Nerovane
 {
 
+namespace
+{
+
+class FileImageStream : public ImageStream
+{
+public:
+    explicit FileImageStream(std::unique_ptr<FileBinary> openFile) : file(std::move(openFile)) {}
+
+    std::uint64_t Size() const override { return std::uint64_t(std::max(0, file->GetSize())); }
+    std::uint64_t Position() const override
+    {
+        return std::min<std::uint64_t>(std::uint64_t(std::max(0, file->GetPosition())), Size());
+    }
+
+    std::size_t ReadSome(void* destination, std::size_t count) override
+    {
+        std::uint32_t delivered = 0;
+        file->Read(static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX)), destination,
+                   &delivered);
+        return delivered;
+    }
+
+    void SeekTo(std::uint64_t position) override
+    {
+        if (Size() == 0)
+            return;
+        if (position < Size())
+        {
+            file->Seek(static_cast<std::int32_t>(position), FileBinary::FromStart);
+            return;
+        }
+        // The file's seek stops at its last byte; reading that byte reaches the end.
+        file->Seek(static_cast<std::int32_t>(Size() - 1), FileBinary::FromStart);
+        std::uint8_t last = 0;
+        ReadSome(&last, 1);
+    }
+
+    const std::uint8_t* Memory() const override { return file->IsInMemory() ? file->GetMemory() : nullptr; }
+
+private:
+    std::unique_ptr<FileBinary> file;
+};
+
+} // namespace
+
+std::unique_ptr<ImageStream> MakeFileImageStream(std::unique_ptr<FileBinary> file)
+{
+    return std::make_unique<FileImageStream>(std::move(file));
+}
+
 std::unique_ptr<ImageStream> OpenImageFile(const std::string& path)
 {
-    // Through the path layer: material file names are lower-cased, so folders must match without case.
-    std::FILE* const file = Crt::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        throw FileError("Failed to open \"" + path + "\" file");
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t block[65536];
-    for (std::size_t got = std::fread(block, 1, sizeof block, file); got > 0;
-         got = std::fread(block, 1, sizeof block, file))
-        bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-    return std::make_unique<BufferImageStream>(std::move(bytes));
+    FileManager* files = FileManager::Get();
+    std::unique_ptr<FileBinary> file =
+        files ? files->OpenFile(path, false) : std::make_unique<FileBinary>(path, false);
+    return MakeFileImageStream(std::move(file));
 }
 
 } // namespace Nerovane

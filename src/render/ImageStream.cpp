@@ -3,6 +3,7 @@
 #include "render/ImageStream.h"
 
 #include "core/Error.h"
+#include "core/FileBinary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace Nerovane
 void ImageStream::Read(void* destination, std::size_t count, const std::string& path)
 {
     if (ReadSome(destination, count) != count)
-        throw FileError("Failed to read " + std::to_string(count) + " bytes from \"" + path + "\" file");
+        throw FileError(ReadErrorMessage(count, path));
 }
 
 std::size_t MemoryImageStream::ReadSome(void* destination, std::size_t wanted)

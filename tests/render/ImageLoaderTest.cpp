@@ -1,11 +1,14 @@
 #include "ImageFixtures.h"
 
+#include "core/FileManager.h"
 #include "formats/BmpWriter.h"
 #include "formats/JpegWriter.h"
+#include "formats/PackWriter.h"
 #include "formats/PngWriter.h"
 #include "formats/TgaWriter.h"
 #include "render/ImageLoaders.h"
 #include "render/ImageStream.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,47 @@ TEST(ImageLoader, JpegEndingEarlyIsCompletedWithEndMarkers)
     ASSERT_TRUE(Load(image, file, "cut.jpg"));
     EXPECT_EQ(image.width, 64u);
     EXPECT_EQ(image.size, 64u * 64u * 3u);
+}
+
+TEST(ImageLoader, PicturesInsidePacksLoadLikeLooseOnes)
+{
+    const Picture picture = MakePicture(96, 64, 3);
+    const std::pair<std::string, FileBytes> files[] = {
+        {"p.jpg", Formats::WriteJpeg(picture.View(), 95)},
+        {"p.png", Formats::WritePng(picture.View())},
+        {"p.tga", Formats::WriteTga(picture.View(), {.runLength = true})},
+        {"p.bmp", Formats::WriteBmp(picture.View())},
+    };
+    ASSERT_GT(files[0].second.size(), 4096u) << "the data source must refill its block";
+    TestSupport::TempFolder folder;
+    Formats::PackWriter pack;
+    for (const auto& [name, bytes] : files)
+    {
+        pack.Add(name, bytes);
+        folder.Write("loose/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+    const FileBytes packBytes = pack.Build();
+    folder.Write("data/pictures.pak", std::string(packBytes.begin(), packBytes.end()));
+
+    CapturedLog log;
+    // Entries held in memory are read in place; larger ones are read piece by piece from the pack.
+    for (const std::uint32_t memoryThreshold : {0u, 1u << 20})
+    {
+        FileManager manager("data", memoryThreshold, folder.DrivePath(), true);
+        FileManager::Publish(&manager);
+        for (const auto& [name, bytes] : files)
+        {
+            Image loose;
+            Image packed;
+            ASSERT_TRUE(loose.LoadFromFile("loose\\" + name, true)) << name;
+            ASSERT_TRUE(packed.LoadFromFile("data\\" + name, true)) << name << " " << memoryThreshold;
+            EXPECT_EQ(packed.width, 96u);
+            EXPECT_EQ(Bytes(packed), Bytes(loose)) << name << " " << memoryThreshold;
+        }
+        Image missing;
+        EXPECT_FALSE(missing.LoadFromFile("data\\absent.png", true));
+        EXPECT_TRUE(log.Contains("Failed to open \"" + folder.DrivePath() + "\\data\\absent.png\" file"));
+    }
 }
 
 TEST(ImageLoader, HeaderOnlyLoadAllocatesNothing)

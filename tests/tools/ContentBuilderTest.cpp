@@ -181,7 +181,7 @@ protected:
             for (const GameTools::XMLValue* path : paths)
                 EXPECT_TRUE(files.FileExists("data\\" + path->GetString())) << path->GetString();
         }
-        else if (extension != "pak")
+        else
             ADD_FAILURE() << "no read-back for " << file.path;
     }
 
@@ -195,7 +195,8 @@ protected:
     }
 
     Nerovane::MessageManager log{"", "", "Test", false, false};
-    Nerovane::FileManager files{"data", 0, Platform::ToDrivePath(NEROVANE_BINARY_DIR), true};
+    // The engine's default: no pack root, packs beside the data folder.
+    Nerovane::FileManager files{"", 0, Platform::ToDrivePath(NEROVANE_BINARY_DIR), true};
 };
 
 } // namespace
@@ -208,6 +209,11 @@ TEST_F(DataFolder, EveryListedFileIsMadeAndReadsBackThroughTheEngine)
     for (const ListedFile& file : listed)
     {
         SCOPED_TRACE(file.path);
+        if (file.kind == "pack")
+        {
+            EXPECT_TRUE(std::filesystem::exists(std::string(NEROVANE_BINARY_DIR) + "/" + file.path));
+            continue;
+        }
         ASSERT_TRUE(files.FileExists(EngineName(file.path)));
         EXPECT_EQ(std::filesystem::exists(kDataFolder + "/" + file.path), file.pack.empty());
         try
@@ -329,12 +335,14 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
 TEST(ContentBuilder, TwoBuildsGiveIdenticalBytes)
 {
     TestSupport::TempFolder temp;
-    ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / "a").string()), std::make_pair(0, std::string()));
-    ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / "b").string()), std::make_pair(0, std::string()));
+    for (const char* base : {"a", "b"})
+        ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / base / "data").string()),
+                  std::make_pair(0, std::string()));
     const auto a = FolderContents(temp.Path() / "a");
     EXPECT_GT(a.size(), 40u);
     EXPECT_TRUE(a == FolderContents(temp.Path() / "b"));
-    EXPECT_TRUE(a == FolderContents(kDataFolder));
+    EXPECT_TRUE(FolderContents(temp.Path() / "a" / "data") == FolderContents(kDataFolder));
+    EXPECT_EQ(a.at("content.pak"), ReadText(std::string(NEROVANE_BINARY_DIR) + "/content.pak"));
 }
 
 TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
@@ -379,7 +387,7 @@ TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
         SCOPED_TRACE(c.recipe);
         temp.Write("manifest.xml", "<content>\n" + good + c.recipe + "\n</content>\n");
         const auto [status, output] =
-            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out").string());
+            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out" / "data").string());
         EXPECT_EQ(status, 1);
         EXPECT_NE(output.find("recipe 2 " + c.named + ": "), std::string::npos) << output;
         EXPECT_NE(output.find(c.reason), std::string::npos) << output;

@@ -23,7 +23,7 @@ void BuildFont(const Recipe& recipe, ContentBuild& build);
 void BuildFontTable(const Recipe& recipe, ContentBuild& build);
 /// <sound>: notes and envelopes synthesised into WAV or Ogg Vorbis.
 void BuildSound(const Recipe& recipe, ContentBuild& build);
-/// <pack>: a pack of every earlier file that names it with "into".
+/// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.
 void BuildPack(const Recipe& recipe, ContentBuild& build);
 
 } // namespace Content

@@ -46,6 +46,14 @@ void ContentBuild::Emit(const Recipe& recipe, const std::string& path, Bytes byt
     files.push_back({path, std::move(bytes), recipe.Text("into", "")});
 }
 
+void ContentBuild::EmitPack(const Recipe& recipe, const std::string& path, Bytes bytes)
+{
+    if (path.find('/') != std::string::npos || !path.ends_with(".pak"))
+        throw RecipeError("a pack is a \".pak\" file name without folders, as the engine looks for packs");
+    Emit(recipe, path, std::move(bytes));
+    files.back().besideData = true;
+}
+
 std::vector<ContentFile> ContentBuild::ClaimPackEntries(const std::string& pack)
 {
     builtPacks.push_back(pack);
@@ -73,8 +81,11 @@ void ContentBuild::CheckEveryPackBuilt() const
                               "\", which no later <pack> recipe builds");
 }
 
-void ContentBuild::WriteDataFolder(const std::filesystem::path& folder) const
+void ContentBuild::WriteDataFolder(const std::filesystem::path& given) const
 {
+    std::filesystem::path folder = std::filesystem::absolute(given).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
     if (std::filesystem::exists(folder))
     {
         if (!std::filesystem::is_empty(folder) && !std::filesystem::exists(folder / kMarker))
@@ -86,7 +97,7 @@ void ContentBuild::WriteDataFolder(const std::filesystem::path& folder) const
     WriteBytes(folder / kMarker, {});
     for (const ContentFile& file : files)
         if (file.pack.empty())
-            WriteBytes(folder / file.path, file.bytes);
+            WriteBytes((file.besideData ? folder.parent_path() : folder) / file.path, file.bytes);
 }
 
 } // namespace Content

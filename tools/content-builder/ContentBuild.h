@@ -24,6 +24,8 @@ struct ContentFile
     Bytes bytes;
     /// The pack that holds the file; empty for a loose file.
     std::string pack;
+    /// Written beside the data folder (packs) rather than inside it.
+    bool besideData = false;
 };
 
 class ContentBuild
@@ -34,6 +36,9 @@ public:
     /// Records a file the recipe made; it goes into the recipe's "into" pack when it names one.
     /// Throws RecipeError for a path that is not a plain relative name or that was made before.
     void Emit(const Recipe& recipe, const std::string& path, Bytes bytes);
+    /// Records a pack, written beside the data folder: there the engine's file service finds "*.pak" files
+    /// under its default (empty) pack root, and looks their entries up by the full name ("data\...").
+    void EmitPack(const Recipe& recipe, const std::string& path, Bytes bytes);
     /// The files recorded for the pack, in the order they were made; they are then claimed by it.
     std::vector<ContentFile> ClaimPackEntries(const std::string& pack);
     /// The bytes of a file made earlier (loose or packed); throws RecipeError when there is none.
@@ -42,7 +47,7 @@ public:
     void CheckEveryPackBuilt() const;
     /// Replaces the data folder with the loose files. A folder that exists must be empty or carry the
     /// builder's marker, so the builder never empties a folder it did not make.
-    void WriteDataFolder(const std::filesystem::path& folder) const;
+    void WriteDataFolder(const std::filesystem::path& given) const;
 
     const std::filesystem::path& FontFolder() const { return fontFolder; }
 

@@ -15,8 +15,8 @@ void BuildPack(const Recipe& recipe, ContentBuild& build)
         throw RecipeError("no earlier recipe goes into the pack \"" + path + "\"");
     Formats::PackWriter pack;
     for (const ContentFile& entry : entries)
-        pack.Add(entry.path, entry.bytes);
-    build.Emit(recipe, path, pack.Build());
+        pack.Add("data/" + entry.path, entry.bytes);
+    build.EmitPack(recipe, path, pack.Build());
 }
 
 } // namespace Content

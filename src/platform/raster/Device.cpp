@@ -4,6 +4,7 @@
 #include "platform/raster/Device.h"
 
 #include "platform/raster/FastPath.h"
+#include "platform/raster/FrameStatistics.h"
 #include "platform/raster/PixelMath.h"
 
 #include <algorithm>
@@ -116,35 +117,71 @@ Scissor Device::ComputeScissor(bool useDepth) const
 
 void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t stencil)
 {
-    if ((flags & ClearColour) && target)
+    const bool colour = (flags & ClearColour) && target;
+    const bool depthOrStencil = (flags & (ClearDepth | ClearStencil)) && depthStencil;
+    const Scissor colourRect = colour ? ComputeScissor(false) : Scissor{};
+    Scissor depthRect{};
+    if (depthOrStencil)
     {
-        const Scissor s = ComputeScissor(false);
-        const std::uint32_t wide = argb & 0xFFFFFF;
-        const std::uint16_t narrow = Pack565((argb >> 16) & 255, (argb >> 8) & 255, argb & 255);
-        for (int y = s.y0; y < s.y1; ++y)
-            for (int x = s.x0; x < s.x1; ++x)
-            {
-                if (target->Format() == ColourFormat::R5G6B5)
-                    std::memcpy(target->Row(y) + std::size_t(x) * 2, &narrow, 2);
-                else
-                    std::memcpy(target->Row(y) + std::size_t(x) * 4, &wide, 4);
-            }
+        depthRect = {std::max(0, viewport.x), std::max(0, viewport.y)};
+        depthRect.x1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, depthStencil->Width()));
+        depthRect.y1 =
+            int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, depthStencil->Height()));
     }
-    if (!(flags & (ClearDepth | ClearStencil)) || !depthStencil)
+    const int rows = std::max(colourRect.y1, depthRect.y1);
+    const std::int64_t area = std::int64_t(std::max(colourRect.x1, depthRect.x1)) * rows;
+    ForEachRowBand(rows, area, [&](int y0, int y1) {
+        if (colour)
+            ClearColourRows(colourRect, std::max(y0, colourRect.y0), std::min(y1, colourRect.y1), argb);
+        if (depthOrStencil)
+            ClearDepthRows(depthRect, std::max(y0, depthRect.y0), std::min(y1, depthRect.y1), flags, z, stencil);
+    });
+}
+
+void Device::ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job)
+{
+    const unsigned threads = pool->Size();
+    if (threads == 1 || area < ParallelMinimumPixels)
+    {
+        job(0, rows);
         return;
-    Scissor s{std::max(0, viewport.x), std::max(0, viewport.y)};
-    s.x1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, depthStencil->Width()));
-    s.y1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, depthStencil->Height()));
+    }
+    pool->Run([&](unsigned thread) {
+        for (int band = int(thread); band * BandRows < rows; band += int(threads))
+            job(band * BandRows, std::min(rows, band * BandRows + BandRows));
+    });
+}
+
+void Device::ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb)
+{
+    const std::uint32_t wide = argb & 0xFFFFFF;
+    const std::uint16_t narrow = Pack565((argb >> 16) & 255, (argb >> 8) & 255, argb & 255);
+    for (int y = y0; y < y1; ++y)
+    {
+        if (target->Format() == ColourFormat::X8R8G8B8)
+        {
+            std::fill_n(reinterpret_cast<std::uint32_t*>(target->Row(y)) + rect.x0, rect.x1 - rect.x0, wide);
+            continue;
+        }
+        for (int x = rect.x0; x < rect.x1; ++x)
+            std::memcpy(target->Row(y) + std::size_t(x) * 2, &narrow, 2);
+    }
+}
+
+void Device::ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil)
+{
     const std::uint32_t depthMask = depthStencil->MaxDepth();
     const std::uint32_t depth = QuantiseDepth(z, depthMask);
+    const bool depthToo = (flags & ClearDepth) != 0;
     const bool stencilToo = (flags & ClearStencil) && depthStencil->HasStencil();
-    for (int y = s.y0; y < s.y1; ++y)
-        for (int x = s.x0; x < s.x1; ++x)
+    const std::size_t step = std::size_t(depthStencil->BytesPerPixel());
+    for (int y = y0; y < y1; ++y)
+        for (int x = rect.x0; x < rect.x1; ++x)
         {
-            std::uint8_t* address = depthStencil->Row(y) + std::size_t(x) * depthStencil->BytesPerPixel();
+            std::uint8_t* address = depthStencil->Row(y) + std::size_t(x) * step;
             if (depthStencil->Format() == DepthFormat::D16)
             {
-                if (flags & ClearDepth)
+                if (depthToo)
                 {
                     const std::uint16_t value = std::uint16_t(depth);
                     std::memcpy(address, &value, 2);
@@ -153,7 +190,7 @@ void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t ste
             }
             std::uint32_t value = 0;
             std::memcpy(&value, address, 4);
-            if (flags & ClearDepth)
+            if (depthToo)
                 value = (value & ~depthMask) | depth;
             if (stencilToo)
                 value = (value & 0xFFFFFF) | std::uint32_t(stencil) << 24;
@@ -219,6 +256,7 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     for (int s = 0; s < MaxStages; ++s)
         pixelState.stages[s] = stages[s];
     pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
+    pixelState.wideVectors = wideVectors;
     triangles.clear();
     const auto emit = [&](Index a, Index b, Index c) {
         if (a >= count || b >= count || c >= count)
@@ -279,6 +317,7 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
         {
             ChooseTriangleLevels(setup, pixelState);
             setup.fast = FitsFastPath(setup, pixelState);
+            fastPathTriangles += setup.fast;
             triangles.push_back(setup);
         }
     }
@@ -286,15 +325,23 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
 
 void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
 {
+    const std::uint64_t written = RasterizeBands(pixelState, scissor);
+    pixelsShaded += written;
+    FrameStatistics::AddPixelsShaded(written);
+}
+
+std::uint64_t Device::RasterizeBands(const PixelState& pixelState, const Scissor& scissor)
+{
     std::int64_t area = 0;
     for (const TriangleSetup& t : triangles)
         area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
     const unsigned threads = pool->Size();
+    std::uint64_t total = 0;
     if (threads == 1 || area < ParallelMinimumPixels)
     {
         for (const TriangleSetup& t : triangles)
-            pixelsShaded += Rasterize(t, pixelState, scissor.y0, scissor.y1);
-        return;
+            total += Rasterize(t, pixelState, scissor.y0, scissor.y1);
+        return total;
     }
     std::vector<std::uint64_t> counts(threads, 0);
     pool->Run([&](unsigned thread) {
@@ -308,7 +355,8 @@ void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
         counts[thread] = written;
     });
     for (const std::uint64_t c : counts)
-        pixelsShaded += c;
+        total += c;
+    return total;
 }
 
 } // namespace Platform::Raster

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -95,12 +96,18 @@ public:
     /// Texture stage 0 or 1 (the index is clamped).
     StageState& Stage(int index) { return stages[index > 0 ? 1 : 0]; }
 
-    /// Pixels that passed every test and were written since the last reset (the per-frame counter).
+    /// Pixels that passed every test and were written since the last reset (the per-frame counter);
+    /// FrameStatistics sums them over every device per presented frame.
     std::uint64_t PixelsShaded() const { return pixelsShaded; }
     void ResetPixelsShaded() { pixelsShaded = 0; }
 
+    /// Triangles drawn on a fast path since the device was made.
+    std::uint64_t FastPathTriangles() const { return fastPathTriangles; }
     /// Fast paths are on by default; off, every pixel takes the general (reference) path.
     void EnableFastPaths(bool enable) { fastPaths = enable; }
+    /// 256-bit vectors in the fast paths where the processor has them (on by default); off, the
+    /// 128-bit loops run everywhere. The bytes are the same either way.
+    void EnableWideVectors(bool enable) { wideVectors = enable; }
 
     unsigned ThreadCount() const { return pool->Size(); }
     /// 0 for one per processor.
@@ -121,7 +128,13 @@ private:
     void AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
                      const Clipper& clipper, const PixelState& pixelState);
     ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
+    /// Runs job(first row, end row) over rows 0 .. rows - 1, in bands over the threads when the area is large.
+    void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
+    void ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb);
+    void ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil);
     void RasterizeAll(const PixelState& pixelState, const Scissor& scissor);
+    /// Rasterizes the collected triangles, in row bands over the threads; returns the pixels written.
+    std::uint64_t RasterizeBands(const PixelState& pixelState, const Scissor& scissor);
 
     ColourSurface* target = nullptr;
     DepthSurface* depthStencil = nullptr;
@@ -139,7 +152,9 @@ private:
     std::vector<TriangleSetup> triangles;
     std::unique_ptr<ThreadPool> pool;
     std::uint64_t pixelsShaded = 0;
+    std::uint64_t fastPathTriangles = 0;
     bool fastPaths = true;
+    bool wideVectors = true;
 };
 
 } // namespace Platform::Raster

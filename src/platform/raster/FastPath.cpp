@@ -9,6 +9,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Platform::Raster
@@ -144,52 +145,155 @@ std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin
 #if defined(__SSE2__)
 /// Four pixels at a time with SSE2, for the opaque and alpha-blended paths: the same float plane
 /// evaluations lane by lane, the same floor, and the 8-bit arithmetic in 16-bit lanes (every sum
-/// stays below 65536), so each lane equals the scalar pixel.
+/// stays below 65536), so each lane equals the scalar pixel. Pixels stay as 16-bit channels from
+/// the filter to the blend, and weights and alphas are spread with shifts rather than shuffles,
+/// which share one execution port on common processors.
+struct Pixels16
+{
+    /// Pixels 0 and 1, and 2 and 3: channels B, G, R, A as in memory.
+    __m128i low;
+    __m128i high;
+};
+
 class Quad4
 {
 public:
-    Quad4(const TriangleSetup& t, const BilinearLevel& texture) : t(t), texture(texture) {}
-
-    /// Texels (0xAARRGGBB) of pixels px .. px + 3 modulated by their diffuse colours.
-    __m128i Shade(int px, const float rowColour[4], const float rowU, const float rowV, bool flat,
-                  __m128i flatDiffuse) const
+    Quad4(const TriangleSetup& t, const BilinearLevel& texture, std::uint32_t flatArgb) : t(t), texture(texture)
     {
-        const __m128 fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(px, px + 1, px + 2, px + 3)),
-                                     _mm_set1_ps(t.originX));
-        const __m128 u = _mm_add_ps(_mm_set1_ps(rowU), _mm_mul_ps(_mm_set1_ps(t.tex[0][0].dx), fx));
-        const __m128 v = _mm_add_ps(_mm_set1_ps(rowV), _mm_mul_ps(_mm_set1_ps(t.tex[0][1].dx), fx));
-        const __m128i fu = _mm_sub_epi32(Fixed(u, texture.width), _mm_set1_epi32(128));
-        const __m128i fv = _mm_sub_epi32(Fixed(v, texture.height), _mm_set1_epi32(128));
+        const __m128i flat = _mm_set1_epi32(int(flatArgb));
+        flatDiffuse = {_mm_unpacklo_epi8(flat, _mm_setzero_si128()), _mm_unpackhi_epi8(flat, _mm_setzero_si128())};
+    }
+
+    /// The four texels around each of pixels px .. px + 3, with the fixed coordinates that weight them.
+    struct Fetched
+    {
+        __m128 fx;
+        __m128i fu;
+        __m128i fv;
+        __m128i t00;
+        __m128i t10;
+        __m128i t01;
+        __m128i t11;
+    };
+
+    template <bool Bounded>
+    [[gnu::always_inline]] Fetched Fetch(int px, const float rowU, const float rowV) const
+    {
+        Fetched f;
+        f.fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(px), _mm_setr_epi32(0, 1, 2, 3))),
+                          _mm_set1_ps(t.originX));
+        const __m128 u = _mm_add_ps(_mm_set1_ps(rowU), _mm_mul_ps(_mm_set1_ps(t.tex[0][0].dx), f.fx));
+        const __m128 v = _mm_add_ps(_mm_set1_ps(rowV), _mm_mul_ps(_mm_set1_ps(t.tex[0][1].dx), f.fx));
+        f.fu = _mm_sub_epi32(Fixed<Bounded>(u, texture.width), _mm_set1_epi32(128));
+        f.fv = _mm_sub_epi32(Fixed<Bounded>(v, texture.height), _mm_set1_epi32(128));
+        const __m128i u0 = _mm_srai_epi32(f.fu, 8);
+        const __m128i v0 = _mm_srai_epi32(f.fv, 8);
         alignas(16) std::int32_t us[4];
         alignas(16) std::int32_t vs[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(us), _mm_srai_epi32(fu, 8));
-        _mm_store_si128(reinterpret_cast<__m128i*>(vs), _mm_srai_epi32(fv, 8));
-        alignas(16) std::uint32_t t00[4], t10[4], t01[4], t11[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), u0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), v0);
+        // Inside the level's texels (the usual case) no addressing is needed: one range test for all four.
+        const __m128i outside = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi32(u0, _mm_setzero_si128()),
+                         _mm_cmpgt_epi32(u0, _mm_set1_epi32(texture.width - 2))),
+            _mm_or_si128(_mm_cmplt_epi32(v0, _mm_setzero_si128()),
+                         _mm_cmpgt_epi32(v0, _mm_set1_epi32(texture.height - 2))));
+        if (_mm_movemask_epi8(outside) == 0)
+            GatherInside(us, vs, f.t00, f.t10, f.t01, f.t11);
+        else
+            GatherAddressed(us, vs, f.t00, f.t10, f.t01, f.t11);
+        return f;
+    }
+
+    /// The fetched texels filtered and modulated by their diffuse colours.
+    template <bool Flat>
+    [[gnu::always_inline]] Pixels16 Filter(const Fetched& f, const float rowColour[4]) const
+    {
+        const __m128i mask = _mm_set1_epi32(255);
+        const Pixels16 wx = Spread(_mm_and_si128(f.fu, mask));
+        const Pixels16 wy = Spread(_mm_and_si128(f.fv, mask));
+        const Pixels16 diffuse = Flat ? flatDiffuse : Widen(Diffuse(f.fx, rowColour));
+        return {Mul255(Bilinear(f.t00, f.t10, f.t01, f.t11, wx.low, wy.low, false), diffuse.low),
+                Mul255(Bilinear(f.t00, f.t10, f.t01, f.t11, wx.high, wy.high, true), diffuse.high)};
+    }
+
+    /// round(x / 255) per 16-bit lane for x <= 65025.
+    static __m128i Div255(__m128i x)
+    {
+        const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
+    }
+
+    static __m128i Mul255(__m128i a, __m128i b) { return Div255(_mm_mullo_epi16(a, b)); }
+
+    static Pixels16 Widen(__m128i packed)
+    {
+        return {_mm_unpacklo_epi8(packed, _mm_setzero_si128()), _mm_unpackhi_epi8(packed, _mm_setzero_si128())};
+    }
+
+    /// The alpha channel of each pixel copied to its four channels, by shifts within 64-bit lanes.
+    static __m128i SpreadAlpha(__m128i pixels)
+    {
+        const __m128i alpha = _mm_srli_epi64(pixels, 48);
+        const __m128i two = _mm_or_si128(alpha, _mm_slli_epi64(alpha, 16));
+        return _mm_or_si128(two, _mm_slli_epi64(two, 32));
+    }
+
+    const Pixels16& FlatDiffuse() const { return flatDiffuse; }
+    /// Diffuse colours of four pixels, packed 0xAARRGGBB.
+    __m128i DiffuseAt(__m128 fx, const float rowColour[4]) const { return Diffuse(fx, rowColour); }
+
+private:
+    /// The four texels of each pixel, each pair of neighbours in a row read as one 64-bit load and
+    /// regrouped in registers (a vector built through memory from narrow stores stalls).
+    void GatherInside(const std::int32_t us[4], const std::int32_t vs[4], __m128i& t00, __m128i& t10, __m128i& t01,
+                      __m128i& t11) const
+    {
+        __m128i top[4];
+        __m128i bottom[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::uint32_t* row0 = texture.texels + std::size_t(vs[i]) * std::size_t(texture.width) + us[i];
+            top[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0));
+            bottom[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + texture.width));
+        }
+        Regroup(top, t00, t10);
+        Regroup(bottom, t01, t11);
+    }
+
+    /// Pairs (left, right) of four pixels to the four lefts and the four rights.
+    static void Regroup(const __m128i pairs[4], __m128i& left, __m128i& right)
+    {
+        const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
+        const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+        left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+
+    void GatherAddressed(const std::int32_t us[4], const std::int32_t vs[4], __m128i& t00, __m128i& t10,
+                         __m128i& t01, __m128i& t11) const
+    {
+        std::uint32_t texels[4][4];
+        const std::size_t w = std::size_t(texture.width);
         for (int i = 0; i < 4; ++i)
         {
             const int x0 = AddressTexel(texture.addressU, us[i], texture.width);
             const int x1 = AddressTexel(texture.addressU, us[i] + 1, texture.width);
             const std::uint32_t* row0 =
-                texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i], texture.height)) * texture.width;
-            const std::uint32_t* row1 = texture.texels +
-                                        std::size_t(AddressTexel(texture.addressV, vs[i] + 1, texture.height)) *
-                                            texture.width;
-            t00[i] = row0[x0];
-            t10[i] = row0[x1];
-            t01[i] = row1[x0];
-            t11[i] = row1[x1];
+                texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i], texture.height)) * w;
+            const std::uint32_t* row1 =
+                texture.texels + std::size_t(AddressTexel(texture.addressV, vs[i] + 1, texture.height)) * w;
+            texels[0][i] = row0[x0];
+            texels[1][i] = row0[x1];
+            texels[2][i] = row1[x0];
+            texels[3][i] = row1[x1];
         }
-        const __m128i mask = _mm_set1_epi32(255);
-        const __m128i wx = _mm_and_si128(fu, mask);
-        const __m128i wy = _mm_and_si128(fv, mask);
-        const __m128i texels = Pack(
-            Bilinear(Load(t00), Load(t10), Load(t01), Load(t11), wx, wy, false),
-            Bilinear(Load(t00), Load(t10), Load(t01), Load(t11), wx, wy, true));
-        const __m128i diffuse = flat ? flatDiffuse : Diffuse(fx, rowColour);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i lo = Mul255(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(diffuse, zero));
-        const __m128i hi = Mul255(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(diffuse, zero));
-        return _mm_packus_epi16(lo, hi);
+        const auto set = [](const std::uint32_t(&v)[4])
+        { return _mm_setr_epi32(int(v[0]), int(v[1]), int(v[2]), int(v[3])); };
+        t00 = set(texels[0]);
+        t10 = set(texels[1]);
+        t01 = set(texels[2]);
+        t11 = set(texels[3]);
     }
 
     /// Diffuse colours converted like ToChannel, packed 0xAARRGGBB.
@@ -201,26 +305,14 @@ public:
         {
             const __m128 value = _mm_add_ps(_mm_set1_ps(rowColour[c]), _mm_mul_ps(_mm_set1_ps(t.colour[c].dx), fx));
             const __m128 positive = _mm_cmpgt_ps(value, _mm_setzero_ps());
-            const __m128i channel = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)),
-                                                                _mm_set1_ps(0.5f)));
+            const __m128i channel =
+                _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
             const __m128i kept = _mm_and_si128(channel, _mm_castps_si128(positive));
             packed = _mm_or_si128(packed, ShiftLeft(kept, shifts[c]));
         }
         return packed;
     }
 
-    static __m128i Pack32(std::uint32_t argb) { return _mm_set1_epi32(int(argb)); }
-
-    /// round(x / 255) per 16-bit lane for x <= 65025.
-    static __m128i Div255(__m128i x)
-    {
-        const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
-        return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
-    }
-
-    static __m128i Mul255(__m128i a, __m128i b) { return Div255(_mm_mullo_epi16(a, b)); }
-
-private:
     static __m128i ShiftLeft(__m128i v, int bits)
     {
         switch (bits)
@@ -236,52 +328,260 @@ private:
         }
     }
 
-    static __m128i Load(const std::uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-
-    /// FixedTexelCoordinate on four lanes.
+    /// FixedTexelCoordinate on four lanes. `Bounded`: every lane is known to be a number within the
+    /// limit, so the clamping can be left out.
+    template <bool Bounded>
     static __m128i Fixed(__m128 u, int size)
     {
-        const __m128 scaled = _mm_mul_ps(u, _mm_set1_ps(float(size * 256)));
-        const __m128 limit = _mm_set1_ps(1073741824.0f);
-        // max() yields -limit for NaN (its second operand); the ordered mask then makes it 0.
-        const __m128 clamped = _mm_and_ps(_mm_min_ps(_mm_max_ps(scaled, _mm_sub_ps(_mm_setzero_ps(), limit)), limit),
-                                          _mm_cmpord_ps(scaled, scaled));
-        const __m128i truncated = _mm_cvttps_epi32(clamped);
+        __m128 scaled = _mm_mul_ps(u, _mm_set1_ps(float(size * 256)));
+        if constexpr (!Bounded)
+        {
+            const __m128 limit = _mm_set1_ps(FixedLimit);
+            // max() yields -limit for NaN (its second operand); the ordered mask then makes it 0.
+            scaled = _mm_and_ps(_mm_min_ps(_mm_max_ps(scaled, _mm_sub_ps(_mm_setzero_ps(), limit)), limit),
+                                _mm_cmpord_ps(scaled, scaled));
+        }
+        const __m128i truncated = _mm_cvttps_epi32(scaled);
         const __m128 back = _mm_cvtepi32_ps(truncated);
-        return _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(back, clamped)));
+        return _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(back, scaled)));
     }
 
-    /// Per-lane weight w of pixels (high ? 2, 3 : 0, 1) spread over their four 16-bit channels.
-    static __m128i Spread(__m128i w, bool high)
+    /// Per-lane weights (0 .. 255) of pixels 0, 1 and 2, 3, each spread over its four 16-bit channels.
+    static Pixels16 Spread(__m128i w)
     {
-        const __m128i words = _mm_packs_epi32(w, w);
-        const __m128i pairs = _mm_unpacklo_epi16(words, words);
-        return high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i pairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        return {_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
     }
 
+    /// (a (256 - w) + b w + 128) >> 8 as (a 256 + (b - a) w + 128) >> 8: one multiply. The terms wrap
+    /// modulo 65536, but the true sum lies in 0 .. 65408, so its low 16 bits are the sum itself.
     static __m128i Lerp(__m128i a, __m128i b, __m128i w)
     {
-        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), w);
-        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inverse), _mm_mullo_epi16(b, w)),
-                                          _mm_set1_epi16(128));
-        return _mm_srli_epi16(sum, 8);
+        const __m128i sum = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w));
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
     }
 
     /// Bilinear result of pixels 0, 1 (or 2, 3) in 16-bit lanes.
-    static __m128i Bilinear(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i wx, __m128i wy, bool high)
+    static __m128i Bilinear(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i fx, __m128i fy, bool high)
     {
         const __m128i zero = _mm_setzero_si128();
         const auto widen = [&](__m128i t) { return high ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
-        const __m128i fx = Spread(wx, high);
-        const __m128i fy = Spread(wy, high);
         return Lerp(Lerp(widen(t00), widen(t10), fx), Lerp(widen(t01), widen(t11), fx), fy);
     }
 
-    static __m128i Pack(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
-
     const TriangleSetup& t;
     const BilinearLevel& texture;
+    Pixels16 flatDiffuse;
 };
+
+/// Whether the scaled texture coordinates of pixels first .. last of a row are all numbers within
+/// the fixed-point limit. Along a row of an affine triangle they are monotonic, so the ends decide.
+bool WithinFixedLimit(const TriangleSetup& t, const BilinearLevel& texture, float rowU, float rowV, int first,
+                      int last)
+{
+    const auto inside = [&](float row, float dx, int size)
+    {
+        for (const int px : {first, last})
+        {
+            const float scaled = (row + dx * (float(px) - t.originX)) * float(size * 256);
+            if (!(scaled > -FixedLimit && scaled < FixedLimit))
+                return false;
+        }
+        return true;
+    };
+    return inside(rowU, t.tex[0][0].dx, texture.width) && inside(rowV, t.tex[0][1].dx, texture.height);
+}
+
+/// Four shaded pixels written to the target: replacing it, or blended over it.
+template <FastBlend Blend>
+[[gnu::always_inline]] inline void Write4(const Pixels16& source, std::uint32_t* out)
+{
+    __m128i* destination = reinterpret_cast<__m128i*>(out);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i packed = _mm_packus_epi16(source.low, source.high);
+    if constexpr (Blend == FastBlend::Opaque)
+    {
+        _mm_storeu_si128(destination, _mm_and_si128(packed, colourMask));
+        return;
+    }
+    // Bytes 6, 7, 14 and 15 of the compare masks are the alpha lanes of the two pixels of a half.
+    constexpr int AlphaBits = 0xC0C0;
+    const auto alphaIs = [&](__m128i value)
+    {
+        return (_mm_movemask_epi8(_mm_cmpeq_epi16(source.low, value)) &
+                _mm_movemask_epi8(_mm_cmpeq_epi16(source.high, value)) & AlphaBits) == AlphaBits;
+    };
+    if (alphaIs(_mm_setzero_si128()))
+        return;
+    if (alphaIs(_mm_set1_epi16(255)))
+    {
+        _mm_storeu_si128(destination, _mm_and_si128(packed, colourMask));
+        return;
+    }
+    // s a + d (255 - a) as d 255 + (s - d) a: one multiply, exact modulo 65536 as in Lerp.
+    const Pixels16 d = Quad4::Widen(_mm_loadu_si128(destination));
+    const auto blend = [](__m128i s16, __m128i d16)
+    {
+        const __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(d16, 8), d16);
+        return Quad4::Div255(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(s16, d16), Quad4::SpreadAlpha(s16))));
+    };
+    const __m128i blended = _mm_packus_epi16(blend(source.low, d.low), blend(source.high, d.high));
+    _mm_storeu_si128(destination, _mm_and_si128(blended, colourMask));
+}
+
+/// Pixels px .. last four at a time, as far as whole groups go; returns the first pixel left. The
+/// texels of the next group are fetched before the current one is filtered, so the loads of one
+/// overlap the arithmetic of the other.
+template <FastBlend Blend, bool Flat, bool Bounded>
+int Span4(const Quad4& quad, std::uint32_t* out, int px, int last, const float rowColour[4], float rowU, float rowV)
+{
+    if (px + 3 > last)
+        return px;
+    Quad4::Fetched next = quad.Fetch<Bounded>(px, rowU, rowV);
+    for (; px + 3 <= last; px += 4)
+    {
+        const Quad4::Fetched current = next;
+        if (px + 7 <= last)
+            next = quad.Fetch<Bounded>(px + 4, rowU, rowV);
+        Write4<Blend>(quad.Filter<Flat>(current, rowColour), out + px);
+    }
+    return px;
+}
+
+
+/// Eight pixels at a time with AVX2, where the processor has it: two groups of four fetched as
+/// above, each 128-bit lane of a 256-bit register holding one group, so the lane-wise 16-bit
+/// arithmetic is the four-pixel arithmetic twice and the bytes are the same.
+struct Pixels16x8
+{
+    /// Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 as 16-bit channels.
+    __m256i low;
+    __m256i high;
+};
+
+[[gnu::target("avx2")]] inline __m256i Join(__m128i first, __m128i second)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+}
+
+[[gnu::target("avx2")]] inline __m256i Div255x8(__m256i x)
+{
+    const __m256i rounded = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(rounded, _mm256_srli_epi16(rounded, 8)), 8);
+}
+
+[[gnu::target("avx2")]] inline __m256i Lerp8(__m256i a, __m256i b, __m256i w)
+{
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+[[gnu::target("avx2")]] inline Pixels16x8 Widen8(__m256i packed)
+{
+    return {_mm256_unpacklo_epi8(packed, _mm256_setzero_si256()), _mm256_unpackhi_epi8(packed, _mm256_setzero_si256())};
+}
+
+[[gnu::target("avx2")]] inline Pixels16x8 Spread8(__m256i w)
+{
+    const __m256i pairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    return {_mm256_unpacklo_epi32(pairs, pairs), _mm256_unpackhi_epi32(pairs, pairs)};
+}
+
+/// Bilinear filter and modulation of one half (lambdas would not inherit the target).
+[[gnu::target("avx2")]] inline __m256i FilterHalf8(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i fx,
+                                                   __m256i fy, __m256i colour)
+{
+    return Div255x8(_mm256_mullo_epi16(Lerp8(Lerp8(p00, p10, fx), Lerp8(p01, p11, fx), fy), colour));
+}
+
+[[gnu::target("avx2")]] inline __m256i BlendHalf8(__m256i s16, __m256i d16)
+{
+    const __m256i alpha = _mm256_srli_epi64(s16, 48);
+    const __m256i two = _mm256_or_si256(alpha, _mm256_slli_epi64(alpha, 16));
+    const __m256i spread = _mm256_or_si256(two, _mm256_slli_epi64(two, 32));
+    const __m256i d255 = _mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16);
+    return Div255x8(_mm256_add_epi16(d255, _mm256_mullo_epi16(_mm256_sub_epi16(s16, d16), spread)));
+}
+
+/// Whether every pixel's alpha equals `value` (bytes 6, 7, 14 and 15 of each lane's compare masks).
+[[gnu::target("avx2")]] inline bool AlphaIs8(const Pixels16x8& source, __m256i value)
+{
+    constexpr unsigned AlphaBits = 0xC0C0C0C0u;
+    return (unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(source.low, value))) &
+            unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(source.high, value))) & AlphaBits) == AlphaBits;
+}
+
+template <bool Flat>
+[[gnu::target("avx2")]] inline Pixels16x8 Filter8(const Quad4& quad, const Quad4::Fetched& a, const Quad4::Fetched& b,
+                                                  const float rowColour[4])
+{
+    const __m256i mask = _mm256_set1_epi32(255);
+    const Pixels16x8 wx = Spread8(_mm256_and_si256(Join(a.fu, b.fu), mask));
+    const Pixels16x8 wy = Spread8(_mm256_and_si256(Join(a.fv, b.fv), mask));
+    const Pixels16x8 t00 = Widen8(Join(a.t00, b.t00));
+    const Pixels16x8 t10 = Widen8(Join(a.t10, b.t10));
+    const Pixels16x8 t01 = Widen8(Join(a.t01, b.t01));
+    const Pixels16x8 t11 = Widen8(Join(a.t11, b.t11));
+    const Pixels16x8 diffuse =
+        Flat ? Pixels16x8{Join(quad.FlatDiffuse().low, quad.FlatDiffuse().low),
+                          Join(quad.FlatDiffuse().high, quad.FlatDiffuse().high)}
+             : Widen8(Join(quad.DiffuseAt(a.fx, rowColour), quad.DiffuseAt(b.fx, rowColour)));
+    return {FilterHalf8(t00.low, t10.low, t01.low, t11.low, wx.low, wy.low, diffuse.low),
+            FilterHalf8(t00.high, t10.high, t01.high, t11.high, wx.high, wy.high, diffuse.high)};
+}
+
+/// Eight shaded pixels written to the target, as Write4 does four.
+template <FastBlend Blend>
+[[gnu::target("avx2")]] inline void Write8(const Pixels16x8& source, std::uint32_t* out)
+{
+    __m256i* destination = reinterpret_cast<__m256i*>(out);
+    const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i packed = _mm256_packus_epi16(source.low, source.high);
+    if constexpr (Blend == FastBlend::Opaque)
+    {
+        _mm256_storeu_si256(destination, _mm256_and_si256(packed, colourMask));
+        return;
+    }
+    if (AlphaIs8(source, _mm256_setzero_si256()))
+        return;
+    if (AlphaIs8(source, _mm256_set1_epi16(255)))
+    {
+        _mm256_storeu_si256(destination, _mm256_and_si256(packed, colourMask));
+        return;
+    }
+    const Pixels16x8 d = Widen8(_mm256_loadu_si256(destination));
+    const __m256i blended = _mm256_packus_epi16(BlendHalf8(source.low, d.low), BlendHalf8(source.high, d.high));
+    _mm256_storeu_si256(destination, _mm256_and_si256(blended, colourMask));
+}
+
+/// Pixels px .. last eight at a time, fetching ahead as Span4 does; returns the first pixel left.
+template <FastBlend Blend, bool Flat, bool Bounded>
+[[gnu::target("avx2")]] int Span8(const Quad4& quad, std::uint32_t* out, int px, int last, const float rowColour[4],
+                                  float rowU, float rowV)
+{
+    if (px + 7 > last)
+        return px;
+    Quad4::Fetched nextA = quad.Fetch<Bounded>(px, rowU, rowV);
+    Quad4::Fetched nextB = quad.Fetch<Bounded>(px + 4, rowU, rowV);
+    for (; px + 7 <= last; px += 8)
+    {
+        const Quad4::Fetched a = nextA;
+        const Quad4::Fetched b = nextB;
+        if (px + 15 <= last)
+        {
+            nextA = quad.Fetch<Bounded>(px + 8, rowU, rowV);
+            nextB = quad.Fetch<Bounded>(px + 12, rowU, rowV);
+        }
+        Write8<Blend>(Filter8<Flat>(quad, a, b, rowColour), out + px);
+    }
+    return px;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
 
 /// The opaque and alpha-blended rows, four pixels at a time with a scalar tail.
 template <FastBlend Blend, bool Flat>
@@ -291,13 +591,13 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
     const int level = t.levels[0].level0;
     const BilinearLevel texture{stage.texture->Texels(level), stage.texture->LevelWidth(level),
                                 stage.texture->LevelHeight(level), stage.addressU, stage.addressV};
-    const Quad4 quad(t, texture);
-    const __m128i flatDiffuse = Quad4::Pack32(ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 |
-                                              ToChannel(t.colour[1].a) << 8 | ToChannel(t.colour[2].a));
+    const Quad4 quad(t, texture,
+                     ToChannel(t.colour[3].a) << 24 | ToChannel(t.colour[0].a) << 16 | ToChannel(t.colour[1].a) << 8 |
+                         ToChannel(t.colour[2].a));
     ColourSurface& target = *state.colour;
+    const bool wide = state.wideVectors && HasAvx2();
     const int y0 = std::max(rowBegin, t.minY);
     const int y1 = std::min(rowEnd - 1, t.maxY);
-    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
     std::uint64_t written = 0;
     for (int py = y0; py <= y1; ++py)
     {
@@ -314,35 +614,12 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
         const float rowV = t.tex[0][1].Row(fy);
         std::uint32_t* out = reinterpret_cast<std::uint32_t*>(target.Row(py));
         int px = first;
-        for (; px + 3 <= last; px += 4)
-        {
-            const __m128i source = quad.Shade(px, rowColour, rowU, rowV, Flat, flatDiffuse);
-            __m128i* destination = reinterpret_cast<__m128i*>(out + px);
-            if constexpr (Blend == FastBlend::Opaque)
-            {
-                _mm_storeu_si128(destination, _mm_and_si128(source, colourMask));
-                continue;
-            }
-            const __m128i alpha = _mm_srli_epi32(source, 24);
-            const int transparent = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
-            if (transparent == 0xFFFF)
-                continue;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
-            {
-                _mm_storeu_si128(destination, _mm_and_si128(source, colourMask));
-                continue;
-            }
-            const __m128i d = _mm_loadu_si128(destination);
-            const __m128i zero = _mm_setzero_si128();
-            const auto blend = [&](__m128i s16, __m128i d16) {
-                const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-                return Quad4::Div255(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
-            };
-            const __m128i lo = blend(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(d, zero));
-            const __m128i hi = blend(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(destination, _mm_and_si128(_mm_packus_epi16(lo, hi), colourMask));
-        }
+        const bool bounded = WithinFixedLimit(t, texture, rowU, rowV, first, last);
+        if (wide)
+            px = bounded ? Span8<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV)
+                         : Span8<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
+        px = bounded ? Span4<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV)
+                     : Span4<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
         if (px <= last)
             ScalarSpan<Blend, Flat>(t, texture, out, px, last, rowColour, rowU, rowV);
     }

@@ -115,6 +115,8 @@ struct PixelState
     RenderStates states;
     StageState stages[MaxStages];
     FastBlend fast = FastBlend::None;
+    /// The fast paths may use 256-bit vectors where the processor has them (same bytes either way).
+    bool wideVectors = true;
 };
 
 /// Chooses the mip levels of an affine triangle's textured stages (constant over the triangle).

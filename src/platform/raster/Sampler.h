@@ -78,12 +78,16 @@ inline int AddressTexel(TextureAddress mode, std::int32_t i, int size)
     return r < 0 ? r + size : r;
 }
 
+/// Scaled texture coordinates are clamped to +-FixedLimit: far outside any texture, and it keeps the
+/// conversion and the -128 of the bilinear offset defined.
+inline constexpr float FixedLimit = 1073741824.0f;
+
 /// u scaled to 1/256 texel of a level `size` texels wide, floored; NaN is 0.
 inline std::int32_t FixedTexelCoordinate(float u, int size)
 {
     const float scaled = u * float(size * 256);
-    // Far outside any texture; keeps the conversion and the -128 defined. NaN fails both tests.
-    constexpr float Limit = 1073741824.0f;
+    // NaN fails both tests.
+    constexpr float Limit = FixedLimit;
     if (!(scaled > -Limit))
         return scaled < 0.0f ? std::int32_t(-Limit) : 0;
     if (!(scaled < Limit))

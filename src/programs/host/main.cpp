@@ -18,6 +18,7 @@
 #include "platform/InputScript.h"
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
+#include "platform/raster/FrameStatistics.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/win32/DirectSoundControl.h"
 #include "platform/win32/FileApi.h"
@@ -157,6 +158,7 @@ long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced, Host
         engine.Update();
         ApplyWindowMode(config);
         engine.EndFrame();
+        Platform::Raster::FrameStatistics::EndFrame();
         // A presented frame has moved the fake clock already.
         if (Platform::Clock::Now() == started)
             Platform::Clock::AdvanceFrame();
@@ -196,6 +198,8 @@ int Run(const Host::HostOptions& options)
         Platform::RenderSoundToNow();
     }
     std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
+    std::printf("nerovane-host: %llu pixels shaded in the last frame\n",
+                static_cast<unsigned long long>(Platform::Raster::FrameStatistics::PixelsShadedLastFrame()));
     if (capture && !capture->WriteWav(options.audioOut))
     {
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());

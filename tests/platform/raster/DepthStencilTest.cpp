@@ -171,3 +171,27 @@ TEST(RasterClear, ClearsOnlyTheViewport)
     EXPECT_EQ(depth.ReadDepth(5, 5), 0xFFFFu);
     EXPECT_EQ(depth.ReadDepth(0, 5), 0u);
 }
+
+TEST(RasterStencil, OverlapCountingReference)
+{
+    // A fan of overlapping triangles with EQUAL 0 and INCR: each pixel takes only the first triangle
+    // that reaches it. Then reference 1 paints the pixels reached exactly once more, white.
+    DepthFixture f(DepthFormat::D24S8, 64);
+    RenderStates& states = f.device.States();
+    states.depthEnable = false;
+    states.stencilEnable = true;
+    states.stencilCompare = Compare::Equal;
+    states.stencilReference = 0;
+    states.stencilPass = StencilOp::Increment;
+    const std::uint32_t colours[] = {0xFFFF4040, 0xFF40FF40, 0xFF4040FF, 0xFFFFFF40, 0xFF40FFFF};
+    for (int k = 0; k < 5; ++k)
+    {
+        const float x = 4.0f + 10.0f * float(k);
+        DrawList(f.device, {{x, 4, 0, colours[k]}, {x + 24, 30, 0, colours[k]}, {x - 2, 60, 0, colours[k]}},
+                 {0, 1, 2});
+    }
+    states.stencilReference = 1;
+    states.stencilPass = StencilOp::Keep;
+    DrawRect(f.device, 0, 24, 64, 40, 0xFFFFFFFF);
+    EXPECT_TRUE(MatchesReference("stencil_overlap", f.target));
+}

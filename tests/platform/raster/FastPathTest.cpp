@@ -31,17 +31,27 @@ Texture RandomTexture(std::mt19937& random, int width, int height)
     return texture;
 }
 
-/// Draws the same random 2-D quads with and without fast paths; returns the target bytes and count.
-std::vector<std::uint8_t> Draw(bool fast, unsigned seed, std::uint64_t& shaded)
+struct Frame
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t shaded = 0;
+    std::uint64_t fastTriangles = 0;
+};
+
+/// Draws random 2-D quads, screen-aligned and affine (rotated, sheared), in every blend the fast
+/// paths take and one they do not; returns the target bytes and the counts.
+Frame Draw(bool fast, unsigned threads, unsigned seed, bool wide = true)
 {
     std::mt19937 random(seed);
     const Texture textures[] = {RandomTexture(random, 16, 16), RandomTexture(random, 13, 7)};
-    ColourSurface target(96, 80, ColourFormat::X8R8G8B8);
-    Device device(1);
+    ColourSurface target(192, 160, ColourFormat::X8R8G8B8);
+    Device device(threads);
     SetUpFlat(device, target);
     device.EnableFastPaths(fast);
+    device.EnableWideVectors(wide);
     device.Clear(ClearColour, 0xFF336699, 1.0f, 0);
-    std::uniform_real_distribution<float> position(-20.0f, 110.0f);
+    std::uniform_real_distribution<float> position(-40.0f, 220.0f);
+    std::uniform_real_distribution<float> edge(-120.0f, 120.0f);
     std::uniform_real_distribution<float> coordinate(-1.5f, 2.5f);
     const std::pair<BlendFactor, BlendFactor> blends[] = {{BlendFactor::One, BlendFactor::Zero},
                                                           {BlendFactor::SourceAlpha, BlendFactor::InverseSourceAlpha},
@@ -59,40 +69,54 @@ std::vector<std::uint8_t> Draw(bool fast, unsigned seed, std::uint64_t& shaded)
                  random() % 2 ? MipFilter::Point : MipFilter::None,
                  random() % 2 ? TextureAddress::Wrap : TextureAddress::Clamp,
                  random() % 2 ? TextureAddress::Wrap : TextureAddress::Clamp};
-        const float x0 = position(random), y0 = position(random);
-        const float x1 = x0 + position(random) * 0.5f, y1 = y0 + position(random) * 0.5f;
+        // Corners p, p + e1, p + e2, p + e1 + e2: a parallelogram, axis-aligned every other quad.
+        const float x = position(random), y = position(random);
+        const bool aligned = random() % 2;
+        const float e1x = edge(random), e1y = aligned ? 0.0f : edge(random);
+        const float e2x = aligned ? 0.0f : edge(random), e2y = edge(random);
         const bool flat = random() % 2;
-        const std::uint32_t base = std::uint32_t(random());
+        // A third of the flat colours are white but for alpha, as text and veils are drawn.
+        const std::uint32_t base = std::uint32_t(random()) | (random() % 3 == 0 ? 0x00FFFFFFu : 0u);
         std::vector<TestVertex> corners;
         for (int i = 0; i < 4; ++i)
-            corners.push_back({i % 2 ? x1 : x0, i / 2 ? y1 : y0, 0, flat ? base : std::uint32_t(random()),
-                               coordinate(random), coordinate(random)});
+            corners.push_back({x + (i % 2 ? e1x : 0.0f) + (i / 2 ? e2x : 0.0f),
+                               y + (i % 2 ? e1y : 0.0f) + (i / 2 ? e2y : 0.0f), 0,
+                               flat ? base : std::uint32_t(random()), coordinate(random), coordinate(random)});
         DrawList(device, corners, {0, 1, 2, 3}, Primitive::TriangleStrip);
     }
-    shaded = device.PixelsShaded();
-    std::vector<std::uint8_t> bytes;
+    Frame frame{{}, device.PixelsShaded(), device.FastPathTriangles()};
     for (int y = 0; y < target.Height(); ++y)
-        bytes.insert(bytes.end(), target.Row(y), target.Row(y) + target.Pitch());
-    return bytes;
+        frame.bytes.insert(frame.bytes.end(), target.Row(y), target.Row(y) + target.Pitch());
+    return frame;
+}
+
+std::size_t DifferingBytes(const Frame& a, const Frame& b)
+{
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); ++i)
+        differing += a.bytes[i] != b.bytes[i];
+    return differing;
 }
 
 } // namespace
 
-TEST(RasterFastPath, RandomQuadsGiveTheGeneralPathsPixels)
+TEST(RasterFastPath, RandomQuadsGiveTheGeneralPathsPixelsAtEveryThreadCount)
 {
     for (unsigned seed = 1; seed <= 12; ++seed)
     {
         SCOPED_TRACE(seed);
-        std::uint64_t generalCount = 0;
-        std::uint64_t fastCount = 0;
-        const std::vector<std::uint8_t> general = Draw(false, seed, generalCount);
-        const std::vector<std::uint8_t> fast = Draw(true, seed, fastCount);
-        EXPECT_EQ(fastCount, generalCount);
-        ASSERT_EQ(fast.size(), general.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < fast.size(); ++i)
-            differing += fast[i] != general[i];
-        EXPECT_EQ(differing, 0u);
+        const Frame general = Draw(false, 1, seed);
+        EXPECT_EQ(general.fastTriangles, 0u);
+        // 256-bit vectors where the processor has them, 128-bit ones everywhere, at 1 and 4 threads.
+        for (const auto& [threads, wide] : {std::pair{1u, true}, std::pair{1u, false}, std::pair{4u, true}})
+        {
+            SCOPED_TRACE(testing::Message() << threads << " threads, wide " << wide);
+            const Frame fast = Draw(true, threads, seed, wide);
+            EXPECT_GT(fast.fastTriangles, 40u);
+            EXPECT_EQ(fast.shaded, general.shaded);
+            ASSERT_EQ(fast.bytes.size(), general.bytes.size());
+            EXPECT_EQ(DifferingBytes(fast, general), 0u);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "RasterFixture.h"
 
+#include "platform/raster/FrameStatistics.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -62,4 +64,25 @@ TEST(RasterParallel, EveryThreadCountGivesTheSameBytesAndCount)
         EXPECT_TRUE(Render(threads, pixels) == one) << threads;
         EXPECT_EQ(pixels, onePixels) << threads;
     }
+}
+
+TEST(RasterFrameStatistics, SumEveryDeviceUntilTheFrameEnds)
+{
+    namespace Statistics = Platform::Raster::FrameStatistics;
+    Statistics::EndFrame();
+    ColourSurface first(32, 32, ColourFormat::X8R8G8B8);
+    ColourSurface second(32, 32, ColourFormat::X8R8G8B8);
+    Device one(1);
+    Device four(4);
+    SetUpFlat(one, first);
+    SetUpFlat(four, second);
+    DrawRect(one, 0, 0, 10, 10, 0xFFFFFFFF);
+    DrawRect(four, 0, 0, 32, 32, 0xFFFFFFFF);
+    EXPECT_EQ(Statistics::PixelsShadedThisFrame(), 100u + 1024u);
+    Statistics::EndFrame();
+    EXPECT_EQ(Statistics::PixelsShadedLastFrame(), 1124u);
+    EXPECT_EQ(Statistics::PixelsShadedThisFrame(), 0u);
+    DrawRect(one, 0, 0, 4, 4, 0xFFFFFFFF);
+    Statistics::EndFrame();
+    EXPECT_EQ(Statistics::PixelsShadedLastFrame(), 16u);
 }

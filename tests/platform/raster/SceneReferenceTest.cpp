@@ -183,6 +183,23 @@ TEST(RasterScene, DegenerateTrianglesDrawNothing)
     EXPECT_FALSE(Contains(target, 0xFFFFFF));
 }
 
+TEST(RasterScene, DegenerateTrianglesBesideAWholeOneReference)
+{
+    // Zero-area triangles (collinear, repeated vertices, a sliver thinner than the snapping grid)
+    // around a whole triangle: only the whole one shows, with its edges as drawn alone.
+    ColourSurface target(64, 64, ColourFormat::X8R8G8B8);
+    Device device(1);
+    SetUpFlat(device, target);
+    device.Clear(ClearColour, 0xFF202020, 1.0f, 0);
+    DrawList(device,
+             {{8, 8, 0, 0xFFFF0000}, {56, 20, 0, 0xFF00FF00}, {20, 56, 0, 0xFF0000FF}, {2, 62, 0, 0xFFFFFFFF},
+              {62, 2, 0, 0xFFFFFFFF}, {32, 32, 0, 0xFFFFFFFF}, {2, 40.0f, 0, 0xFFFFFFFF},
+              {62, 40.001f, 0, 0xFFFFFFFF}, {30, 40.0005f, 0, 0xFFFFFFFF}},
+             {3, 4, 5, 0, 1, 2, 5, 5, 5, 0, 0, 1, 6, 7, 8});
+    EXPECT_FALSE(Contains(target, 0xFFFFFF));
+    EXPECT_TRUE(MatchesReference("clip_degenerate", target));
+}
+
 TEST(RasterScene, SixteenBitTargetReference)
 {
     ColourSurface target(64, 64, ColourFormat::R5G6B5);
