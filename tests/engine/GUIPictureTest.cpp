@@ -141,8 +141,7 @@ TEST(GUIPicture, TextInEachAlignment)
     Nerovane::ShaderManager::Publish(&shaders);
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     gui.SetSize(800.0f, 600.0f);
-    // Pictures are opened from the current folder, not through the file manager: the full path is given.
-    const Nerovane::ShaderDescriptor glyphs(temp.DrivePath() + "\\data\\font.png", "");
+    const Nerovane::ShaderDescriptor glyphs("font.png", "");
     gui.GetFontManager().LoadFont(1, &glyphs, "glyphs.fnt")->size = 40.0f;
 
     const Nerovane::ShaderDescriptor plain;
