@@ -11,6 +11,8 @@
 #include "core/Random.h"
 #include "core/TimerManager.h"
 #include "core/Window.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIModelService.h"
 #include "input/Controls_DI7.h"
 #include "input/KeyNames.h"
 #include "input/MainWindowControls.h"
@@ -103,6 +105,10 @@ void Engine::CreateServices()
 
     CreateSound();
 
+    guiModels = std::make_unique<GUIModelService>(*modelManager, *cameraManager);
+    guiManager = std::make_unique<GUIManager>(*guiModels, *controlsWindow, *controls);
+    GUIManager::Publish(guiManager.get());
+
     SetRandomSeed(GetTickCount() + 1u);
 }
 
@@ -123,6 +129,8 @@ void Engine::CreateSound()
 
 void Engine::DestroyServices()
 {
+    guiManager.reset();
+    guiModels.reset();
     soundManager.reset();
     soundSystem.reset();
     controls.reset();
@@ -150,6 +158,7 @@ void Engine::Update()
     timerManager->Update();
     window->Update();
     controls->Update();
+    guiManager->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
@@ -157,6 +166,7 @@ void Engine::Update()
 void Engine::Refresh()
 {
     renderSystem->Refresh();
+    guiManager->UpdateVisuals();
     cameraManager->Update();
     particleSystemManager->Update();
     spriteGroupManager->Update();

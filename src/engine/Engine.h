@@ -18,6 +18,8 @@ class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class GUIManager;
+class GUIModelFactory;
 class LightManager;
 class MainRenderWindow;
 class MessageManager;
@@ -80,6 +82,8 @@ private:
     std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;
     std::unique_ptr<SoundManager> soundManager;
+    std::unique_ptr<GUIModelFactory> guiModels;
+    std::unique_ptr<GUIManager> guiManager;
 };
 
 } // namespace Nerovane
