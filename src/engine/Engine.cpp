@@ -166,10 +166,10 @@ void Engine::Update()
 void Engine::Refresh()
 {
     renderSystem->Refresh();
-    guiManager->UpdateVisuals();
     cameraManager->Update();
     particleSystemManager->Update();
     spriteGroupManager->Update();
+    guiManager->UpdateVisuals();
     lightManager->Update();
     modelManager->Render();
     if (soundSystem)
