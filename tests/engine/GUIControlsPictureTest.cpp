@@ -1,13 +1,17 @@
-// The GUI controls as the engine draws them: buttons and check boxes, a
-// slider and a scroll with their thumbs at the value, and an edit box's text
-// and caret, compared with reference pictures.
+// The GUI controls as the engine draws them: buttons and check boxes showing
+// their state's cell of a strip, a slider and a scroll with their thumbs at
+// the value, and an edit box's text and caret, compared with reference
+// pictures.
 #include "engine/Engine.h"
 
 #include "formats/FontWriter.h"
+#include "formats/PngWriter.h"
 #include "gui/GUIFont.h"
 #include "gui/GUIManager.h"
 #include "render/RenderSystem.h"
+#include "render/RenderSystem_D3D7.h"
 #include "render/ShaderDescriptor.h"
+#include "render/ShaderManager.h"
 #include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
@@ -42,6 +46,18 @@ TestSupport::RgbImage LastFrame(Testing::HeadlessSession& headless)
     return image;
 }
 
+/// Eight 8 x 8 cells in a row, one colour each: the frames of a button or check box.
+std::vector<std::uint8_t> StripPicture()
+{
+    const std::uint8_t colours[8][3] = {{200, 200, 200}, {255, 255, 0}, {255, 0, 0},   {80, 80, 80},
+                                        {0, 255, 0},     {0, 128, 0},   {0, 0, 160}, {160, 0, 160}};
+    std::vector<std::uint8_t> pixels;
+    for (int row = 0; row < 8; ++row)
+        for (int x = 0; x < 64; ++x)
+            pixels.insert(pixels.end(), colours[x / 8], colours[x / 8] + 3);
+    return Formats::WritePng({64, 8, 3, pixels.data()});
+}
+
 class ControlsPicture : public ::testing::Test
 {
 protected:
@@ -52,12 +68,19 @@ protected:
                        {L'|', 0.0f, 0.0f, 1.0f, 1.0f, 0.125f}};
         const std::vector<std::uint8_t> fontBytes = Formats::WriteFont(font);
         temp.Write("data/picture.fnt", std::string(fontBytes.begin(), fontBytes.end()));
+        const std::vector<std::uint8_t> strip = StripPicture();
+        temp.Write("data/strip.png", std::string(strip.begin(), strip.end()));
         temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 0\r\n");
         Nerovane::EngineParameters parameters;
         parameters.configFolder = temp.DrivePath();
         parameters.baseFolder = temp.DrivePath();
         parameters.usePacks = false;
         engine = std::make_unique<Nerovane::Engine>(parameters);
+        // The engine does not make the material service yet: the test brings its own over the renderer's
+        // textures.
+        shaders = std::make_unique<Nerovane::ShaderManager>(
+            static_cast<Nerovane::RenderSystem_D3D7*>(Nerovane::RenderSystem::Get())->TextureDevice());
+        Nerovane::ShaderManager::Publish(shaders.get());
         Nerovane::RenderSystem::Get()->clearColour = {0.5f, 0.5f, 0.5f, 1.0f};
         GUIManager::Get()->SetSize(800.0f, 600.0f);
     }
@@ -70,6 +93,9 @@ protected:
             SetCursorPos(mouse.x, mouse.y);
             engine->Update();
             engine->EndFrame();
+            // The material step the engine's refresh pass does not run yet: the next frame draws the cell
+            // chosen by this frame's states.
+            shaders->UpdateUsers();
         }
         ASSERT_FALSE(headless.Backend().LastFrames().empty());
         EXPECT_TRUE(TestSupport::MatchesReference("engine", reference, LastFrame(headless))) << reference;
@@ -78,22 +104,28 @@ protected:
     Testing::HeadlessSession headless;
     const TestSupport::TempFolder temp;
     std::unique_ptr<Nerovane::Engine> engine;
+    std::unique_ptr<Nerovane::ShaderManager> shaders;
+    /// The strip's cells as an atlas whose frame the controls choose (it never advances by itself).
+    const Nerovane::ShaderDescriptor strip{"", Nerovane::ShaderAnimationAtlas, 8, 1, 8, 0.0f, "strip.png", true};
     const Nerovane::ShaderDescriptor plain;
 };
 
-TEST_F(ControlsPicture, ButtonsAndCheckBoxesCoverTheirRectangles)
+TEST_F(ControlsPicture, ButtonsAndCheckBoxesShowTheirStatesFrame)
 {
     GUIManager& gui = *GUIManager::Get();
-    gui.CreateButton(0x3, {50, 400}, {100, 100}, nullptr, &plain, nullptr)->SetColor({1.0f, 1.0f, 0.0f, 1.0f});
-    Nerovane::GUIButton& disabled = *gui.CreateButton(0x3, {200, 400}, {150, 50}, nullptr, &plain, nullptr);
-    disabled.SetColor({0.5f, 0.0f, 0.5f, 1.0f});
+    gui.CreateButton(0x1, {50, 400}, {100, 100}, nullptr, &strip, nullptr);
+    gui.CreateButton(0x1, {200, 400}, {100, 100}, nullptr, &strip, nullptr);
+    gui.CreateButton(0x1, {350, 400}, {100, 100}, nullptr, &strip, nullptr)->SetEnabled(false);
+    Nerovane::GUICheckBox& checked = *gui.CreateCheckBox({50, 150}, {100, 100}, nullptr, &strip, nullptr);
+    checked.checked = true;
+    checked.SetVisible(true);
+    Nerovane::GUICheckBox& disabled = *gui.CreateCheckBox({200, 150}, {100, 100}, nullptr, &strip, nullptr);
     disabled.SetEnabled(false);
-    Nerovane::GUICheckBox& shown = *gui.CreateCheckBox({50, 150}, {60, 60}, nullptr, &plain, nullptr);
-    shown.SetColor({0.0f, 0.6f, 0.0f, 1.0f});
-    shown.SetVisible(true);
-    // Check boxes are created hidden.
-    gui.CreateCheckBox({200, 150}, {60, 60}, nullptr, &plain, nullptr)->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
-    Expect("gui_controls_buttons", {100, 149});
+    disabled.SetVisible(true);
+    // Created hidden: not drawn.
+    gui.CreateCheckBox({350, 150}, {100, 100}, nullptr, &strip, nullptr);
+    // The pointer over the second button (GUI y 450 is client row 149): frames 0, 1, 3; 3 and 6.
+    Expect("gui_controls_buttons", {250, 149});
 }
 
 TEST_F(ControlsPicture, SliderAndScrollPlaceTheirThumbsAtTheValue)
