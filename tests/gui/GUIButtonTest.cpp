@@ -1,4 +1,4 @@
-#include "ControlsFixture.h"
+#include "GUIControlsFixture.h"
 
 #include "render/ShaderDescriptor.h"
 
@@ -15,7 +15,7 @@ using Strings = std::vector<std::string>;
 const std::string kSelect = "gui_default_button_select";
 const std::string kClick = "gui_default_button_click";
 
-class Buttons : public GUITesting::ControlsFixture
+class Buttons : public GUITesting::GUIControlsFixture
 {
 protected:
     /// A shown button over (100, 100)-(200, 150) with a unit-square quad.

@@ -1,4 +1,4 @@
-#include "ControlsFixture.h"
+#include "GUIControlsFixture.h"
 
 #include "gui/GUIFont.h"
 #include "render/ShaderDescriptor.h"
@@ -22,7 +22,7 @@ constexpr std::uint16_t kRight = 0x27;
 constexpr std::uint16_t kInsert = 0x2D;
 constexpr std::uint16_t kDelete = 0x2E;
 
-class EditBoxes : public GUITesting::ControlsFixture
+class EditBoxes : public GUITesting::GUIControlsFixture
 {
 protected:
     EditBoxes()

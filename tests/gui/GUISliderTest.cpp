@@ -1,4 +1,4 @@
-#include "ControlsFixture.h"
+#include "GUIControlsFixture.h"
 
 #include "render/ShaderDescriptor.h"
 
@@ -12,7 +12,7 @@ using Nerovane::GUIScroll;
 using Nerovane::GUISlider;
 using Strings = std::vector<std::string>;
 
-class Sliders : public GUITesting::ControlsFixture
+class Sliders : public GUITesting::GUIControlsFixture
 {
 protected:
     /// A shown horizontal slider at (0, 100), track (0, 0)-(100, 0), thumb 10 x 20, 11 positions.

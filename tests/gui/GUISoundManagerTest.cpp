@@ -1,4 +1,4 @@
-#include "ControlsFixture.h"
+#include "GUIControlsFixture.h"
 
 #include "audio/Sound.h"
 #include "core/Error.h"
@@ -12,7 +12,7 @@ namespace
 using Nerovane::GUISoundManager;
 using Strings = std::vector<std::string>;
 
-class GUISounds : public GUITesting::ControlsFixture
+class GUISounds : public GUITesting::GUIControlsFixture
 {
 protected:
     /// The files of the sounds queued since the last call, in order.

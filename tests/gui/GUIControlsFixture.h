@@ -32,10 +32,10 @@ inline const char* const kGUISoundNames[] = {
     "gui_default_scroll_navigation_select", "gui_default_scroll_navigation_click",
     "gui_default_edit_box_print"};
 
-class ControlsFixture : public GUIFixture
+class GUIControlsFixture : public GUIFixture
 {
 protected:
-    ControlsFixture()
+    GUIControlsFixture()
     {
         Nerovane::Config::Publish(&config);
         mainWindow = std::make_unique<Nerovane::Window>("Controls", 800, 600, nullptr, 0, false, false, 0, 0);
@@ -59,7 +59,7 @@ protected:
             gui->GetSoundManager().AddSound(name, std::string(name) + ".wav", true);
         }
     }
-    ~ControlsFixture() override
+    ~GUIControlsFixture() override
     {
         gui.reset();
         Nerovane::SoundManager::Publish(nullptr);
