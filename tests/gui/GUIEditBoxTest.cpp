@@ -206,7 +206,7 @@ TEST_F(EditBoxes, BlockedInputOrNoFontLeavesTheTextAlone)
     EXPECT_EQ(fontless.GetQueuedTextCount(), 0);
     EXPECT_TRUE(box.HandleInput({0.0f, 0.0f}, false, false));
     EXPECT_EQ(box.GetText(), L"ABA");
-    EXPECT_TRUE(sounds->GetCommands().size() == 1u);
+    EXPECT_EQ(sounds->GetCommands().size(), 1u);
 }
 
 } // namespace
