@@ -18,13 +18,17 @@ class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class GUIManager;
+class GUIModelFactory;
 class LightManager;
 class MainRenderWindow;
 class MessageManager;
 class ModelManager;
+class ParticleSystemManager;
 class RenderSystem;
 class SoundManager;
 class SoundSystem;
+class SpriteGroupManager;
 class TimerManager;
 class Window;
 
@@ -72,10 +76,14 @@ private:
     std::unique_ptr<CameraManager> cameraManager;
     std::unique_ptr<LightManager> lightManager;
     std::unique_ptr<ModelManager> modelManager;
+    std::unique_ptr<SpriteGroupManager> spriteGroupManager;
+    std::unique_ptr<ParticleSystemManager> particleSystemManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;
     std::unique_ptr<SoundManager> soundManager;
+    std::unique_ptr<GUIModelFactory> guiModels;
+    std::unique_ptr<GUIManager> guiManager;
 };
 
 } // namespace Nerovane
