@@ -11,11 +11,15 @@
 #include "core/Random.h"
 #include "core/TimerManager.h"
 #include "core/Window.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIMemoryModel.h"
 #include "input/Controls_DI7.h"
 #include "input/KeyNames.h"
 #include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
+#include "render/MainRenderWindow.h"
+#include "render/RenderSystem_D3D7.h"
 
 #include <cstdio>
 
@@ -74,11 +78,21 @@ void Engine::CreateServices()
                                       p.windowX, p.windowY);
     Window::Publish(window.get());
 
+    renderWindow = std::make_unique<MainRenderWindow>(*window);
+    renderSystem = std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer,
+                                                       p.keepRequestedMode);
+    RenderSystem::Publish(renderSystem.get());
+
     controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
 
     CreateSound();
+
+    // Until the model service draws GUI quads, they are kept in memory.
+    guiModels = std::make_unique<GUIMemoryModelFactory>();
+    guiManager = std::make_unique<GUIManager>(*guiModels, *controlsWindow, *controls);
+    GUIManager::Publish(guiManager.get());
 
     SetRandomSeed(GetTickCount() + 1u);
 }
@@ -100,10 +114,14 @@ void Engine::CreateSound()
 
 void Engine::DestroyServices()
 {
+    guiManager.reset();
+    guiModels.reset();
     soundManager.reset();
     soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
+    renderSystem.reset();
+    renderWindow.reset();
     window.reset();
     config.reset();
     timerManager.reset();
@@ -120,12 +138,21 @@ void Engine::Update()
     timerManager->Update();
     window->Update();
     controls->Update();
+    guiManager->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
 
 void Engine::Refresh()
 {
+    renderSystem->Refresh();
+    guiManager->UpdateVisuals();
+    // The model pass brackets the frame's drawing; with nothing to draw it still begins and ends the scene.
+    if (renderSystem->ready)
+    {
+        renderSystem->BeginScene();
+        renderSystem->EndScene();
+    }
     if (soundSystem)
         soundSystem->Refresh();
     if (soundManager)
@@ -135,6 +162,10 @@ void Engine::Refresh()
 void Engine::EndFrame()
 {
     Refresh();
+    if (beforePresent)
+        beforePresent();
+    if (renderSystem->ready)
+        renderSystem->SwapBuffers();
     if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
         config->SetCommandIdle("sc_take_screenshot", false);
     controls->ClearPressed();

@@ -6,6 +6,7 @@
 
 #include "core/EngineParameters.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,11 @@ class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class GUIManager;
+class GUIModelFactory;
+class MainRenderWindow;
 class MessageManager;
+class RenderSystem;
 class SoundManager;
 class SoundSystem;
 class TimerManager;
@@ -40,6 +45,8 @@ public:
     void RequestExit();
     /// "Title major.minor", the minor part written with two digits.
     std::string GetTitle() const;
+    /// Called in EndFrame after the frame is drawn and before it is presented (the host's captures).
+    void SetBeforePresent(std::function<void()> hook) { beforePresent = std::move(hook); }
 
     const EngineParameters& Parameters() const { return *parameters; }
 
@@ -52,16 +59,21 @@ private:
 
     std::unique_ptr<EngineParameters> parameters;
     bool comInitialized = false;
+    std::function<void()> beforePresent;
 
     std::unique_ptr<MessageManager> messageManager;
     std::unique_ptr<FileManager> fileManager;
     std::unique_ptr<TimerManager> timerManager;
     std::unique_ptr<Config> config;
     std::unique_ptr<Window> window;
+    std::unique_ptr<MainRenderWindow> renderWindow;
+    std::unique_ptr<RenderSystem> renderSystem;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;
     std::unique_ptr<SoundManager> soundManager;
+    std::unique_ptr<GUIModelFactory> guiModels;
+    std::unique_ptr<GUIManager> guiManager;
 };
 
 } // namespace Nerovane

@@ -2,6 +2,7 @@
 /// Log calls of the render layer.
 #include "render/RenderLog.h"
 
+#include "core/Error.h"
 #include "core/MessageManager.h"
 
 namespace Nerovane::RenderLog
@@ -23,6 +24,13 @@ void Error(const std::string& text)
 {
     if (MessageManager* log = MessageManager::Get())
         log->LogError(text);
+}
+
+void Fatal(const std::string& text)
+{
+    if (MessageManager* log = MessageManager::Get())
+        log->LogFatalError(text);
+    throw FatalError(text);
 }
 
 } // namespace Nerovane::RenderLog

@@ -11,5 +11,7 @@ namespace Nerovane::RenderLog
 void Message(const std::string& text);
 void Warning(const std::string& text);
 void Error(const std::string& text);
+/// Logs the fatal line and throws FatalError (without an engine log: only throws).
+[[noreturn]] void Fatal(const std::string& text);
 
 } // namespace Nerovane::RenderLog

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "core/Error.h"
+#include "gui/GUIManager.h"
 #include "input/Controls.h"
 #include "platform/Session.h"
 #include "platform/win32/DInput.h"
@@ -283,6 +284,24 @@ TEST(Engine, InputServiceReadsTheMainWindow)
     EXPECT_FALSE(window.keyEvent.hasEvent);
     engine.Update();
     EXPECT_FALSE(controls.inputBlocked);
+}
+
+TEST(Engine, RunsTheGUIInputPassInUpdateAndItsVisualPassInEndFrame)
+{
+    {
+        Engine engine{EngineParameters{}};
+        Nerovane::GUIManager* const gui = Nerovane::GUIManager::Get();
+        ASSERT_NE(gui, nullptr);
+        gui->SetSize(800.0f, 600.0f);
+        Nerovane::GUIWindow& everywhere = *gui->CreateWindow(0x1, {-1e6f, -1e6f}, {2e6f, 2e6f}, nullptr, nullptr,
+                                                              nullptr);
+        engine.Update();
+        EXPECT_TRUE(everywhere.hover);
+        everywhere.AddText({0, 0}, {}, 0, 1, L"text");
+        engine.EndFrame();
+        EXPECT_EQ(everywhere.GetQueuedTextCount(), 0);
+    }
+    EXPECT_EQ(Nerovane::GUIManager::Get(), nullptr);
 }
 
 TEST(Engine, RunsSilentlyWhenSoundCannotStart)

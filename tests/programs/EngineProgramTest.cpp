@@ -1,5 +1,6 @@
 // The engine program run as a user runs it: its log, its sound file, its
 // messages on bad options and on folders it cannot write.
+#include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,12 @@ TEST(EngineProgram, FirstRunCreatesTheLogFolderAndLogsStartUpAndShutDown)
         "</FONT><FONT color=\"#FFFFFF\"> ========<BR><BR></FONT>"
         "Initialization of File Manager...<BR>"
         " <BR>Window creation:<BR>...Registering the window class...<BR>...Creating a device context...<BR>"
+        "<BR>Initialization of Direct3D subsystem...<BR>...Level device list...<BR>...Creating DirectDraw...<BR>"
+        "......Setting cooperative level...<BR>......Creating screen buffers...<BR>...Creating Direct3D...<BR>"
+        "...Creating Direct3D device...<BR>......Setting viewport...<BR>......Creating Z Buffer...<BR>"
+        "........................................................<BR>......Capabilities:<BR>"
+        ".........Maximal texture units: 2<BR>.........Maximal texture size: 2048x2048<BR>"
+        ".........Maximal texture anisotropy: 8<BR> <BR>"
         "Initialization of DirectInput devices...<BR>...Creating a DirectInput object...<BR>"
         "...Keyboard:<BR>......Obtaining an interface to the system keyboard device...<BR>"
         "......Setting the data format...<BR>......Setting the cooperativity level...<BR>"
@@ -74,6 +81,8 @@ TEST(EngineProgram, FirstRunCreatesTheLogFolderAndLogsStartUpAndShutDown)
         "...Create primary buffer...<BR>...Set primary buffer format...<BR><BR>"
         "DirectSound system destroying:<BR>...Releasing primary buffer...<BR>...Releasing device...<BR>"
         "<BR>DirectInput devices destroying:<BR>...Keyboard...<BR>...Mouse...<BR>...DirectInput object...<BR>"
+        "<BR>Direct3D Subsystem destroying:<BR>...Releasing device...<BR>...Releasing surfaces...<BR>"
+        "...Releasing Direct3D...<BR>...Releasing DirectDraw...<BR>"
         "<BR>Window destroying:<BR>...Releasing device context...<BR>...Releasing window...<BR>"
         "...Unregistering class...<BR>"
         "<FONT color=\"#FFFFFF\"><BR>======== </FONT><FONT color=\"#00FF00\">Nerovane Host Log end: " + date +
@@ -130,6 +139,29 @@ TEST(EngineProgram, RunsFromAFolderTooLongForWindowsPaths)
               std::string::npos);
 }
 
+TEST(EngineProgram, ScreenshotsOfChosenFramesAreWrittenAsPng)
+{
+    const TestSupport::TempFolder temp;
+    const auto first = temp.Path() / "first.png";
+    const auto last = temp.Path() / "last.png";
+    const RunResult run = RunProgram(temp.Path() / "share", "--frames 3 --screenshot 0:" + Quoted(first.string()) +
+                                                                " --screenshot 2:" + Quoted(last.string()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const auto& path : {first, last})
+    {
+        TestSupport::RgbImage image;
+        ASSERT_TRUE(TestSupport::ReadPng(path, image)) << path;
+        // The default "v_mode" 800x600x32, cleared to black.
+        EXPECT_EQ(image.width, 800);
+        EXPECT_EQ(image.height, 600);
+        EXPECT_EQ(image.At(400, 300), 0u);
+    }
+    const RunResult unwritable =
+        RunProgram(temp.Path() / "share", "--frames 1 --screenshot 0:" + Quoted((temp.Path() / "no/x.png").string()));
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.output.find("cannot write the screenshot"), std::string::npos) << unwritable.output;
+}
+
 TEST(EngineProgram, BadOptionsNameTheProblemAndShowTheUsage)
 {
     const TestSupport::TempFolder temp;
@@ -145,6 +177,8 @@ TEST(EngineProgram, BadOptionsNameTheProblemAndShowTheUsage)
         {"--frames 99999999999999999999999", 2, "--frames takes a whole number of frames"},
         {"--frames", 2, "option \"--frames\" needs a value"},
         {"--bogus x", 2, "unknown option \"--bogus\""},
+        {"--screenshot shot.png", 2, "--screenshot takes FRAME:FILE.png, not \"shot.png\""},
+        {"--screenshot 3:", 2, "--screenshot takes FRAME:FILE.png"},
     };
     for (const auto& c : cases)
     {

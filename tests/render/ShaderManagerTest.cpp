@@ -5,6 +5,8 @@
 #include "core/FileManager.h"
 #include "core/Random.h"
 #include "formats/MaterialWriter.h"
+#include "core/Config.h"
+#include "render/GeometryBuffers.h"
 #include "render/RenderSystem.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
@@ -30,7 +32,7 @@ class RendererDouble : public RenderSystem
 {
 public:
     /// The device defaults: linear filter, wrap, identity transforms.
-    explicit RendererDouble(std::uint32_t units)
+    explicit RendererDouble(std::uint32_t units) : RenderSystem(Settings(), false, false)
     {
         ResizeStageLists(units);
         stageFilters.assign(units, TextureFilterLinear);
@@ -69,9 +71,35 @@ public:
         Record(text);
     }
 
+    // States materials never send.
+    void TakeScreenshot(Image&) override {}
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t, bool, std::uint32_t) override { return {}; }
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t, bool, const VertexBuffer&) override { return {}; }
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer&) override { return {}; }
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t, std::uint32_t) override { return {}; }
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t, const IndexBuffer&) override { return {}; }
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer&) override { return {}; }
+    void SetMaterial(const ColourRGBA&, const ColourRGBA&, const ColourRGBA&, const ColourRGBA&, float) override {}
+    void UpdateProjectionMatrix() override {}
+    void UpdateViewMatrix() override {}
+    void UpdateWorldMatrix() override {}
+    void UpdateAmbientColor() override {}
+    void UpdateMaxTextureAnisotropy(std::uint32_t) override {}
+    void UpdateCullMode() override {}
+    void UpdateLighting() override {}
+    void UpdatenormalizeNormals() override {}
+    void UpdateZ() override {}
+    void UpdateZWrite() override {}
+    void UpdateStencil() override {}
+
     std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
 private:
+    static EngineSettings& Settings()
+    {
+        static EngineSettings settings;
+        return settings;
+    }
     void Record(const std::string& call) { calls.push_back(call); }
     std::vector<std::string> calls;
 };

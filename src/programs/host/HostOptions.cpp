@@ -30,6 +30,7 @@ const char* HostUsage()
            "  --desktop WxHxBITS  the headless desktop, e.g. 1920x1080x32 (implies --headless)\n"
            "  --input FILE   play scripted input from FILE (implies --headless; format in README.md)\n"
            "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
+           "  --screenshot FRAME:FILE.png  write the picture of frame FRAME (from 0) as PNG (repeatable)\n"
            "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then "
            "exit\n"
            "  --help         show this text\n";
@@ -68,6 +69,20 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
         {
             options.input = arguments[++i];
             options.headless = true;
+        }
+        else if (argument == "--screenshot" && hasValue)
+        {
+            const std::string& value = arguments[++i];
+            const std::size_t colon = value.find(':');
+            ScreenshotRequest request;
+            if (colon == std::string::npos || colon + 1 == value.size() ||
+                !ParseCount(value.substr(0, colon), request.frame))
+            {
+                error = "--screenshot takes FRAME:FILE.png, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            request.file = value.substr(colon + 1);
+            options.screenshots.push_back(request);
         }
         else if (argument == "--print-file" && hasValue)
             options.printFile = arguments[++i];

@@ -11,6 +11,13 @@
 namespace Host
 {
 
+/// --screenshot FRAME:FILE: the renderer's capture of frame FRAME (counted from 0) as PNG.
+struct ScreenshotRequest
+{
+    long long frame = 0;
+    std::string file;
+};
+
 struct HostOptions
 {
     /// The folder that holds "data"; empty means the executable's folder.
@@ -29,6 +36,7 @@ struct HostOptions
     std::string input;
     /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
     std::string audioOut;
+    std::vector<ScreenshotRequest> screenshots;
     /// A file to print through the engine's file service (loose, else packed), then exit.
     std::string printFile;
     bool help = false;

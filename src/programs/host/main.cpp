@@ -2,6 +2,7 @@
 /// nerovane-host: runs the engine as a game would: fills the engine
 /// parameters, builds the Engine, runs frames, destroys it.
 #include "HostOptions.h"
+#include "Screenshots.h"
 
 #include "engine/Engine.h"
 #include "core/Config.h"
@@ -139,11 +140,12 @@ void ApplyWindowMode(Nerovane::Config& config)
 
 /// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
 /// runs or `frames` (0: no limit) have run. Returns the number of frames run.
-long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
+long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced, Host::Screenshots& screenshots)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
     long long frame = 0;
+    engine.SetBeforePresent([&] { screenshots.Capture(frame); });
     while (config.IsCommandIdle("exit") && (frames == 0 || frame < frames))
     {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
@@ -152,15 +154,19 @@ long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced)
             DispatchMessageA(&message);
             continue;
         }
+        const std::uint64_t started = Platform::Clock::Now();
         engine.Update();
         ApplyWindowMode(config);
         engine.EndFrame();
         Platform::Raster::FrameStatistics::EndFrame();
-        Platform::Clock::AdvanceFrame();
+        // A presented frame has moved the fake clock already.
+        if (Platform::Clock::Now() == started)
+            Platform::Clock::AdvanceFrame();
         ++frame;
         if (paced)
             std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
     }
+    engine.SetBeforePresent(nullptr);
     return frame;
 }
 
@@ -177,6 +183,7 @@ int Run(const Host::HostOptions& options)
                     frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
     long long ran = 0;
     bool exited = false;
+    Host::Screenshots screenshots(options.screenshots);
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
@@ -186,7 +193,7 @@ int Run(const Host::HostOptions& options)
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-        ran = RunFrames(engine, frames, showRun);
+        ran = RunFrames(engine, frames, showRun, screenshots);
         exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
         Platform::RenderSoundToNow();
     }
@@ -198,7 +205,7 @@ int Run(const Host::HostOptions& options)
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
         return EXIT_FAILURE;
     }
-    return EXIT_SUCCESS;
+    return screenshots.AllWritten() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
