@@ -53,6 +53,8 @@ public:
     void UpdateVisuals();
 
     GUIFontManager& GetFontManager() { return *fontManager; }
+    /// Where controls made outside the manager get their quads.
+    GUIModelFactory& GetModelFactory() { return models; }
     float GetWidth() const { return viewWidth; }
     float GetHeight() const { return viewHeight; }
     GUICursor& GetInputCursor() { return *inputCursor; }
