@@ -13,13 +13,16 @@
 #include "core/Window.h"
 #include "gui/Console.h"
 #include "gui/GUIManager.h"
-#include "gui/GUIMemoryModel.h"
+#include "gui/GUIModelService.h"
 #include "input/Controls_DI7.h"
 #include "input/KeyNames.h"
 #include "input/MainWindowControls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Ole32.h"
+#include "render/CameraManager.h"
+#include "render/LightManager.h"
 #include "render/MainRenderWindow.h"
+#include "render/ModelManager.h"
 #include "render/RenderSystem_D3D7.h"
 
 #include <cstdio>
@@ -83,6 +86,12 @@ void Engine::CreateServices()
     renderSystem = std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer,
                                                        p.keepRequestedMode);
     RenderSystem::Publish(renderSystem.get());
+    cameraManager = std::make_unique<CameraManager>();
+    CameraManager::Publish(cameraManager.get());
+    lightManager = std::make_unique<LightManager>();
+    LightManager::Publish(lightManager.get());
+    modelManager = std::make_unique<ModelManager>();
+    ModelManager::Publish(modelManager.get());
 
     controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
@@ -90,8 +99,7 @@ void Engine::CreateServices()
 
     CreateSound();
 
-    // Until the model service draws GUI quads, they are kept in memory.
-    guiModels = std::make_unique<GUIMemoryModelFactory>();
+    guiModels = std::make_unique<GUIModelService>(*modelManager, *cameraManager);
     guiManager = std::make_unique<GUIManager>(*guiModels, *controlsWindow, *controls);
     GUIManager::Publish(guiManager.get());
 
@@ -121,6 +129,9 @@ void Engine::DestroyServices()
     soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
+    modelManager.reset();
+    lightManager.reset();
+    cameraManager.reset();
     renderSystem.reset();
     renderWindow.reset();
     window.reset();
@@ -151,12 +162,9 @@ void Engine::Refresh()
 {
     renderSystem->Refresh();
     guiManager->UpdateVisuals();
-    // The model pass brackets the frame's drawing; with nothing to draw it still begins and ends the scene.
-    if (renderSystem->ready)
-    {
-        renderSystem->BeginScene();
-        renderSystem->EndScene();
-    }
+    cameraManager->Update();
+    lightManager->Update();
+    modelManager->Render();
     if (soundSystem)
         soundSystem->Refresh();
     if (soundManager)

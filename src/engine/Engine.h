@@ -13,14 +13,17 @@
 namespace Nerovane
 {
 
+class CameraManager;
 class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
 class GUIManager;
 class GUIModelFactory;
+class LightManager;
 class MainRenderWindow;
 class MessageManager;
+class ModelManager;
 class RenderSystem;
 class SoundManager;
 class SoundSystem;
@@ -68,6 +71,9 @@ private:
     std::unique_ptr<Window> window;
     std::unique_ptr<MainRenderWindow> renderWindow;
     std::unique_ptr<RenderSystem> renderSystem;
+    std::unique_ptr<CameraManager> cameraManager;
+    std::unique_ptr<LightManager> lightManager;
+    std::unique_ptr<ModelManager> modelManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;

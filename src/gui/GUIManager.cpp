@@ -88,6 +88,7 @@ void GUIManager::SetSize(float width, float height)
 {
     viewWidth = width;
     viewHeight = height;
+    models.SetViewSize(width, height);
     PlaceBars();
 }
 

@@ -7,6 +7,7 @@
 #include "gui/GUIModel.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nerovane
@@ -62,6 +63,9 @@ public:
                                               const std::string& name) override;
     std::unique_ptr<GUIModel> CreateInstance(const GUIModel& source, bool vertexColours,
                                              const ShaderDescriptor* material) override;
+    void SetViewSize(float width, float height) override { viewSize = {width, height}; }
+
+    std::pair<float, float> viewSize{0.0f, 0.0f};
 };
 
 } // namespace Nerovane

@@ -105,6 +105,8 @@ public:
     /// vertices carry colours even when the source's did not. A material replaces the source's.
     virtual std::unique_ptr<GUIModel> CreateInstance(const GUIModel& source, bool vertexColours,
                                                      const ShaderDescriptor* material) = 0;
+    /// The GUI camera's view: width and height of the GUI space.
+    virtual void SetViewSize(float width, float height) = 0;
 };
 
 } // namespace Nerovane

@@ -85,6 +85,10 @@ void SortOverlayModels(std::vector<Model*>& list)
     SortModels(list, OverlayPrecedes);
 }
 
+ModelManager::ModelManager() = default;
+
+ModelManager::~ModelManager() = default;
+
 Model* ModelManager::CreateModel(const Model& source, Camera* camera, std::uint32_t flags)
 {
     auto model = std::make_unique<Model>(source, camera, flags);

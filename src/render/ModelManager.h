@@ -26,11 +26,11 @@ class ShaderDescriptor;
 class ModelManager : public GlobalPointerHolder<ModelManager>
 {
 public:
-    ModelManager() = default;
+    ModelManager();
     ModelManager(const ModelManager&) = delete;
     ModelManager& operator=(const ModelManager&) = delete;
     /// Deletes every model still registered.
-    virtual ~ModelManager() = default;
+    virtual ~ModelManager();
 
     /// A registered instance of a template.
     Model* CreateModel(const Model& source, Camera* camera, std::uint32_t flags);

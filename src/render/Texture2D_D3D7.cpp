@@ -141,7 +141,7 @@ std::uint32_t Upload(const Source& source, const DDSURFACEDESC2& level, bool com
     return level.dwWidth * level.dwHeight * format.dwRGBBitCount / 8;
 }
 
-/// The device format for an uncompressed source (Part of the format choice; none: fatal).
+/// The device format for an uncompressed source; no suitable format is fatal.
 DDPIXELFORMAT ChooseFormat(const RenderSystem_D3D7& renderer, const std::vector<DDPIXELFORMAT>& formats,
                            std::uint32_t engine, std::uint32_t sourceBits)
 {

@@ -66,9 +66,6 @@ public:
     HRESULT DrawIndexed32(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD vertexCount,
                           const DWORD* indices, DWORD indexCount, DWORD flags);
 
-    /// The rasterizer device behind this one (tests compare with it).
-    Raster::Device& Rasterizer() { return raster; }
-
 private:
     template <typename Index>
     HRESULT Draw(const char* call, D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD vertexCount,

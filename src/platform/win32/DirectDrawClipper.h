@@ -26,8 +26,6 @@ public:
     HRESULT GetHWnd(HWND* window) override;
     HRESULT SetHWnd(DWORD flags, HWND window) override;
 
-    HWND Window() const { return window; }
-
 private:
     ULONG references = 1;
     HWND window = nullptr;

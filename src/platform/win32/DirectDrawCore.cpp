@@ -103,7 +103,6 @@ HRESULT DirectDrawCore::SetCooperativeLevel(HWND newWindow, DWORD flags)
         mode = CurrentDisplayMode();
     }
     cooperativeLevel = flags;
-    window = newWindow;
     return DD_OK;
 }
 

@@ -37,7 +37,6 @@ public:
 
     DWORD CooperativeLevel() const { return cooperativeLevel; }
     bool Exclusive() const { return (cooperativeLevel & DDSCL_EXCLUSIVE) != 0; }
-    HWND Window() const { return window; }
     /// Sets the level; leaving exclusive mode puts the desktop's mode back.
     HRESULT SetCooperativeLevel(HWND window, DWORD flags);
 
@@ -64,7 +63,6 @@ private:
     GraphicsAdapter adapter;
     bool alive = true;
     DWORD cooperativeLevel = 0;
-    HWND window = nullptr;
     DisplayMode mode;
     std::vector<DirectDrawSurface*> surfaces;
 };

@@ -72,7 +72,6 @@ public:
     void Lose() { lost = CanBeLost(); }
     DWORD Caps() const { return caps.dwCaps; }
     const std::shared_ptr<DirectDrawCore>& Core() const { return core; }
-    ULONG References() const { return references; }
 
     Raster::ColourSurface* Colour() { return colour.get(); }
     Raster::DepthSurface* DepthBuffer() { return depth.get(); }

@@ -81,8 +81,10 @@ struct GraphicsMachine
     static const GraphicsMachine& Current();
 };
 
-/// A recorded device call: the call's name and up to two of its arguments (state and value,
-/// stage and texture surface, ...).
+/// A recorded device call: the call's name and up to two of its arguments: SetRenderState (state,
+/// value), SetTextureStageState (stage x 256 + state, value), SetTexture (stage, surface),
+/// SetTransform (type), SetLight and LightEnable (index, type or flag), Clear (flags, colour),
+/// SetRenderTarget (surface, flags), DrawIndexedPrimitive and DrawIndexedPrimitive32 (type, index count).
 struct RecordedDeviceCall
 {
     std::string call;
