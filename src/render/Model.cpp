@@ -90,6 +90,18 @@ template <typename T> void SendIfChanged(RenderSystem& renderer, T& cached, T wa
     (renderer.*update)();
 }
 
+/// A model without a material draws untextured, not with whatever the model before it left bound.
+void UnbindTextures(RenderSystem& renderer)
+{
+    for (std::uint32_t stage = 0; stage < renderer.stageTextures.size(); ++stage)
+    {
+        if (!renderer.force && renderer.stageTextures[stage] == nullptr)
+            continue;
+        renderer.stageTextures[stage] = nullptr;
+        renderer.UpdateTexture(stage);
+    }
+}
+
 float Dot(const Vector3& a, const Vector3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -499,6 +511,8 @@ void Model::Render(RenderSystem& renderer)
         SendIfChanged(renderer, renderer.cullMode, pass == 0 ? cull : 1, &RenderSystem::UpdateCullMode);
         if (shaderUser != nullptr)
             shaderUser->Apply(renderer);
+        else
+            UnbindTextures(renderer);
         renderer.DrawIndexedPrimitive(strip, *indexBuffer, *vertexBuffer, primitiveCount);
     }
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Nerovane
@@ -110,6 +111,15 @@ public:
     virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, std::uint32_t indexCount) = 0;
     virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::int32_t kind, const IndexBuffer& source) = 0;
     virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(const IndexBuffer& source) = 0;
+    /// A texture over pictures in memory (the opacity may be null); deferred ones build their surface at
+    /// the first bind.
+    virtual std::unique_ptr<Texture2D> CreateTexture(const std::string& name, std::unique_ptr<Image> colour,
+                                                     std::unique_ptr<Image> opacity, bool mipMapping,
+                                                     bool deferred) = 0;
+    /// A texture over picture files (the opacity file may be empty).
+    virtual std::unique_ptr<Texture2D> CreateTexture(const std::string& name, const std::string& colourFile,
+                                                     const std::string& opacityFile, bool mipMapping,
+                                                     bool deferred) = 0;
     /// A camera whose Apply sends its matrices through the state cache.
     virtual std::unique_ptr<Camera> CreateCamera(bool orthographic);
     /// A light with the default settings at the device's light `index`.

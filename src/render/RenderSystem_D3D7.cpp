@@ -516,6 +516,20 @@ void RenderSystem_D3D7::ReadCapabilities(const DeviceInfo_D3D7& info, bool logCa
     textureDevice.textureSettings = {settings.useMipMapping, settings.showMipMaps};
 }
 
+std::unique_ptr<Texture2D> RenderSystem_D3D7::CreateTexture(const std::string& name, std::unique_ptr<Image> colour,
+                                                            std::unique_ptr<Image> opacity, bool mipMapping,
+                                                            bool deferred)
+{
+    return textureDevice.CreateTexture(name, std::move(colour), std::move(opacity), mipMapping, deferred);
+}
+
+std::unique_ptr<Texture2D> RenderSystem_D3D7::CreateTexture(const std::string& name, const std::string& colourFile,
+                                                            const std::string& opacityFile, bool mipMapping,
+                                                            bool deferred)
+{
+    return textureDevice.CreateTexture(name, colourFile, opacityFile, mipMapping, deferred);
+}
+
 std::unique_ptr<Texture2D> RenderSystem_D3D7::Textures::CreateTexture(const std::string& name,
                                                                       std::unique_ptr<Image> colour,
                                                                       std::unique_ptr<Image> opacity,

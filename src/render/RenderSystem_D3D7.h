@@ -85,6 +85,10 @@ public:
     void RequestModeChange() override;
     void Reset(std::int32_t flags) override;
     void TakeScreenshot(Image& image) override;
+    std::unique_ptr<Texture2D> CreateTexture(const std::string& name, std::unique_ptr<Image> colour,
+                                             std::unique_ptr<Image> opacity, bool mipMapping, bool deferred) override;
+    std::unique_ptr<Texture2D> CreateTexture(const std::string& name, const std::string& colourFile,
+                                             const std::string& opacityFile, bool mipMapping, bool deferred) override;
     void DrawIndexedPrimitive(bool strip, IndexBuffer& indices, VertexBuffer& vertices,
                               std::uint32_t primitives) override;
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t kind, bool hasColours,

@@ -82,8 +82,10 @@ void PutFloats(FileBytes& out, std::initializer_list<float> values)
 /// The file of Skinned(version) written byte by byte from the format's tables.
 FileBytes HandBuiltSkinned(std::uint32_t version)
 {
-    FileBytes out(4, 0);
-    out.insert(out.end(), {'N', 'V', 'M', 'L', 'F'});
+    FileBytes out;
+    PutU32(out, 0);
+    for (const char c : std::string("NVMLF"))
+        out.push_back(static_cast<std::uint8_t>(c));
     PutU32(out, version);
     PutU32(out, 0x4 | 0x8);
     PutU32(out, 2);

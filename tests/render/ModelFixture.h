@@ -101,6 +101,17 @@ public:
     {
         return CreateIndexBuffer(source.kind, source);
     }
+    /// Materials take their textures from the texture double, not from here.
+    std::unique_ptr<Nerovane::Texture2D> CreateTexture(const std::string&, std::unique_ptr<Nerovane::Image>,
+                                                       std::unique_ptr<Nerovane::Image>, bool, bool) override
+    {
+        return {};
+    }
+    std::unique_ptr<Nerovane::Texture2D> CreateTexture(const std::string&, const std::string&, const std::string&,
+                                                       bool, bool) override
+    {
+        return {};
+    }
     void TakeScreenshot(Nerovane::Image&) override {}
     void SetMaterial(const Nerovane::ColourRGBA&, const Nerovane::ColourRGBA&, const Nerovane::ColourRGBA&,
                      const Nerovane::ColourRGBA&, float) override

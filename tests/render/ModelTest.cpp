@@ -359,3 +359,16 @@ TEST_F(ModelTest, AnInstanceOwnsCopiesAndMergesFlags)
     EXPECT_NE(VertexPosition(*source->vertexBuffer, 0).x, 7.0f);
     EXPECT_NE(first->shaderUser, source->shaderUser);
 }
+
+TEST_F(ModelTest, AModelWithoutAMaterialDrawsWithNoTextureBound)
+{
+    Model* textured = Quad(0, 0, -5, kDrawn);
+    textured->SetShader(ShaderDescriptor("cup.tga", ""));
+    Model* bare = Quad(0, 0, -6, kDrawn);
+    shaders.RemoveShaderUser(bare->shaderUser);
+    bare->shaderUser = nullptr;
+    renderer.TakeCalls();
+    models.Render();
+    EXPECT_EQ(renderer.TakeCalls("Texture"), (Calls{"Texture 0", "Texture 0"}));
+    EXPECT_EQ(renderer.stageTextures[0], nullptr);
+}

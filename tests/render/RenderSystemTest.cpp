@@ -381,7 +381,7 @@ TEST_F(RenderSystemD3D7, TexturesDroppedAtAResetRebuildAtTheirNextBind)
 {
     RenderSystem_D3D7& renderer = Make("640x480x32");
     std::unique_ptr<Nerovane::Texture2D> created =
-        renderer.TextureDevice().CreateTexture("picture", Picture(24), nullptr, false, false);
+        renderer.CreateTexture("picture", Picture(24), nullptr, false, false);
     auto& texture = static_cast<Nerovane::Texture2D_D3D7&>(*created);
     ASSERT_NE(texture.surface, nullptr);
     EXPECT_EQ(texture.memorySize, 16u);

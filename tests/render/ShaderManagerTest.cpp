@@ -73,6 +73,16 @@ public:
 
     // States materials never send.
     void TakeScreenshot(Image&) override {}
+    std::unique_ptr<Texture2D> CreateTexture(const std::string&, std::unique_ptr<Image>, std::unique_ptr<Image>, bool,
+                                             bool) override
+    {
+        return {};
+    }
+    std::unique_ptr<Texture2D> CreateTexture(const std::string&, const std::string&, const std::string&, bool,
+                                             bool) override
+    {
+        return {};
+    }
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t, bool, std::uint32_t) override { return {}; }
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::int32_t, bool, const VertexBuffer&) override { return {}; }
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(const VertexBuffer&) override { return {}; }
