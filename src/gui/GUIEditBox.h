@@ -59,7 +59,6 @@ public:
     const std::wstring& GetText() const { return text; }
     std::int32_t GetCaret() const { return caret; }
     std::int32_t GetFirstVisible() const { return firstVisible; }
-    const GUIFont* GetBoxFont() const { return font; }
 
     std::int32_t fontId = -1;
     ColourRGBA textColour;
