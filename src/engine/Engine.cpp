@@ -23,7 +23,9 @@
 #include "render/LightManager.h"
 #include "render/MainRenderWindow.h"
 #include "render/ModelManager.h"
+#include "render/ParticleSystemManager.h"
 #include "render/RenderSystem_D3D7.h"
+#include "render/SpriteGroupManager.h"
 
 #include <cstdio>
 
@@ -93,6 +95,11 @@ void Engine::CreateServices()
     modelManager = std::make_unique<ModelManager>();
     ModelManager::Publish(modelManager.get());
 
+    spriteGroupManager = std::make_unique<SpriteGroupManager>();
+    SpriteGroupManager::Publish(spriteGroupManager.get());
+    particleSystemManager = std::make_unique<ParticleSystemManager>();
+    ParticleSystemManager::Publish(particleSystemManager.get());
+
     controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
@@ -129,6 +136,8 @@ void Engine::DestroyServices()
     soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
+    particleSystemManager.reset();
+    spriteGroupManager.reset();
     modelManager.reset();
     lightManager.reset();
     cameraManager.reset();
@@ -161,8 +170,10 @@ void Engine::Update()
 void Engine::Refresh()
 {
     renderSystem->Refresh();
-    guiManager->UpdateVisuals();
     cameraManager->Update();
+    particleSystemManager->Update();
+    spriteGroupManager->Update();
+    guiManager->UpdateVisuals();
     lightManager->Update();
     modelManager->Render();
     if (soundSystem)

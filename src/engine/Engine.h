@@ -24,9 +24,11 @@ class LightManager;
 class MainRenderWindow;
 class MessageManager;
 class ModelManager;
+class ParticleSystemManager;
 class RenderSystem;
 class SoundManager;
 class SoundSystem;
+class SpriteGroupManager;
 class TimerManager;
 class Window;
 
@@ -74,6 +76,8 @@ private:
     std::unique_ptr<CameraManager> cameraManager;
     std::unique_ptr<LightManager> lightManager;
     std::unique_ptr<ModelManager> modelManager;
+    std::unique_ptr<SpriteGroupManager> spriteGroupManager;
+    std::unique_ptr<ParticleSystemManager> particleSystemManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;

@@ -75,10 +75,10 @@ std::wstring CommonPrefix(const std::vector<std::wstring>& names)
     return prefix;
 }
 
-void DeleteWindow(GUIManager& gui, GUIWindow* window)
+template <typename T> void DeleteFromStore(ObjectManager<T>& store, T* object)
 {
-    if (window != nullptr && gui.GetWindows().Remove(window))
-        delete window;
+    if (object != nullptr && store.Remove(object))
+        delete object;
 }
 
 } // namespace
@@ -116,11 +116,8 @@ Console::Console(const ConsoleServices& consoleServices, const ShaderDescriptor&
     layout.maximumTextWidth = std::numeric_limits<float>::max();
     layout.visibleWidth = width - promptWidth;
     layout.caretCharacter = L'_';
-    const GUIEditBoxInput input{&services.keyEvent, &services.controls, services.timers.frameTimer};
-    editBox = new GUIEditBox(services.gui.GetModelFactory(), window, services.gui.GetFontManager(), kWindowShown,
-                             {promptWidth, lineSpacing + margin}, {width - promptWidth, lineSpacing}, nullptr,
-                             nullptr, layout, input);
-    services.gui.GetWindows().Add(editBox);
+    editBox = services.gui.CreateEditBox(kWindowShown, {promptWidth, lineSpacing + margin},
+                                         {width - promptWidth, lineSpacing}, nullptr, nullptr, layout, window);
 
     titleLine = FitToWidth(L' ', ToWide(title));
     markerLine = FitToWidth(L'^', L"");
@@ -128,8 +125,8 @@ Console::Console(const ConsoleServices& consoleServices, const ShaderDescriptor&
 
 Console::~Console()
 {
-    DeleteWindow(services.gui, editBox);
-    DeleteWindow(services.gui, window);
+    DeleteFromStore(services.gui.GetEditBoxes(), editBox);
+    DeleteFromStore(services.gui.GetWindows(), window);
     // The values outlive the console in the configuration and are still saved.
     for (const char* name : {kAlphaName, kSizeName, kSpeedName, kKeyName, kSayName})
         services.config.UnregisterVariable(name);

@@ -1,12 +1,10 @@
 /// @file
-/// A console over a headless GUI: a configuration, timers with a fixed frame
-/// time, a key event the test fills, and frames run in the engine's order.
+/// A console over the GUI controls' fixture: timers with a fixed frame time,
+/// the main window's key event filled by the test, and frames run in the
+/// engine's order.
 #pragma once
 
-#include "GUIFixture.h"
-#include "core/Config.h"
-#include "core/TimerManager.h"
-#include "core/Window.h"
+#include "GUIControlsFixture.h"
 #include "gui/Console.h"
 #include "gui/GUIEditBox.h"
 
@@ -25,7 +23,7 @@ inline Formats::FontRecord AsciiFont()
     return font;
 }
 
-class ConsoleFixture : public GUIFixture
+class ConsoleFixture : public GUIControlsFixture
 {
 protected:
     static constexpr std::int32_t kFontId = 7;
@@ -35,9 +33,6 @@ protected:
     ConsoleFixture()
     {
         WriteFontFile("console.fnt", AsciiFont());
-        controls = &Create();
-        gui = std::make_unique<Nerovane::GUIManager>(models, window, *controls);
-        gui->SetSize(800.0f, 600.0f);
         gui->GetFontManager().LoadFont(kFontId, &fontMaterial, "console.fnt")->size = kFontSize;
         timers.frameTime = 0.1f;
     }
@@ -48,7 +43,7 @@ protected:
         console.reset();
         // Start-up lines of the fixture would otherwise be the console's first output.
         log.ClearMessages();
-        const Nerovane::ConsoleServices services{*gui, config, *controls, keyEvent, timers, &log};
+        const Nerovane::ConsoleServices services{*gui, config, *controls, mainWindow->GetKeyEvent(), timers, &log};
         console = std::make_unique<Nerovane::Console>(services, background, "Nerovane 1.00", fontId, "~", alpha,
                                                       size, speed);
         return *console;
@@ -57,14 +52,14 @@ protected:
     /// One frame as the engine runs it, with `event` as the window's key event.
     void Frame(Nerovane::KeyEvent event = {})
     {
-        keyEvent = event;
+        mainWindow->GetKeyEvent() = event;
         controls->Update();
         controls->inputBlocked = controls->inputBlocked || blockInput;
         gui->Update();
         console->Update();
         log.ClearMessages();
         controls->ClearPressed();
-        keyEvent = {};
+        mainWindow->GetKeyEvent() = {};
     }
     void ToggleKey()
     {
@@ -78,7 +73,7 @@ protected:
         for (int i = 0; i < 5; ++i)
             Frame();
     }
-    void Type(const std::wstring& text)
+    void TypeText(const std::wstring& text)
     {
         for (const wchar_t c : text)
             Frame({true, true, static_cast<std::uint16_t>(c)});
@@ -86,7 +81,7 @@ protected:
     void Press(std::uint16_t code) { Frame({true, false, code}); }
     void Enter(const std::wstring& text)
     {
-        Type(text);
+        TypeText(text);
         Press(13);
     }
 
@@ -99,15 +94,10 @@ protected:
         return all;
     }
 
-    Nerovane::Config config{"800x600x32", "Game", folder.DrivePath(), false, false, false};
-    Nerovane::TimerManager timers;
-    Nerovane::KeyEvent keyEvent;
     /// Input stays blocked for the frames run while set.
     bool blockInput = false;
-    Nerovane::Controls_DI7* controls = nullptr;
     Nerovane::ShaderDescriptor fontMaterial;
     Nerovane::ShaderDescriptor background{"ui\\console\\console.jpg", "32bit"};
-    std::unique_ptr<Nerovane::GUIManager> gui;
     std::unique_ptr<Nerovane::Console> console;
 };
 

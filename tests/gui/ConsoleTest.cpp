@@ -149,7 +149,7 @@ TEST_F(ConsoleTest, TabCompletesOneNameAndListsSeveral)
 {
     Make();
     OpenFully();
-    Type(L"UI_CONSOLE_S");
+    TypeText(L"UI_CONSOLE_S");
     Press(kTab);
     EXPECT_EQ(EditText(), L"\\ui_console_s");
     EXPECT_EQ(Find(L"\\ui_console_s\n").size(), 1u);
@@ -157,12 +157,12 @@ TEST_F(ConsoleTest, TabCompletesOneNameAndListsSeveral)
     EXPECT_EQ(Find(L"    \\ui_console_speed\n").size(), 1u);
 
     Press(kEscape);
-    Type(L"ui_console_k");
+    TypeText(L"ui_console_k");
     Press(kTab);
     EXPECT_EQ(EditText(), L"\\ui_console_key ");
 
     Press(kEscape);
-    Type(L"zzz");
+    TypeText(L"zzz");
     Press(kTab);
     EXPECT_EQ(EditText(), L"\\zzz");
 }
@@ -239,7 +239,7 @@ TEST_F(ConsoleTest, WithoutAFontKeepsOutputAndDrawsNothing)
     Make(-1);
     log.LogMessage(std::string(300, 'x'));
     OpenFully();
-    Type(L"say hi");
+    TypeText(L"say hi");
     Press(kEnter);
     Press(kTab);
     Press(kPageUp);
@@ -282,7 +282,7 @@ TEST_F(ConsoleTest, KeysDoNothingWhileClosedOrBlocked)
     EXPECT_TRUE(console->GetHistory().empty());
     OpenFully();
     blockInput = true;
-    Type(L"say x");
+    TypeText(L"say x");
     Press(kEnter);
     blockInput = false;
     EXPECT_TRUE(console->GetHistory().empty());
