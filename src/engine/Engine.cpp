@@ -21,6 +21,8 @@
 #include "render/MainRenderWindow.h"
 #include "render/ModelManager.h"
 #include "render/RenderSystem_D3D7.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
 
 #include <cstdio>
 
@@ -80,13 +82,17 @@ void Engine::CreateServices()
     Window::Publish(window.get());
 
     renderWindow = std::make_unique<MainRenderWindow>(*window);
-    renderSystem = std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer,
-                                                       p.keepRequestedMode);
+    auto renderer =
+        std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer, p.keepRequestedMode);
+    TextureFactory& textureDevice = renderer->TextureDevice();
+    renderSystem = std::move(renderer);
     RenderSystem::Publish(renderSystem.get());
     cameraManager = std::make_unique<CameraManager>();
     CameraManager::Publish(cameraManager.get());
     lightManager = std::make_unique<LightManager>();
     LightManager::Publish(lightManager.get());
+    shaderManager = std::make_unique<ShaderManager>(textureDevice);
+    ShaderManager::Publish(shaderManager.get());
     modelManager = std::make_unique<ModelManager>();
     ModelManager::Publish(modelManager.get());
 
@@ -121,6 +127,7 @@ void Engine::DestroyServices()
     controls.reset();
     controlsWindow.reset();
     modelManager.reset();
+    shaderManager.reset();
     lightManager.reset();
     cameraManager.reset();
     renderSystem.reset();
@@ -150,6 +157,8 @@ void Engine::Refresh()
     renderSystem->Refresh();
     cameraManager->Update();
     lightManager->Update();
+    shaderManager->UpdateUsers();
+    shaderManager->textureCache->Update();
     modelManager->Render();
     if (soundSystem)
         soundSystem->Refresh();

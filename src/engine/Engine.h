@@ -23,6 +23,7 @@ class MainRenderWindow;
 class MessageManager;
 class ModelManager;
 class RenderSystem;
+class ShaderManager;
 class SoundManager;
 class SoundSystem;
 class TimerManager;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<RenderSystem> renderSystem;
     std::unique_ptr<CameraManager> cameraManager;
     std::unique_ptr<LightManager> lightManager;
+    std::unique_ptr<ShaderManager> shaderManager;
     std::unique_ptr<ModelManager> modelManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
