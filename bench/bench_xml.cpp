@@ -4,9 +4,9 @@
 /// a plain scan of the same bytes for "<" as the ceiling, in the same run.
 ///
 /// XML_large, XML_small: what a start-up read costs once the file's bytes are
-///   in memory: the bytes turned into wide text (a document without a
-///   byte-order mark is text of the current code page) and scanned into a
-///   fresh tree. The small document is parsed 100 times in a row per
+///   in memory: the bytes read as the engine's text files read them (a
+///   document without a byte-order mark is text of the current code page,
+///   lines joined with CR LF) and scanned into a fresh tree. The small document is parsed 100 times in a row per
 ///   iteration, each into a fresh tree; the trees are freed untimed.
 /// XML_*_scan: the scanner alone on the already decoded wide text.
 /// XML_*_ceiling: counting "<" in the document's bytes.
@@ -16,7 +16,8 @@
 ///   freed blocks (the 4-byte-per-character wide text, big vectors) to the
 ///   system, so each parse faults them in again; the "_kept_heap" runs first
 ///   set the trim and mmap thresholds so freed memory stays in the process.
-#include "core/StringUtils.h"
+#include "core/FileBinary.h"
+#include "core/FileTextual.h"
 #include "core/XMLParser.h"
 
 #include <benchmark/benchmark.h>
@@ -207,14 +208,21 @@ void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
     }
     GameTools::XMLParser parser;
     std::vector<GameTools::XMLNode*> roots(static_cast<std::size_t>(batch), nullptr);
-    std::wstring decoded;
     for (auto _ : state)
     {
         for (GameTools::XMLNode*& root : roots)
         {
             if (fromBytes)
-                Nerovane::NarrowToWide(document.bytes, decoded);
-            parser.ParseText(root, fromBytes ? std::wstring_view(decoded) : std::wstring_view(document.wide));
+            {
+                Nerovane::FileTextual text(
+                    std::make_unique<Nerovane::FileBinary>(
+                        "document.xml", false, 0, static_cast<std::int32_t>(document.bytes.size()),
+                        reinterpret_cast<const std::uint8_t*>(document.bytes.data())),
+                    Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
+                parser.Parse(root, text);
+            }
+            else
+                parser.ParseText(root, document.wide);
             benchmark::DoNotOptimize(root);
         }
         state.PauseTiming();

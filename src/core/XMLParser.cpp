@@ -3,12 +3,16 @@
 #include "core/XMLParser.h"
 
 #include "core/Error.h"
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
+#include "core/FileTextual.h"
 #include "core/StringUtils.h"
 #include "platform/crt/WideCType.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace GameTools
 {
@@ -21,6 +25,9 @@ struct FormatCode
 {
     int code;
 };
+
+// Files up to this size are read whole into memory before decoding.
+constexpr std::uint32_t kMemoryThreshold = 1048576;
 
 // ASCII answers are the same in every code page; only other characters ask
 // the runtime library's classification.
@@ -403,6 +410,22 @@ void XMLParser::ParseText(XMLNode*& root, std::wstring_view text)
         throw Nerovane::FileError("XML format error at line " + std::to_string(scanner.Line()) + ": code " +
                                   std::to_string(error.code));
     }
+}
+
+void XMLParser::ParseFile(const std::string& path, XMLNode*& root)
+{
+    Nerovane::FileManager* const files = Nerovane::FileManager::Get();
+    auto file = files != nullptr ? files->OpenFile(path, false, kMemoryThreshold)
+                                 : std::make_unique<Nerovane::FileBinary>(path, false, kMemoryThreshold);
+    Nerovane::FileTextual text(std::move(file), Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
+    Parse(root, text);
+}
+
+void XMLParser::Parse(XMLNode*& root, Nerovane::FileTextual& file)
+{
+    std::wstring text;
+    file.ReadAll(text);
+    ParseText(root, text);
 }
 
 } // namespace GameTools

@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+namespace Nerovane
+{
+class FileTextual;
+}
+
 namespace GameTools
 {
 
@@ -18,6 +23,13 @@ class XMLParser
 public:
     XMLParser() = default;
     virtual ~XMLParser() = default;
+
+    /// Reads the file through the file service (packs included; straight from
+    /// disk when no file service exists) as text in the encoding its mark
+    /// names, and parses it as `Parse` does. Throws Nerovane::FileError.
+    void ParseFile(const std::string& path, XMLNode*& root);
+    /// Parses the rest of an open text file, its lines joined with CR LF.
+    void Parse(XMLNode*& root, Nerovane::FileTextual& file);
 
     /// Parses `text` into `root`. A non-null `root` receives every top-level
     /// element as a child (and keeps what was read before an error). A null

@@ -11,6 +11,8 @@
 #include "core/Random.h"
 #include "core/TimerManager.h"
 #include "core/Window.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIModelService.h"
 #include "input/Controls_DI7.h"
 #include "input/KeyNames.h"
 #include "input/MainWindowControls.h"
@@ -20,8 +22,10 @@
 #include "render/LightManager.h"
 #include "render/MainRenderWindow.h"
 #include "render/ModelManager.h"
+#include "render/ParticleSystemManager.h"
 #include "render/RenderSystem_D3D7.h"
 #include "render/ShaderManager.h"
+#include "render/SpriteGroupManager.h"
 #include "render/TextureManager.h"
 
 #include <cstdio>
@@ -96,11 +100,20 @@ void Engine::CreateServices()
     modelManager = std::make_unique<ModelManager>();
     ModelManager::Publish(modelManager.get());
 
+    spriteGroupManager = std::make_unique<SpriteGroupManager>();
+    SpriteGroupManager::Publish(spriteGroupManager.get());
+    particleSystemManager = std::make_unique<ParticleSystemManager>();
+    ParticleSystemManager::Publish(particleSystemManager.get());
+
     controlsWindow = std::make_unique<MainWindowControls>(*window);
     controls = std::make_unique<Controls_DI7>(*controlsWindow);
     Controls::Publish(controls.get());
 
     CreateSound();
+
+    guiModels = std::make_unique<GUIModelService>(*modelManager, *cameraManager);
+    guiManager = std::make_unique<GUIManager>(*guiModels, *controlsWindow, *controls);
+    GUIManager::Publish(guiManager.get());
 
     SetRandomSeed(GetTickCount() + 1u);
 }
@@ -122,10 +135,14 @@ void Engine::CreateSound()
 
 void Engine::DestroyServices()
 {
+    guiManager.reset();
+    guiModels.reset();
     soundManager.reset();
     soundSystem.reset();
     controls.reset();
     controlsWindow.reset();
+    particleSystemManager.reset();
+    spriteGroupManager.reset();
     modelManager.reset();
     shaderManager.reset();
     lightManager.reset();
@@ -148,6 +165,7 @@ void Engine::Update()
     timerManager->Update();
     window->Update();
     controls->Update();
+    guiManager->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }
@@ -156,6 +174,9 @@ void Engine::Refresh()
 {
     renderSystem->Refresh();
     cameraManager->Update();
+    particleSystemManager->Update();
+    spriteGroupManager->Update();
+    guiManager->UpdateVisuals();
     lightManager->Update();
     shaderManager->UpdateUsers();
     shaderManager->textureCache->Update();

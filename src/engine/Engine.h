@@ -18,14 +18,18 @@ class Config;
 class Controls;
 class ControlsWindow;
 class FileManager;
+class GUIManager;
+class GUIModelFactory;
 class LightManager;
 class MainRenderWindow;
 class MessageManager;
 class ModelManager;
+class ParticleSystemManager;
 class RenderSystem;
 class ShaderManager;
 class SoundManager;
 class SoundSystem;
+class SpriteGroupManager;
 class TimerManager;
 class Window;
 
@@ -74,10 +78,14 @@ private:
     std::unique_ptr<LightManager> lightManager;
     std::unique_ptr<ShaderManager> shaderManager;
     std::unique_ptr<ModelManager> modelManager;
+    std::unique_ptr<SpriteGroupManager> spriteGroupManager;
+    std::unique_ptr<ParticleSystemManager> particleSystemManager;
     std::unique_ptr<ControlsWindow> controlsWindow;
     std::unique_ptr<Controls> controls;
     std::unique_ptr<SoundSystem> soundSystem;
     std::unique_ptr<SoundManager> soundManager;
+    std::unique_ptr<GUIModelFactory> guiModels;
+    std::unique_ptr<GUIManager> guiManager;
 };
 
 } // namespace Nerovane

@@ -1,11 +1,19 @@
 #include "core/Error.h"
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
+#include "core/FileTextual.h"
+#include "core/MessageManager.h"
+#include "core/StringUtils.h"
 #include "core/XMLParser.h"
+#include "formats/PackWriter.h"
 #include "support/ScopedLocale.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using GameTools::XMLNode;
 using GameTools::XMLParser;
@@ -50,6 +58,24 @@ std::string Narrow(const XMLNode* node, const std::string& attribute)
 {
     const GameTools::XMLValue* value = node->GetAttribute(attribute, 0);
     return value == nullptr ? "<missing>" : value->GetString();
+}
+
+// The tree as one line of wide text: names, attributes and texts, in order.
+std::wstring Describe(const XMLNode& node)
+{
+    const auto wide = [](const std::string& narrow)
+    {
+        std::wstring text;
+        Nerovane::NarrowToWide(narrow, text);
+        return text;
+    };
+    std::wstring out = wide(node.GetName()) + L"{";
+    for (const auto& attribute : node.GetAttributes())
+        out += wide(attribute->name) + L"=" + attribute->value.GetWString() + L";";
+    out += L"#" + node.GetValue().GetWString() + L";";
+    for (const auto& child : node.GetAllChildren())
+        out += Describe(*child);
+    return out + L"}";
 }
 
 } // namespace
@@ -235,4 +261,67 @@ TEST(XMLParser, NamesAndValuesBeyondAsciiFollowTheCodePage)
     EXPECT_EQ(root->GetAttribute("prix", 0)->GetString(), "\x80" "5");
     EXPECT_EQ(root->GetAttribute("prix", 0)->GetWString(), L"\u20AC5");
     EXPECT_EQ(root->GetValue().GetString(), "\xE0 la carte");
+}
+
+TEST(XMLParser, FilesInEveryEncodingAndInPacksReadToTheSameTree)
+{
+    const TestSupport::ScopedLocale locale("English_United States.1252");
+    const TestSupport::TempFolder temp;
+    Nerovane::MessageManager log("", "", "Test", false, false);
+    Nerovane::MessageManager::Publish(&log);
+    // Line ends of every kind: the reader sees each as CR LF.
+    const std::string document = "<?xml version='1.0'?>\r\n<menu title='Caf\xE9'>\n  <item price='\x80 5'>Cr\xE8me\r"
+                                 "br\xFBl\xE9" "e</item>\n  <item/>\n</menu>";
+    const Nerovane::TextEncoding encodings[] = {Nerovane::EncodingAnsi, Nerovane::EncodingUtf8,
+                                                Nerovane::EncodingUtf16LittleEndian,
+                                                Nerovane::EncodingUtf16BigEndian};
+    std::vector<std::string> names;
+    for (const Nerovane::TextEncoding encoding : encodings)
+    {
+        names.push_back(temp.DrivePath() + "\\menu" + std::to_string(encoding) + ".xml");
+        Nerovane::FileTextual text(std::make_unique<Nerovane::FileBinary>(names.back(), true),
+                                   Nerovane::FileTextual::ModeWrite, encoding);
+        text.Write(document);
+        text.Close();
+    }
+    Formats::PackWriter pack;
+    const std::string utf8 = temp.Read("menu3.xml");
+    pack.Add("ui/menu.xml", Formats::Bytes(utf8.begin(), utf8.end()));
+    const Formats::Bytes packed = pack.Build();
+    temp.Write("data/ui.pak", std::string(packed.begin(), packed.end()));
+    names.push_back("data\\ui\\menu.xml");
+
+    Nerovane::FileManager files("data", 0, temp.DrivePath(), true);
+    Nerovane::FileManager::Publish(&files);
+    std::wstring first;
+    for (const std::string& name : names)
+    {
+        XMLNode* root = nullptr;
+        XMLParser().ParseFile(name, root);
+        const std::unique_ptr<XMLNode> tree(root);
+        const std::wstring described = Describe(*tree);
+        if (first.empty())
+            first = described;
+        EXPECT_EQ(described, first) << name;
+    }
+    EXPECT_EQ(first, L"menu{title=Caf\u00E9;#;item{price=\u20AC 5;#Cr\u00E8me\r\nbr\u00FBl\u00E9e;}item{#;}}");
+
+    // Errors count the lines of the file as read; a missing file gives the open message.
+    temp.Write("bad.xml", "<a>\r\n\n<b></a>");
+    const auto errorOf = [](const std::string& name)
+    {
+        XMLNode* root = nullptr;
+        try
+        {
+            XMLParser().ParseFile(name, root);
+        }
+        catch (const Nerovane::FileError& error)
+        {
+            return root == nullptr ? error.message : "root kept";
+        }
+        delete root;
+        return std::string("no error");
+    };
+    EXPECT_EQ(errorOf("bad.xml"), "XML format error at line 3: code 2");
+    EXPECT_EQ(errorOf("missing.xml"), "Failed to open \"" + temp.DrivePath() + "\\missing.xml\" file");
 }

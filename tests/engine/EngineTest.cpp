@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "core/Error.h"
+#include "gui/GUIManager.h"
 #include "input/Controls.h"
 #include "platform/Session.h"
 #include "platform/win32/DInput.h"
@@ -17,8 +18,15 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundBufferManager.h"
 #include "audio/SoundSystem.h"
+#include "render/ModelManager.h"
+#include "render/ParticleSystem.h"
+#include "render/ParticleSystemManager.h"
+#include "render/SpriteGroup.h"
+#include "render/SpriteGroupManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Nerovane::Engine;
 using Nerovane::EngineParameters;
@@ -285,6 +293,24 @@ TEST(Engine, InputServiceReadsTheMainWindow)
     EXPECT_FALSE(controls.inputBlocked);
 }
 
+TEST(Engine, RunsTheGUIInputPassInUpdateAndItsVisualPassInEndFrame)
+{
+    {
+        Engine engine{EngineParameters{}};
+        Nerovane::GUIManager* const gui = Nerovane::GUIManager::Get();
+        ASSERT_NE(gui, nullptr);
+        gui->SetSize(800.0f, 600.0f);
+        Nerovane::GUIWindow& everywhere = *gui->CreateWindow(0x1, {-1e6f, -1e6f}, {2e6f, 2e6f}, nullptr, nullptr,
+                                                              nullptr);
+        engine.Update();
+        EXPECT_TRUE(everywhere.hover);
+        everywhere.AddText({0, 0}, {}, 0, 1, L"text");
+        engine.EndFrame();
+        EXPECT_EQ(everywhere.GetQueuedTextCount(), 0);
+    }
+    EXPECT_EQ(Nerovane::GUIManager::Get(), nullptr);
+}
+
 TEST(Engine, RunsSilentlyWhenSoundCannotStart)
 {
     Platform::FailureInjection::Arm("DirectSoundCreate", 1);
@@ -312,4 +338,29 @@ TEST(Engine, CreatesTheSoundServicesAndReleasesThemFirst)
     }
     EXPECT_EQ(Nerovane::SoundSystem::Get(), nullptr);
     EXPECT_EQ(Nerovane::SoundManager::Get(), nullptr);
+}
+
+TEST(Engine, RefreshPassSimulatesParticleSystemsAndUpdatesTheirSpriteGroups)
+{
+    {
+        Engine engine{EngineParameters{}};
+        Nerovane::ParticleSystemManager* const particles = Nerovane::ParticleSystemManager::Get();
+        ASSERT_NE(particles, nullptr);
+        ASSERT_NE(Nerovane::SpriteGroupManager::Get(), nullptr);
+        const Nerovane::ParticleSystem effect;
+        Nerovane::ParticleSystem& system = *particles->CreateParticleSystem(effect);
+        system.playing = true;
+        system.looping = true;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            engine.Update();
+            engine.EndFrame();
+        }
+        EXPECT_GT(system.peakLiveCount, 0u);
+        EXPECT_EQ(system.spriteGroup->drawOrder.size(), system.liveCount);
+        const auto& drawn = Nerovane::ModelManager::Get()->models.GetSlots();
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), system.spriteGroup->model), drawn.end());
+    }
+    EXPECT_EQ(Nerovane::ParticleSystemManager::Get(), nullptr);
+    EXPECT_EQ(Nerovane::SpriteGroupManager::Get(), nullptr);
 }

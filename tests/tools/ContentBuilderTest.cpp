@@ -10,6 +10,7 @@
 #include "render/FileDDS.h"
 #include "render/Image.h"
 #include "render/ImageStream.h"
+#include "render/ParticleSystem.h"
 #include "render/ShaderDescriptor.h"
 #include "support/TempFolder.h"
 
@@ -163,7 +164,13 @@ protected:
             }
         }
         else if (extension == "nvmlf" || extension == "nvpsf" || extension == "nvfnt")
+        {
             ExpectVersionedFile(file, bytes);
+            if (extension == "nvpsf")
+            {
+                EXPECT_NO_THROW(Nerovane::ParticleSystem(EngineName(file.path).substr(5), false)) << file.path;
+            }
+        }
         else if (extension == "wav" || extension == "ogg")
         {
             ExpectSound(file);

@@ -13,82 +13,23 @@
 /// characters) and \uXXXX (unpaired surrogates) escaped, so every value stays
 /// on one line. The path's first step names the document's root element, as in
 /// "gui/window[id='win0']/title"; each selected element is printed from
-/// column 0. A malformed file prints the reader's error and exits with 1.
+/// column 0. The file is read as the engine reads XML (its byte-order mark
+/// chooses UTF-8 or UTF-16 in either order, else text of the current code
+/// page; lines joined with CR LF). A malformed file prints the reader's error
+/// and exits with 1.
 #include "ToolCommand.h"
 
 #include "core/Error.h"
-#include "core/FileBinary.h"
-#include "core/StringUtils.h"
+#include "core/FileManager.h"
 #include "core/XMLParser.h"
 #include "platform/PathTranslation.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <utility>
 
 namespace
 {
-
-/// The file's bytes as UTF-16 units: the byte-order mark chooses UTF-16 (either
-/// order) or UTF-8; without one the bytes are text of the current code page.
-std::wstring DecodeUnits(const std::string& bytes)
-{
-    const auto byte = [&](std::size_t i)
-    { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
-    std::wstring text;
-    if (bytes.size() >= 2 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")))
-    {
-        const bool little = byte(0) == 0xFF;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text.push_back(
-                static_cast<wchar_t>(little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1)));
-        return text;
-    }
-    if (!bytes.starts_with("\xEF\xBB\xBF"))
-    {
-        Nerovane::NarrowToWide(bytes, text);
-        return text;
-    }
-    // UTF-8 of the basic plane; a lead byte that starts no such sequence stands for U+FFFD.
-    for (std::size_t i = 3; i < bytes.size();)
-    {
-        const unsigned lead = byte(i++);
-        const auto next = [&] { return i < bytes.size() ? byte(i++) & 0x3F : 0u; };
-        if (lead < 0x80)
-            text.push_back(static_cast<wchar_t>(lead));
-        else if ((lead & 0xE0) == 0xC0)
-            text.push_back(static_cast<wchar_t>((lead & 0x1F) << 6 | next()));
-        else if ((lead & 0xF0) == 0xE0)
-        {
-            const unsigned middle = next();
-            text.push_back(static_cast<wchar_t>((lead & 0x0F) << 12 | middle << 6 | next()));
-        }
-        else
-            text.push_back(L'\xFFFD');
-    }
-    return text;
-}
-
-/// The text as the engine's readers see it: lines (ended by CR LF, LF or CR) joined with CR LF.
-std::wstring Decode(const std::string& bytes)
-{
-    const std::wstring units = DecodeUnits(bytes);
-    std::wstring text;
-    text.reserve(units.size() + units.size() / 16);
-    for (std::size_t i = 0; i < units.size(); ++i)
-    {
-        if (units[i] != L'\r' && units[i] != L'\n')
-        {
-            text.push_back(units[i]);
-            continue;
-        }
-        if (units[i] == L'\r' && i + 1 < units.size() && units[i + 1] == L'\n')
-            ++i;
-        text += L"\r\n";
-    }
-    return text;
-}
 
 void AppendUtf8(std::string& out, unsigned code)
 {
@@ -178,23 +119,19 @@ void Print(const GameTools::XMLNode& top)
     }
 }
 
-std::string ReadFile(const std::string& nativePath)
-{
-    Nerovane::FileBinary file(Platform::ToDrivePath(std::filesystem::absolute(nativePath).string()), false);
-    std::string bytes(static_cast<std::size_t>(file.GetSize()), '\0');
-    file.Read(static_cast<std::uint32_t>(bytes.size()), bytes.data());
-    return bytes;
-}
-
 int RunXml(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments.size() > 2)
         return Tool::ToolFailure("xml", "expects a file and an optional path");
+    // The engine's file layer takes Windows paths; a drive path stays out of the data folder.
+    const std::string path = Platform::ToDrivePath(std::filesystem::absolute(arguments[0]).string());
+    Nerovane::FileManager files("data", 0, Platform::ToDrivePath(std::filesystem::current_path().string()), false);
+    Nerovane::FileManager::Publish(&files);
     GameTools::XMLNode container;
     try
     {
         GameTools::XMLNode* root = nullptr;
-        GameTools::XMLParser().ParseText(root, Decode(ReadFile(arguments[0])));
+        GameTools::XMLParser().ParseFile(path, root);
         container.AddChild(root);
     }
     catch (const Nerovane::Error& error)

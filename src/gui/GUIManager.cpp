@@ -1,0 +1,197 @@
+/// @file
+/// GUI factories, the bars, the input pass and the visual pass.
+#include "gui/GUIManager.h"
+
+#include "input/Controls.h"
+#include "input/ControlsWindow.h"
+
+#include <algorithm>
+
+namespace Nerovane
+{
+
+namespace
+{
+
+/// The input point of objects outside the modal list while it is not empty: far off the GUI, button up.
+constexpr std::pair<float, float> kFarAway{-123456.0f, 123456.0f};
+constexpr const char* kMouseButton = "MOUSE1";
+constexpr float kFourByThree = 1.3333334f;
+
+} // namespace
+
+GUIManager::GUIManager(GUIModelFactory& modelFactory, const ControlsWindow& window, const Controls& input)
+    : models(modelFactory), mainWindow(window), controls(input),
+      fontManager(std::make_unique<GUIFontManager>(modelFactory))
+{
+    inputCursor = CreateCursor(nullptr, 0.0f);
+    inputCursor->visible = false;
+    const ControlsWindowFacts facts = mainWindow.Facts();
+    if (facts.wideDesktop || facts.narrowDesktop)
+        for (int i = 0; i < 2; ++i)
+        {
+            GUIWindow* const bar = CreateWindow(kWindowVertexColours, {0.0f, 0.0f}, {0.0f, 0.0f}, nullptr,
+                                                &barMaterial, nullptr);
+            bar->SetColor(ColourRGBA{0.0f, 0.0f, 0.0f, 1.0f});
+            bars.push_back(bar);
+        }
+    SetSize(4.0f, 3.0f);
+}
+
+GUIManager::~GUIManager()
+{
+    if (cursors.Remove(inputCursor))
+        delete inputCursor;
+    for (GUIWindow* bar : bars)
+        if (windows.Remove(bar))
+            delete bar;
+    bars.clear();
+    fontManager.reset();
+    // The stores then go in reverse order of declaration, windows before cursors; a deleted window
+    // detaches its children and leaves the modal list.
+}
+
+GUICursor* GUIManager::CreateCursor(const ShaderDescriptor* material, float size)
+{
+    auto cursor = std::make_unique<GUICursor>(models, material, size);
+    cursors.Add(cursor.get());
+    return cursor.release();
+}
+
+GUIWindow* GUIManager::AddWindow(std::unique_ptr<GUIWindow> window)
+{
+    windows.Add(window.get());
+    return window.release();
+}
+
+GUIWindow* GUIManager::CreateWindow(std::int32_t flags, std::pair<float, float> position,
+                                    std::pair<float, float> size, const GUIModel* sourceModel,
+                                    const ShaderDescriptor* material, GUIWindow* parent)
+{
+    return AddWindow(std::make_unique<GUIWindow>(models, parent, fontManager.get(), flags, position, size,
+                                                 sourceModel, material));
+}
+
+GUIWindow* GUIManager::CreateWindow(GUIWindow* parent, std::int32_t flags)
+{
+    return CreateWindow(flags, {0.0f, 0.0f}, {0.0f, 0.0f}, nullptr, nullptr, parent);
+}
+
+GUIWindow* GUIManager::CreateWindowForModel(const GUIModel& model)
+{
+    GUIWindow* const window = CreateWindow(nullptr, kWindowShown);
+    window->FitHitAreaToModel(&model);
+    return window;
+}
+
+void GUIManager::SetSize(float width, float height)
+{
+    viewWidth = width;
+    viewHeight = height;
+    models.SetViewSize(width, height);
+    PlaceBars();
+}
+
+void GUIManager::PlaceBars()
+{
+    if (bars.size() != 2)
+        return;
+    const ControlsWindowFacts facts = mainWindow.Facts();
+    const float r = facts.desktopAspect / kFourByThree;
+    GUIWindow& first = *bars[0];
+    GUIWindow& second = *bars[1];
+    if (facts.wideDesktop)
+    {
+        const float e = viewWidth * (r - 1.0f) * 0.5f + 1.0f;
+        first.position[0] = -e;
+        first.position[1] = 0.0f;
+        first.size[0] = e;
+        first.size[1] = viewHeight;
+        second.position[0] = viewWidth;
+        second.position[1] = 0.0f;
+        second.size[0] = e;
+        second.size[1] = viewHeight;
+        return;
+    }
+    const float e = viewHeight * (1.0f - r) * 0.5f + 1.0f;
+    first.position[0] = 0.0f;
+    first.position[1] = -e;
+    first.size[0] = viewWidth;
+    first.size[1] = e;
+    second.position[0] = 0.0f;
+    second.position[1] = viewHeight;
+    second.size[0] = viewWidth;
+    second.size[1] = e;
+}
+
+void GUIManager::MapCursors()
+{
+    const ControlsWindowFacts facts = mainWindow.Facts();
+    // A minimised window has no client area: the cursors keep their last position.
+    if (facts.width <= 0 || facts.height <= 0)
+        return;
+    const auto [mouseX, mouseY] = controls.GetCursorPosition();
+    const float clientWidth = static_cast<float>(static_cast<std::uint32_t>(facts.width));
+    const float clientHeight = static_cast<float>(static_cast<std::uint32_t>(facts.height));
+    for (GUICursor* cursor : cursors.GetSlots())
+    {
+        if (cursor == nullptr)
+            continue;
+        cursor->position[0] = mouseX / clientWidth * viewWidth;
+        cursor->position[1] = (clientHeight - mouseY - 1.0f) / clientHeight * viewHeight;
+    }
+}
+
+bool GUIManager::IsRegistered(const GUIWindow* window) const
+{
+    const std::vector<GUIWindow*>& slots = windows.GetSlots();
+    return std::find(slots.begin(), slots.end(), window) != slots.end();
+}
+
+void GUIManager::Update()
+{
+    const bool fullScreen = mainWindow.Facts().fullScreen;
+    for (GUIWindow* bar : bars)
+    {
+        bar->SetVisible(fullScreen);
+        if (bar->GetQuad() != nullptr)
+            bar->GetQuad()->SetDepthKey(kBarDepth);
+    }
+    MapCursors();
+    std::pair<float, float> point{inputCursor->position[0], inputCursor->position[1]};
+    bool down = controls.IsKeyDown(kMouseButton);
+    bool pressed = controls.IsKeyPressed(kMouseButton);
+    if (!modal.empty())
+    {
+        // A copy: an object's input may change the list.
+        const std::vector<GUIWindow*> modalNow = modal;
+        for (GUIWindow* window : modalNow)
+            if (window != nullptr && IsRegistered(window))
+                window->HandleInput(point, down, pressed);
+        point = kFarAway;
+        down = false;
+        pressed = false;
+    }
+    const std::vector<GUIWindow*> everyWindow = windows.GetSlots();
+    for (GUIWindow* window : everyWindow)
+    {
+        if (window == nullptr || !IsRegistered(window))
+            continue;
+        if (std::find(modal.begin(), modal.end(), window) != modal.end())
+            continue;
+        window->HandleInput(point, down, pressed);
+    }
+}
+
+void GUIManager::UpdateVisuals()
+{
+    for (GUICursor* cursor : cursors.GetSlots())
+        if (cursor != nullptr)
+            cursor->UpdateVisual();
+    for (GUIWindow* window : windows.GetSlots())
+        if (window != nullptr)
+            window->UpdateVisual();
+    fontManager->FinishFrame();
+}
+
+} // namespace Nerovane

@@ -1,0 +1,71 @@
+/// @file
+/// GUI models kept in memory: the buffers, flags, matrices and box the GUI
+/// writes, without drawing. The engine serves the GUI with these until a
+/// model service draws them; tests read them to check the GUI's geometry.
+#pragma once
+
+#include "gui/GUIModel.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Nerovane
+{
+
+class GUIMemoryModel final : public GUIModel
+{
+public:
+    GUIMemoryModel(std::uint32_t flags, std::uint32_t vertexCount, std::uint32_t indexCount, std::string name);
+
+    std::uint32_t GetFlags() const override { return flags; }
+    void SetFlags(std::uint32_t value) override { flags = value; }
+    void SetDepthKey(float depth) override { depthKey = depth; }
+    float GetDepthKey() const override { return depthKey; }
+    const Matrix4& GetWorld() const override { return world; }
+    void SetWorld(const Matrix4& value) override;
+    const Matrix4& GetBase() const override { return base; }
+    void SetBase(const Matrix4& value) override { base = value; }
+    void ComputeBounds() override;
+    GUIBounds GetBounds() const override { return bounds; }
+    std::span<GUIVertex> LockVertices() override;
+    void UnlockVertices() override { locked = false; }
+    bool VerticesLocked() const override { return locked; }
+    std::span<std::uint32_t> Indices() override { return indices; }
+    void SetIndexCount(std::uint32_t count) override;
+    std::uint32_t GetIndexCount() const override { return indexCount; }
+
+    /// The vertices as they are (without locking).
+    const std::vector<GUIVertex>& Vertices() const { return vertices; }
+    const std::string& GetName() const { return name; }
+    /// Times the index buffer was marked changed.
+    std::uint32_t indexChanges = 0;
+    std::uint32_t lockCount = 0;
+
+private:
+    std::uint32_t flags;
+    std::vector<GUIVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::uint32_t indexCount = 0;
+    std::string name;
+    float depthKey = 0.0f;
+    Matrix4 world = Matrix4::Identity();
+    Matrix4 base = Matrix4::Identity();
+    GUIBounds bounds;
+    bool locked = false;
+};
+
+class GUIMemoryModelFactory final : public GUIModelFactory
+{
+public:
+    std::unique_ptr<GUIModel> CreateQuadModel(std::uint32_t flags, std::uint32_t vertexCount,
+                                              std::uint32_t indexCount, const ShaderDescriptor* material,
+                                              const std::string& name) override;
+    std::unique_ptr<GUIModel> CreateInstance(const GUIModel& source, bool vertexColours,
+                                             const ShaderDescriptor* material) override;
+    void SetViewSize(float width, float height) override { viewSize = {width, height}; }
+
+    std::pair<float, float> viewSize{0.0f, 0.0f};
+};
+
+} // namespace Nerovane

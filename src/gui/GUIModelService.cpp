@@ -1,0 +1,205 @@
+/// @file
+/// GUI models over the model service.
+#include "gui/GUIModelService.h"
+
+#include "render/Camera.h"
+#include "render/CameraManager.h"
+#include "render/GeometryAccess.h"
+#include "render/GeometryBuffers.h"
+#include "render/Model.h"
+#include "render/ModelManager.h"
+#include "render/RenderSystem.h"
+#include "render/ShaderDescriptor.h"
+
+namespace Nerovane
+{
+
+namespace
+{
+
+constexpr float kGUINearPlane = -500.0f;
+constexpr float kGUIFarPlane = 500.0f;
+
+/// The world box follows the world matrix.
+void PlaceBox(Model& model)
+{
+    model.box.matrix = model.worldMatrix;
+    model.box.Transform(true);
+}
+
+} // namespace
+
+ServedGUIModel::ServedGUIModel(ModelManager& modelManager, Model& served, bool ownsModel)
+    : manager(modelManager), model(served), owned(ownsModel)
+{
+}
+
+ServedGUIModel::~ServedGUIModel()
+{
+    if (owned && manager.models.Remove(&model))
+        delete &model;
+}
+
+std::uint32_t ServedGUIModel::GetFlags() const
+{
+    return model.flags;
+}
+
+void ServedGUIModel::SetFlags(std::uint32_t flags)
+{
+    model.flags = flags;
+}
+
+void ServedGUIModel::SetDepthKey(float depth)
+{
+    model.depth = depth;
+}
+
+float ServedGUIModel::GetDepthKey() const
+{
+    return model.depth;
+}
+
+const Matrix4& ServedGUIModel::GetWorld() const
+{
+    return model.worldMatrix;
+}
+
+void ServedGUIModel::SetWorld(const Matrix4& world)
+{
+    model.worldMatrix = world;
+    PlaceBox(model);
+}
+
+const Matrix4& ServedGUIModel::GetBase() const
+{
+    return model.baseMatrix;
+}
+
+void ServedGUIModel::SetBase(const Matrix4& base)
+{
+    model.baseMatrix = base;
+}
+
+void ServedGUIModel::ComputeBounds()
+{
+    model.ComputeBoundingBox(model.box);
+    PlaceBox(model);
+}
+
+GUIBounds ServedGUIModel::GetBounds() const
+{
+    return {model.box.worldMin.x, model.box.worldMin.y, model.box.worldMax.x, model.box.worldMax.y};
+}
+
+std::span<GUIVertex> ServedGUIModel::LockVertices()
+{
+    VertexBuffer& buffer = *model.vertexBuffer;
+    vertices.resize(buffer.vertexCount);
+    for (std::uint32_t i = 0; i < buffer.vertexCount; ++i)
+    {
+        GUIVertex& vertex = vertices[i];
+        const Vector3 position = VertexPosition(buffer, i);
+        const Vector3 normal = VertexNormal(buffer, i);
+        const Vector2 texCoord = VertexTexCoord(buffer, i);
+        vertex = {position.x, position.y, position.z, normal.x, normal.y, normal.z,
+                  buffer.hasColours != 0 ? VertexColour(buffer, i) : 0xFFFFFFFFu, texCoord.x, texCoord.y};
+    }
+    buffer.Lock(0, buffer.vertexCount);
+    locked = true;
+    return vertices;
+}
+
+void ServedGUIModel::UnlockVertices()
+{
+    if (!locked)
+        return;
+    VertexBuffer& buffer = *model.vertexBuffer;
+    for (std::uint32_t i = 0; i < buffer.vertexCount && i < vertices.size(); ++i)
+    {
+        const GUIVertex& vertex = vertices[i];
+        SetVertexPosition(buffer, i, {vertex.x, vertex.y, vertex.z});
+        SetVertexNormal(buffer, i, {vertex.nx, vertex.ny, vertex.nz});
+        SetVertexTexCoord(buffer, i, {vertex.u, vertex.v});
+        if (buffer.hasColours != 0)
+            GeometryLayout::Write(buffer, i, GeometryLayout::kColour, vertex.colour);
+    }
+    buffer.Unlock();
+    locked = false;
+}
+
+std::span<std::uint32_t> ServedGUIModel::Indices()
+{
+    const IndexBuffer& buffer = *model.indexBuffer;
+    if (indices.size() != buffer.capacity)
+    {
+        indices.resize(buffer.capacity);
+        for (std::uint32_t i = 0; i < buffer.capacity; ++i)
+            indices[i] = buffer.IndexAt(i);
+    }
+    return indices;
+}
+
+void ServedGUIModel::SetIndexCount(std::uint32_t count)
+{
+    IndexBuffer& buffer = *model.indexBuffer;
+    Indices();
+    buffer.Lock(0, buffer.capacity);
+    for (std::uint32_t i = 0; i < buffer.capacity; ++i)
+        SetIndex(buffer, i, indices[i]);
+    buffer.Unlock();
+    buffer.indexCount = std::min(count, buffer.capacity);
+}
+
+std::uint32_t ServedGUIModel::GetIndexCount() const
+{
+    return model.indexBuffer->indexCount;
+}
+
+GUIModelService::GUIModelService(ModelManager& modelManager, CameraManager& cameraManager)
+    : models(modelManager), cameras(cameraManager), camera(cameraManager.CreateCamera(true))
+{
+    camera->nearPlane = kGUINearPlane;
+    camera->farPlane = kGUIFarPlane;
+}
+
+GUIModelService::~GUIModelService()
+{
+    cameras.DestroyCamera(camera);
+}
+
+std::unique_ptr<GUIModel> GUIModelService::CreateQuadModel(std::uint32_t flags, std::uint32_t vertexCount,
+                                                           std::uint32_t indexCount, const ShaderDescriptor* material,
+                                                           const std::string& name)
+{
+    Model& model = *models.CreateQuadModel(flags, vertexCount, indexCount, material, camera, false);
+    if (!name.empty())
+        model.name = name;
+    return std::make_unique<ServedGUIModel>(models, model, true);
+}
+
+std::unique_ptr<GUIModel> GUIModelService::CreateInstance(const GUIModel& source, bool vertexColours,
+                                                          const ShaderDescriptor* material)
+{
+    const Model& templateModel = dynamic_cast<const ServedGUIModel&>(source).GetModel();
+    Model& model = *models.CreateModel(templateModel, camera, vertexColours ? ModelColours : 0u);
+    RenderSystem* const renderer = RenderSystem::Get();
+    if (vertexColours && model.vertexBuffer->hasColours == 0 && renderer != nullptr)
+        model.vertexBuffer = renderer->CreateVertexBuffer(model.vertexBuffer->kind, true, *model.vertexBuffer);
+    if (material != nullptr)
+        model.SetShader(*material);
+    return std::make_unique<ServedGUIModel>(models, model, true);
+}
+
+void GUIModelService::SetViewSize(float width, float height)
+{
+    camera->orthoWidth = width;
+    camera->orthoHeight = height;
+}
+
+std::unique_ptr<GUIModel> GUIModelService::Wrap(Model& model)
+{
+    return std::make_unique<ServedGUIModel>(models, model, false);
+}
+
+} // namespace Nerovane
