@@ -1,8 +1,13 @@
-// Lights at the Direct3D 7 device: the type mapping, switching off, and an
-// unknown type reported rather than sent as something else.
+// Cameras and lights at the Direct3D 7 device: the camera's projection and
+// view, the light type mapping, switching off, and an unknown light type
+// reported rather than sent as something else.
 #include "RenderSystemFixture.h"
 
+#include "render/Camera_D3D7.h"
 #include "render/Light.h"
+#include "render/RenderMath.h"
+
+#include <algorithm>
 
 using namespace Nerovane;
 
@@ -11,17 +16,22 @@ namespace
 
 using Calls = std::vector<std::string>;
 
-Calls LightCalls()
+Calls DeviceCalls(std::initializer_list<const char*> names)
 {
     Calls calls;
     for (const Platform::RecordedDeviceCall& call : Platform::DeviceCallRecorder::Calls())
-        if (call.call == "SetLight" || call.call == "LightEnable")
+        if (std::find(names.begin(), names.end(), call.call) != names.end())
             calls.push_back(call.call + " " + std::to_string(call.first) + " " + std::to_string(call.second));
     Platform::DeviceCallRecorder::Clear();
     return calls;
 }
 
-class LightD3D7Test : public RenderSystemTesting::RenderSystemFixture
+Calls LightCalls()
+{
+    return DeviceCalls({"SetLight", "LightEnable"});
+}
+
+class DeviceResourcesTest : public RenderSystemTesting::RenderSystemFixture
 {
 protected:
     void SetUp() override
@@ -35,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(LightD3D7Test, EngineTypesMapToTheDeviceTypes)
+TEST_F(DeviceResourcesTest, EngineTypesMapToTheDeviceTypes)
 {
     // Engine 0 directional, 1 spot, 2 point; the device's point 1, spot 2, directional 3.
     const std::pair<std::int32_t, int> cases[] = {{Light::Directional, 3}, {Light::Spot, 2}, {Light::Point, 1}};
@@ -52,7 +62,7 @@ TEST_F(LightD3D7Test, EngineTypesMapToTheDeviceTypes)
     EXPECT_FALSE(Logged("Light_D3D7"));
 }
 
-TEST_F(LightD3D7Test, ADisabledLightIsSwitchedOffAndAnUnknownTypeIsReported)
+TEST_F(DeviceResourcesTest, ADisabledLightIsSwitchedOffAndAnUnknownTypeIsReported)
 {
     std::unique_ptr<Light> light = renderer->CreateLight(0);
     light->enabled = false;
@@ -64,4 +74,23 @@ TEST_F(LightD3D7Test, ADisabledLightIsSwitchedOffAndAnUnknownTypeIsReported)
     light->Refresh();
     EXPECT_EQ(LightCalls(), (Calls{"SetLight 0 0", "LightEnable 0 1"}));
     EXPECT_TRUE(Logged("Direct3D Subsystem (Light_D3D7::Refresh): ")) << LogText();
+}
+
+TEST_F(DeviceResourcesTest, ACameraSendsItsProjectionAndAChangedView)
+{
+    RenderSystem::Publish(renderer.get());
+    std::unique_ptr<Camera> camera = renderer->CreateCamera(true);
+    ASSERT_NE(dynamic_cast<Camera_D3D7*>(camera.get()), nullptr);
+    camera->orthoWidth = 640;
+    camera->orthoHeight = 480;
+    camera->position = {10.0f, 0.0f, 0.0f};
+    camera->UpdateProjection(640.0f / 480.0f);
+    // Transform types: view 2, projection 3.
+    camera->Apply();
+    EXPECT_EQ(DeviceCalls({"SetTransform"}), (Calls{"SetTransform 3 0", "SetTransform 2 0"}));
+    EXPECT_TRUE(MatrixNearlyEqual(renderer->projectionMatrix, camera->deviceProjection));
+    camera->ApplyZBiased();
+    EXPECT_EQ(DeviceCalls({"SetTransform"}), (Calls{"SetTransform 3 0"})) << "the view is unchanged";
+    EXPECT_TRUE(MatrixNearlyEqual(renderer->projectionMatrix, camera->deviceProjectionZBiased));
+    RenderSystem::Publish(nullptr);
 }
