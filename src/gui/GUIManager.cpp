@@ -18,11 +18,29 @@ constexpr std::pair<float, float> kFarAway{-123456.0f, 123456.0f};
 constexpr const char* kMouseButton = "MOUSE1";
 constexpr float kFourByThree = 1.3333334f;
 
+/// Every registered object of one store; a copy, since an object's input may change the store.
+template <typename T, typename Visit> void VisitStore(const ObjectManager<T>& store, Visit& visit)
+{
+    const std::vector<T*> objects = store.GetSlots();
+    for (T* object : objects)
+        if (object != nullptr && std::find(store.GetSlots().begin(), store.GetSlots().end(), object) !=
+                                     store.GetSlots().end())
+            visit(static_cast<GUIWindow*>(object));
+}
+
+template <typename T> bool InStore(const ObjectManager<T>& store, const GUIWindow* window)
+{
+    const std::vector<T*>& slots = store.GetSlots();
+    return std::any_of(slots.begin(), slots.end(),
+                       [window](T* slot) { return slot != nullptr && static_cast<GUIWindow*>(slot) == window; });
+}
+
 } // namespace
 
 GUIManager::GUIManager(GUIModelFactory& modelFactory, const ControlsWindow& window, const Controls& input)
     : models(modelFactory), mainWindow(window), controls(input),
-      fontManager(std::make_unique<GUIFontManager>(modelFactory))
+      fontManager(std::make_unique<GUIFontManager>(modelFactory)),
+      soundManager(std::make_unique<GUISoundManager>())
 {
     inputCursor = CreateCursor(nullptr, 0.0f);
     inputCursor->visible = false;
@@ -47,6 +65,7 @@ GUIManager::~GUIManager()
             delete bar;
     bars.clear();
     fontManager.reset();
+    soundManager.reset();
     // The stores then go in reverse order of declaration, windows before cursors; a deleted window
     // detaches its children and leaves the modal list.
 }
@@ -58,18 +77,71 @@ GUICursor* GUIManager::CreateCursor(const ShaderDescriptor* material, float size
     return cursor.release();
 }
 
-GUIWindow* GUIManager::AddWindow(std::unique_ptr<GUIWindow> window)
+template <typename T> T* GUIManager::Register(ObjectManager<T>& store, std::unique_ptr<T> object)
 {
-    windows.Add(window.get());
-    return window.release();
+    store.Add(object.get());
+    return object.release();
+}
+
+template <typename Visit> void GUIManager::ForEachObject(Visit visit) const
+{
+    VisitStore(windows, visit);
+    VisitStore(buttons, visit);
+    VisitStore(checkBoxes, visit);
+    VisitStore(editBoxes, visit);
+    VisitStore(sliders, visit);
+    VisitStore(scrolls, visit);
 }
 
 GUIWindow* GUIManager::CreateWindow(std::int32_t flags, std::pair<float, float> position,
                                     std::pair<float, float> size, const GUIModel* sourceModel,
                                     const ShaderDescriptor* material, GUIWindow* parent)
 {
-    return AddWindow(std::make_unique<GUIWindow>(models, parent, fontManager.get(), flags, position, size,
-                                                 sourceModel, material));
+    return Register(windows, std::make_unique<GUIWindow>(models, parent, fontManager.get(), flags, position, size,
+                                                         sourceModel, material));
+}
+
+GUIButton* GUIManager::CreateButton(std::int32_t flags, std::pair<float, float> position,
+                                    std::pair<float, float> size, const GUIModel* sourceModel,
+                                    const ShaderDescriptor* material, GUIWindow* parent)
+{
+    return Register(buttons, std::make_unique<GUIButton>(models, parent, fontManager.get(), soundManager.get(), flags,
+                                                         position, size, sourceModel, material));
+}
+
+GUICheckBox* GUIManager::CreateCheckBox(std::pair<float, float> position, std::pair<float, float> size,
+                                        const GUIModel* sourceModel, const ShaderDescriptor* material,
+                                        GUIWindow* parent)
+{
+    return Register(checkBoxes, std::make_unique<GUICheckBox>(models, parent, fontManager.get(), soundManager.get(),
+                                                              position, size, sourceModel, material));
+}
+
+GUIEditBox* GUIManager::CreateEditBox(std::int32_t flags, std::pair<float, float> position,
+                                      std::pair<float, float> size, const GUIModel* sourceModel,
+                                      const ShaderDescriptor* material, const GUIEditBoxLayout& layout,
+                                      GUIWindow* parent)
+{
+    return Register(editBoxes, std::make_unique<GUIEditBox>(models, parent, fontManager.get(), soundManager.get(),
+                                                            flags, position, size, sourceModel, material, layout));
+}
+
+GUISlider* GUIManager::CreateSlider(std::pair<float, float> position, std::pair<float, float> size,
+                                    const GUIModel* sourceModel, const ShaderDescriptor* material,
+                                    std::pair<float, float> trackStart, std::pair<float, float> trackEnd,
+                                    GUIWindow* parent)
+{
+    return Register(sliders, std::make_unique<GUISlider>(models, parent, fontManager.get(), soundManager.get(),
+                                                         position, size, sourceModel, material, trackStart, trackEnd));
+}
+
+GUIScroll* GUIManager::CreateScroll(std::pair<float, float> position, std::pair<float, float> size,
+                                    const GUIModel* sourceModel, const ShaderDescriptor* material,
+                                    std::pair<float, float> trackStart, std::pair<float, float> trackEnd,
+                                    GUIWindow* parent)
+{
+    return Register(scrolls, std::make_unique<GUIScroll>(models, parent, fontManager.get(), soundManager.get(),
+                                                         position, size, sourceModel, material, trackStart, trackEnd));
 }
 
 GUIWindow* GUIManager::CreateWindow(GUIWindow* parent, std::int32_t flags)
@@ -144,8 +216,9 @@ void GUIManager::MapCursors()
 
 bool GUIManager::IsRegistered(const GUIWindow* window) const
 {
-    const std::vector<GUIWindow*>& slots = windows.GetSlots();
-    return std::find(slots.begin(), slots.end(), window) != slots.end();
+    // By address only: a modal entry may be a window already deleted.
+    return InStore(windows, window) || InStore(buttons, window) || InStore(checkBoxes, window) ||
+           InStore(editBoxes, window) || InStore(sliders, window) || InStore(scrolls, window);
 }
 
 void GUIManager::Update()
@@ -172,15 +245,10 @@ void GUIManager::Update()
         down = false;
         pressed = false;
     }
-    const std::vector<GUIWindow*> everyWindow = windows.GetSlots();
-    for (GUIWindow* window : everyWindow)
-    {
-        if (window == nullptr || !IsRegistered(window))
-            continue;
-        if (std::find(modal.begin(), modal.end(), window) != modal.end())
-            continue;
-        window->HandleInput(point, down, pressed);
-    }
+    ForEachObject([&](GUIWindow* window) {
+        if (std::find(modal.begin(), modal.end(), window) == modal.end())
+            window->HandleInput(point, down, pressed);
+    });
 }
 
 void GUIManager::UpdateVisuals()
@@ -188,9 +256,7 @@ void GUIManager::UpdateVisuals()
     for (GUICursor* cursor : cursors.GetSlots())
         if (cursor != nullptr)
             cursor->UpdateVisual();
-    for (GUIWindow* window : windows.GetSlots())
-        if (window != nullptr)
-            window->UpdateVisual();
+    ForEachObject([](GUIWindow* window) { window->UpdateVisual(); });
     fontManager->FinishFrame();
 }
 

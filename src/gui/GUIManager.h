@@ -9,8 +9,14 @@
 
 #include "core/GlobalPointerHolder.h"
 #include "core/ObjectManager.h"
+#include "gui/GUIButton.h"
+#include "gui/GUICheckBox.h"
 #include "gui/GUICursor.h"
+#include "gui/GUIEditBox.h"
 #include "gui/GUIFontManager.h"
+#include "gui/GUIScroll.h"
+#include "gui/GUISlider.h"
+#include "gui/GUISoundManager.h"
 #include "gui/GUIWindow.h"
 #include "render/ShaderDescriptor.h"
 
@@ -44,6 +50,20 @@ public:
     GUIWindow* CreateWindow(GUIWindow* parent, std::int32_t flags);
     /// A shown window without a quad whose hit rectangle is the model's current bounding box.
     GUIWindow* CreateWindowForModel(const GUIModel& model);
+    GUIButton* CreateButton(std::int32_t flags, std::pair<float, float> position, std::pair<float, float> size,
+                            const GUIModel* sourceModel, const ShaderDescriptor* material, GUIWindow* parent);
+    /// Created hidden, like sliders and scrolls.
+    GUICheckBox* CreateCheckBox(std::pair<float, float> position, std::pair<float, float> size,
+                                const GUIModel* sourceModel, const ShaderDescriptor* material, GUIWindow* parent);
+    GUIEditBox* CreateEditBox(std::int32_t flags, std::pair<float, float> position, std::pair<float, float> size,
+                              const GUIModel* sourceModel, const ShaderDescriptor* material,
+                              const GUIEditBoxLayout& layout, GUIWindow* parent);
+    GUISlider* CreateSlider(std::pair<float, float> position, std::pair<float, float> size,
+                            const GUIModel* sourceModel, const ShaderDescriptor* material,
+                            std::pair<float, float> trackStart, std::pair<float, float> trackEnd, GUIWindow* parent);
+    GUIScroll* CreateScroll(std::pair<float, float> position, std::pair<float, float> size,
+                            const GUIModel* sourceModel, const ShaderDescriptor* material,
+                            std::pair<float, float> trackStart, std::pair<float, float> trackEnd, GUIWindow* parent);
 
     /// The GUI size in GUI units; places the bars.
     void SetSize(float width, float height);
@@ -53,12 +73,18 @@ public:
     void UpdateVisuals();
 
     GUIFontManager& GetFontManager() { return *fontManager; }
+    GUISoundManager& GetSoundManager() { return *soundManager; }
     float GetWidth() const { return viewWidth; }
     float GetHeight() const { return viewHeight; }
     GUICursor& GetInputCursor() { return *inputCursor; }
     const std::vector<GUIWindow*>& GetBars() const { return bars; }
     ObjectManager<GUICursor>& GetCursors() { return cursors; }
     ObjectManager<GUIWindow>& GetWindows() { return windows; }
+    ObjectManager<GUIButton>& GetButtons() { return buttons; }
+    ObjectManager<GUICheckBox>& GetCheckBoxes() { return checkBoxes; }
+    ObjectManager<GUIEditBox>& GetEditBoxes() { return editBoxes; }
+    ObjectManager<GUISlider>& GetSliders() { return sliders; }
+    ObjectManager<GUIScroll>& GetScrolls() { return scrolls; }
 
     /// Windows that alone receive the mouse while the list is not empty; others push to it and clear it.
     std::vector<GUIWindow*> modal;
@@ -66,7 +92,9 @@ public:
 private:
     void PlaceBars();
     void MapCursors();
-    GUIWindow* AddWindow(std::unique_ptr<GUIWindow> window);
+    template <typename T> static T* Register(ObjectManager<T>& store, std::unique_ptr<T> object);
+    /// Calls `visit` for every registered object of the six window stores, in store and index order.
+    template <typename Visit> void ForEachObject(Visit visit) const;
     bool IsRegistered(const GUIWindow* window) const;
 
     GUIModelFactory& models;
@@ -76,8 +104,15 @@ private:
     float viewWidth = 4.0f;
     float viewHeight = 3.0f;
     std::unique_ptr<GUIFontManager> fontManager;
+    std::unique_ptr<GUISoundManager> soundManager;
+    // Destroyed in reverse: scrolls first, cursors last.
     ObjectManager<GUICursor> cursors;
     ObjectManager<GUIWindow> windows;
+    ObjectManager<GUIButton> buttons;
+    ObjectManager<GUICheckBox> checkBoxes;
+    ObjectManager<GUIEditBox> editBoxes;
+    ObjectManager<GUISlider> sliders;
+    ObjectManager<GUIScroll> scrolls;
     GUICursor* inputCursor = nullptr;
     std::vector<GUIWindow*> bars;
     /// The default material of the bars.

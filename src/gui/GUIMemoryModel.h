@@ -35,6 +35,18 @@ public:
     void SetIndexCount(std::uint32_t count) override;
     std::uint32_t GetIndexCount() const override { return indexCount; }
 
+    std::uint32_t GetStageCount() const override { return stageCount; }
+    std::uint32_t GetStageFrameCount() const override { return stageFrames; }
+    void SetStagePosition(float position) override { stagePosition = position; }
+    std::uint32_t GetAnimationFrameCount() const override { return animationFrames; }
+    void SetAnimationPosition(float position) override { animationPosition = position; }
+
+    /// The material's stages and animation as a test describes them, and the positions written.
+    std::uint32_t stageCount = 0;
+    std::uint32_t stageFrames = 0;
+    float stagePosition = -1.0f;
+    std::uint32_t animationFrames = 0;
+    float animationPosition = -1.0f;
     /// The vertices as they are (without locking).
     const std::vector<GUIVertex>& Vertices() const { return vertices; }
     const std::string& GetName() const { return name; }

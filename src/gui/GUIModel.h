@@ -84,6 +84,15 @@ public:
     virtual void SetIndexCount(std::uint32_t count) = 0;
     virtual std::uint32_t GetIndexCount() const = 0;
 
+    /// Stages of the material instance, frames of its first stage's animation (0 or 1: not animated) and
+    /// that animation's current position; the renderer's refresh derives the drawn frame from it.
+    virtual std::uint32_t GetStageCount() const { return 0; }
+    virtual std::uint32_t GetStageFrameCount() const { return 0; }
+    virtual void SetStagePosition(float) {}
+    /// Frames of the model's own animation control and its current position.
+    virtual std::uint32_t GetAnimationFrameCount() const { return 0; }
+    virtual void SetAnimationPosition(float) {}
+
     void SetVisible(bool visible)
     {
         SetFlags(visible ? (GetFlags() | kModelVisible) : (GetFlags() & ~kModelVisible));

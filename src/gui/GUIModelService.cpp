@@ -10,6 +10,7 @@
 #include "render/ModelManager.h"
 #include "render/RenderSystem.h"
 #include "render/ShaderDescriptor.h"
+#include "render/ShaderUser.h"
 
 namespace Nerovane
 {
@@ -154,6 +155,36 @@ void ServedGUIModel::SetIndexCount(std::uint32_t count)
 std::uint32_t ServedGUIModel::GetIndexCount() const
 {
     return model.indexBuffer->indexCount;
+}
+
+std::uint32_t ServedGUIModel::GetStageCount() const
+{
+    return model.shaderUser != nullptr ? static_cast<std::uint32_t>(model.shaderUser->animations.size()) : 0u;
+}
+
+std::uint32_t ServedGUIModel::GetStageFrameCount() const
+{
+    if (GetStageCount() == 0 || !model.shaderUser->animations[0])
+        return 0;
+    return model.shaderUser->animations[0]->frameCount;
+}
+
+void ServedGUIModel::SetStagePosition(float position)
+{
+    // The material's refresh later in the frame derives the drawn frame from the position.
+    if (GetStageCount() > 0 && model.shaderUser->animations[0])
+        model.shaderUser->animations[0]->position = position;
+}
+
+std::uint32_t ServedGUIModel::GetAnimationFrameCount() const
+{
+    return model.animation ? model.animation->frameCount : 0u;
+}
+
+void ServedGUIModel::SetAnimationPosition(float position)
+{
+    if (model.animation)
+        model.animation->position = position;
 }
 
 GUIModelService::GUIModelService(ModelManager& modelManager, CameraManager& cameraManager)

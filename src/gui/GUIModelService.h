@@ -43,6 +43,11 @@ public:
     std::span<std::uint32_t> Indices() override;
     void SetIndexCount(std::uint32_t count) override;
     std::uint32_t GetIndexCount() const override;
+    std::uint32_t GetStageCount() const override;
+    std::uint32_t GetStageFrameCount() const override;
+    void SetStagePosition(float position) override;
+    std::uint32_t GetAnimationFrameCount() const override;
+    void SetAnimationPosition(float position) override;
 
     Model& GetModel() const { return model; }
 
