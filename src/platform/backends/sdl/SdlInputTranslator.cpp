@@ -67,6 +67,8 @@ void SdlInputTranslator::SetGeometry(const RECT& clientRect, int windowWidth, in
 void SdlInputTranslator::Warped(int x, int y)
 {
     warpPending = true;
+    warpSeen = false;
+    movedElsewhere = false;
     warp = POINT{x, y};
 }
 
@@ -119,8 +121,11 @@ std::vector<InputEvent> SdlInputTranslator::Translate(std::span<const SDL_Event>
     }
     FlushMotion();
     FlushPlacement();
-    // The warp was synced to the server before this poll: its report, if any, came in this one.
-    warpPending = false;
+    // A poll that saw the pointer elsewhere and not at the target: the warp's report is past (or never
+    // comes, for a pointer outside the window), and a later visit to the target is the user's.
+    warpPending = warpPending && !movedElsewhere && !warpSeen;
+    warpSeen = false;
+    movedElsewhere = false;
     return std::move(out);
 }
 
@@ -160,7 +165,11 @@ void SdlInputTranslator::Motion(const SDL_Event& event)
 {
     // The warp's own report (the pointer entering and moving) lands exactly on its target.
     if (warpPending && event.motion.x == warp.x && event.motion.y == warp.y)
+    {
+        warpSeen = true;
         return;
+    }
+    movedElsewhere = true;
     const POINT at = MapToScreen(client, width, height, event.motion.x, event.motion.y);
     const std::int32_t dx = motionPending ? motion.dx + event.motion.xrel : event.motion.xrel;
     const std::int32_t dy = motionPending ? motion.dy + event.motion.yrel : event.motion.yrel;

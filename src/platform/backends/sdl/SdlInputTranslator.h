@@ -34,8 +34,8 @@ public:
     void SetMinimized(bool minimized) { modelMinimized = minimized; }
     /// In full screen the window covers the display: its moves and sizes are not the model window's.
     void SetFullScreen(bool full) { fullScreen = full; }
-    /// The real pointer was warped to window pixel (x, y): the motion that reports it in the next poll is
-    /// no movement of the user's.
+    /// The real pointer was warped to window pixel (x, y): the motion that reports it (in the poll that
+    /// first sees the pointer there) is no movement of the user's.
     void Warped(int x, int y);
 
     std::vector<InputEvent> Translate(std::span<const SDL_Event> events);
@@ -56,6 +56,8 @@ private:
     bool fullScreen = false;
     bool warpPending = false;
     POINT warp{};
+    bool warpSeen = false;
+    bool movedElsewhere = false;
     /// Where the window manager put the client area during this poll.
     bool placementPending = false;
     RECT placement{};

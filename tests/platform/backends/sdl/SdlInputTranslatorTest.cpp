@@ -154,12 +154,22 @@ TEST(SdlInputTranslator, AWarpsOwnReportIsNoMovementButLaterMovesAre)
     EXPECT_EQ(out[0].dx, 2);
     EXPECT_EQ(out[0].x, 5);
 
-    // The warp lasts one poll: the pointer passing its target later is the user's.
+    // Once reported, the pointer passing the target again is the user's.
     const SDL_Event later[] = {Motion(640, 480, 4, -1)};
     const std::vector<InputEvent> moved = translator.Translate(later);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].dx, 4);
     EXPECT_EQ(moved[0].dy, -1);
+
+    // The report may come a poll late; a pointer seen elsewhere first ends the wait for it.
+    translator.Warped(target.x, target.y);
+    EXPECT_TRUE(translator.Translate({}).empty());
+    const SDL_Event echo[] = {Motion(640, 480, 0, 0)};
+    EXPECT_TRUE(translator.Translate(echo).empty());
+    translator.Warped(target.x, target.y);
+    const SDL_Event elsewhere[] = {Motion(20, 20, 1, 1)};
+    EXPECT_EQ(translator.Translate(elsewhere).size(), 1u);
+    EXPECT_EQ(translator.Translate(echo).size(), 1u);
 }
 
 TEST(SdlInputTranslator, TheWindowManagersMovesAndSizesBecomeOnePlacementPerPoll)
