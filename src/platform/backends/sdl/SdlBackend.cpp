@@ -234,6 +234,7 @@ void SdlBackend::DisplayModeChanged(const DisplayMode& changed)
 void SdlBackend::Apply(const WindowView& view)
 {
     translator.SetMinimized(view.minimized);
+    translator.SetMaximized(view.maximized);
     presenter.SetVisible(view.visible && !view.minimized);
     if (Unusable())
         return;

@@ -222,8 +222,12 @@ void SdlInputTranslator::Window(const SDL_Event& event)
         if (!modelMinimized)
             out.push_back(InputEvent::Simple(Kind::Minimize));
         break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (!modelMaximized && !fullScreen)
+            out.push_back(InputEvent::Simple(Kind::Maximize));
+        break;
     case SDL_WINDOWEVENT_RESTORED:
-        if (modelMinimized)
+        if (modelMinimized || modelMaximized)
             out.push_back(InputEvent::Simple(Kind::Restore));
         break;
     case SDL_WINDOWEVENT_MOVED:

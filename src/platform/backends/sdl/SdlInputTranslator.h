@@ -32,6 +32,8 @@ public:
     void SetGeometry(const RECT& client, int width, int height);
     /// Whether the model's window is minimised (a minimise it caused itself is not reported back).
     void SetMinimized(bool minimized) { modelMinimized = minimized; }
+    /// Whether the model's window is maximised (the window manager's restore then restores it).
+    void SetMaximized(bool maximized) { modelMaximized = maximized; }
     /// In full screen the window covers the display: its moves and sizes are not the model window's.
     void SetFullScreen(bool full) { fullScreen = full; }
     /// The real pointer was warped to window pixel (x, y): the motion that reports it (in the poll that
@@ -53,6 +55,7 @@ private:
     int width = 1;
     int height = 1;
     bool modelMinimized = false;
+    bool modelMaximized = false;
     bool fullScreen = false;
     bool warpPending = false;
     POINT warp{};

@@ -137,6 +137,19 @@ TEST(SdlInputTranslator, WindowEventsBecomeRequestsUnlessTheModelCausedThem)
     for (const InputEvent& event : translator.Translate(events))
         kinds.push_back(event.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::FocusLost, Kind::Restore, Kind::Close, Kind::Close}));
+
+    // The window manager maximises and restores; a model already maximised hears only the restore.
+    translator.SetMinimized(false);
+    const SDL_Event maximise[] = {Window(SDL_WINDOWEVENT_MAXIMIZED), Window(SDL_WINDOWEVENT_RESTORED)};
+    kinds.clear();
+    for (const InputEvent& event : translator.Translate(maximise))
+        kinds.push_back(event.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Maximize}));
+    translator.SetMaximized(true);
+    kinds.clear();
+    for (const InputEvent& event : translator.Translate(maximise))
+        kinds.push_back(event.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Restore}));
 }
 
 TEST(SdlInputTranslator, AWarpsOwnReportIsNoMovementButLaterMovesAre)

@@ -367,6 +367,34 @@ TEST_F(SdlWindowTest, MovingAndResizingTheRealWindowMovesAndResizesTheModelsWind
     EXPECT_EQ(y, 200);
 }
 
+TEST_F(SdlWindowTest, TheWindowManagersMaximiseAndRestoreReachTheModel)
+{
+    const HWND window = CreateMain(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 648, 507);
+    Settle();
+    const auto windowManager = [&](SDL_WindowEventID kind)
+    {
+        // Xvfb runs no window manager: its report is made by hand.
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(kind);
+        event.window.windowID = SDL_GetWindowID(backend->RealWindow());
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    const auto maximized = [&] { return (GetWindowLongA(window, GWL_STYLE) & WS_MAXIMIZE) != 0; };
+    received.clear();
+    windowManager(SDL_WINDOWEVENT_MAXIMIZED);
+    ASSERT_TRUE(RunUntil(maximized));
+    ASSERT_GE(Count(WM_SIZE), 1u);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_GT(client.right, 640);
+    windowManager(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(RunUntil([&] { return !maximized(); }));
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+}
+
 TEST_F(SdlWindowTest, ALoopThatPresentsNothingWaitsForTheRefreshInsteadOfSpinning)
 {
     CreateMain(kFramed, 100, 100, 646, 505);
