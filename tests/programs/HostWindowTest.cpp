@@ -1,5 +1,7 @@
-// nerovane-host on a real (virtual) display: it opens its window, runs frames
-// and exits 0 however the window is closed.
+// nerovane-host on a real (virtual) display: it opens its window, runs frames,
+// exits 0 however the window is closed and writes the same screenshots as headless.
+#include "support/ReferenceImage.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
@@ -29,18 +31,23 @@ enum class CloseBy
     DestroyingTheXWindow,
 };
 
+/// The command line of the host in its window on `display`, with its data below `folder`.
+std::string HostInWindow(const std::string& display, const TestSupport::TempFolder& folder)
+{
+    return "env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
+           // Without OpenGL: the driver it unloads at the end leaves leaks of no library the suppressions
+           // could name.
+           " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" + " XDG_DATA_HOME='" +
+           folder.Path().string() + "' '" + NEROVANE_ENGINE_PROGRAM + "'";
+}
+
 /// The host, started in the background on the test's display.
 class HostProcess
 {
 public:
     HostProcess(const std::string& display, const TestSupport::TempFolder& folder) : log(folder.Path() / "host.txt")
     {
-        const std::string command = "exec env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
-                                    // Without OpenGL: the driver it unloads at the end leaves leaks of no
-                                    // library the suppressions could name.
-                                    " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" +
-                                    " XDG_DATA_HOME='" + folder.Path().string() + "' '" +
-                                    NEROVANE_ENGINE_PROGRAM + "' > '" + log.string() + "' 2>&1";
+        const std::string command = "exec " + HostInWindow(display, folder) + " > '" + log.string() + "' 2>&1";
         process = fork();
         if (process == 0)
         {
@@ -140,5 +147,36 @@ TEST_P(HostWindow, ClosingTheWindowEndsTheHostWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(Ways, HostWindow,
                          ::testing::Values(CloseBy::WindowManager, CloseBy::AltF4, CloseBy::DestroyingTheXWindow));
+
+TEST(HostWindowScreenshot, IsTheSamePictureAsHeadless)
+{
+    const Testing::XvfbServer server(1280, 720);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    const TestSupport::TempFolder folder;
+    const auto windowShot = folder.Path() / "window.png";
+    const auto headlessShot = folder.Path() / "headless.png";
+    const std::string arguments = " --frames 3 --screenshot 2:";
+    // The window ends by itself after its frames; a hang is cut short.
+    const auto [windowStatus, windowOutput] = TestSupport::RunCommand(
+        "timeout 60 " + HostInWindow(server.Display(), folder) + " --backend sdl" + arguments + "'" +
+        windowShot.string() + "'");
+    ASSERT_EQ(windowStatus, 0) << windowOutput;
+    const auto [headlessStatus, headlessOutput] = TestSupport::RunCommand(
+        "env -u DISPLAY XDG_DATA_HOME='" + folder.Path().string() + "' '" + NEROVANE_ENGINE_PROGRAM +
+        "' --backend headless" + arguments + "'" + headlessShot.string() + "'");
+    ASSERT_EQ(headlessStatus, 0) << headlessOutput;
+
+    TestSupport::RgbImage window;
+    TestSupport::RgbImage headless;
+    ASSERT_TRUE(TestSupport::ReadPng(windowShot, window)) << windowOutput;
+    ASSERT_TRUE(TestSupport::ReadPng(headlessShot, headless)) << headlessOutput;
+    // The default "v_mode" 800x600x32 in both.
+    EXPECT_EQ(window.width, 800);
+    EXPECT_EQ(window.height, 600);
+    EXPECT_EQ(window.width, headless.width);
+    EXPECT_EQ(window.height, headless.height);
+    EXPECT_TRUE(window.pixels == headless.pixels);
+}
 
 } // namespace

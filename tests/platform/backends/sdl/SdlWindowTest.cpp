@@ -6,11 +6,11 @@
 #include "platform/win32/Kernel32.h"
 #include "support/HeadlessSession.h"
 #include "support/ScopedLocale.h"
+#include "support/SystemLibraries.h"
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,14 +51,6 @@ std::vector<std::tuple<UINT, WPARAM, LPARAM>> Typing(const std::vector<ReceivedM
     return typing;
 }
 
-/// SDL loads D-Bus and OpenGL for itself and unloads them at the end; what they keep for good would then be
-/// reported as leaks of no known library, which the suppressions of system libraries cannot name.
-void KeepSystemLibrariesLoaded()
-{
-    for (const char* library : {"libdbus-1.so.3", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(library, RTLD_NOW | RTLD_NODELETE);
-}
-
 /// Collects the input events the session hands to its listeners (as DirectInput reads them).
 class EventLog : public Platform::InputListener
 {
@@ -80,7 +72,7 @@ protected:
             GTEST_SKIP() << "no X server for the real window: " << server->Error();
         setenv("DISPLAY", server->Display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        KeepSystemLibrariesLoaded();
+        Testing::KeepSystemLibrariesLoaded();
         std::string error;
         auto sdl = Platform::SdlBackend::Create(error);
         ASSERT_NE(sdl, nullptr) << error;
