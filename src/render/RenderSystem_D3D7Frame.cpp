@@ -146,6 +146,8 @@ void RenderSystem_D3D7::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX
 void RenderSystem_D3D7::Refresh()
 {
     RenderSystem::Refresh();
+    // Textures made or rebuilt from now on follow the console's mip-map settings.
+    FollowTextureSettings();
     if (directDraw == nullptr)
         return;
     const HRESULT cooperation = directDraw->TestCooperativeLevel();
