@@ -2,6 +2,7 @@
 /// nerovane-host: runs the engine as a game would: fills the engine
 /// parameters, builds the Engine, runs frames, destroys it.
 #include "HostOptions.h"
+#include "SampleScene.h"
 #include "Screenshots.h"
 
 #include "engine/Engine.h"
@@ -51,13 +52,25 @@ std::string UserFolder()
     return folder;
 }
 
+/// The folder that holds the built "data": the executable's own folder, else its parent (the build tree,
+/// whose programs are in bin/).
+std::string DefaultBaseFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error || std::filesystem::is_directory(folder / "data") || !std::filesystem::is_directory(folder.parent_path() / "data"))
+        return {};
+    return folder.parent_path().string();
+}
+
 Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
 {
     Nerovane::EngineParameters parameters;
     parameters.title = "Nerovane Host";
     parameters.version = 100;
-    parameters.baseFolder = options.baseFolder.empty() ? std::string() : Platform::ToDrivePath(
-        std::filesystem::absolute(options.baseFolder).lexically_normal().string());
+    const std::string base = options.baseFolder.empty() ? DefaultBaseFolder() : options.baseFolder;
+    parameters.baseFolder = base.empty() ? std::string() : Platform::ToDrivePath(
+        std::filesystem::absolute(base).lexically_normal().string());
     const std::string userFolder = UserFolder();
     parameters.logToFile = !userFolder.empty();
     parameters.logFolder = userFolder;
@@ -140,7 +153,8 @@ void ApplyWindowMode(Nerovane::Config& config)
 
 /// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
 /// runs or `frames` (0: no limit) have run. Returns the number of frames run.
-long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced, Host::Screenshots& screenshots)
+long long RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, long long frames, bool paced,
+                    Host::Screenshots& screenshots)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
@@ -156,6 +170,7 @@ long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced, Host
         }
         const std::uint64_t started = Platform::Clock::Now();
         engine.Update();
+        scene.Update();
         ApplyWindowMode(config);
         engine.EndFrame();
         Platform::Raster::FrameStatistics::EndFrame();
@@ -193,7 +208,8 @@ int Run(const Host::HostOptions& options)
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-        ran = RunFrames(engine, frames, showRun, screenshots);
+        Host::SampleScene scene;
+        ran = RunFrames(engine, scene, frames, showRun, screenshots);
         exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
         Platform::RenderSoundToNow();
     }

@@ -1,0 +1,212 @@
+#include "SampleScene.h"
+
+#include "audio/Sound.h"
+#include "audio/SoundManager.h"
+#include "core/MessageManager.h"
+#include "core/TimerManager.h"
+#include "gui/GUIButton.h"
+#include "gui/GUICheckBox.h"
+#include "gui/GUIEditBox.h"
+#include "gui/GUIFontManager.h"
+#include "gui/GUIManager.h"
+#include "gui/GUISlider.h"
+#include "gui/GUISoundManager.h"
+#include "gui/GUIWindow.h"
+#include "render/AnimationControl.h"
+#include "render/Camera.h"
+#include "render/CameraManager.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
+#include "render/Model.h"
+#include "render/ModelManager.h"
+#include "render/ParticleSystem.h"
+#include "render/ParticleSystemManager.h"
+#include "render/SpriteGroup.h"
+#include "render/SpriteGroupManager.h"
+
+#include <cmath>
+#include <string>
+
+namespace Host
+{
+
+namespace
+{
+
+constexpr std::int32_t kFontId = 1;
+constexpr std::uint32_t kGlowCount = 8;
+constexpr float kPi = 3.14159265f;
+const Nerovane::ColourRGBA kTextColour{0.95f, 0.95f, 1.0f, 1.0f};
+
+Nerovane::Matrix4 Translation(float x, float y, float z)
+{
+    Nerovane::Matrix4 m = Nerovane::Matrix4::Identity();
+    m.At(0, 3) = x;
+    m.At(1, 3) = y;
+    m.At(2, 3) = z;
+    return m;
+}
+
+/// Key-framed data plays in a loop from its first frame.
+void PlayLooping(Nerovane::Model& model)
+{
+    if (!model.animation)
+        return;
+    model.animation->repeat = true;
+    model.animation->playing = true;
+}
+
+Nerovane::Model* Place(const Nerovane::Model& source, std::uint32_t flags, float x, float y, float z)
+{
+    Nerovane::Model* model = Nerovane::ModelManager::Get()->CreateModel(source, nullptr, flags);
+    model->MultiplyTransform(Translation(x, y, z));
+    PlayLooping(*model);
+    return model;
+}
+
+} // namespace
+
+SampleScene::SampleScene()
+    : panelMaterial("materials\\panel.srf"),
+      buttonMaterial("materials\\button_atlas.srf"),
+      checkBoxMaterial("", Nerovane::ShaderAnimationAtlas, 4, 1, 4, 0.0f, "ui\\checkbox.png", true),
+      thumbMaterial("materials\\button_frames.srf"),
+      trackMaterial("ui\\panel.png", "32bit"),
+      cursorMaterial("ui\\cursor.png", "32bit"),
+      fontMaterial("ui\\fonts\\sans_16.bmp", "ui\\fonts\\sans_16_a.bmp"),
+      glowMaterial("textures\\glow.dds", "32bit"),
+      // The floor's picture cycles through the check box's four cells, two a second: the material animation.
+      floorMaterial("", Nerovane::ShaderAnimationAtlas, 4, 1, 4, 2.0f, "ui\\checkbox.png", false)
+{
+    MakeWorld();
+    MakeSounds();
+    MakeGui();
+    Nerovane::MessageManager::Get()->LogSuccess("Sample scene ready");
+}
+
+SampleScene::~SampleScene() = default;
+
+void SampleScene::MakeWorld()
+{
+    Nerovane::Camera& camera = *Nerovane::CameraManager::Get()->currentCamera;
+    camera.position = {0.0f, 1.0f, -5.0f};
+    camera.fieldOfView = 1.0f;
+
+    Nerovane::LightManager& lights = *Nerovane::LightManager::Get();
+    lights.ambient = {0.25f, 0.25f, 0.3f, 1.0f};
+    sun = lights.CreateLight();
+    sun->type = Nerovane::Light::Directional;
+    sun->direction = {0.4f, -0.6f, 1.0f};
+    sun->diffuse = {1.0f, 0.95f, 0.85f, 1.0f};
+    lampLight = lights.CreateLight();
+    lampLight->type = Nerovane::Light::Point;
+    lampLight->diffuse = {1.0f, 0.6f, 0.3f, 1.0f};
+    lampLight->attenuation0 = 0.5f;
+    lampLight->attenuation1 = 0.4f;
+    lampLight->range = 8.0f;
+
+    Nerovane::ModelManager& models = *Nerovane::ModelManager::Get();
+    constexpr std::uint32_t kShown = Nerovane::ModelVisible | Nerovane::ModelLit;
+    crateTemplate = models.LoadModel("models\\crate.nvmlf", 0, true);
+    lampTemplate = models.LoadModel("models\\lamp.nvmlf", 0, true);
+    floorTemplate = models.LoadModel("models\\quad.nvmlf", 0, true);
+    crate = Place(*crateTemplate, kShown, -1.2f, 0.5f, 0.0f);
+    lamp = Place(*lampTemplate, kShown, 1.5f, 0.0f, 0.5f);
+    floor = Place(*floorTemplate, kShown, 0.0f, -0.2f, 1.0f);
+    floor->SetShader(floorMaterial);
+
+    Nerovane::ParticleSystemManager& particles = *Nerovane::ParticleSystemManager::Get();
+    sparksTemplate = particles.LoadParticleSystem("particles\\sparks.nvpsf", true);
+    sparks = particles.CreateParticleSystem(*sparksTemplate);
+    sparks->position = {0.0f, 0.0f, 0.0f};
+    sparks->playing = true;
+    sparks->looping = true;
+
+    glows = Nerovane::SpriteGroupManager::Get()->CreateSpriteGroup(kGlowCount, glowMaterial, true);
+    glows->camera = &camera;
+    for (std::uint32_t i = 0; i < kGlowCount; ++i)
+        glows->AddSprite({0.0f, 0.0f, 0.0f}, 0.35f, {1.0f, 0.8f, 0.5f, 1.0f});
+}
+
+void SampleScene::MakeSounds()
+{
+    Nerovane::GUISoundManager& sounds = Nerovane::GUIManager::Get()->GetSoundManager();
+    sounds.AddSound("gui_default_button_select", "sounds\\hover.wav", true);
+    sounds.AddSound("gui_default_button_click", "sounds\\click.wav", true);
+    sounds.AddSound("gui_default_edit_box_print", "sounds\\coin.wav", true);
+    Nerovane::SoundManager* const manager = Nerovane::SoundManager::Get();
+    if (manager == nullptr)
+        return;
+    music = manager->CreateSound("music\\theme.ogg", false);
+    music->SetLoop(true);
+    music->SetVolume(0.5f);
+    manager->Play(music, true);
+}
+
+void SampleScene::MakeGui()
+{
+    Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    gui.SetSize(kGuiWidth, kGuiHeight);
+    gui.GetFontManager().LoadFont(kFontId, &fontMaterial, "ui\\fonts\\sans_16.nvfnt");
+    gui.CreateCursor(&cursorMaterial, 32.0f);
+
+    panel = gui.CreateWindow(Nerovane::kWindowShown, {20.0f, 330.0f}, {360.0f, 250.0f}, nullptr, &panelMaterial,
+                             nullptr);
+    button = gui.CreateButton(Nerovane::kWindowShown, {20.0f, 150.0f}, {128.0f, 48.0f}, nullptr, &buttonMaterial,
+                              panel);
+    checkBox = gui.CreateCheckBox({180.0f, 158.0f}, {32.0f, 32.0f}, nullptr, &checkBoxMaterial, panel);
+    checkBox->checked = true;
+    checkBox->SetVisible(true);
+
+    Nerovane::GUIEditBoxLayout layout;
+    layout.fontId = kFontId;
+    layout.textColour = kTextColour;
+    layout.textOffset = {10.0f, 12.0f};
+    layout.maximumCharacters = 24;
+    layout.maximumTextWidth = 1000.0f;
+    layout.visibleWidth = 300.0f;
+    editBox = gui.CreateEditBox(Nerovane::kWindowShown, {20.0f, 90.0f}, {320.0f, 44.0f}, nullptr, &panelMaterial,
+                                layout, panel);
+
+    slider = gui.CreateSlider({20.0f, 30.0f}, {320.0f, 40.0f}, nullptr, &trackMaterial, {16.0f, 4.0f},
+                              {272.0f, 4.0f}, panel);
+    slider->CreateThumb({32.0f, 32.0f}, nullptr, &thumbMaterial);
+    slider->positions = 11;
+    slider->value = 5;
+    slider->SetVisible(true);
+}
+
+void SampleScene::Update()
+{
+    const float step = Nerovane::TimerManager::Get()->frameTime;
+    time += step;
+    if (button->IsClicked())
+    {
+        ++clicks;
+        Nerovane::MessageManager::Get()->LogMessage("Button clicked " + std::to_string(clicks) + " times");
+    }
+    sparks->playing = checkBox->checked;
+    if (music != nullptr)
+        music->SetVolume(float(slider->value) / float(slider->UsedPositions() - 1));
+    for (std::uint32_t i = 0; i < kGlowCount; ++i)
+    {
+        const float angle = time * 0.8f + 2.0f * kPi * float(i) / float(kGlowCount);
+        glows->sprites[i].position = {1.6f * std::cos(angle), 1.4f + 0.3f * std::sin(angle * 2.0f),
+                                      1.0f + 1.6f * std::sin(angle)};
+    }
+    lampLight->position = {1.5f + std::cos(time), 1.5f, 0.5f + std::sin(time)};
+    ShowStatus();
+}
+
+void SampleScene::ShowStatus()
+{
+    panel->AddText({20.0f, 215.0f}, kTextColour, 0, kFontId, L"Nerovane sample scene");
+    const std::wstring status = L"clicks " + std::to_wstring(clicks) + L"   sparks " +
+                                (checkBox->checked ? L"on" : L"off") + L"   volume " +
+                                std::to_wstring(slider->value * 10) + L"%";
+    panel->AddText({20.0f, 205.0f - 20.0f}, kTextColour, 0, kFontId, status);
+    if (!editBox->GetText().empty())
+        panel->AddText({230.0f, 165.0f}, kTextColour, 0, kFontId, L"hi " + editBox->GetText());
+}
+
+} // namespace Host
