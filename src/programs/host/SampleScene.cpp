@@ -7,6 +7,7 @@
 #include "gui/GUIButton.h"
 #include "gui/GUICheckBox.h"
 #include "gui/GUIEditBox.h"
+#include "gui/GUIFont.h"
 #include "gui/GUIFontManager.h"
 #include "gui/GUIManager.h"
 #include "gui/GUISlider.h"
@@ -89,8 +90,8 @@ SampleScene::~SampleScene() = default;
 void SampleScene::MakeWorld()
 {
     Nerovane::Camera& camera = *Nerovane::CameraManager::Get()->currentCamera;
-    camera.position = {0.0f, 1.0f, -5.0f};
-    camera.fieldOfView = 1.0f;
+    camera.position = {0.0f, 1.2f, 9.0f};
+    camera.fieldOfView = 0.9f;
 
     Nerovane::LightManager& lights = *Nerovane::LightManager::Get();
     lights.ambient = {0.25f, 0.25f, 0.3f, 1.0f};
@@ -110,15 +111,15 @@ void SampleScene::MakeWorld()
     crateTemplate = models.LoadModel("models\\crate.nvmlf", 0, true);
     lampTemplate = models.LoadModel("models\\lamp.nvmlf", 0, true);
     floorTemplate = models.LoadModel("models\\quad.nvmlf", 0, true);
-    crate = Place(*crateTemplate, kShown, -1.2f, 0.5f, 0.0f);
+    crate = Place(*crateTemplate, kShown, -1.0f, 0.5f, 0.0f);
     lamp = Place(*lampTemplate, kShown, 1.5f, 0.0f, 0.5f);
-    floor = Place(*floorTemplate, kShown, 0.0f, -0.2f, 1.0f);
+    floor = Place(*floorTemplate, kShown, 0.0f, 1.0f, -2.0f);
     floor->SetShader(floorMaterial);
 
     Nerovane::ParticleSystemManager& particles = *Nerovane::ParticleSystemManager::Get();
     sparksTemplate = particles.LoadParticleSystem("particles\\sparks.nvpsf", true);
     sparks = particles.CreateParticleSystem(*sparksTemplate);
-    sparks->position = {0.0f, 0.0f, 0.0f};
+    sparks->position = {0.2f, -0.5f, 0.5f};
     sparks->playing = true;
     sparks->looping = true;
 
@@ -147,14 +148,14 @@ void SampleScene::MakeGui()
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     gui.SetSize(kGuiWidth, kGuiHeight);
-    gui.GetFontManager().LoadFont(kFontId, &fontMaterial, "ui\\fonts\\sans_16.nvfnt");
+    gui.GetFontManager().LoadFont(kFontId, &fontMaterial, "ui\\fonts\\sans_16.nvfnt")->size = 20.0f;
     gui.CreateCursor(&cursorMaterial, 32.0f);
 
-    panel = gui.CreateWindow(Nerovane::kWindowShown, {20.0f, 330.0f}, {360.0f, 250.0f}, nullptr, &panelMaterial,
+    panel = gui.CreateWindow(Nerovane::kWindowShown, {20.0f, 320.0f}, {360.0f, 260.0f}, nullptr, &panelMaterial,
                              nullptr);
-    button = gui.CreateButton(Nerovane::kWindowShown, {20.0f, 150.0f}, {128.0f, 48.0f}, nullptr, &buttonMaterial,
+    button = gui.CreateButton(Nerovane::kWindowShown, {20.0f, 130.0f}, {128.0f, 48.0f}, nullptr, &buttonMaterial,
                               panel);
-    checkBox = gui.CreateCheckBox({180.0f, 158.0f}, {32.0f, 32.0f}, nullptr, &checkBoxMaterial, panel);
+    checkBox = gui.CreateCheckBox({180.0f, 138.0f}, {32.0f, 32.0f}, nullptr, &checkBoxMaterial, panel);
     checkBox->checked = true;
     checkBox->SetVisible(true);
 
@@ -165,10 +166,10 @@ void SampleScene::MakeGui()
     layout.maximumCharacters = 24;
     layout.maximumTextWidth = 1000.0f;
     layout.visibleWidth = 300.0f;
-    editBox = gui.CreateEditBox(Nerovane::kWindowShown, {20.0f, 90.0f}, {320.0f, 44.0f}, nullptr, &panelMaterial,
+    editBox = gui.CreateEditBox(Nerovane::kWindowShown, {20.0f, 72.0f}, {320.0f, 44.0f}, nullptr, &panelMaterial,
                                 layout, panel);
 
-    slider = gui.CreateSlider({20.0f, 30.0f}, {320.0f, 40.0f}, nullptr, &trackMaterial, {16.0f, 4.0f},
+    slider = gui.CreateSlider({20.0f, 18.0f}, {320.0f, 40.0f}, nullptr, &trackMaterial, {16.0f, 4.0f},
                               {272.0f, 4.0f}, panel);
     slider->CreateThumb({32.0f, 32.0f}, nullptr, &thumbMaterial);
     slider->positions = 11;
@@ -200,13 +201,14 @@ void SampleScene::Update()
 
 void SampleScene::ShowStatus()
 {
-    panel->AddText({20.0f, 215.0f}, kTextColour, 0, kFontId, L"Nerovane sample scene");
+    panel->AddText({20.0f, 225.0f}, kTextColour, 0, kFontId, L"Nerovane sample scene");
+    panel->AddText({50.0f, 145.0f}, kTextColour, 0, kFontId, L"Press me");
     const std::wstring status = L"clicks " + std::to_wstring(clicks) + L"   sparks " +
                                 (checkBox->checked ? L"on" : L"off") + L"   volume " +
                                 std::to_wstring(slider->value * 10) + L"%";
-    panel->AddText({20.0f, 205.0f - 20.0f}, kTextColour, 0, kFontId, status);
+    panel->AddText({20.0f, 195.0f}, kTextColour, 0, kFontId, status);
     if (!editBox->GetText().empty())
-        panel->AddText({230.0f, 165.0f}, kTextColour, 0, kFontId, L"hi " + editBox->GetText());
+        panel->AddText({225.0f, 145.0f}, kTextColour, 0, kFontId, L"hi " + editBox->GetText());
 }
 
 } // namespace Host
