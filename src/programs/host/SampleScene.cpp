@@ -134,6 +134,8 @@ void SampleScene::MakeSounds()
     Nerovane::GUISoundManager& sounds = Nerovane::GUIManager::Get()->GetSoundManager();
     sounds.AddSound("gui_default_button_select", "sounds\\hover.wav", true);
     sounds.AddSound("gui_default_button_click", "sounds\\click.wav", true);
+    sounds.AddSound("gui_default_check_box_select", "sounds\\hover.wav", true);
+    sounds.AddSound("gui_default_check_box_click", "sounds\\click.wav", true);
     sounds.AddSound("gui_default_edit_box_print", "sounds\\coin.wav", true);
     Nerovane::SoundManager* const manager = Nerovane::SoundManager::Get();
     if (manager == nullptr)
@@ -149,7 +151,7 @@ void SampleScene::MakeGui()
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     gui.SetSize(kGuiWidth, kGuiHeight);
     gui.GetFontManager().LoadFont(kFontId, &fontMaterial, "ui\\fonts\\sans_16.nvfnt")->size = 20.0f;
-    gui.CreateCursor(&cursorMaterial, 32.0f);
+    gui.CreateCursor(&cursorMaterial, 32.0f)->visible = true;
 
     panel = gui.CreateWindow(Nerovane::kWindowShown, {20.0f, 320.0f}, {360.0f, 260.0f}, nullptr, &panelMaterial,
                              nullptr);
@@ -202,7 +204,6 @@ void SampleScene::Update()
 void SampleScene::ShowStatus()
 {
     panel->AddText({20.0f, 225.0f}, kTextColour, 0, kFontId, L"Nerovane sample scene");
-    panel->AddText({50.0f, 145.0f}, kTextColour, 0, kFontId, L"Press me");
     const std::wstring status = L"clicks " + std::to_wstring(clicks) + L"   sparks " +
                                 (checkBox->checked ? L"on" : L"off") + L"   volume " +
                                 std::to_wstring(slider->value * 10) + L"%";
