@@ -58,7 +58,8 @@ std::string DefaultBaseFolder()
 {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    if (error || std::filesystem::is_directory(folder / "data") || !std::filesystem::is_directory(folder.parent_path() / "data"))
+    if (error || std::filesystem::is_directory(folder / "data") ||
+        !std::filesystem::is_directory(folder.parent_path() / "data"))
         return {};
     return folder.parent_path().string();
 }
@@ -92,6 +93,23 @@ int PrintFile(const std::string& name)
 /// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
 /// paced to the wall clock so that it shows for a few seconds.
 constexpr long long kDefaultFrames = 180;
+
+/// A headless run that nobody watches leaves pictures of two frames in "screenshots" beside the data.
+std::vector<Host::ScreenshotRequest> WatchedFrames(const Host::HostOptions& options, long long frames)
+{
+    if (!options.screenshots.empty())
+        return options.screenshots;
+    std::string base = options.baseFolder.empty() ? DefaultBaseFolder() : options.baseFolder;
+    if (base.empty())
+        base = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    const std::filesystem::path folder = std::filesystem::absolute(base) / "screenshots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::vector<Host::ScreenshotRequest> requests;
+    for (const long long frame : {frames / 3, frames - 1})
+        requests.push_back({frame, (folder / ("frame-" + std::to_string(frame) + ".png")).lexically_normal().string()});
+    return requests;
+}
 
 /// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
 bool StartSession(const Host::HostOptions& options)
@@ -193,12 +211,19 @@ int Run(const Host::HostOptions& options)
     const bool showRun = options.frames == 0 && options.printFile.empty() && headless;
     const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
     const auto capture = InstallCapture(options);
+    const std::vector<Host::ScreenshotRequest> requests =
+        showRun ? WatchedFrames(options, frames) : options.screenshots;
     if (showRun)
-        std::printf("nerovane-host: no window; running headless for %lld frames (about %lld seconds)\n", frames,
-                    frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+    {
+        std::printf("nerovane-host: no window; running the sample scene headless for %lld frames "
+                    "(about %lld seconds)\n",
+                    frames, frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+        for (const Host::ScreenshotRequest& request : requests)
+            std::printf("nerovane-host: frame %lld is written to %s\n", request.frame, request.file.c_str());
+    }
     long long ran = 0;
     bool exited = false;
-    Host::Screenshots screenshots(options.screenshots);
+    Host::Screenshots screenshots(requests);
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
