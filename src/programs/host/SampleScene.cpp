@@ -2,6 +2,7 @@
 
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
+#include "core/Error.h"
 #include "core/MessageManager.h"
 #include "core/TimerManager.h"
 #include "gui/GUIButton.h"
@@ -22,6 +23,7 @@
 #include "render/ModelManager.h"
 #include "render/ParticleSystem.h"
 #include "render/ParticleSystemManager.h"
+#include "render/RenderSystem.h"
 #include "render/SpriteGroup.h"
 #include "render/SpriteGroupManager.h"
 
@@ -89,6 +91,7 @@ SampleScene::~SampleScene() = default;
 
 void SampleScene::MakeWorld()
 {
+    Nerovane::RenderSystem::Get()->clearColour = {0.08f, 0.1f, 0.16f, 1.0f};
     Nerovane::Camera& camera = *Nerovane::CameraManager::Get()->currentCamera;
     camera.position = {0.0f, 1.2f, 9.0f};
     camera.fieldOfView = 0.9f;
@@ -131,19 +134,27 @@ void SampleScene::MakeWorld()
 
 void SampleScene::MakeSounds()
 {
-    Nerovane::GUISoundManager& sounds = Nerovane::GUIManager::Get()->GetSoundManager();
-    sounds.AddSound("gui_default_button_select", "sounds\\hover.wav", true);
-    sounds.AddSound("gui_default_button_click", "sounds\\click.wav", true);
-    sounds.AddSound("gui_default_check_box_select", "sounds\\hover.wav", true);
-    sounds.AddSound("gui_default_check_box_click", "sounds\\click.wav", true);
-    sounds.AddSound("gui_default_edit_box_print", "sounds\\coin.wav", true);
-    Nerovane::SoundManager* const manager = Nerovane::SoundManager::Get();
-    if (manager == nullptr)
-        return;
-    music = manager->CreateSound("music\\theme.ogg", false);
-    music->SetLoop(true);
-    music->SetVolume(0.5f);
-    manager->Play(music, true);
+    // A sound that cannot be made is logged by the sound service and left out: the scene plays on without it.
+    try
+    {
+        Nerovane::GUISoundManager& sounds = Nerovane::GUIManager::Get()->GetSoundManager();
+        sounds.AddSound("gui_default_button_select", "sounds\\hover.wav", true);
+        sounds.AddSound("gui_default_button_click", "sounds\\click.wav", true);
+        sounds.AddSound("gui_default_check_box_select", "sounds\\hover.wav", true);
+        sounds.AddSound("gui_default_check_box_click", "sounds\\click.wav", true);
+        sounds.AddSound("gui_default_edit_box_print", "sounds\\coin.wav", true);
+        Nerovane::SoundManager* const manager = Nerovane::SoundManager::Get();
+        if (manager == nullptr)
+            return;
+        music = manager->CreateSound("music\\theme.ogg", false);
+        music->SetLoop(true);
+        music->SetVolume(0.5f);
+        manager->Play(music, true);
+    }
+    catch (const Nerovane::Error& failure)
+    {
+        Nerovane::MessageManager::Get()->LogWarning("The sample scene plays without sound: " + failure.message);
+    }
 }
 
 void SampleScene::MakeGui()
