@@ -1,53 +1,19 @@
 // Bitmap font files: the input is loaded as a font through the file manager,
 // then a text of every kind of character is measured, aligned and drawn.
+#include "FuzzGameFolder.h"
 #include "FuzzTarget.h"
 
-#include "core/FileManager.h"
 #include "formats/FontWriter.h"
 #include "gui/GUIFont.h"
 #include "gui/GUIMemoryModel.h"
-#include "platform/PathTranslation.h"
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
-#include <unistd.h>
-
-namespace
-{
-
-/// The game folder each input is written into, removed at exit.
-class GameFolder
-{
-public:
-    GameFolder() { std::filesystem::create_directories(root / "data"); }
-    ~GameFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    void Write(const std::uint8_t* data, std::size_t size) const
-    {
-        std::ofstream(root / "data" / "f.fnt", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-
-    std::string DrivePath() const { return Platform::ToDrivePath(root.string()); }
-
-private:
-    const std::filesystem::path root = "/tmp/nerovane-fuzz-font-" + std::to_string(getpid());
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const GameFolder folder;
-    static Nerovane::FileManager files("data", 0, folder.DrivePath(), false);
+    static FuzzGameFolder folder("font", "f.fnt");
     static Nerovane::GUIMemoryModelFactory models;
-    Nerovane::FileManager::Publish(&files);
     folder.Write(data, size);
     Nerovane::GUIFont font(models, "f.fnt", nullptr);
     const std::wstring text = L"Aa Zz\n\x00E9\xFFFF!";

@@ -1,52 +1,18 @@
 // Material files: the input is read as a material file through the file
 // manager; every stage's file names are then expanded (without asking the
 // disk), so frame counts and names reach the numbering code.
+#include "FuzzGameFolder.h"
 #include "FuzzTarget.h"
 
 #include "core/Error.h"
-#include "core/FileManager.h"
 #include "formats/MaterialWriter.h"
-#include "platform/PathTranslation.h"
 #include "render/ShaderDescriptor.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
-
-namespace
-{
-
-/// The game folder each input is written into, removed at exit.
-class GameFolder
-{
-public:
-    GameFolder() { std::filesystem::create_directories(root / "data"); }
-    ~GameFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    void Write(const std::uint8_t* data, std::size_t size) const
-    {
-        std::ofstream(root / "data" / "m.nvs", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-
-    std::string DrivePath() const { return Platform::ToDrivePath(root.string()); }
-
-private:
-    const std::filesystem::path root = "/tmp/nerovane-fuzz-material-" + std::to_string(getpid());
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const GameFolder folder;
-    static Nerovane::FileManager files("data", 0, folder.DrivePath(), false);
-    Nerovane::FileManager::Publish(&files);
+    static FuzzGameFolder folder("material", "m.nvs");
     folder.Write(data, size);
     try
     {

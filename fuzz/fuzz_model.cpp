@@ -1,45 +1,18 @@
 // Model files: the input is read as a model file through the file manager;
 // a model that loads is then updated at a few animation positions (poses,
 // skinning, boxes) and its box recomputed from its indices.
+#include "FuzzGameFolder.h"
 #include "FuzzTarget.h"
 
 #include "core/Error.h"
-#include "core/FileManager.h"
 #include "formats/ModelWriter.h"
-#include "platform/PathTranslation.h"
 #include "render/AnimationControl.h"
 #include "render/Model.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-
-/// The game folder each input is written into, removed at exit.
-class GameFolder
-{
-public:
-    GameFolder() { std::filesystem::create_directories(root / "data"); }
-    ~GameFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    void Write(const std::uint8_t* data, std::size_t size) const
-    {
-        std::ofstream(root / "data" / "m.nvm", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-
-    std::string DrivePath() const { return Platform::ToDrivePath(root.string()); }
-
-private:
-    const std::filesystem::path root = "/tmp/nerovane-fuzz-model-" + std::to_string(getpid());
-};
 
 using Formats::ModelRecord;
 
@@ -92,8 +65,7 @@ ModelRecord Skinned(std::uint32_t version)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const GameFolder folder;
-    static Nerovane::FileManager files("data", 0, folder.DrivePath(), false);
+    static FuzzGameFolder folder("model", "m.nvm");
     folder.Write(data, size);
     try
     {

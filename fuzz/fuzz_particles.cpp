@@ -2,12 +2,11 @@
 // the file manager, then played for a few frames and its sprites written, so
 // that whatever numbers the file holds reach the simulation and the quads. A
 // drawn vertex that is not a finite number is a finding.
+#include "FuzzGameFolder.h"
 #include "FuzzTarget.h"
 
 #include "core/Error.h"
-#include "core/FileManager.h"
 #include "formats/ParticleSystemWriter.h"
-#include "platform/PathTranslation.h"
 #include "render/GeometryAccess.h"
 #include "render/Model.h"
 #include "render/ParticleSystem.h"
@@ -15,36 +14,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-
-/// The game folder each input is written into, removed at exit.
-class GameFolder
-{
-public:
-    GameFolder() { std::filesystem::create_directories(root / "data"); }
-    ~GameFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    void Write(const std::uint8_t* data, std::size_t size) const
-    {
-        std::ofstream(root / "data" / "p.psf", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-
-    std::string DrivePath() const { return Platform::ToDrivePath(root.string()); }
-
-private:
-    const std::filesystem::path root = "/tmp/nerovane-fuzz-particles-" + std::to_string(getpid());
-};
 
 void Play(Nerovane::ParticleSystem& system)
 {
@@ -69,9 +42,7 @@ void Play(Nerovane::ParticleSystem& system)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const GameFolder folder;
-    static Nerovane::FileManager files("data", 0, folder.DrivePath(), false);
-    Nerovane::FileManager::Publish(&files);
+    static FuzzGameFolder folder("particles", "p.psf");
     folder.Write(data, size);
     try
     {

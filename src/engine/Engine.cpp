@@ -11,6 +11,7 @@
 #include "core/Random.h"
 #include "core/TimerManager.h"
 #include "core/Window.h"
+#include "gui/Console.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIModelService.h"
 #include "input/Controls_DI7.h"
@@ -166,6 +167,9 @@ void Engine::Update()
     window->Update();
     controls->Update();
     guiManager->Update();
+    // The console echoes the frame's log lines before the list is emptied.
+    if (Console* const console = Console::Get())
+        console->Update();
     if (messageManager)
         messageManager->ClearMessages();
 }

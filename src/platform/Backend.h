@@ -43,6 +43,9 @@ public:
     virtual void WindowDestroyed(HWND window) = 0;
     virtual void DisplayModeChanged(const DisplayMode& mode) = 0;
 
+    /// ShowCursor's counter says whether the system cursor shows (the engine may draw its own instead).
+    virtual void CursorVisibility(bool /*visible*/) {}
+
     virtual FrameSink& Frames() = 0;
     /// Shows a message box and returns the button pressed (IDOK for MB_OK).
     virtual int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) = 0;

@@ -3,6 +3,7 @@
 #include "platform/BackendSelection.h"
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/SdlBackend.h"
 
 #include <cstdlib>
 
@@ -35,14 +36,20 @@ BackendChoice ChooseBackend(std::string_view option, const char* variable, bool 
                 "unknown backend \"" + std::string(requested) + "\" (headless or sdl); running headless"};
     if (requested != "sdl" && !displayPresent)
         return {"headless", ""};
-    // The SDL2 backend is not part of this build yet.
-    return {"headless", "the SDL2 backend is not available in this build; running headless"};
+    return {"sdl", ""};
 }
 
 std::unique_ptr<Backend> CreateBackend(std::string_view option, std::string& note)
 {
     const BackendChoice choice = ChooseBackend(option, std::getenv("NEROVANE_BACKEND"), DisplayPresent());
     note = choice.note;
+    if (choice.name == "sdl")
+    {
+        std::string error;
+        if (auto sdl = SdlBackend::Create(error))
+            return sdl;
+        note = error + "; running headless";
+    }
     return std::make_unique<HeadlessBackend>(HeadlessConfig::FromEnvironment());
 }
 

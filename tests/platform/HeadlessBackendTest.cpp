@@ -65,12 +65,14 @@ TEST(BackendSelection, OptionThenVariableThenDisplay)
         const char* option;
         const char* variable;
         bool display;
+        const char* chosen;
         bool noted;
     };
     const Case cases[] = {
-        {"", nullptr, false, false}, {"", "headless", true, false}, {"headless", "sdl", true, false},
-        {"", "sdl", false, true},    {"", nullptr, true, true},     {"sdl", "headless", false, true},
-        {"", "vulkan", false, true},
+        {"", nullptr, false, "headless", false}, {"", "headless", true, "headless", false},
+        {"headless", "sdl", true, "headless", false}, {"", "sdl", false, "sdl", false},
+        {"", nullptr, true, "sdl", false},       {"sdl", "headless", false, "sdl", false},
+        {"", "vulkan", true, "headless", true},
     };
     for (const Case& entry : cases)
     {
@@ -78,7 +80,7 @@ TEST(BackendSelection, OptionThenVariableThenDisplay)
             Platform::ChooseBackend(entry.option, entry.variable, entry.display);
         SCOPED_TRACE(testing::Message() << entry.option << "/" << (entry.variable ? entry.variable : "unset")
                                         << "/" << entry.display);
-        EXPECT_EQ(choice.name, "headless");
+        EXPECT_EQ(choice.name, entry.chosen);
         EXPECT_EQ(!choice.note.empty(), entry.noted);
     }
 }

@@ -328,7 +328,9 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 int ShowCursor(BOOL show)
 {
-    return Input().ChangeShowCount(show != FALSE);
+    const int count = Input().ChangeShowCount(show != FALSE);
+    Platform::Session::Get().CurrentBackend().CursorVisibility(count >= 0);
+    return count;
 }
 
 BOOL GetCursorPos(POINT* point)

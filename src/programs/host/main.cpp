@@ -11,7 +11,11 @@
 #include "core/FileBinary.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
+#include "core/TimerManager.h"
 #include "core/Window.h"
+#include "gui/Console.h"
+#include "gui/GUIManager.h"
+#include "input/Controls.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
@@ -169,6 +173,24 @@ void ApplyWindowMode(Nerovane::Config& config)
                                      static_cast<std::int32_t>(height));
 }
 
+/// The console as a game makes it, in the game's GUI space; the host loads no fonts, so it draws nothing.
+std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
+{
+    Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    gui.SetSize(800.0f, 600.0f);
+    const Nerovane::ConsoleServices services{gui,
+                                             *Nerovane::Config::Get(),
+                                             *Nerovane::Controls::Get(),
+                                             Nerovane::Window::Get()->GetKeyEvent(),
+                                             *Nerovane::TimerManager::Get(),
+                                             Nerovane::MessageManager::Get()};
+    auto console = std::make_unique<Nerovane::Console>(
+        services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"), engine.GetTitle(), -1, "~",
+        0.95f, 308.0f, 1000.0f);
+    Nerovane::Console::Publish(console.get());
+    return console;
+}
+
 /// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
 /// runs or `frames` (0: no limit) have run. Returns the number of frames run.
 long long RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, long long frames, bool paced,
@@ -228,6 +250,7 @@ int Run(const Host::HostOptions& options)
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
         WarnWhenTheLogIsNotWritten(parameters);
+        const auto console = MakeConsole(engine);
         if (!options.printFile.empty())
             return PrintFile(options.printFile);
         for (const std::string& line : options.execLines)

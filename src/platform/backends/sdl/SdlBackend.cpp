@@ -1,0 +1,285 @@
+/// @file
+/// The real window, display and event pump.
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include "platform/Clock.h"
+#include "platform/crt/Multibyte.h"
+#include "platform/win32/User32.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+// One pump delivers at most this many events; the rest wait for the next, so a flood cannot stall a frame.
+constexpr int kEventsPerPump = 4096;
+
+RECT ToRect(const SDL_Rect& rect)
+{
+    return RECT{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+}
+
+DesktopConfig RealDesktop()
+{
+    DesktopConfig config;
+    SDL_DisplayMode current{};
+    if (SDL_GetDesktopDisplayMode(0, &current) == 0)
+        config.mode = DisplayMode{static_cast<std::uint32_t>(current.w), static_cast<std::uint32_t>(current.h),
+                                  SDL_BYTESPERPIXEL(current.format) * 8u,
+                                  current.refresh_rate > 0 ? static_cast<std::uint32_t>(current.refresh_rate)
+                                                           : 60u};
+    SDL_Rect bounds{};
+    SDL_Rect usable{};
+    config.reserved = RECT{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(0, &bounds) == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    {
+        const RECT whole = ToRect(bounds);
+        const RECT work = ToRect(usable);
+        config.reserved = RECT{work.left - whole.left, work.top - whole.top, whole.right - work.right,
+                               whole.bottom - work.bottom};
+    }
+    return config;
+}
+
+bool Covers(const RECT& outer, const RECT& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+void SdlBackend::WindowDeleter::operator()(SDL_Window* doomed) const
+{
+    SDL_DestroyWindow(doomed);
+}
+
+SdlBackend::VideoSubsystem::~VideoSubsystem()
+{
+    if (open)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
+{
+    // Closing the window is the engine's decision (WM_CLOSE), not SDL's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    backend->video.open = true;
+    backend->window.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
+                                           SDL_WINDOW_HIDDEN));
+    if (backend->window == nullptr)
+    {
+        error = std::string("cannot create a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // A renderer may recreate the window (to make it an OpenGL one): the X window is known only after it.
+    backend->presenter.Attach(backend->window.get());
+    backend->connection = std::make_unique<X11Connection>(backend->window.get());
+    backend->desktop = RealDesktop();
+    backend->mode = backend->desktop.mode;
+    return backend;
+}
+
+SdlBackend::~SdlBackend()
+{
+    if (connection != nullptr && connection->Lost())
+    {
+        // SDL would wait for the server's answers for ever: what it holds is left to the process's end.
+        presenter.Abandon();
+        static_cast<void>(window.release());
+        video.open = false;
+        return;
+    }
+    presenter.Detach();
+    window.reset();
+    // SDL puts Xlib's default error handler back before it closes the display: the errors of the requests
+    // above (on a window another client destroyed) must arrive while they are still ignored.
+    if (connection != nullptr)
+        connection->Sync();
+}
+
+void SdlBackend::Start()
+{
+    Clock::UseReal();
+}
+
+void SdlBackend::PumpEvents(EventSink& sink)
+{
+    std::vector<SDL_Event> batch;
+    bool destroyed = false;
+    SDL_Event event;
+    while (!connection->Lost() && static_cast<int>(batch.size()) < kEventsPerPump && SDL_PollEvent(&event) != 0)
+    {
+        // The window manager message is only valid until the next poll.
+        if (event.type == SDL_SYSWMEVENT)
+            destroyed = destroyed || connection->DestroysWindow(event);
+        else
+            batch.push_back(event);
+    }
+    // Delivering may call back into the backend (focus changes reach the window procedure at once).
+    std::vector<InputEvent> events = translator.Translate(batch);
+    if (destroyed && !windowGone)
+    {
+        std::fprintf(stderr, "nerovane: the window was destroyed from outside; closing\n");
+        windowGone = true;
+        presenter.Detach();
+    }
+    if (Unusable() && !closeSent)
+    {
+        closeSent = true;
+        if (connection->Lost())
+            presenter.Abandon();
+        events.push_back(InputEvent::Simple(InputEvent::Kind::Close));
+    }
+    for (const InputEvent& input : events)
+        sink.Deliver(input);
+}
+
+void SdlBackend::WindowChanged(const WindowView& view)
+{
+    if (view.parent != nullptr)
+        return;
+    windows[view.handle] = view;
+    if (mirrored == nullptr && view.visible)
+        mirrored = view.handle;
+    if (view.handle == mirrored)
+        Apply(view);
+}
+
+void SdlBackend::WindowDestroyed(HWND destroyed)
+{
+    windows.erase(destroyed);
+    if (destroyed != mirrored)
+        return;
+    mirrored = nullptr;
+    MirrorNext();
+}
+
+void SdlBackend::MirrorNext()
+{
+    for (const auto& [handle, view] : windows)
+        if (view.visible)
+        {
+            mirrored = handle;
+            Apply(view);
+            return;
+        }
+    presenter.SetVisible(false);
+    if (!Unusable())
+        SDL_HideWindow(window.get());
+}
+
+void SdlBackend::DisplayModeChanged(const DisplayMode& changed)
+{
+    mode = changed;
+    const auto found = windows.find(mirrored);
+    if (found != windows.end())
+        Apply(found->second);
+}
+
+void SdlBackend::Apply(const WindowView& view)
+{
+    translator.SetMinimized(view.minimized);
+    presenter.SetVisible(view.visible && !view.minimized);
+    if (Unusable())
+        return;
+    if (view.title != title)
+    {
+        title = view.title;
+        SDL_SetWindowTitle(window.get(), Crt::AnsiToUtf8(title).c_str());
+    }
+    const RECT screen{0, 0, static_cast<LONG>(mode.width), static_cast<LONG>(mode.height)};
+    const bool full = view.visible && !view.minimized && Covers(view.windowRect, screen);
+    if (view.visible)
+        SDL_ShowWindow(window.get());
+    ApplyPlacement(view, full);
+    const bool sdlMinimized = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MINIMIZED) != 0;
+    if (!view.visible)
+        SDL_HideWindow(window.get());
+    else if (view.minimized && !sdlMinimized)
+        SDL_MinimizeWindow(window.get());
+    else if (!view.minimized && sdlMinimized)
+        SDL_RestoreWindow(window.get());
+    UpdateGeometry(view);
+}
+
+void SdlBackend::ApplyPlacement(const WindowView& view, bool full)
+{
+    if (full != fullScreen)
+    {
+        fullScreen = full;
+        placed = false;
+        if (full)
+            CoverDisplay();
+        else
+            SDL_SetWindowFullscreen(window.get(), 0);
+    }
+    if (full || (placed && SameRect(placedClient, view.clientRect)))
+        return;
+    placed = true;
+    placedClient = view.clientRect;
+    SDL_SetWindowBordered(window.get(), SameRect(view.windowRect, view.clientRect) ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowSize(window.get(), std::max<LONG>(1, view.clientRect.right - view.clientRect.left),
+                      std::max<LONG>(1, view.clientRect.bottom - view.clientRect.top));
+    SDL_SetWindowPosition(window.get(), view.clientRect.left, view.clientRect.top);
+}
+
+void SdlBackend::CoverDisplay()
+{
+    // Placed over the display by hand first, for a desktop without a window manager to honour the request.
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window.get());
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0)
+    {
+        SDL_SetWindowBordered(window.get(), SDL_FALSE);
+        SDL_SetWindowSize(window.get(), bounds.w, bounds.h);
+        SDL_SetWindowPosition(window.get(), bounds.x, bounds.y);
+    }
+    SDL_SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlBackend::UpdateGeometry(const WindowView& view)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.get(), &width, &height);
+    translator.SetGeometry(view.clientRect, width, height);
+}
+
+void SdlBackend::CursorVisibility(bool visible)
+{
+    if (!Unusable())
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int SdlBackend::ShowMessageBox(std::string_view text, std::string_view caption, unsigned type)
+{
+    const std::string utf8Text = Crt::AnsiToUtf8(text);
+    const std::string utf8Caption = Crt::AnsiToUtf8(caption);
+    const Uint32 flags = (type & MB_ICONERROR) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // The text also goes to the terminal: a box may not show (display gone, full screen in front).
+    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    if (!Unusable())
+        SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(),
+                                 fullScreen ? nullptr : window.get());
+    return IDOK;
+}
+
+} // namespace Platform

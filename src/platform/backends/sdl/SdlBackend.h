@@ -1,0 +1,93 @@
+/// @file
+/// The SDL2 backend: one real window mirrors the application's main window
+/// (title, position, size, visibility, minimised state, full screen), the
+/// desktop is the real display, the clock is the real monotonic clock, the
+/// keyboard, text input, mouse, focus and close requests arrive as input
+/// events, and presented frames are shown in the window.
+///
+/// Full screen (the window covers the whole screen of the current mode) makes
+/// the real window cover the whole display; the mode's back buffer is stretched
+/// over it and mouse positions map back through the same scale.
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/backends/sdl/SdlInputTranslator.h"
+#include "platform/backends/sdl/SdlPresenter.h"
+#include "platform/backends/sdl/X11Connection.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace Platform
+{
+
+class SdlBackend final : public Backend
+{
+public:
+    /// Opens the display and the (hidden) window; null with the reason in `error` when SDL cannot.
+    static std::unique_ptr<SdlBackend> Create(std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    std::string_view Name() const override { return "sdl"; }
+    DesktopConfig Desktop() const override { return desktop; }
+    void Start() override;
+    void PumpEvents(EventSink& sink) override;
+    void FrameStarts() override {}
+    void WindowChanged(const WindowView& view) override;
+    void WindowDestroyed(HWND window) override;
+    void DisplayModeChanged(const DisplayMode& mode) override;
+    void CursorVisibility(bool visible) override;
+    FrameSink& Frames() override { return presenter; }
+    int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
+
+    /// The X11 id of the real window (0 when SDL does not run on X11).
+    unsigned long NativeWindow() const { return connection != nullptr ? connection->Window() : 0; }
+    /// The model window the real window shows; null when none is visible.
+    HWND Mirrored() const { return mirrored; }
+    bool FullScreen() const { return fullScreen; }
+    std::uint64_t PresentedFrames() const { return presenter.PresentedFrames(); }
+
+private:
+    struct WindowDeleter
+    {
+        void operator()(SDL_Window* window) const;
+    };
+    /// Quits the video subsystem after everything else is gone.
+    struct VideoSubsystem
+    {
+        bool open = false;
+        ~VideoSubsystem();
+    };
+
+    SdlBackend() = default;
+    /// The real window can no longer be used (destroyed from outside, or the display is gone).
+    bool Unusable() const { return windowGone || connection->Lost(); }
+    void Apply(const WindowView& view);
+    void ApplyPlacement(const WindowView& view, bool full);
+    void CoverDisplay();
+    void UpdateGeometry(const WindowView& view);
+    void MirrorNext();
+
+    VideoSubsystem video;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<X11Connection> connection;
+    SdlPresenter presenter;
+    SdlInputTranslator translator;
+    DesktopConfig desktop;
+    DisplayMode mode;
+    std::map<HWND, WindowView> windows;
+    HWND mirrored = nullptr;
+    bool fullScreen = false;
+    bool placed = false;
+    RECT placedClient{};
+    std::string title;
+    bool windowGone = false;
+    bool closeSent = false;
+};
+
+} // namespace Platform

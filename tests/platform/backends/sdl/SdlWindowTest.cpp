@@ -1,0 +1,378 @@
+// The real window under a private Xvfb: close requests, keys, text and clicks
+// against what the headless script delivers, full screen, a display that goes away.
+#include "platform/BackendSelection.h"
+#include "platform/Session.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "platform/win32/Kernel32.h"
+#include "support/HeadlessSession.h"
+#include "support/ScopedLocale.h"
+#include "support/X11Client.h"
+#include "support/XvfbServer.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Platform::InputEvent;
+using Testing::ReceivedMessage;
+
+namespace
+{
+
+constexpr DWORD kFramed = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+std::vector<ReceivedMessage>* recording = nullptr;
+
+LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (recording != nullptr)
+        recording->push_back(ReceivedMessage{window, message, wParam, lParam});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+/// The key and character messages, without the window (handles differ between sessions).
+std::vector<std::tuple<UINT, WPARAM, LPARAM>> Typing(const std::vector<ReceivedMessage>& messages)
+{
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> typing;
+    for (const ReceivedMessage& entry : messages)
+        if (entry.message == WM_KEYDOWN || entry.message == WM_KEYUP || entry.message == WM_CHAR ||
+            entry.message == WM_SYSKEYDOWN || entry.message == WM_SYSKEYUP || entry.message == WM_SYSCHAR)
+            typing.emplace_back(entry.message, entry.wParam, entry.lParam);
+    return typing;
+}
+
+/// SDL loads D-Bus and OpenGL for itself and unloads them at the end; what they keep for good would then be
+/// reported as leaks of no known library, which the suppressions of system libraries cannot name.
+void KeepSystemLibrariesLoaded()
+{
+    for (const char* library : {"libdbus-1.so.3", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+
+/// Collects the input events the session hands to its listeners (as DirectInput reads them).
+class EventLog : public Platform::InputListener
+{
+public:
+    void OnInput(const InputEvent& event) override { events.push_back(event); }
+    std::vector<InputEvent> events;
+};
+
+/// A small program around the real window: a class, one window, a message loop.
+class SdlWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartServer(1280, 720); }
+
+    void StartServer(int width, int height)
+    {
+        server = std::make_unique<Testing::XvfbServer>(width, height);
+        if (!server->Running())
+            GTEST_SKIP() << "no X server for the real window: " << server->Error();
+        setenv("DISPLAY", server->Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        KeepSystemLibrariesLoaded();
+        std::string error;
+        auto sdl = Platform::SdlBackend::Create(error);
+        ASSERT_NE(sdl, nullptr) << error;
+        backend = sdl.get();
+        session = &Platform::Session::Start(std::move(sdl));
+        session->Input().AddListener(&log);
+        client = std::make_unique<Testing::X11Client>(server->Display());
+        ASSERT_TRUE(client->Connected());
+        recording = &received;
+    }
+
+    void TearDown() override
+    {
+        EndRealSession();
+        // The real window goes before its server.
+        Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>());
+        client.reset();
+        server.reset();
+    }
+
+    /// Stops recording from the real window's session (before a test starts another one).
+    void EndRealSession()
+    {
+        recording = nullptr;
+        if (session != nullptr)
+            session->Input().RemoveListener(&log);
+        session = nullptr;
+        backend = nullptr;
+    }
+
+    HWND CreateMain(DWORD style, int x, int y, int width, int height)
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &Record;
+        windowClass.lpszClassName = "Real window test";
+        RegisterClassA(&windowClass);
+        const HWND window = CreateWindowExA(WS_EX_APPWINDOW, "Real window test", "Real window", style, x, y,
+                                            width, height, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(window, nullptr);
+        SetForegroundWindow(window);
+        SetFocus(window);
+        EXPECT_EQ(backend->Mirrored(), window);
+        return window;
+    }
+
+    /// Runs the message loop (presenting a frame each round) until `done` holds; false after the patience.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            MSG message{};
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+            if (done())
+                return true;
+            Present();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    /// Runs the loop for a little while so the X server and the window settle.
+    void Settle()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        RunUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+
+    void Present()
+    {
+        if (!frame.empty())
+            session->PresentFrame(Platform::FrameView{frame.data(), frameWidth, frameHeight, frameWidth * 4,
+                                                      Platform::PixelFormat::X8R8G8B8});
+    }
+
+    /// Runs xdotool against the test's display; the window gets the keyboard focus first.
+    void Xdotool(const std::string& arguments)
+    {
+        const std::string focus = "xdotool windowfocus --sync " + std::to_string(backend->NativeWindow());
+        ASSERT_EQ(std::system(focus.c_str()), 0);
+        // xdotool reads its text in the locale it runs in.
+        ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 xdotool " + arguments).c_str()), 0) << arguments;
+    }
+
+    std::size_t Count(UINT message) const
+    {
+        std::size_t count = 0;
+        for (const ReceivedMessage& entry : received)
+            count += entry.message == message ? 1 : 0;
+        return count;
+    }
+
+    std::unique_ptr<Testing::XvfbServer> server;
+    std::unique_ptr<Testing::X11Client> client;
+    Platform::SdlBackend* backend = nullptr;
+    Platform::Session* session = nullptr;
+    std::vector<ReceivedMessage> received;
+    EventLog log;
+    std::vector<std::uint8_t> frame;
+    std::uint32_t frameWidth = 0;
+    std::uint32_t frameHeight = 0;
+};
+
+enum class CloseBy
+{
+    WindowManager,
+    AltF4,
+    DestroyingTheXWindow,
+};
+
+class SdlWindowClose : public SdlWindowTest, public ::testing::WithParamInterface<CloseBy>
+{
+};
+
+TEST_P(SdlWindowClose, ReachesTheProcedureAsWmCloseAndTheWindowEndsCleanly)
+{
+    const HWND window = CreateMain(kFramed, 100, 100, 646, 505);
+    Settle();
+    const unsigned long native = backend->NativeWindow();
+    ASSERT_NE(native, 0u);
+    switch (GetParam())
+    {
+    case CloseBy::WindowManager:
+        client->RequestClose(native);
+        break;
+    case CloseBy::AltF4:
+        Xdotool("key alt+F4");
+        break;
+    case CloseBy::DestroyingTheXWindow:
+        client->Destroy(native);
+        break;
+    }
+    ASSERT_TRUE(RunUntil([&] { return !IsWindow(window); })) << "the window was not closed";
+    EXPECT_EQ(Count(WM_CLOSE), 1u);
+    EXPECT_EQ(Count(WM_DESTROY), 1u);
+    if (GetParam() == CloseBy::AltF4)
+    {
+        EXPECT_EQ(Count(WM_SYSKEYDOWN), 2u);
+        ASSERT_EQ(Count(WM_SYSCOMMAND), 1u);
+    }
+    EXPECT_EQ(backend->Mirrored(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SdlWindowClose,
+                         ::testing::Values(CloseBy::WindowManager, CloseBy::AltF4, CloseBy::DestroyingTheXWindow));
+
+TEST_F(SdlWindowTest, KeysAndTypedTextArriveAsTheHeadlessScriptDeliversThem)
+{
+    ASSERT_TRUE(client->AddKeySymbol("eacute"));
+    ASSERT_TRUE(client->AddKeySymbol("Cyrillic_zhe"));
+    CreateMain(kFramed, 100, 100, 646, 505);
+    Settle();
+    received.clear();
+    Xdotool("key a BackSpace Return");
+    {
+        const TestSupport::ScopedLocale western("english");
+        Xdotool("type \xC3\xA9");
+        ASSERT_TRUE(RunUntil([&] { return Count(WM_CHAR) >= 4; })) << ::testing::PrintToString(Typing(received));
+    }
+    {
+        const TestSupport::ScopedLocale cyrillic("russian");
+        Xdotool("type \xD0\xB6");
+        ASSERT_TRUE(RunUntil([&] { return Count(WM_CHAR) >= 5; }));
+        Settle();
+    }
+    const auto real = Typing(received);
+    EndRealSession();
+
+    Testing::HeadlessSession headless;
+    const HWND window = headless.CreateWindow(kFramed, 0, 100, 100, 646, 505);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    headless.received.clear();
+    for (const InputEvent& event :
+         {InputEvent::Key(true, 'A', 0x1E, 'a'), InputEvent::Key(false, 'A', 0x1E),
+          InputEvent::Key(true, VK_BACK, 0x0E, 0x08), InputEvent::Key(false, VK_BACK, 0x0E),
+          InputEvent::Key(true, VK_RETURN, 0x1C, 0x0D), InputEvent::Key(false, VK_RETURN, 0x1C),
+          InputEvent::Typed(0xE9), InputEvent::Typed(0xE6)})
+        headless.Backend().Schedule(0, event);
+    headless.RunMessages();
+    EXPECT_EQ(real, Typing(headless.received));
+}
+
+TEST_F(SdlWindowTest, ClicksMoveTheCursorAndPressTheButtonsAsScriptedOnes)
+{
+    CreateMain(kFramed, 100, 100, 646, 505);
+    Settle();
+    RECT client{};
+    GetClientRect(backend->Mirrored(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(backend->Mirrored(), &origin);
+    log.events.clear();
+    Xdotool("mousemove " + std::to_string(origin.x + 40) + " " + std::to_string(origin.y + 30) + " click 1");
+    ASSERT_TRUE(RunUntil([&] { return !log.events.empty() && log.events.back().kind == InputEvent::Kind::MouseButtonUp; }));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, origin.x + 40);
+    EXPECT_EQ(cursor.y, origin.y + 30);
+    std::vector<InputEvent::Kind> kinds;
+    for (const InputEvent& event : log.events)
+        if (event.kind != InputEvent::Kind::FocusGained && event.kind != InputEvent::Kind::FocusLost)
+            kinds.push_back(event.kind);
+    EXPECT_EQ(kinds, (std::vector<InputEvent::Kind>{InputEvent::Kind::MouseMove, InputEvent::Kind::MouseButtonDown,
+                                                     InputEvent::Kind::MouseButtonUp}));
+    EXPECT_EQ(log.events.back().button, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+
+    // The engine hides the system cursor to draw its own.
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(SdlWindowTest, FullScreenStretchesAFourThreeModeOverTheWholeSixteenNineDisplay)
+{
+    // Quadrants: red, green / blue, white.
+    frameWidth = 640;
+    frameHeight = 480;
+    frame.resize(std::size_t{frameWidth} * frameHeight * 4);
+    for (std::uint32_t y = 0; y < frameHeight; ++y)
+        for (std::uint32_t x = 0; x < frameWidth; ++x)
+        {
+            const std::uint32_t colour = y < 240 ? (x < 320 ? 0xFF0000u : 0x00FF00u) : (x < 320 ? 0x0000FFu : 0xFFFFFFu);
+            std::memcpy(&frame[(std::size_t{y} * frameWidth + x) * 4], &colour, 4);
+        }
+    CreateMain(WS_POPUP | WS_VISIBLE, 0, 0, 640, 480);
+    DEVMODEA mode{};
+    mode.dmSize = sizeof(mode);
+    mode.dmPelsWidth = 640;
+    mode.dmPelsHeight = 480;
+    mode.dmBitsPerPel = 32;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+    ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    Settle();
+    EXPECT_TRUE(backend->FullScreen());
+
+    struct Probe
+    {
+        int x;
+        int y;
+        std::uint32_t colour;
+    };
+    const Probe probes[] = {{2, 2, 0xFF0000},     {637, 357, 0xFF0000},  {642, 2, 0x00FF00}, {1277, 2, 0x00FF00},
+                            {2, 717, 0x0000FF},   {2, 362, 0x0000FF},    {1277, 717, 0xFFFFFF}};
+    const TestSupport::RgbImage screen = client->Screen();
+    ASSERT_EQ(screen.width, 1280);
+    bool filled = true;
+    for (const Probe& probe : probes)
+    {
+        EXPECT_EQ(screen.At(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+        filled = filled && screen.At(probe.x, probe.y) == probe.colour;
+    }
+    if (!filled)
+        TestSupport::WritePng(std::string(NEROVANE_BINARY_DIR) + "/full-screen-failure.png", screen);
+
+    // The pointer maps back through the same scale.
+    log.events.clear();
+    Xdotool("mousemove 960 540");
+    ASSERT_TRUE(RunUntil([&] {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor.x == 480 && cursor.y == 360;
+    }));
+}
+
+TEST_F(SdlWindowTest, ADisplayThatGoesAwayClosesTheWindowWithoutACrash)
+{
+    const HWND window = CreateMain(kFramed, 100, 100, 646, 505);
+    Settle();
+    // The test's own connection would end the process when the server goes.
+    client.reset();
+    server->Stop();
+    ASSERT_TRUE(RunUntil([&] { return !IsWindow(window); }));
+    EXPECT_EQ(Count(WM_CLOSE), 1u);
+}
+
+TEST(SdlBackendSelection, NoDisplayFallsBackToHeadlessWithAClearNote)
+{
+    setenv("DISPLAY", ":none", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    EXPECT_EQ(Platform::SdlBackend::Create(error), nullptr);
+    EXPECT_NE(error.find("cannot open the display"), std::string::npos) << error;
+    std::string note;
+    const auto chosen = Platform::CreateBackend("sdl", note);
+    EXPECT_EQ(chosen->Name(), "headless");
+    EXPECT_NE(note.find("running headless"), std::string::npos) << note;
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// nerovane-host on a real (virtual) display: it opens its window, runs frames
+// and exits 0 however the window is closed.
+#include "support/TempFolder.h"
+#include "support/X11Client.h"
+#include "support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+enum class CloseBy
+{
+    WindowManager,
+    AltF4,
+    DestroyingTheXWindow,
+};
+
+/// The host, started in the background on the test's display.
+class HostProcess
+{
+public:
+    HostProcess(const std::string& display, const TestSupport::TempFolder& folder) : log(folder.Path() / "host.txt")
+    {
+        const std::string command = "exec env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
+                                    // Without OpenGL: the driver it unloads at the end leaves leaks of no
+                                    // library the suppressions could name.
+                                    " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" +
+                                    " XDG_DATA_HOME='" + folder.Path().string() + "' '" +
+                                    NEROVANE_ENGINE_PROGRAM + "' > '" + log.string() + "' 2>&1";
+        process = fork();
+        if (process == 0)
+        {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    ~HostProcess()
+    {
+        if (process > 0)
+        {
+            kill(process, SIGKILL);
+            waitpid(process, nullptr, 0);
+        }
+    }
+
+    /// The exit status, or -1 when the host did not end in time (it is killed then) or did not exit normally.
+    int Wait()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (waitpid(process, &status, WNOHANG) == process)
+            {
+                process = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    std::string Output() const
+    {
+        std::ifstream file(log);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::filesystem::path log;
+    pid_t process = -1;
+};
+
+/// The id of the host's visible window, once it shows; 0 when it never does.
+unsigned long FindHostWindow(const std::string& display)
+{
+    const std::string command = "DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --name " +
+                                "'Nerovane Host' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return 0;
+    unsigned long window = 0;
+    if (std::fscanf(pipe, "%lu", &window) != 1)
+        window = 0;
+    pclose(pipe);
+    return window;
+}
+
+class HostWindow : public ::testing::TestWithParam<CloseBy>
+{
+};
+
+TEST_P(HostWindow, ClosingTheWindowEndsTheHostWithStatusZero)
+{
+    const Testing::XvfbServer server(1280, 720);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    const TestSupport::TempFolder folder;
+    HostProcess host(server.Display(), folder);
+    const unsigned long window = FindHostWindow(server.Display());
+    ASSERT_NE(window, 0u) << host.Output();
+    Testing::X11Client client(server.Display());
+    ASSERT_TRUE(client.Connected());
+    switch (GetParam())
+    {
+    case CloseBy::WindowManager:
+        client.RequestClose(window);
+        break;
+    case CloseBy::AltF4:
+    {
+        const std::string keys = "DISPLAY=" + server.Display() + " xdotool windowfocus --sync " +
+                                 std::to_string(window) + " key alt+F4";
+        ASSERT_EQ(std::system(keys.c_str()), 0);
+        break;
+    }
+    case CloseBy::DestroyingTheXWindow:
+        client.Destroy(window);
+        break;
+    }
+    EXPECT_EQ(host.Wait(), 0) << host.Output();
+    EXPECT_NE(host.Output().find("stopped by \"exit\""), std::string::npos) << host.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HostWindow,
+                         ::testing::Values(CloseBy::WindowManager, CloseBy::AltF4, CloseBy::DestroyingTheXWindow));
+
+} // namespace
