@@ -1,5 +1,5 @@
 // The host's sample scene driven by a script, headless: the run ends by
-// itself, its frames match reference pictures, and every GUI sound starts at
+// itself when "exit" is typed into the console, its frames match reference pictures, and every GUI sound starts at
 // the first sample of the frame whose input caused it, over the music.
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
@@ -69,13 +69,15 @@ TEST_F(SampleScene, ScriptedRunEndsByItselfWithItsPicturesAndSounds)
     const auto [status, output] =
         RunHost(temp.Path() / "share", "--input '" + kScript + "' --frames 400 --audio-out '" + Path("run.wav") +
                                            "' --screenshot 12:'" + Path("12.png") + "' --screenshot 99:'" +
-                                           Path("99.png") + "'");
+                                           Path("99.png") + "' --screenshot 119:'" + Path("119.png") + "'");
     ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("stopped by \"exit\" after 100 frames"), std::string::npos) << output;
+    EXPECT_NE(output.find("stopped by \"exit\" after 121 frames"), std::string::npos) << output;
     // Frame 12: the button under the pointer after its click. Frame 99: the check box cleared, the typed
     // word in the edit box and the text, the slider's thumb at the right, the pointer over it.
     EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_12", Shrunk(Path("12.png"))));
     EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_99", Shrunk(Path("99.png"))));
+    // Frame 119: the console down over the scene, the log in it, "exit" typed.
+    EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_119", Shrunk(Path("119.png"))));
 
     // The same scene without input: the music alone.
     const auto [quietStatus, quietOutput] =

@@ -77,6 +77,7 @@ SampleScene::SampleScene()
       trackMaterial("ui\\panel.png", "32bit"),
       cursorMaterial("ui\\cursor.png", "32bit"),
       fontMaterial("ui\\fonts\\sans_16.bmp", "ui\\fonts\\sans_16_a.bmp"),
+      consoleFontMaterial("ui\\fonts\\console.bmp", "ui\\fonts\\console_a.bmp"),
       glowMaterial("textures\\glow.dds", "32bit"),
       // The floor's picture cycles through the check box's four cells, two a second: the material animation.
       floorMaterial("", Nerovane::ShaderAnimationAtlas, 4, 1, 4, 2.0f, "ui\\checkbox.png", false)
@@ -162,6 +163,7 @@ void SampleScene::MakeGui()
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     gui.SetSize(kGuiWidth, kGuiHeight);
     gui.GetFontManager().LoadFont(kFontId, &fontMaterial, "ui\\fonts\\sans_16.nvfnt")->size = 20.0f;
+    gui.GetFontManager().LoadFont(kConsoleFontId, &consoleFontMaterial, "ui\\fonts\\console.nvfnt")->size = 16.0f;
     gui.CreateCursor(&cursorMaterial, 32.0f)->visible = true;
 
     panel = gui.CreateWindow(Nerovane::kWindowShown, {20.0f, 320.0f}, {360.0f, 260.0f}, nullptr, &panelMaterial,

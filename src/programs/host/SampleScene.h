@@ -8,6 +8,7 @@
 
 #include "render/ShaderDescriptor.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     /// GUI space of the scene, as the game sets it.
     static constexpr float kGuiWidth = 800.0f;
     static constexpr float kGuiHeight = 600.0f;
+    /// The font the host's console writes with.
+    static constexpr std::int32_t kConsoleFontId = 2;
 
     /// Needs a running Engine; loads everything from the data folder.
     SampleScene();
@@ -71,6 +74,7 @@ private:
     const Nerovane::ShaderDescriptor trackMaterial;
     const Nerovane::ShaderDescriptor cursorMaterial;
     const Nerovane::ShaderDescriptor fontMaterial;
+    const Nerovane::ShaderDescriptor consoleFontMaterial;
     const Nerovane::ShaderDescriptor glowMaterial;
     const Nerovane::ShaderDescriptor floorMaterial;
 

@@ -173,7 +173,7 @@ void ApplyWindowMode(Nerovane::Config& config)
                                      static_cast<std::int32_t>(height));
 }
 
-/// The console as a game makes it, in the game's GUI space; the host loads no fonts, so it draws nothing.
+/// The console as a game makes it, in the game's GUI space, written with the sample scene's console font.
 std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
@@ -185,7 +185,7 @@ std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
                                              *Nerovane::TimerManager::Get(),
                                              Nerovane::MessageManager::Get()};
     auto console = std::make_unique<Nerovane::Console>(
-        services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"), engine.GetTitle(), -1, "~",
+        services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"), engine.GetTitle(), Host::SampleScene::kConsoleFontId, "~",
         0.95f, 308.0f, 1000.0f);
     Nerovane::Console::Publish(console.get());
     return console;
@@ -250,13 +250,13 @@ int Run(const Host::HostOptions& options)
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
         WarnWhenTheLogIsNotWritten(parameters);
-        const auto console = MakeConsole(engine);
         if (!options.printFile.empty())
             return PrintFile(options.printFile);
+        Host::SampleScene scene;
+        const auto console = MakeConsole(engine);
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-        Host::SampleScene scene;
         ran = RunFrames(engine, scene, frames, showRun, screenshots);
         exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
         Platform::RenderSoundToNow();
