@@ -59,6 +59,19 @@ void PlayLooping(Nerovane::Model& model)
     model.animation->playing = true;
 }
 
+/// A material file, else the default material: the scene still shows without its data.
+Nerovane::ShaderDescriptor MaterialFile(const std::string& path)
+{
+    try
+    {
+        return Nerovane::ShaderDescriptor(path);
+    }
+    catch (const Nerovane::Error&)
+    {
+        return {};
+    }
+}
+
 Nerovane::Model* Place(const Nerovane::Model& source, std::uint32_t flags, float x, float y, float z)
 {
     Nerovane::Model* model = Nerovane::ModelManager::Get()->CreateModel(source, nullptr, flags);
@@ -70,10 +83,10 @@ Nerovane::Model* Place(const Nerovane::Model& source, std::uint32_t flags, float
 } // namespace
 
 SampleScene::SampleScene()
-    : panelMaterial("materials\\panel.srf"),
-      buttonMaterial("materials\\button_atlas.srf"),
+    : panelMaterial(MaterialFile("materials\\panel.srf")),
+      buttonMaterial(MaterialFile("materials\\button_atlas.srf")),
       checkBoxMaterial("", Nerovane::ShaderAnimationAtlas, 4, 1, 4, 0.0f, "ui\\checkbox.png", true),
-      thumbMaterial("materials\\button_frames.srf"),
+      thumbMaterial(MaterialFile("materials\\button_frames.srf")),
       trackMaterial("ui\\panel.png", "32bit"),
       cursorMaterial("ui\\cursor.png", "32bit"),
       fontMaterial("ui\\fonts\\sans_16.bmp", "ui\\fonts\\sans_16_a.bmp"),
