@@ -1,14 +1,20 @@
 // The engine under the host's sample scene, in process: a control's hover
-// follows the same frame's pointer, GUI sounds start in the refresh pass after
+// follows the same frame's pointer, the console shows each log line once, GUI sounds start in the refresh pass after
 // the draw, the scene plays on silently when sounds cannot be made, and a full
 // screen on a 16:9 desktop shows the bars beside the 4:3 picture.
 #include "SampleScene.h"
 
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
+#include "core/Config.h"
+#include "core/MessageManager.h"
+#include "core/TimerManager.h"
+#include "core/Window.h"
 #include "engine/Engine.h"
+#include "gui/Console.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
+#include "input/Controls.h"
 #include "platform/FailureInjection.h"
 #include "platform/PathTranslation.h"
 #include "support/HeadlessSession.h"
@@ -82,6 +88,47 @@ TEST_F(SampleSceneEngine, HoverFollowsTheSameFramesPointer)
     engine->Update();
     EXPECT_EQ(Button().GetState(), Nerovane::kButtonNormal);
     engine->EndFrame();
+}
+
+/// How many times the console's output holds `line` as a whole line.
+int TimesShown(const Nerovane::Console& console, const std::wstring& line)
+{
+    int times = 0;
+    std::wstring current;
+    for (const Nerovane::OutputSegment& segment : console.GetSegments())
+    {
+        current += segment.text;
+        if (!segment.endsLine)
+            continue;
+        // A line's last segment carries its line break.
+        times += current == line + L"\n" ? 1 : 0;
+        current.clear();
+    }
+    return times;
+}
+
+TEST_F(SampleSceneEngine, ConsoleShowsEachLogLineOnceLoggedOpenOrClosed)
+{
+    Start(kWindowed);
+    const Nerovane::ConsoleServices services{*Nerovane::GUIManager::Get(),     *Nerovane::Config::Get(),
+                                             *Nerovane::Controls::Get(),       Nerovane::Window::Get()->GetKeyEvent(),
+                                             *Nerovane::TimerManager::Get(),   Nerovane::MessageManager::Get()};
+    Nerovane::Console console(services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"),
+                              engine->GetTitle(), Host::SampleScene::kConsoleFontId, "~", 0.95f, 308.0f, 1000.0f);
+    Nerovane::Console::Publish(&console);
+    Nerovane::MessageManager::Get()->LogMessage("logged while closed");
+    Frame(kAway);
+    Frame(kAway);
+    console.Open();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(kAway);
+    Nerovane::MessageManager::Get()->LogMessage("logged while open");
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(kAway);
+    EXPECT_EQ(TimesShown(console, L"logged while closed"), 1);
+    EXPECT_EQ(TimesShown(console, L"logged while open"), 1);
+    EXPECT_EQ(TimesShown(console, L"Sample scene ready"), 1) << "logged before the console existed";
+    scene.reset();
 }
 
 TEST_F(SampleSceneEngine, GuiSoundsStartInTheRefreshPassAfterTheDraw)
