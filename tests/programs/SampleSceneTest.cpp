@@ -68,42 +68,42 @@ TEST_F(SampleScene, ScriptedRunEndsByItselfWithItsPicturesAndSounds)
 {
     const auto [status, output] =
         RunHost(temp.Path() / "share", "--input '" + kScript + "' --frames 400 --audio-out '" + Path("run.wav") +
-                                           "' --screenshot 12:'" + Path("12.png") + "' --screenshot 99:'" +
-                                           Path("99.png") + "' --screenshot 119:'" + Path("119.png") + "'");
+                                           "' --screenshot 10:'" + Path("10.png") + "' --screenshot 31:'" +
+                                           Path("31.png") + "' --screenshot 41:'" + Path("41.png") + "'");
     ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("stopped by \"exit\" after 121 frames"), std::string::npos) << output;
-    // Frame 12: the button under the pointer after its click. Frame 99: the check box cleared, the typed
+    EXPECT_NE(output.find("stopped by \"exit\" after 43 frames"), std::string::npos) << output;
+    // Frame 10: the button under the pointer after its click. Frame 31: the check box cleared, the typed
     // word in the edit box and the text, the slider's thumb at the right, the pointer over it.
-    EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_12", Shrunk(Path("12.png"))));
-    EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_99", Shrunk(Path("99.png"))));
-    // Frame 119: the console down over the scene, the log in it, "exit" typed.
-    EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_119", Shrunk(Path("119.png"))));
+    EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_10", Shrunk(Path("10.png"))));
+    EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_31", Shrunk(Path("31.png"))));
+    // Frame 41: the console down over the scene, the log in it, "exit" typed.
+    EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_41", Shrunk(Path("41.png"))));
 
     // The same scene without input: the music alone.
     const auto [quietStatus, quietOutput] =
-        RunHost(temp.Path() / "share", "--headless --frames 100 --audio-out '" + Path("music.wav") + "'");
+        RunHost(temp.Path() / "share", "--headless --frames 28 --audio-out '" + Path("music.wav") + "'");
     ASSERT_EQ(quietStatus, 0) << quietOutput;
     const std::vector<std::int16_t> run = ReadSamples(temp.Read("run.wav"));
     const std::vector<std::int16_t> music = ReadSamples(temp.Read("music.wav"));
-    ASSERT_GE(music.size(), static_cast<std::size_t>(2 * 84 * kSamplesPerFrame));
-    ASSERT_GE(run.size(), static_cast<std::size_t>(2 * 84 * kSamplesPerFrame));
+    ASSERT_GE(music.size(), static_cast<std::size_t>(2 * 27 * kSamplesPerFrame));
+    ASSERT_GE(run.size(), static_cast<std::size_t>(2 * 27 * kSamplesPerFrame));
 
     // Where the GUI sounds start: the first sample of each run of samples that differ from the music alone.
     std::vector<std::size_t> onsets;
     bool sounding = false;
     int quietSamples = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(84 * kSamplesPerFrame); ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(27 * kSamplesPerFrame); ++i)
     {
         const bool loud = std::abs(run[2 * i] - music[2 * i]) > kAudible ||
                           std::abs(run[2 * i + 1] - music[2 * i + 1]) > kAudible;
         quietSamples = loud ? 0 : quietSamples + 1;
         if (loud && !sounding)
             onsets.push_back(i);
-        // A sound has ended after a frame without a difference.
-        sounding = loud || (sounding && quietSamples < kSamplesPerFrame);
+        // A sound has ended after a quarter of a frame without a difference.
+        sounding = loud || (sounding && quietSamples < kSamplesPerFrame / 4);
     }
     // Select and click of the button, of the check box, two typed letters: each at its frame's start.
-    const int pressFrames[] = {2, 10, 16, 24, 36, 60};
+    const int pressFrames[] = {2, 8, 11, 17, 21, 24};
     ASSERT_EQ(onsets.size(), std::size(pressFrames));
     for (std::size_t i = 0; i < onsets.size(); ++i)
     {

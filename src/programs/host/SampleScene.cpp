@@ -156,7 +156,7 @@ void SampleScene::MakeSounds()
         sounds.AddSound("gui_default_button_click", "sounds\\click.wav", true);
         sounds.AddSound("gui_default_check_box_select", "sounds\\hover.wav", true);
         sounds.AddSound("gui_default_check_box_click", "sounds\\click.wav", true);
-        sounds.AddSound("gui_default_edit_box_print", "sounds\\coin.wav", true);
+        sounds.AddSound("gui_default_edit_box_print", "sounds\\click.wav", true);
         Nerovane::SoundManager* const manager = Nerovane::SoundManager::Get();
         if (manager == nullptr)
             return;
