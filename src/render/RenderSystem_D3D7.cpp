@@ -7,6 +7,7 @@
 #include "platform/win32/User32.h"
 #include "render/RenderLog.h"
 #include "render/RenderWindow.h"
+#include "render/Camera_D3D7.h"
 #include "render/Image.h"
 #include "render/Light_D3D7.h"
 #include "render/Texture2D_D3D7.h"
@@ -515,6 +516,11 @@ void RenderSystem_D3D7::ReadCapabilities(const DeviceInfo_D3D7& info, bool logCa
     textureDevice.maxTextureHeight = maxTextureHeight;
     textureDevice.textureFormats = textureFormats;
     FollowTextureSettings();
+}
+
+std::unique_ptr<Camera> RenderSystem_D3D7::CreateCamera(bool orthographic)
+{
+    return std::make_unique<Camera_D3D7>(*this, orthographic);
 }
 
 std::unique_ptr<Light> RenderSystem_D3D7::CreateLight(std::int32_t index)

@@ -85,7 +85,10 @@ public:
     void RequestModeChange() override;
     void Reset(std::int32_t flags) override;
     void TakeScreenshot(Image& image) override;
+    std::unique_ptr<Camera> CreateCamera(bool orthographic) override;
     std::unique_ptr<Light> CreateLight(std::int32_t index) override;
+    /// The cached projection := `matrix`, sent to the device (errors reported with `context`).
+    void SendProjection(const Matrix4& matrix, const char* context);
     std::unique_ptr<Texture2D> CreateTexture(const std::string& name, std::unique_ptr<Image> colour,
                                              std::unique_ptr<Image> opacity, bool mipMapping, bool deferred) override;
     std::unique_ptr<Texture2D> CreateTexture(const std::string& name, const std::string& colourFile,

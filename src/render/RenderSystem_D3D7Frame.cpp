@@ -301,6 +301,12 @@ void RenderSystem_D3D7::UpdateProjectionMatrix()
     SetTransform(D3DTRANSFORMSTATE_PROJECTION, AsStored(projectionMatrix), "RenderSystem_D3D7::UpdateProjectionMatrix");
 }
 
+void RenderSystem_D3D7::SendProjection(const Matrix4& matrix, const char* context)
+{
+    projectionMatrix = matrix;
+    SetTransform(D3DTRANSFORMSTATE_PROJECTION, AsStored(projectionMatrix), context);
+}
+
 void RenderSystem_D3D7::UpdateViewMatrix()
 {
     D3DMATRIX view = AsStored(viewMatrix);

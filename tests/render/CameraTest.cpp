@@ -111,6 +111,11 @@ TEST(Camera, OrthographicGuiCameraMapsItsAreaToTheDevice)
     EXPECT_TRUE(camera.frustum.SphereInFrustum(Sphere(400, 300, 0, 10)));
     EXPECT_FALSE(camera.frustum.SphereInFrustum(Sphere(900, 300, 0, 10)));
     EXPECT_FLOAT_EQ(camera.deviceProjectionZBiased.At(2, 2), 1.0f / (-500.0f - 501.0f));
+
+    // A change reaches the device matrices at the same update, not one later.
+    camera.orthoWidth = 400;
+    camera.UpdateProjection(800.0f / 600.0f);
+    EXPECT_FLOAT_EQ(camera.deviceProjection.At(0, 0), 2.0f / 400);
 }
 
 TEST(CameraManager, AFreedSlotIsReusedLastInFirstOut)
