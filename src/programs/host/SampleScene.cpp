@@ -92,8 +92,8 @@ SampleScene::SampleScene()
       fontMaterial("ui\\fonts\\sans_16.bmp", "ui\\fonts\\sans_16_a.bmp"),
       consoleFontMaterial("ui\\fonts\\console.bmp", "ui\\fonts\\console_a.bmp"),
       glowMaterial("textures\\glow.dds", "32bit"),
-      // The floor's picture cycles through the check box's four cells, two a second: the material animation.
-      floorMaterial("", Nerovane::ShaderAnimationAtlas, 4, 1, 4, 2.0f, "ui\\checkbox.png", false)
+      // The wall's picture cycles through the check box's four cells, two a second: the material animation.
+      wallMaterial("", Nerovane::ShaderAnimationAtlas, 4, 1, 4, 2.0f, "ui\\checkbox.png", false)
 {
     MakeWorld();
     MakeSounds();
@@ -112,7 +112,7 @@ void SampleScene::MakeWorld()
 
     Nerovane::LightManager& lights = *Nerovane::LightManager::Get();
     lights.ambient = {0.25f, 0.25f, 0.3f, 1.0f};
-    sun = lights.CreateLight();
+    Nerovane::Light* const sun = lights.CreateLight();
     sun->type = Nerovane::Light::Directional;
     sun->direction = {0.4f, -0.6f, 1.0f};
     sun->diffuse = {1.0f, 0.95f, 0.85f, 1.0f};
@@ -127,11 +127,10 @@ void SampleScene::MakeWorld()
     constexpr std::uint32_t kShown = Nerovane::ModelVisible | Nerovane::ModelLit;
     crateTemplate = models.LoadModel("models\\crate.nvmlf", 0, true);
     lampTemplate = models.LoadModel("models\\lamp.nvmlf", 0, true);
-    floorTemplate = models.LoadModel("models\\quad.nvmlf", 0, true);
-    crate = Place(*crateTemplate, kShown, -1.0f, 0.5f, 0.0f);
-    lamp = Place(*lampTemplate, kShown, 1.5f, 0.0f, 0.5f);
-    floor = Place(*floorTemplate, kShown, 0.0f, 1.0f, -2.0f);
-    floor->SetShader(floorMaterial);
+    wallTemplate = models.LoadModel("models\\quad.nvmlf", 0, true);
+    Place(*crateTemplate, kShown, -1.0f, 0.5f, 0.0f);
+    Place(*lampTemplate, kShown, 1.5f, 0.0f, 0.5f);
+    Place(*wallTemplate, kShown, 0.0f, 1.0f, -2.0f)->SetShader(wallMaterial);
 
     Nerovane::ParticleSystemManager& particles = *Nerovane::ParticleSystemManager::Get();
     sparksTemplate = particles.LoadParticleSystem("particles\\sparks.nvpsf", true);

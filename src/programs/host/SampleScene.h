@@ -1,7 +1,7 @@
 /// @file
 /// The host's sample scene: what a game on the engine would make, built only
 /// through the engine's services and factories. A lit, key-framed crate and a
-/// skinned lamp, a floor whose material animates, sparks, a ring of glowing
+/// skinned lamp, a wall whose material animates, sparks, a ring of glowing
 /// sprites, a GUI window with a button, a check box, an edit box, a slider and
 /// text, the drawn cursor, GUI sounds and streamed music.
 #pragma once
@@ -56,14 +56,10 @@ private:
 
     std::unique_ptr<Nerovane::Model> crateTemplate;
     std::unique_ptr<Nerovane::Model> lampTemplate;
-    std::unique_ptr<Nerovane::Model> floorTemplate;
+    std::unique_ptr<Nerovane::Model> wallTemplate;
     std::unique_ptr<Nerovane::ParticleSystem> sparksTemplate;
-    Nerovane::Model* crate = nullptr;
-    Nerovane::Model* lamp = nullptr;
-    Nerovane::Model* floor = nullptr;
     Nerovane::ParticleSystem* sparks = nullptr;
     Nerovane::SpriteGroup* glows = nullptr;
-    Nerovane::Light* sun = nullptr;
     Nerovane::Light* lampLight = nullptr;
     Nerovane::Sound* music = nullptr;
 
@@ -76,7 +72,7 @@ private:
     const Nerovane::ShaderDescriptor fontMaterial;
     const Nerovane::ShaderDescriptor consoleFontMaterial;
     const Nerovane::ShaderDescriptor glowMaterial;
-    const Nerovane::ShaderDescriptor floorMaterial;
+    const Nerovane::ShaderDescriptor wallMaterial;
 
     Nerovane::GUIWindow* panel = nullptr;
     Nerovane::GUIButton* button = nullptr;
