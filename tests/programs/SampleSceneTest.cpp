@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ protected:
 
 TEST_F(SampleScene, ScriptedRunEndsByItselfWithItsPicturesAndSounds)
 {
+    // The same scene without input, the music alone, runs beside the scripted run.
+    auto musicRun = std::async(std::launch::async, [&] {
+        return RunHost(temp.Path() / "quiet", "--headless --frames 28 --audio-out '" + Path("music.wav") + "'");
+    });
     const auto [status, output] =
         RunHost(temp.Path() / "share", "--input '" + kScript + "' --frames 400 --audio-out '" + Path("run.wav") +
                                            "' --screenshot 10:'" + Path("10.png") + "' --screenshot 31:'" +
@@ -79,9 +84,7 @@ TEST_F(SampleScene, ScriptedRunEndsByItselfWithItsPicturesAndSounds)
     // Frame 41: the console down over the scene, the log in it, "exit" typed.
     EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_41", Shrunk(Path("41.png"))));
 
-    // The same scene without input: the music alone.
-    const auto [quietStatus, quietOutput] =
-        RunHost(temp.Path() / "share", "--headless --frames 28 --audio-out '" + Path("music.wav") + "'");
+    const auto [quietStatus, quietOutput] = musicRun.get();
     ASSERT_EQ(quietStatus, 0) << quietOutput;
     const std::vector<std::int16_t> run = ReadSamples(temp.Read("run.wav"));
     const std::vector<std::int16_t> music = ReadSamples(temp.Read("music.wav"));
