@@ -552,11 +552,39 @@ template <bool Bounded>
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels));
 }
 
+/// Texel indices along one axis for i and i + 1 by the level's addressing; false for a wrap of a
+/// size that is not a power of two, which only the scalar addressing does.
+[[gnu::target("avx2")]] inline bool Address8(TextureAddress mode, __m256i i, int size, __m256i& first,
+                                             __m256i& second)
+{
+    const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
+    if (mode == TextureAddress::Clamp)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i top = _mm256_set1_epi32(size - 1);
+        first = _mm256_min_epi32(_mm256_max_epi32(i, zero), top);
+        second = _mm256_min_epi32(_mm256_max_epi32(next, zero), top);
+        return true;
+    }
+    if ((size & (size - 1)) != 0)
+        return false;
+    const __m256i mask = _mm256_set1_epi32(size - 1);
+    first = _mm256_and_si256(i, mask);
+    second = _mm256_and_si256(next, mask);
+    return true;
+}
+
+struct Fetched8;
+
+/// The texels of eight pixels at texel columns u0 and rows v0, addressed lane by lane.
+[[gnu::target("avx2")]] void Gather8(const Quad4& quad, const BilinearLevel& texture, int px, float rowU, float rowV,
+                                     __m256i u0, __m256i v0, Fetched8& f);
+
 /// Eight pixels' texels. Where the eight share their two texel rows and their columns lie within
 /// eight texels of the first (a screen-aligned span magnified or 1:1, the common case), the texels
 /// are read as whole rows and spread with a permute; elsewhere they are gathered per pixel.
 template <bool Bounded>
-[[gnu::target("avx2")]] inline Fetched8 Fetch8(const Quad4& quad, const TriangleSetup& t, const BilinearLevel& texture,
+[[gnu::target("avx2"), gnu::always_inline]] inline Fetched8 Fetch8(const Quad4& quad, const TriangleSetup& t, const BilinearLevel& texture,
                                               int px, float rowU, float rowV)
 {
     Fetched8 f;
@@ -579,12 +607,7 @@ template <bool Bounded>
                           AllSet(_mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(7)), offset));
     if (!windowed)
     {
-        const Quad4::Fetched a = quad.Fetch<Bounded>(px, rowU, rowV);
-        const Quad4::Fetched b = quad.Fetch<Bounded>(px + 4, rowU, rowV);
-        f.t00 = Join(a.t00, b.t00);
-        f.t10 = Join(a.t10, b.t10);
-        f.t01 = Join(a.t01, b.t01);
-        f.t11 = Join(a.t11, b.t11);
+        Gather8(quad, texture, px, rowU, rowV, u0, v0, f);
         return f;
     }
     const std::uint32_t* row0 = texture.texels + std::size_t(row) * std::size_t(texture.width) + base;
@@ -607,6 +630,32 @@ template <bool Bounded>
     f.t01 = _mm256_permutevar8x32_epi32(bottom, offset);
     f.t11 = _mm256_permutevar8x32_epi32(bottomNext, offset);
     return f;
+}
+
+[[gnu::target("avx2")]] void Gather8(const Quad4& quad, const BilinearLevel& texture, int px, float rowU, float rowV,
+                                     __m256i u0, __m256i v0, Fetched8& f)
+{
+    __m256i x0, x1, y0, y1;
+    if (Address8(texture.addressU, u0, texture.width, x0, x1) &&
+        Address8(texture.addressV, v0, texture.height, y0, y1))
+    {
+        const __m256i width = _mm256_set1_epi32(texture.width);
+        const __m256i row0 = _mm256_mullo_epi32(y0, width);
+        const __m256i row1 = _mm256_mullo_epi32(y1, width);
+        const int* texels = reinterpret_cast<const int*>(texture.texels);
+        f.t00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4);
+        f.t10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4);
+        f.t01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4);
+        f.t11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4);
+        return;
+    }
+    // Four lanes at a time with the scalar addressing.
+    const Quad4::Fetched a = quad.Fetch<false>(px, rowU, rowV);
+    const Quad4::Fetched b = quad.Fetch<false>(px + 4, rowU, rowV);
+    f.t00 = Join(a.t00, b.t00);
+    f.t10 = Join(a.t10, b.t10);
+    f.t01 = Join(a.t01, b.t01);
+    f.t11 = Join(a.t11, b.t11);
 }
 
 /// Diffuse colours of eight pixels converted like ToChannel, packed 0xAARRGGBB.
@@ -662,7 +711,7 @@ template <bool Masked>
 }
 
 /// Eight shaded pixels written to the target, as Write4 does four. `Masked`: only the selected
-/// lanes are written (the others are read, never changed).
+/// lanes are read and written.
 template <FastBlend Blend, bool Masked>
 [[gnu::target("avx2"), gnu::always_inline]] inline void Write8(const Pixels16x8& source, std::uint32_t* out,
                                                                __m256i lanes)
@@ -681,21 +730,36 @@ template <FastBlend Blend, bool Masked>
         Store8<Masked>(out, _mm256_and_si256(packed, colourMask), lanes);
         return;
     }
-    const Pixels16x8 d = Widen8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)));
+    const __m256i* destination = reinterpret_cast<const __m256i*>(out);
+    const Pixels16x8 d = Widen8(Masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), lanes)
+                                       : _mm256_loadu_si256(destination));
     const __m256i blended = _mm256_packus_epi16(BlendHalf8(source.low, d.low), BlendHalf8(source.high, d.high));
     Store8<Masked>(out, _mm256_and_si256(blended, colourMask), lanes);
 }
 
-/// Pixels px .. last eight at a time, fetching the next group before the current one is filtered;
-/// a span of at least eight pixels ends with one group overlapping the previous, only its new
-/// pixels written. Returns the first pixel left (px when the span is shorter than eight).
+/// The lanes of a group starting at pixel `start` that lie within from .. last.
+[[gnu::target("avx2")]] inline __m256i Lanes(int start, int from, int last)
+{
+    const __m256i lane = _mm256_add_epi32(_mm256_set1_epi32(start), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), lane),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(last + 1), lane));
+}
+
+/// Pixels px .. last eight at a time, fetching the next group before the current one is filtered.
+/// The pixels after the last whole group are one more group, only those lanes read and written:
+/// it overlaps the previous group where there was one, else it reaches past the span (its
+/// coordinates then beyond the span's, so not known to be bounded). Returns last + 1.
 template <FastBlend Blend, bool Flat, bool Bounded>
 [[gnu::target("avx2")]] int Span8(const Quad4& quad, const TriangleSetup& t, const BilinearLevel& texture,
                                   std::uint32_t* out, int px, int last, const float rowColour[4], float rowU,
                                   float rowV)
 {
     if (px + 7 > last)
-        return px;
+    {
+        const Fetched8 group = Fetch8<false>(quad, t, texture, px, rowU, rowV);
+        Write8<Blend, true>(Filter8<Flat>(quad, t, group, rowColour), out + px, Lanes(px, px, last));
+        return last + 1;
+    }
     Fetched8 next = Fetch8<Bounded>(quad, t, texture, px, rowU, rowV);
     for (; px + 7 <= last; px += 8)
     {
@@ -706,11 +770,9 @@ template <FastBlend Blend, bool Flat, bool Bounded>
     }
     if (px > last)
         return px;
-    // The last group starts at last - 7; its lanes before px were written already.
     const int start = last - 7;
-    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(px - start - 1));
     const Fetched8 tail = Fetch8<Bounded>(quad, t, texture, start, rowU, rowV);
-    Write8<Blend, true>(Filter8<Flat>(quad, t, tail, rowColour), out + start, lanes);
+    Write8<Blend, true>(Filter8<Flat>(quad, t, tail, rowColour), out + start, Lanes(start, px, last));
     return last + 1;
 }
 
