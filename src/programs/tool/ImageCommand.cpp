@@ -88,6 +88,6 @@ int RunImage(const std::vector<std::string>& arguments)
 }
 
 const Tool::ToolCommandRegistration registration{
-    {"image", "  image FILE OUT.png   decode a BMP, TGA, JPEG, PNG or DDS picture and write it as PNG", &RunImage}};
+    {"image", "  image <file> <out.png>                           a BMP, TGA, JPEG, PNG or DDS picture decoded and written as PNG", &RunImage}};
 
 } // namespace
