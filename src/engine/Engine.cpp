@@ -25,7 +25,9 @@
 #include "render/ModelManager.h"
 #include "render/ParticleSystemManager.h"
 #include "render/RenderSystem_D3D7.h"
+#include "render/ShaderManager.h"
 #include "render/SpriteGroupManager.h"
+#include "render/TextureManager.h"
 
 #include <cstdio>
 
@@ -85,13 +87,17 @@ void Engine::CreateServices()
     Window::Publish(window.get());
 
     renderWindow = std::make_unique<MainRenderWindow>(*window);
-    renderSystem = std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer,
-                                                       p.keepRequestedMode);
+    auto renderer =
+        std::make_unique<RenderSystem_D3D7>(config->settings, *renderWindow, p.stencilBuffer, p.keepRequestedMode);
+    TextureFactory& textureDevice = renderer->TextureDevice();
+    renderSystem = std::move(renderer);
     RenderSystem::Publish(renderSystem.get());
     cameraManager = std::make_unique<CameraManager>();
     CameraManager::Publish(cameraManager.get());
     lightManager = std::make_unique<LightManager>();
     LightManager::Publish(lightManager.get());
+    shaderManager = std::make_unique<ShaderManager>(textureDevice);
+    ShaderManager::Publish(shaderManager.get());
     modelManager = std::make_unique<ModelManager>();
     ModelManager::Publish(modelManager.get());
 
@@ -139,6 +145,7 @@ void Engine::DestroyServices()
     particleSystemManager.reset();
     spriteGroupManager.reset();
     modelManager.reset();
+    shaderManager.reset();
     lightManager.reset();
     cameraManager.reset();
     renderSystem.reset();
@@ -175,6 +182,8 @@ void Engine::Refresh()
     spriteGroupManager->Update();
     guiManager->UpdateVisuals();
     lightManager->Update();
+    shaderManager->UpdateUsers();
+    shaderManager->textureCache->Update();
     modelManager->Render();
     if (soundSystem)
         soundSystem->Refresh();

@@ -26,6 +26,7 @@ class MessageManager;
 class ModelManager;
 class ParticleSystemManager;
 class RenderSystem;
+class ShaderManager;
 class SoundManager;
 class SoundSystem;
 class SpriteGroupManager;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<RenderSystem> renderSystem;
     std::unique_ptr<CameraManager> cameraManager;
     std::unique_ptr<LightManager> lightManager;
+    std::unique_ptr<ShaderManager> shaderManager;
     std::unique_ptr<ModelManager> modelManager;
     std::unique_ptr<SpriteGroupManager> spriteGroupManager;
     std::unique_ptr<ParticleSystemManager> particleSystemManager;

@@ -45,6 +45,8 @@ public:
 
     /// ShowCursor's counter says whether the system cursor shows (the engine may draw its own instead).
     virtual void CursorVisibility(bool /*visible*/) {}
+    /// SetCursorPos placed the cursor at `screen`: a backend with a real pointer moves it there too.
+    virtual void WarpCursor(POINT /*screen*/) {}
 
     virtual FrameSink& Frames() = 0;
     /// Shows a message box and returns the button pressed (IDOK for MB_OK).

@@ -32,6 +32,9 @@ struct InputEvent
         /// The window closed from outside (window manager, X window destroyed).
         Close,
         CaptionDoubleClick,
+        /// The window manager moved or resized the main window: its client area is now at (x, y) on the
+        /// screen and (dx, dy) pixels large.
+        ClientPlaced,
     };
 
     Kind kind = Kind::KeyDown;
@@ -70,6 +73,10 @@ struct InputEvent
         return InputEvent{Kind::MouseWheel, 0, 0, 0, 0, 0, 0, 0, 0, delta};
     }
     static InputEvent Simple(Kind kind) { return InputEvent{kind}; }
+    static InputEvent Placed(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+    {
+        return InputEvent{Kind::ClientPlaced, 0, 0, 0, 0, x, y, width, height};
+    }
 };
 
 /// Receives every input event after the key table and the cursor have taken it.

@@ -32,6 +32,22 @@ std::uint8_t MessageKey(std::uint8_t virtualKey)
     }
 }
 
+// The window manager placed the main window's client area: the frame around it follows.
+void PlaceMainClient(WindowModel& windows, const InputEvent& event)
+{
+    const HWND main = windows.MainWindow();
+    RECT outer{};
+    RECT inner{};
+    POINT origin{0, 0};
+    if (main == nullptr || windows.IsMinimized(main) || !windows.WindowRect(main, outer) ||
+        !windows.ClientRect(main, inner) || !windows.ClientToScreen(main, origin))
+        return;
+    const LONG frameWidth = (outer.right - outer.left) - inner.right;
+    const LONG frameHeight = (outer.bottom - outer.top) - inner.bottom;
+    windows.SetPosition(main, nullptr, event.x - (origin.x - outer.left), event.y - (origin.y - outer.top),
+                        event.dx + frameWidth, event.dy + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::unique_ptr<Session>& Current()
 {
     static std::unique_ptr<Session> session;
@@ -118,6 +134,9 @@ void Session::Deliver(const InputEvent& delivered)
         break;
     case Kind::CaptionDoubleClick:
         windows.PostToMainWindow(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+        break;
+    case Kind::ClientPlaced:
+        PlaceMainClient(windows, event);
         break;
     }
     input.Notify(event);

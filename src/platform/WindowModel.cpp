@@ -814,6 +814,7 @@ void WindowModel::Notify(HWND window)
     view.minimized = (target->style & WS_MINIMIZE) != 0;
     view.maximized = (target->style & WS_MAXIMIZE) != 0;
     view.topmost = (target->exStyle & WS_EX_TOPMOST) != 0;
+    view.resizable = (target->style & WS_THICKFRAME) != 0;
     listener->WindowChanged(view);
 }
 

@@ -31,6 +31,8 @@ struct WindowView
     bool minimized = false;
     bool maximized = false;
     bool topmost = false;
+    /// The frame lets the user resize the window (WS_THICKFRAME).
+    bool resizable = false;
 };
 
 /// The model's links to the rest of the session.

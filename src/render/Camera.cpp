@@ -181,7 +181,13 @@ void Camera::Send(const Matrix4& deviceMatrix) const
         return;
     renderer->projectionMatrix = deviceMatrix;
     renderer->UpdateProjectionMatrix();
-    if (!renderer->force && MatrixNearlyEqual(renderer->viewMatrix, view))
+    SendView();
+}
+
+void Camera::SendView() const
+{
+    RenderSystem* renderer = RenderSystem::Get();
+    if (renderer == nullptr || (!renderer->force && MatrixNearlyEqual(renderer->viewMatrix, view)))
         return;
     renderer->viewMatrix = view;
     renderer->UpdateViewMatrix();

@@ -63,6 +63,10 @@ public:
     Matrix4 deviceProjection = Matrix4::Identity();
     Matrix4 deviceProjectionZBiased = Matrix4::Identity();
 
+protected:
+    /// The view, when forced or when it differs from the renderer's cached one.
+    void SendView() const;
+
 private:
     void UpdateBounds();
     void UpdateEngineMatrices();

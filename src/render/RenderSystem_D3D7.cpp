@@ -7,7 +7,9 @@
 #include "platform/win32/User32.h"
 #include "render/RenderLog.h"
 #include "render/RenderWindow.h"
+#include "render/Camera_D3D7.h"
 #include "render/Image.h"
+#include "render/Light_D3D7.h"
 #include "render/Texture2D_D3D7.h"
 
 #include <algorithm>
@@ -513,6 +515,21 @@ void RenderSystem_D3D7::ReadCapabilities(const DeviceInfo_D3D7& info, bool logCa
     textureDevice.maxTextureWidth = maxTextureWidth;
     textureDevice.maxTextureHeight = maxTextureHeight;
     textureDevice.textureFormats = textureFormats;
+    FollowTextureSettings();
+}
+
+std::unique_ptr<Camera> RenderSystem_D3D7::CreateCamera(bool orthographic)
+{
+    return std::make_unique<Camera_D3D7>(*this, orthographic);
+}
+
+std::unique_ptr<Light> RenderSystem_D3D7::CreateLight(std::int32_t index)
+{
+    return std::make_unique<Light_D3D7>(*this, index);
+}
+
+void RenderSystem_D3D7::FollowTextureSettings()
+{
     textureDevice.textureSettings = {settings.useMipMapping, settings.showMipMaps};
 }
 
@@ -535,6 +552,7 @@ std::unique_ptr<Texture2D> RenderSystem_D3D7::Textures::CreateTexture(const std:
                                                                       std::unique_ptr<Image> opacity,
                                                                       bool mipMapping, bool deferred)
 {
+    renderer.FollowTextureSettings();
     return std::make_unique<Texture2D_D3D7>(renderer, name, std::move(colour), std::move(opacity), mipMapping,
                                             deferred);
 }
@@ -544,6 +562,7 @@ std::unique_ptr<Texture2D> RenderSystem_D3D7::Textures::CreateTexture(const std:
                                                                       const std::string& opacityFile,
                                                                       bool mipMapping, bool deferred)
 {
+    renderer.FollowTextureSettings();
     return std::make_unique<Texture2D_D3D7>(renderer, name, colourFile, opacityFile, mipMapping, deferred);
 }
 

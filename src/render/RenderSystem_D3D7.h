@@ -85,6 +85,10 @@ public:
     void RequestModeChange() override;
     void Reset(std::int32_t flags) override;
     void TakeScreenshot(Image& image) override;
+    std::unique_ptr<Camera> CreateCamera(bool orthographic) override;
+    std::unique_ptr<Light> CreateLight(std::int32_t index) override;
+    /// The cached projection := `matrix`, sent to the device (errors reported with `context`).
+    void SendProjection(const Matrix4& matrix, const char* context);
     std::unique_ptr<Texture2D> CreateTexture(const std::string& name, std::unique_ptr<Image> colour,
                                              std::unique_ptr<Image> opacity, bool mipMapping, bool deferred) override;
     std::unique_ptr<Texture2D> CreateTexture(const std::string& name, const std::string& colourFile,
@@ -145,6 +149,8 @@ private:
     void CreateScreenSurfaces(const ModeInfo_D3D7& mode, bool fullScreen);
     void CreateDepthBuffer(const DeviceInfo_D3D7& device);
     void ReadCapabilities(const DeviceInfo_D3D7& device, bool logCapabilities);
+    /// Copies the bound "r_use_mip_mapping" and "r_show_mip_maps" values to the texture device.
+    void FollowTextureSettings();
     void ReleaseDevice();
     void RestoreSurfaces(const char* context);
     void SetRenderState(D3DRENDERSTATETYPE state, DWORD value, const char* context);

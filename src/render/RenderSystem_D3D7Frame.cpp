@@ -146,6 +146,8 @@ void RenderSystem_D3D7::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX
 void RenderSystem_D3D7::Refresh()
 {
     RenderSystem::Refresh();
+    // Textures made or rebuilt from now on follow the console's mip-map settings.
+    FollowTextureSettings();
     if (directDraw == nullptr)
         return;
     const HRESULT cooperation = directDraw->TestCooperativeLevel();
@@ -297,6 +299,12 @@ void RenderSystem_D3D7::SetMaterial(const ColourRGBA& ambient, const ColourRGBA&
 void RenderSystem_D3D7::UpdateProjectionMatrix()
 {
     SetTransform(D3DTRANSFORMSTATE_PROJECTION, AsStored(projectionMatrix), "RenderSystem_D3D7::UpdateProjectionMatrix");
+}
+
+void RenderSystem_D3D7::SendProjection(const Matrix4& matrix, const char* context)
+{
+    projectionMatrix = matrix;
+    SetTransform(D3DTRANSFORMSTATE_PROJECTION, AsStored(projectionMatrix), context);
 }
 
 void RenderSystem_D3D7::UpdateViewMatrix()

@@ -44,7 +44,10 @@ ShaderUser::ShaderUser(const ShaderDescriptor& descriptor, Shader* sharedShader)
     for (std::uint32_t i = 0; i < stageCount; ++i)
     {
         const ShaderStage& stage = stages[i];
-        auto animation = std::make_unique<AnimationControl>(std::max(stage.frameCount, 1u), 0);
+        // Cyclic, so a looping stage shows its last frame for as long as the others before it wraps to the
+        // first (in the normal mode the wrap comes as the last frame is reached, and it is never seen).
+        auto animation =
+            std::make_unique<AnimationControl>(std::max(stage.frameCount, 1u), AnimationControl::ModeCyclic);
         animation->repeat = true;
         animation->speed = stage.speed;
         if ((stage.flags & ShaderStageRandomStart) != 0)

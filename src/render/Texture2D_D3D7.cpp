@@ -180,6 +180,20 @@ Texture2D_D3D7::Texture2D_D3D7(RenderSystem_D3D7& renderer_, const std::string& 
 void Texture2D_D3D7::Register()
 {
     renderer.textures.push_back(this);
+    try
+    {
+        Prepare();
+    }
+    catch (...)
+    {
+        // No destructor runs for a constructor that throws: the list must not keep a dead texture.
+        renderer.textures.pop_back();
+        throw;
+    }
+}
+
+void Texture2D_D3D7::Prepare()
+{
     if (!deferred)
     {
         CreateSurface();

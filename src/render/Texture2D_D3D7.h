@@ -31,7 +31,10 @@ public:
     IDirectDrawSurface7* surface = nullptr;
 
 private:
+    /// Joins the live list, then builds the surface (or reads the pictures' size when deferred); leaves
+    /// the list again when that throws.
     void Register();
+    void Prepare();
     void Unbind();
 
     RenderSystem_D3D7& renderer;

@@ -217,6 +217,27 @@ TEST_F(WindowModelTest, CaptionDoubleClickMaximisesOnlyThroughTheDefaultProcedur
     EXPECT_EQ(ClientOf(window).right, 1280);
 }
 
+TEST_F(WindowModelTest, AWindowManagersPlacementMovesTheFrameWithTheClientArea)
+{
+    const HWND window = CreateMain();
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    Script(0, InputEvent::Placed(origin.x + 50, origin.y + 20, 800, 600));
+    session.RunMessages();
+    ASSERT_EQ(session.Only(WM_MOVE).size(), 1u);
+    EXPECT_EQ(session.Only(WM_MOVE)[0].lParam, ((origin.y + 20) << 16) | (origin.x + 50));
+    ASSERT_EQ(session.Only(WM_SIZE).size(), 1u);
+    EXPECT_EQ(session.Only(WM_SIZE)[0].wParam, SIZE_RESTORED);
+    EXPECT_EQ(session.Only(WM_SIZE)[0].lParam, (600 << 16) | 800);
+    RECT moved{};
+    GetWindowRect(window, &moved);
+    EXPECT_EQ(moved.left, frame.left + 50);
+    EXPECT_EQ(moved.top, frame.top + 20);
+    EXPECT_EQ(moved.right - moved.left, 800 + (frame.right - frame.left) - 640);
+}
+
 TEST_F(WindowModelTest, TranslatedCharacterComesRightAfterItsKeyDown)
 {
     const HWND window = CreateMain();

@@ -79,6 +79,8 @@ TEST(EngineProgram, FirstRunCreatesTheLogFolderAndLogsStartUpAndShutDown)
         "......Setting the buffered mode...<BR>"
         "<BR>Initialization of DirectSound Subsystem:<BR>...Creating a device...<BR>...Set cooperative level...<BR>"
         "...Create primary buffer...<BR>...Set primary buffer format...<BR><BR>"
+        // Beside a build without content the console's picture is missing: the texture's logged error.
+        "(<FONT color=\"#FF0000\"><BR>Error: Failed to open \"[^\"]*console\\.jpg\" file!<BR><BR></FONT>)?"
         "DirectSound system destroying:<BR>...Releasing primary buffer...<BR>...Releasing device...<BR>"
         "<BR>DirectInput devices destroying:<BR>...Keyboard...<BR>...Mouse...<BR>...DirectInput object...<BR>"
         "<BR>Direct3D Subsystem destroying:<BR>...Releasing device...<BR>...Releasing surfaces...<BR>"

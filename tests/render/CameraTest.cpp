@@ -63,6 +63,39 @@ TEST(Frustum, SphereTestRejectsTinyBoxesAndSpheresOnTheBoundary)
     EXPECT_TRUE(frustum.SphereInFrustum(flat(-0.75f)));
 }
 
+TEST(Frustum, EachPlaneRejectsASphereBeyondItsRadius)
+{
+    // An orthographic box volume: x 0..10, y 0..8, z -1 (near) to -100 (far). Boxes of half size 1 have
+    // the radius sqrt(3), about 1.732.
+    Camera camera(true);
+    camera.orthoWidth = 10.0f;
+    camera.orthoHeight = 8.0f;
+    camera.nearPlane = 1.0f;
+    camera.farPlane = 100.0f;
+    camera.UpdateProjection(1.0f);
+    const struct
+    {
+        const char* plane;
+        Vector3 boundary;
+        Vector3 outward;
+    } cases[] = {
+        {"right", {10, 4, -50}, {1, 0, 0}},  {"left", {0, 4, -50}, {-1, 0, 0}},
+        {"bottom", {5, 0, -50}, {0, -1, 0}}, {"top", {5, 8, -50}, {0, 1, 0}},
+        {"far", {5, 4, -100}, {0, 0, -1}},   {"near", {5, 4, -1}, {0, 0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.plane);
+        const auto at = [&](float beyond) {
+            return Sphere(c.boundary.x + c.outward.x * beyond, c.boundary.y + c.outward.y * beyond,
+                          c.boundary.z + c.outward.z * beyond, 1.0f);
+        };
+        EXPECT_TRUE(camera.frustum.SphereInFrustum(at(-0.5f))) << "inside";
+        EXPECT_TRUE(camera.frustum.SphereInFrustum(at(1.6f))) << "centre outside, sphere still reaching in";
+        EXPECT_FALSE(camera.frustum.SphereInFrustum(at(1.9f))) << "wholly outside";
+    }
+}
+
 TEST(Camera, OrthographicGuiCameraMapsItsAreaToTheDevice)
 {
     Camera camera(true);
@@ -78,6 +111,11 @@ TEST(Camera, OrthographicGuiCameraMapsItsAreaToTheDevice)
     EXPECT_TRUE(camera.frustum.SphereInFrustum(Sphere(400, 300, 0, 10)));
     EXPECT_FALSE(camera.frustum.SphereInFrustum(Sphere(900, 300, 0, 10)));
     EXPECT_FLOAT_EQ(camera.deviceProjectionZBiased.At(2, 2), 1.0f / (-500.0f - 501.0f));
+
+    // A change reaches the device matrices at the same update, not one later.
+    camera.orthoWidth = 400;
+    camera.UpdateProjection(800.0f / 600.0f);
+    EXPECT_FLOAT_EQ(camera.deviceProjection.At(0, 0), 2.0f / 400);
 }
 
 TEST(CameraManager, AFreedSlotIsReusedLastInFirstOut)

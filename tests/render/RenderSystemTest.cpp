@@ -431,6 +431,52 @@ TEST_F(RenderSystemD3D7, TexturesDroppedAtAResetRebuildAtTheirNextBind)
     EXPECT_TRUE(renderer.textures.empty());
 }
 
+TEST_F(RenderSystemD3D7, TheTextureFormatSearchSkipsWhatItCannotUse)
+{
+    // Devices without ARGB8888 in their set: the search takes the first usable 32-bit format, then 16-bit,
+    // passing over luminance, bump-map, FourCC and ARGB4444 formats, with alpha exactly for 32-bit pictures
+    // (the rasterizer samples no other 32-bit format, so the searches here end at 16 bits).
+    const struct
+    {
+        const char* name;
+        std::vector<DDPIXELFORMAT> formats;
+        std::uint32_t pictureBits;
+        DWORD chosenBits;
+        DWORD chosenRedMask;
+    } cases[] = {
+        {"24-bit: the first 16-bit format without alpha",
+         {GraphicsMachine::Luminance8(), GraphicsMachine::BumpDuDv88(), GraphicsMachine::FourCC(FOURCC_DXT1),
+          GraphicsMachine::Argb4444(), GraphicsMachine::Rgb565()},
+         24, 16, 0xF800},
+        {"32-bit: ARGB4444 is never searched", {GraphicsMachine::Argb4444(), GraphicsMachine::Rgb565()}, 32, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GraphicsMachine machine = GraphicsMachine::Default();
+        for (Platform::GraphicsDevice& device : machine.adapters[0].devices)
+            device.textureFormats = c.formats;
+        GraphicsMachine::Configure(machine);
+        RenderSystem_D3D7& renderer = Make("640x480x32");
+        if (c.chosenBits == 0)
+        {
+            EXPECT_THROW(renderer.CreateTexture("picture", Picture(c.pictureBits), nullptr, false, false), FatalError);
+            EXPECT_TRUE(Logged("Direct3D Subsystem (Texture2D_D3D7::CreateSurface): Failed to find texture format"));
+            continue;
+        }
+        std::unique_ptr<Nerovane::Texture2D> created =
+            renderer.CreateTexture("picture", Picture(c.pictureBits), nullptr, false, false);
+        auto& texture = static_cast<Nerovane::Texture2D_D3D7&>(*created);
+        ASSERT_NE(texture.surface, nullptr) << LogText();
+        DDPIXELFORMAT format{};
+        format.dwSize = sizeof format;
+        texture.surface->GetPixelFormat(&format);
+        EXPECT_EQ(format.dwRGBBitCount, c.chosenBits);
+        EXPECT_EQ(format.dwRBitMask, c.chosenRedMask);
+    }
+    EXPECT_TRUE(this->renderer->textures.empty()) << "a texture whose creation failed left the live list";
+}
+
 TEST(GeometryBuffers, IndexWidthRangesAndColourPacking)
 {
     EXPECT_FALSE(Nerovane::IndexBuffer_D3D7(65535, 0).wide);

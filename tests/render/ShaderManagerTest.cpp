@@ -263,6 +263,8 @@ TEST_F(MaterialTest, NumberedFramesPlayAndLoop)
     user->Update(0.25f);
     EXPECT_EQ(user->stages[0].currentFrame, 2u);
     user->Update(0.1f);
+    EXPECT_EQ(user->stages[0].currentFrame, 3u) << "the last frame shows as long as the others";
+    user->Update(0.1f);
     EXPECT_EQ(user->stages[0].currentFrame, 0u) << "wrapped at the range's end";
 
     // One frame (or none given) loops on its only frame.

@@ -344,6 +344,7 @@ BOOL GetCursorPos(POINT* point)
 BOOL SetCursorPos(int x, int y)
 {
     Input().MoveCursor(POINT{x, y}, Display().ScreenRect());
+    Platform::Session::Get().CurrentBackend().WarpCursor(Input().Cursor());
     return TRUE;
 }
 

@@ -8,7 +8,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace Platform
@@ -135,6 +138,7 @@ void SdlBackend::PumpEvents(EventSink& sink)
     }
     // Delivering may call back into the backend (focus changes reach the window procedure at once).
     std::vector<InputEvent> events = translator.Translate(batch);
+    TakePlacements(events);
     if (destroyed && !windowGone)
     {
         std::fprintf(stderr, "nerovane: the window was destroyed from outside; closing\n");
@@ -150,6 +154,39 @@ void SdlBackend::PumpEvents(EventSink& sink)
     }
     for (const InputEvent& input : events)
         sink.Deliver(input);
+}
+
+void SdlBackend::TakePlacements(const std::vector<InputEvent>& events)
+{
+    for (const InputEvent& event : events)
+        if (event.kind == InputEvent::Kind::ClientPlaced)
+        {
+            placed = true;
+            placedClient = RECT{event.x, event.y, event.x + event.dx, event.y + event.dy};
+        }
+}
+
+void SdlBackend::FrameStarts()
+{
+    const std::uint64_t presented = presenter.PresentedFrames();
+    const bool idle = presented == presentedAtFrameStart;
+    presentedAtFrameStart = presented;
+    const std::uint64_t period = 1'000'000'000ull / std::max<std::uint32_t>(mode.frequency, 1);
+    const std::uint64_t now = Clock::Now();
+    if (idle && now < lastFrameStart + period)
+        Idle(lastFrameStart + period - now);
+    lastFrameStart = Clock::Now();
+}
+
+void SdlBackend::Idle(std::uint64_t nanoseconds)
+{
+    if (Unusable())
+    {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+        return;
+    }
+    // Input ends the wait early so it is handled at once; it stays queued for the next pump.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((nanoseconds + 999'999) / 1'000'000));
 }
 
 void SdlBackend::WindowChanged(const WindowView& view)
@@ -197,6 +234,7 @@ void SdlBackend::DisplayModeChanged(const DisplayMode& changed)
 void SdlBackend::Apply(const WindowView& view)
 {
     translator.SetMinimized(view.minimized);
+    translator.SetMaximized(view.maximized);
     presenter.SetVisible(view.visible && !view.minimized);
     if (Unusable())
         return;
@@ -210,6 +248,8 @@ void SdlBackend::Apply(const WindowView& view)
     if (view.visible)
         SDL_ShowWindow(window.get());
     ApplyPlacement(view, full);
+    translator.SetFullScreen(fullScreen);
+    SDL_SetWindowResizable(window.get(), view.resizable && !full ? SDL_TRUE : SDL_FALSE);
     const bool sdlMinimized = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MINIMIZED) != 0;
     if (!view.visible)
         SDL_HideWindow(window.get());
@@ -267,6 +307,21 @@ void SdlBackend::CursorVisibility(bool visible)
 {
     if (!Unusable())
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::WarpCursor(POINT screen)
+{
+    // Only the program the user works with may take the pointer.
+    const auto found = windows.find(mirrored);
+    if (Unusable() || found == windows.end() || found->second.minimized ||
+        (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_INPUT_FOCUS) == 0)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.get(), &width, &height);
+    const POINT at = MapToWindow(found->second.clientRect, width, height, screen);
+    translator.Warped(at.x, at.y);
+    SDL_WarpMouseInWindow(window.get(), at.x, at.y);
 }
 
 int SdlBackend::ShowMessageBox(std::string_view text, std::string_view caption, unsigned type)

@@ -8,6 +8,12 @@
 /// Full screen (the window covers the whole screen of the current mode) makes
 /// the real window cover the whole display; the mode's back buffer is stretched
 /// over it and mouse positions map back through the same scale.
+///
+/// A window the window manager moves or resizes moves or resizes the model's
+/// window (it then sends WM_MOVE and WM_SIZE); SetCursorPos warps the real
+/// pointer, and the warp's own motion report is not passed on as movement.
+/// A frame that presented nothing ends by waiting for input up to the next
+/// refresh, so a loop with nothing to show does not spin.
 #pragma once
 
 #include "platform/Backend.h"
@@ -18,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -37,16 +44,18 @@ public:
     DesktopConfig Desktop() const override { return desktop; }
     void Start() override;
     void PumpEvents(EventSink& sink) override;
-    void FrameStarts() override {}
+    void FrameStarts() override;
     void WindowChanged(const WindowView& view) override;
     void WindowDestroyed(HWND window) override;
     void DisplayModeChanged(const DisplayMode& mode) override;
     void CursorVisibility(bool visible) override;
+    void WarpCursor(POINT screen) override;
     FrameSink& Frames() override { return presenter; }
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
 
     /// The X11 id of the real window (0 when SDL does not run on X11).
     unsigned long NativeWindow() const { return connection != nullptr ? connection->Window() : 0; }
+    SDL_Window* RealWindow() const { return window.get(); }
     /// The model window the real window shows; null when none is visible.
     HWND Mirrored() const { return mirrored; }
     bool FullScreen() const { return fullScreen; }
@@ -72,6 +81,10 @@ private:
     void CoverDisplay();
     void UpdateGeometry(const WindowView& view);
     void MirrorNext();
+    /// Waits up to `nanoseconds` for input, without spinning.
+    void Idle(std::uint64_t nanoseconds);
+    /// The window manager's placement is the model's from now on: it is not pushed back to the window.
+    void TakePlacements(const std::vector<InputEvent>& events);
 
     VideoSubsystem video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
@@ -88,6 +101,8 @@ private:
     std::string title;
     bool windowGone = false;
     bool closeSent = false;
+    std::uint64_t presentedAtFrameStart = 0;
+    std::uint64_t lastFrameStart = 0;
 };
 
 } // namespace Platform

@@ -49,11 +49,27 @@ POINT MapToScreen(const RECT& client, int width, int height, int x, int y)
                  Scale(client.top, client.bottom - client.top, height, y)};
 }
 
+POINT MapToWindow(const RECT& client, int width, int height, POINT screen)
+{
+    const LONG clientWidth = client.right - client.left;
+    const LONG clientHeight = client.bottom - client.top;
+    return POINT{Scale(0, width, clientWidth > 0 ? clientWidth : width, screen.x - client.left),
+                 Scale(0, height, clientHeight > 0 ? clientHeight : height, screen.y - client.top)};
+}
+
 void SdlInputTranslator::SetGeometry(const RECT& clientRect, int windowWidth, int windowHeight)
 {
     client = clientRect;
     width = windowWidth;
     height = windowHeight;
+}
+
+void SdlInputTranslator::Warped(int x, int y)
+{
+    warpPending = true;
+    warpSeen = false;
+    movedElsewhere = false;
+    warp = POINT{x, y};
 }
 
 std::vector<InputEvent> SdlInputTranslator::Translate(std::span<const SDL_Event> events)
@@ -104,6 +120,12 @@ std::vector<InputEvent> SdlInputTranslator::Translate(std::span<const SDL_Event>
         }
     }
     FlushMotion();
+    FlushPlacement();
+    // A poll that saw the pointer elsewhere and not at the target: the warp's report is past (or never
+    // comes, for a pointer outside the window), and a later visit to the target is the user's.
+    warpPending = warpPending && !movedElsewhere && !warpSeen;
+    warpSeen = false;
+    movedElsewhere = false;
     return std::move(out);
 }
 
@@ -141,6 +163,13 @@ void SdlInputTranslator::Text(const char* utf8)
 
 void SdlInputTranslator::Motion(const SDL_Event& event)
 {
+    // The warp's own report (the pointer entering and moving) lands exactly on its target.
+    if (warpPending && event.motion.x == warp.x && event.motion.y == warp.y)
+    {
+        warpSeen = true;
+        return;
+    }
+    movedElsewhere = true;
     const POINT at = MapToScreen(client, width, height, event.motion.x, event.motion.y);
     const std::int32_t dx = motionPending ? motion.dx + event.motion.xrel : event.motion.xrel;
     const std::int32_t dy = motionPending ? motion.dy + event.motion.yrel : event.motion.yrel;
@@ -158,6 +187,26 @@ void SdlInputTranslator::FlushMotion()
     motionPending = false;
 }
 
+void SdlInputTranslator::Place(int x, int y, int placedWidth, int placedHeight)
+{
+    if (fullScreen)
+        return;
+    placementPending = true;
+    placement = RECT{x, y, x + placedWidth, y + placedHeight};
+}
+
+void SdlInputTranslator::FlushPlacement()
+{
+    if (!placementPending)
+        return;
+    placementPending = false;
+    const bool same = placement.left == client.left && placement.top == client.top &&
+                      placement.right == client.right && placement.bottom == client.bottom;
+    if (!same)
+        out.push_back(InputEvent::Placed(placement.left, placement.top, placement.right - placement.left,
+                                         placement.bottom - placement.top));
+}
+
 void SdlInputTranslator::Window(const SDL_Event& event)
 {
     using Kind = InputEvent::Kind;
@@ -173,13 +222,23 @@ void SdlInputTranslator::Window(const SDL_Event& event)
         if (!modelMinimized)
             out.push_back(InputEvent::Simple(Kind::Minimize));
         break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (!modelMaximized && !fullScreen)
+            out.push_back(InputEvent::Simple(Kind::Maximize));
+        break;
     case SDL_WINDOWEVENT_RESTORED:
-        if (modelMinimized)
+        if (modelMinimized || modelMaximized)
             out.push_back(InputEvent::Simple(Kind::Restore));
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        Place(event.window.data1, event.window.data2, placementPending ? placement.right - placement.left : width,
+              placementPending ? placement.bottom - placement.top : height);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         width = event.window.data1;
         height = event.window.data2;
+        Place(placementPending ? placement.left : client.left, placementPending ? placement.top : client.top,
+              width, height);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         out.push_back(InputEvent::Simple(Kind::Close));

@@ -41,11 +41,13 @@ SDL_Event Motion(int x, int y, int dx, int dy)
     return event;
 }
 
-SDL_Event Window(Uint8 kind)
+SDL_Event Window(Uint8 kind, int data1 = 0, int data2 = 0)
 {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
     return event;
 }
 
@@ -135,6 +137,93 @@ TEST(SdlInputTranslator, WindowEventsBecomeRequestsUnlessTheModelCausedThem)
     for (const InputEvent& event : translator.Translate(events))
         kinds.push_back(event.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::FocusLost, Kind::Restore, Kind::Close, Kind::Close}));
+
+    // The window manager maximises and restores; a model already maximised hears only the restore.
+    translator.SetMinimized(false);
+    const SDL_Event maximise[] = {Window(SDL_WINDOWEVENT_MAXIMIZED), Window(SDL_WINDOWEVENT_RESTORED)};
+    kinds.clear();
+    for (const InputEvent& event : translator.Translate(maximise))
+        kinds.push_back(event.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Maximize}));
+    translator.SetMaximized(true);
+    kinds.clear();
+    for (const InputEvent& event : translator.Translate(maximise))
+        kinds.push_back(event.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Restore}));
+}
+
+TEST(SdlInputTranslator, AWarpsOwnReportIsNoMovementButLaterMovesAre)
+{
+    Platform::SdlInputTranslator translator;
+    translator.SetGeometry(RECT{0, 0, 640, 480}, 1280, 960);
+    const POINT target = Platform::MapToWindow(RECT{0, 0, 640, 480}, 1280, 960, POINT{320, 240});
+    EXPECT_EQ(target.x, 640);
+    EXPECT_EQ(target.y, 480);
+    translator.Warped(target.x, target.y);
+    // A real move before the warp, the warp's enter and motion reports, then the user moves on.
+    const SDL_Event events[] = {Motion(10, 10, 2, 2), Motion(640, 480, 630, 470), Motion(640, 480, 0, 0)};
+    const std::vector<InputEvent> out = translator.Translate(events);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].dx, 2);
+    EXPECT_EQ(out[0].x, 5);
+
+    // Once reported, the pointer passing the target again is the user's.
+    const SDL_Event later[] = {Motion(640, 480, 4, -1)};
+    const std::vector<InputEvent> moved = translator.Translate(later);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].dx, 4);
+    EXPECT_EQ(moved[0].dy, -1);
+
+    // The report may come a poll late; a pointer seen elsewhere first ends the wait for it.
+    translator.Warped(target.x, target.y);
+    EXPECT_TRUE(translator.Translate({}).empty());
+    const SDL_Event echo[] = {Motion(640, 480, 0, 0)};
+    EXPECT_TRUE(translator.Translate(echo).empty());
+    translator.Warped(target.x, target.y);
+    const SDL_Event elsewhere[] = {Motion(20, 20, 1, 1)};
+    EXPECT_EQ(translator.Translate(elsewhere).size(), 1u);
+    EXPECT_EQ(translator.Translate(echo).size(), 1u);
+}
+
+TEST(SdlInputTranslator, TheWindowManagersMovesAndSizesBecomeOnePlacementPerPoll)
+{
+    Platform::SdlInputTranslator translator;
+    translator.SetGeometry(RECT{100, 50, 740, 530}, 640, 480);
+    struct Case
+    {
+        const char* name;
+        std::vector<SDL_Event> events;
+        bool fullScreen;
+        std::vector<RECT> placed;
+    };
+    const Case cases[] = {
+        {"moved", {Window(SDL_WINDOWEVENT_MOVED, 300, 200)}, false, {RECT{300, 200, 940, 680}}},
+        {"resized", {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600)}, false, {RECT{100, 50, 900, 650}}},
+        {"dragged and resized",
+         {Window(SDL_WINDOWEVENT_MOVED, 10, 10), Window(SDL_WINDOWEVENT_MOVED, 20, 30),
+          Window(SDL_WINDOWEVENT_SIZE_CHANGED, 320, 240)},
+         false,
+         {RECT{20, 30, 340, 270}}},
+        {"its own placement echoed", {Window(SDL_WINDOWEVENT_MOVED, 100, 50)}, false, {}},
+        {"full screen", {Window(SDL_WINDOWEVENT_MOVED, 0, 0)}, true, {}},
+    };
+    for (const Case& test : cases)
+    {
+        translator.SetGeometry(RECT{100, 50, 740, 530}, 640, 480);
+        translator.SetFullScreen(test.fullScreen);
+        std::vector<RECT> placed;
+        for (const InputEvent& event : translator.Translate(test.events))
+            if (event.kind == Kind::ClientPlaced)
+                placed.push_back(RECT{event.x, event.y, event.x + event.dx, event.y + event.dy});
+        ASSERT_EQ(placed.size(), test.placed.size()) << test.name;
+        for (std::size_t i = 0; i < placed.size(); ++i)
+        {
+            EXPECT_EQ(placed[i].left, test.placed[i].left) << test.name;
+            EXPECT_EQ(placed[i].top, test.placed[i].top) << test.name;
+            EXPECT_EQ(placed[i].right, test.placed[i].right) << test.name;
+            EXPECT_EQ(placed[i].bottom, test.placed[i].bottom) << test.name;
+        }
+    }
 }
 
 } // namespace

@@ -299,6 +299,116 @@ TEST_F(SdlWindowTest, ClicksMoveTheCursorAndPressTheButtonsAsScriptedOnes)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+TEST_F(SdlWindowTest, SetCursorPosWarpsThePointerWithoutFeedingDirectInputMovement)
+{
+    CreateMain(kFramed, 100, 100, 646, 505);
+    Settle();
+    POINT origin{0, 0};
+    ClientToScreen(backend->Mirrored(), &origin);
+    Xdotool("mousemove " + std::to_string(origin.x + 10) + " " + std::to_string(origin.y + 10));
+    ASSERT_TRUE(RunUntil([&] {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor.x == origin.x + 10 && cursor.y == origin.y + 10;
+    }));
+    log.events.clear();
+
+    ASSERT_TRUE(SetCursorPos(origin.x + 200, origin.y + 150));
+    Settle();
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    EXPECT_EQ(x, origin.x + 200);
+    EXPECT_EQ(y, origin.y + 150);
+    for (const InputEvent& event : log.events)
+        EXPECT_NE(event.kind, InputEvent::Kind::MouseMove) << event.dx << "," << event.dy;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, origin.x + 200);
+
+    // The user's next move counts from where the pointer was put.
+    Xdotool("mousemove_relative -- 7 3");
+    ASSERT_TRUE(RunUntil([&] { return !log.events.empty(); }));
+    ASSERT_EQ(log.events.back().kind, InputEvent::Kind::MouseMove);
+    EXPECT_EQ(log.events.back().dx, 7);
+    EXPECT_EQ(log.events.back().dy, 3);
+}
+
+TEST_F(SdlWindowTest, MovingAndResizingTheRealWindowMovesAndResizesTheModelsWindow)
+{
+    const HWND window = CreateMain(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 648, 507);
+    Settle();
+    received.clear();
+    const std::string native = std::to_string(backend->NativeWindow());
+    // No window manager runs: another client places the window as one would.
+    ASSERT_EQ(std::system(("xdotool windowmove --sync " + native + " 300 200").c_str()), 0);
+    ASSERT_EQ(std::system(("xdotool windowsize --sync " + native + " 800 600").c_str()), 0);
+    ASSERT_TRUE(RunUntil([&] {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        return origin.x == 300 && origin.y == 200 && client.right == 800 && client.bottom == 600;
+    }));
+    ASSERT_GE(Count(WM_MOVE), 1u);
+    ASSERT_GE(Count(WM_SIZE), 1u);
+    for (auto it = received.rbegin(); it != received.rend(); ++it)
+        if (it->message == WM_SIZE)
+        {
+            EXPECT_EQ(it->lParam, (600 << 16) | 800);
+            break;
+        }
+    Settle();
+    // The model took the placement over: nothing pushes the window elsewhere.
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(backend->RealWindow(), &x, &y);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 200);
+}
+
+TEST_F(SdlWindowTest, TheWindowManagersMaximiseAndRestoreReachTheModel)
+{
+    const HWND window = CreateMain(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 648, 507);
+    Settle();
+    const auto windowManager = [&](SDL_WindowEventID kind)
+    {
+        // Xvfb runs no window manager: its report is made by hand.
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(kind);
+        event.window.windowID = SDL_GetWindowID(backend->RealWindow());
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    const auto maximized = [&] { return (GetWindowLongA(window, GWL_STYLE) & WS_MAXIMIZE) != 0; };
+    received.clear();
+    windowManager(SDL_WINDOWEVENT_MAXIMIZED);
+    ASSERT_TRUE(RunUntil(maximized));
+    ASSERT_GE(Count(WM_SIZE), 1u);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_GT(client.right, 640);
+    windowManager(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(RunUntil([&] { return !maximized(); }));
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+}
+
+TEST_F(SdlWindowTest, ALoopThatPresentsNothingWaitsForTheRefreshInsteadOfSpinning)
+{
+    CreateMain(kFramed, 100, 100, 646, 505);
+    Settle();
+    const std::uint32_t refresh = backend->Desktop().mode.frequency;
+    const auto started = std::chrono::steady_clock::now();
+    MSG message{};
+    for (int frame = 0; frame < 6;)
+        frame += PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) ? 0 : 1;
+    // Four full refresh periods at least lie between the first and the last of six idle frames (input may
+    // end one wait early).
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::nanoseconds(4'000'000'000ll / refresh));
+}
+
 TEST_F(SdlWindowTest, FullScreenStretchesAFourThreeModeOverTheWholeSixteenNineDisplay)
 {
     // Quadrants: red, green / blue, white.
