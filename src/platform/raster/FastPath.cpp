@@ -574,11 +574,33 @@ template <bool Bounded>
     return true;
 }
 
-struct Fetched8;
-
 /// The texels of eight pixels at texel columns u0 and rows v0, addressed lane by lane.
 [[gnu::target("avx2")]] void Gather8(const Quad4& quad, const BilinearLevel& texture, int px, float rowU, float rowV,
-                                     __m256i u0, __m256i v0, Fetched8& f);
+                                     __m256i u0, __m256i v0, Fetched8& f)
+{
+    __m256i x0, x1, y0, y1;
+    if (Address8(texture.addressU, u0, texture.width, x0, x1) &&
+        Address8(texture.addressV, v0, texture.height, y0, y1))
+    {
+        const __m256i width = _mm256_set1_epi32(texture.width);
+        const __m256i row0 = _mm256_mullo_epi32(y0, width);
+        const __m256i row1 = _mm256_mullo_epi32(y1, width);
+        const int* texels = reinterpret_cast<const int*>(texture.texels);
+        f.t00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4);
+        f.t10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4);
+        f.t01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4);
+        f.t11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4);
+        return;
+    }
+    // Four lanes at a time with the scalar addressing.
+    const Quad4::Fetched a = quad.Fetch<false>(px, rowU, rowV);
+    const Quad4::Fetched b = quad.Fetch<false>(px + 4, rowU, rowV);
+    f.t00 = Join(a.t00, b.t00);
+    f.t10 = Join(a.t10, b.t10);
+    f.t01 = Join(a.t01, b.t01);
+    f.t11 = Join(a.t11, b.t11);
+}
+
 
 /// Eight pixels' texels. Where the eight share their two texel rows and their columns lie within
 /// eight texels of the first (a screen-aligned span magnified or 1:1, the common case), the texels
@@ -630,32 +652,6 @@ template <bool Bounded>
     f.t01 = _mm256_permutevar8x32_epi32(bottom, offset);
     f.t11 = _mm256_permutevar8x32_epi32(bottomNext, offset);
     return f;
-}
-
-[[gnu::target("avx2")]] void Gather8(const Quad4& quad, const BilinearLevel& texture, int px, float rowU, float rowV,
-                                     __m256i u0, __m256i v0, Fetched8& f)
-{
-    __m256i x0, x1, y0, y1;
-    if (Address8(texture.addressU, u0, texture.width, x0, x1) &&
-        Address8(texture.addressV, v0, texture.height, y0, y1))
-    {
-        const __m256i width = _mm256_set1_epi32(texture.width);
-        const __m256i row0 = _mm256_mullo_epi32(y0, width);
-        const __m256i row1 = _mm256_mullo_epi32(y1, width);
-        const int* texels = reinterpret_cast<const int*>(texture.texels);
-        f.t00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4);
-        f.t10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4);
-        f.t01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4);
-        f.t11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4);
-        return;
-    }
-    // Four lanes at a time with the scalar addressing.
-    const Quad4::Fetched a = quad.Fetch<false>(px, rowU, rowV);
-    const Quad4::Fetched b = quad.Fetch<false>(px + 4, rowU, rowV);
-    f.t00 = Join(a.t00, b.t00);
-    f.t10 = Join(a.t10, b.t10);
-    f.t01 = Join(a.t01, b.t01);
-    f.t11 = Join(a.t11, b.t11);
 }
 
 /// Diffuse colours of eight pixels converted like ToChannel, packed 0xAARRGGBB.
