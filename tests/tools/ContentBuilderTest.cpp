@@ -6,10 +6,16 @@
 #include "core/FileBinary.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
+#include "gui/GUIFont.h"
+#include "gui/GUIMemoryModel.h"
 #include "platform/PathTranslation.h"
+#include "render/AnimationControl.h"
 #include "render/FileDDS.h"
+#include "render/GeometryBuffers.h"
 #include "render/Image.h"
 #include "render/ImageStream.h"
+#include "render/Model.h"
+#include "render/ModelManager.h"
 #include "render/ParticleSystem.h"
 #include "render/ShaderDescriptor.h"
 #include "support/TempFolder.h"
@@ -23,6 +29,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 
 using namespace ContentTest;
 using Bytes = std::vector<std::uint8_t>;
@@ -74,22 +82,6 @@ void ExpectDds(const ListedFile& file, const Bytes& bytes)
         Nerovane::Image image;
         EXPECT_TRUE(dds.ReadLevel(image, level)) << level;
     }
-}
-
-/// Formats without an engine reader yet: the versioned header and the size the layout implies.
-void ExpectVersionedFile(const ListedFile& file, const Bytes& bytes)
-{
-    static const std::map<std::string, std::pair<std::string, std::uint32_t>> headers{
-        {"nvmlf", {"NVMLF", 202}}, {"nvpsf", {"NVPSF", 204}}, {"nvfnt", {"NVFNT", 201}}};
-    const auto& [magic, version] = headers.at(Extension(file.path));
-    ASSERT_GE(bytes.size(), 17u);
-    EXPECT_EQ(U32At(bytes, 0), bytes.size());
-    EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 9), magic);
-    EXPECT_EQ(U32At(bytes, 9), version);
-    const std::size_t expected = magic == "NVPSF"   ? 453
-                                 : magic == "NVFNT" ? 17 + 22 * std::size_t{U32At(bytes, 13)}
-                                                    : bytes.size();
-    EXPECT_EQ(bytes.size(), expected);
 }
 
 /// Sounds through the engine's readers: every promised byte is delivered; the music is long enough to stream.
@@ -163,14 +155,13 @@ protected:
                     EXPECT_TRUE(name.empty() || files.FileExists(name)) << name;
             }
         }
-        else if (extension == "nvmlf" || extension == "nvpsf" || extension == "nvfnt")
-        {
-            ExpectVersionedFile(file, bytes);
-            if (extension == "nvpsf")
-            {
-                EXPECT_NO_THROW(Nerovane::ParticleSystem(EngineName(file.path).substr(5), false)) << file.path;
-            }
-        }
+        else if (extension == "nvmlf")
+            ExpectModel(file);
+        else if (extension == "nvpsf")
+            EXPECT_EQ(Nerovane::ParticleSystem(EngineName(file.path).substr(5), false).particleCount,
+                      file.particles);
+        else if (extension == "nvfnt")
+            ExpectFont(file);
         else if (extension == "wav" || extension == "ogg")
         {
             ExpectSound(file);
@@ -179,6 +170,8 @@ protected:
         }
         else if (extension == "xml")
         {
+            // The tools layer's font table has no reader yet: parsed, and the three files of each font
+            // present.
             GameTools::XMLNode* table = nullptr;
             GameTools::XMLParser().ParseText(table, std::wstring(bytes.begin(), bytes.end()));
             const std::unique_ptr<GameTools::XMLNode> owned(table);
@@ -190,6 +183,64 @@ protected:
         }
         else
             ADD_FAILURE() << "no read-back for " << file.path;
+    }
+
+    /// Through the model service, which answers a file it cannot read with a box: the recipe's shape instead.
+    void ExpectModel(const ListedFile& file)
+    {
+        const std::unique_ptr<Nerovane::Model> model =
+            models.LoadModel(EngineName(file.path).substr(5), 0, false);
+        ASSERT_TRUE(model->vertexBuffer && model->indexBuffer);
+        const std::uint32_t vertices = model->vertexBuffer->vertexCount;
+        if (file.shape == "quad")
+        {
+            EXPECT_EQ(vertices, 4u);
+            EXPECT_EQ(model->primitiveCount, 2u);
+            return;
+        }
+        ASSERT_TRUE(model->animation);
+        EXPECT_EQ(model->animation->frameCount, file.frames);
+        if (file.shape == "animated")
+        {
+            EXPECT_EQ(model->vertexFrames.size(), std::size_t{file.frames} * vertices);
+            EXPECT_EQ(model->frameBoxes.size(), file.frames);
+            EXPECT_FALSE(model->skeleton);
+            return;
+        }
+        EXPECT_EQ(file.shape, "skinned");
+        ASSERT_TRUE(model->skeleton);
+        // The builder's skinned bar: a lower and an upper bone.
+        EXPECT_EQ(model->skeleton->boneCount, 2u);
+        EXPECT_EQ(model->skeletonKeys.size(), std::size_t{file.frames} * 2);
+        EXPECT_EQ(model->skinRecords.size(), vertices);
+    }
+
+    /// Through the GUI's font: every character of the recipe has a glyph, and every glyph is one line of the
+    /// baked size high in the opacity picture.
+    void ExpectFont(const ListedFile& file)
+    {
+        Nerovane::GUIMemoryModelFactory batches;
+        const Nerovane::GUIFont font(batches, EngineName(file.path).substr(5), nullptr);
+        std::set<wchar_t> characters;
+        std::istringstream ranges(file.characters);
+        char dash = 0;
+        for (unsigned first = 0, last = 0; ranges >> first >> dash >> last;)
+            for (unsigned c = first; c <= last; ++c)
+                characters.insert(static_cast<wchar_t>(c));
+        EXPECT_EQ(font.GetGlyphCount(), characters.size());
+        Nerovane::Image opacity;
+        Nerovane::BufferImageStream stream(Read(file.opacity));
+        ASSERT_TRUE(opacity.LoadFromStream(stream, file.opacity, true));
+        std::set<long> lineHeights;
+        for (const wchar_t c : characters)
+        {
+            const Nerovane::GUIGlyph* glyph = font.GetGlyph(c);
+            ASSERT_NE(glyph, nullptr) << static_cast<unsigned>(c);
+            lineHeights.insert(std::lround(glyph->dv * static_cast<float>(opacity.height)));
+        }
+        ASSERT_EQ(lineHeights.size(), 1u);
+        EXPECT_GE(*lineHeights.begin(), long{file.size});
+        EXPECT_LE(*lineHeights.begin(), long{file.size} * 3 / 2);
     }
 
     std::vector<std::string> Errors() const
@@ -204,6 +255,7 @@ protected:
     Nerovane::MessageManager log{"", "", "Test", false, false};
     // The engine's default: no pack root, packs beside the data folder.
     Nerovane::FileManager files{"", 0, Platform::ToDrivePath(NEROVANE_BINARY_DIR), true};
+    Nerovane::ModelManager models;
 };
 
 } // namespace

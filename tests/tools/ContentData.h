@@ -25,6 +25,15 @@ struct ListedFile
     /// The picture recipe's size (0 for other recipes).
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    /// The model recipe's kind and frame count (empty, 0 for other recipes).
+    std::string shape;
+    std::uint32_t frames = 0;
+    /// The font recipe's pixel size, character ranges and opacity picture (0, empty for other recipes).
+    std::uint32_t size = 0;
+    std::string characters;
+    std::string opacity;
+    /// The particle system recipe's particle count (0 for other recipes).
+    std::uint32_t particles = 0;
 };
 
 inline std::string ReadText(const std::string& path)
@@ -53,10 +62,15 @@ inline std::vector<ListedFile> ListManifest(const std::string& manifestPath)
             return value != nullptr ? static_cast<std::uint32_t>(value->GetInt()) : 0u;
         };
         const bool picture = recipe->GetName() == "picture";
+        const bool model = recipe->GetName() == "model";
+        const bool font = recipe->GetName() == "font";
         for (const char* attribute : {"out", "colour", "opacity"})
             if (!text(attribute).empty())
                 files.push_back({recipe->GetName(), text(attribute), text("into"),
-                                 picture ? number("width") : 0, picture ? number("height") : 0});
+                                 picture ? number("width") : 0, picture ? number("height") : 0,
+                                 model ? text("kind") : std::string(), model ? number("frames") : 0,
+                                 font ? number("size") : 0, font ? text("characters") : std::string(),
+                                 font ? text("opacity") : std::string(), number("particles")});
     }
     return files;
 }
