@@ -1,13 +1,14 @@
 /// @file
 /// The host's sample scene, headless at 1024 x 768 on a 1920 x 1080 desktop:
 ///
-/// sample_scene/cores:1  : frames a second pinned to one core (the rasterizer's threads share it);
+/// sample_scene/cores:1  : frames a second with the engine made on one core (the rasterizer's threads share it);
 /// sample_scene/cores:0  : frames a second on every core;
 /// first_frame           : from the Engine's construction to the first presented frame (scene loaded);
 ///
 /// each with the process's peak resident memory so far (peak_MiB). A frame is what the host's loop runs:
 /// Engine::Update, the scene's update, Engine::EndFrame with the draw and presentation. Run from the build
 /// tree's bin/ (the scene loads <tree>/data and <tree>/content.pak).
+#include "Pinning.h"
 #include "SampleScene.h"
 
 #include "core/EngineParameters.h"
@@ -22,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -71,33 +71,6 @@ double PeakMiB()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-/// Pins the process to its first allowed core for the benchmark's life when asked.
-class Pinning
-{
-public:
-    explicit Pinning(bool pin)
-    {
-        sched_getaffinity(0, sizeof(original), &original);
-        if (!pin)
-            return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &original))
-            {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        sched_setaffinity(0, sizeof(one), &one);
-    }
-    ~Pinning() { sched_setaffinity(0, sizeof(original), &original); }
-    Pinning(const Pinning&) = delete;
-    Pinning& operator=(const Pinning&) = delete;
-
-private:
-    cpu_set_t original{};
-};
 
 void SampleSceneFrames(benchmark::State& state)
 {
