@@ -1,4 +1,4 @@
-// Keeps the calling thread on one core for the life of the object, so a
+// Pins the thread to its first allowed core for the life of the object, so a
 // one-core figure is not spread over cores the scheduler picks.
 #pragma once
 
