@@ -131,18 +131,37 @@ TEST(Engine, PrintScreenInvokesTheScreenshotCommand)
 
 TEST(Engine, MissingDirectInputEndsStartUpWithItsFatalLine)
 {
+    const TestSupport::TempFolder temp;
+    EngineParameters parameters;
+    parameters.logToFile = true;
+    parameters.logFolder = temp.DrivePath();
+    parameters.logName = "start";
     Platform::FailureInjection::Arm("DirectInputCreateEx", 1);
     try
     {
-        const Engine engine{EngineParameters{}};
+        const Engine engine{parameters};
         ADD_FAILURE() << "the engine started without DirectInput";
     }
     catch (const Nerovane::FatalError& error)
     {
         EXPECT_EQ(error.message, "Failed to create a DirectInput object");
     }
+    // Everything created before the input service is gone, newest first, and its slot with it.
     EXPECT_EQ(Nerovane::Controls::Get(), nullptr);
+    EXPECT_EQ(Nerovane::ModelManager::Get(), nullptr);
+    EXPECT_EQ(Nerovane::Window::Get(), nullptr);
+    EXPECT_EQ(Nerovane::Config::Get(), nullptr);
+    EXPECT_EQ(Nerovane::FileManager::Get(), nullptr);
     EXPECT_EQ(Nerovane::MessageManager::Get(), nullptr);
+    const std::string log = temp.Read("start.html");
+    const std::size_t renderer = log.find("Direct3D Subsystem destroying");
+    const std::size_t window = log.find("Window destroying");
+    const std::size_t end = log.find("Log end");
+    ASSERT_NE(renderer, std::string::npos);
+    ASSERT_NE(window, std::string::npos);
+    EXPECT_LT(renderer, window);
+    EXPECT_LT(window, end);
+    EXPECT_NE(end, std::string::npos);
 }
 
 TEST(Engine, LoadsTheConfigurationAndSavesItOnExitOnlyWhenAsked)

@@ -1,7 +1,7 @@
-// nerovane-host on a real (virtual) display: it opens its window, runs frames,
-// exits 0 however the window is closed and writes the same screenshots as headless.
+// nerovane-host on a real (virtual) display: it opens its window, runs frames
+// and exits 0 however the window is closed; the sample scene it shows there
+// looks like the headless run's picture, and its screenshots are the headless ones.
 #include "support/ReferenceImage.h"
-#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
@@ -31,23 +31,21 @@ enum class CloseBy
     DestroyingTheXWindow,
 };
 
-/// The command line of the host in its window on `display`, with its data below `folder`.
-std::string HostInWindow(const std::string& display, const TestSupport::TempFolder& folder)
-{
-    return "env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
-           // Without OpenGL: the driver it unloads at the end leaves leaks of no library the suppressions
-           // could name.
-           " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" + " XDG_DATA_HOME='" +
-           folder.Path().string() + "' '" + NEROVANE_ENGINE_PROGRAM + "'";
-}
-
 /// The host, started in the background on the test's display.
 class HostProcess
 {
 public:
-    HostProcess(const std::string& display, const TestSupport::TempFolder& folder) : log(folder.Path() / "host.txt")
+    HostProcess(const std::string& display, const TestSupport::TempFolder& folder, const std::string& arguments = "",
+                const std::string& audioDriver = "dummy")
+        : log(folder.Path() / "host.txt")
     {
-        const std::string command = "exec " + HostInWindow(display, folder) + " > '" + log.string() + "' 2>&1";
+        const std::string command = "exec env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
+                                    " SDL_AUDIODRIVER=" + audioDriver +
+                                    // Without OpenGL: the driver it unloads at the end leaves leaks of no
+                                    // library the suppressions could name.
+                                    " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" +
+                                    " XDG_DATA_HOME='" + folder.Path().string() + "' '" +
+                                    NEROVANE_ENGINE_PROGRAM + "' " + arguments + " > '" + log.string() + "' 2>&1";
         process = fork();
         if (process == 0)
         {
@@ -110,6 +108,126 @@ unsigned long FindHostWindow(const std::string& display)
     return window;
 }
 
+/// The window's top-left corner on the screen.
+std::pair<int, int> WindowPosition(const std::string& display, unsigned long window)
+{
+    const std::string command =
+        "DISPLAY=" + display + " xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, -1};
+    int x = -1;
+    int y = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::sscanf(line, "X=%d", &x);
+        std::sscanf(line, "Y=%d", &y);
+    }
+    pclose(pipe);
+    return {x, y};
+}
+
+/// The share of pixels of `b` (placed at `x`, `y` of `a`) whose channels are all within 48 of `a`'s.
+double ShareAlike(const TestSupport::RgbImage& a, const TestSupport::RgbImage& b, int x, int y)
+{
+    long alike = 0;
+    for (int row = 0; row < b.height; ++row)
+        for (int column = 0; column < b.width; ++column)
+        {
+            const std::uint32_t p = a.At(x + column, y + row);
+            const std::uint32_t q = b.At(column, row);
+            bool close = true;
+            for (int shift = 0; shift < 24; shift += 8)
+                close = close && std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) <= 48;
+            alike += close ? 1 : 0;
+        }
+    return double(alike) / double(b.width * b.height);
+}
+
+TEST(HostWindowScene, TheSampleSceneInTheWindowLooksLikeTheHeadlessPicture)
+{
+    const TestSupport::TempFolder folder;
+    const std::string headless = (folder.Path() / "headless.png").string();
+    const std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
+                                "' '" + NEROVANE_ENGINE_PROGRAM + "' --frames 31 --screenshot 30:'" + headless +
+                                "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TestSupport::RgbImage expected;
+    ASSERT_TRUE(TestSupport::ReadPng(headless, expected));
+
+    const Testing::XvfbServer server(1280, 720);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    HostProcess host(server.Display(), folder);
+    const unsigned long window = FindHostWindow(server.Display());
+    ASSERT_NE(window, 0u) << host.Output();
+    const auto [x, y] = WindowPosition(server.Display(), window);
+    ASSERT_GE(x, 0);
+    ASSERT_GE(y, 0);
+    // Half a second of frames: the scene has moved on by then, so the comparison is loose.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Testing::X11Client client(server.Display());
+    ASSERT_TRUE(client.Connected());
+    const TestSupport::RgbImage screen = client.Screen();
+    ASSERT_GE(screen.width, x + expected.width);
+    ASSERT_GE(screen.height, y + expected.height);
+    EXPECT_GT(ShareAlike(screen, expected, x, y), 0.8);
+    client.RequestClose(window);
+    EXPECT_EQ(host.Wait(), 0) << host.Output();
+}
+
+TEST(HostWindowScreenshot, IsTheHeadlessRunsPicture)
+{
+    const TestSupport::TempFolder folder;
+    const auto headless = folder.Path() / "headless.png";
+    const auto inWindow = folder.Path() / "window.png";
+    const std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
+                                "' '" + NEROVANE_ENGINE_PROGRAM + "' --frames 3 --screenshot 2:'" +
+                                headless.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const Testing::XvfbServer server(1280, 720);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    HostProcess host(server.Display(), folder, "--backend sdl --frames 3 --screenshot 2:'" + inWindow.string() + "'");
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    TestSupport::RgbImage expected;
+    TestSupport::RgbImage actual;
+    ASSERT_TRUE(TestSupport::ReadPng(headless, expected));
+    ASSERT_TRUE(TestSupport::ReadPng(inWindow, actual)) << host.Output();
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+    EXPECT_TRUE(actual.pixels == expected.pixels);
+}
+
+/// The engine log of a host run that used `folder` as its application-data folder.
+std::string EngineLog(const TestSupport::TempFolder& folder)
+{
+    std::ifstream file(folder.Path() / "Nerovane" / "Nerovane Host.html");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(HostWindowSound, InAWindowTheSoundGoesToTheAudioDevice)
+{
+    const Testing::XvfbServer server(640, 480);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    {
+        const TestSupport::TempFolder folder;
+        HostProcess host(server.Display(), folder, "--frames 20");
+        ASSERT_EQ(host.Wait(), 0) << host.Output();
+        EXPECT_NE(EngineLog(folder).find("Set primary buffer format"), std::string::npos) << EngineLog(folder);
+    }
+    // Without a usable device the engine runs silently rather than mixing for nobody.
+    const TestSupport::TempFolder folder;
+    HostProcess host(server.Display(), folder, "--frames 20", "no-such-driver");
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    EXPECT_NE(EngineLog(folder).find("Failed to create a device"), std::string::npos) << EngineLog(folder);
+}
+
 class HostWindow : public ::testing::TestWithParam<CloseBy>
 {
 };
@@ -147,36 +265,5 @@ TEST_P(HostWindow, ClosingTheWindowEndsTheHostWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(Ways, HostWindow,
                          ::testing::Values(CloseBy::WindowManager, CloseBy::AltF4, CloseBy::DestroyingTheXWindow));
-
-TEST(HostWindowScreenshot, IsTheSamePictureAsHeadless)
-{
-    const Testing::XvfbServer server(1280, 720);
-    if (!server.Running())
-        GTEST_SKIP() << "no X server for the real window: " << server.Error();
-    const TestSupport::TempFolder folder;
-    const auto windowShot = folder.Path() / "window.png";
-    const auto headlessShot = folder.Path() / "headless.png";
-    const std::string arguments = " --frames 3 --screenshot 2:";
-    // The window ends by itself after its frames; a hang is cut short.
-    const auto [windowStatus, windowOutput] = TestSupport::RunCommand(
-        "timeout 60 " + HostInWindow(server.Display(), folder) + " --backend sdl" + arguments + "'" +
-        windowShot.string() + "'");
-    ASSERT_EQ(windowStatus, 0) << windowOutput;
-    const auto [headlessStatus, headlessOutput] = TestSupport::RunCommand(
-        "env -u DISPLAY XDG_DATA_HOME='" + folder.Path().string() + "' '" + NEROVANE_ENGINE_PROGRAM +
-        "' --backend headless" + arguments + "'" + headlessShot.string() + "'");
-    ASSERT_EQ(headlessStatus, 0) << headlessOutput;
-
-    TestSupport::RgbImage window;
-    TestSupport::RgbImage headless;
-    ASSERT_TRUE(TestSupport::ReadPng(windowShot, window)) << windowOutput;
-    ASSERT_TRUE(TestSupport::ReadPng(headlessShot, headless)) << headlessOutput;
-    // The default "v_mode" 800x600x32 in both.
-    EXPECT_EQ(window.width, 800);
-    EXPECT_EQ(window.height, 600);
-    EXPECT_EQ(window.width, headless.width);
-    EXPECT_EQ(window.height, headless.height);
-    EXPECT_TRUE(window.pixels == headless.pixels);
-}
 
 } // namespace
