@@ -196,9 +196,10 @@ TEST(HostWindowScreenshot, IsTheHeadlessRunsPicture)
     TestSupport::RgbImage actual;
     ASSERT_TRUE(TestSupport::ReadPng(headless, expected));
     ASSERT_TRUE(TestSupport::ReadPng(inWindow, actual)) << host.Output();
-    EXPECT_EQ(actual.width, expected.width);
-    EXPECT_EQ(actual.height, expected.height);
-    EXPECT_TRUE(actual.pixels == expected.pixels);
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    // The window runs on the real clock and the real pointer: the scene has moved a little, the cursor is elsewhere.
+    EXPECT_GT(ShareAlike(actual, expected, 0, 0), 0.9);
 }
 
 /// The engine log of a host run that used `folder` as its application-data folder.
