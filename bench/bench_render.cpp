@@ -14,6 +14,8 @@
 /// packed 64/255 the AMBIENT state carries.
 #include "platform/raster/Device.h"
 
+#include "Pinning.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -242,33 +244,6 @@ struct Batch
         device.DrawIndexed(Primitive::TriangleList, VertexLayout::PositionNormalColourTexture,
                            std::as_bytes(std::span(vertices)), indices);
     }
-};
-
-// ---- Pinning ----
-
-/// Pins the process to its first allowed core for one-thread runs; restores the mask afterwards.
-class Pinning
-{
-public:
-    explicit Pinning(bool pin)
-    {
-        sched_getaffinity(0, sizeof(original), &original);
-        if (!pin)
-            return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &original))
-            {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        sched_setaffinity(0, sizeof(one), &one);
-    }
-    ~Pinning() { sched_setaffinity(0, sizeof(original), &original); }
-
-private:
-    cpu_set_t original;
 };
 
 // ---- The menu scene ----

@@ -63,6 +63,8 @@ TEST(EngineProgram, FirstRunCreatesTheLogFolderAndLogsStartUpAndShutDown)
         "<FONT color=\"#FFFFFF\">======== </FONT><FONT color=\"#00FF00\">Nerovane Host Log: " + date +
         "</FONT><FONT color=\"#FFFFFF\"> ========<BR><BR></FONT>"
         "Initialization of File Manager...<BR>"
+        // The build tree's data beside the program's folder: its pack.
+        "(\\.\\.\\.Pack file [^<]+content\\.pak found\\.\\.\\.<BR>\\.\\.\\.\\.\\.\\.It contains \\d+ files\\.\\.\\.<BR>)?"
         " <BR>Window creation:<BR>...Registering the window class...<BR>...Creating a device context...<BR>"
         "<BR>Initialization of Direct3D subsystem...<BR>...Level device list...<BR>...Creating DirectDraw...<BR>"
         "......Setting cooperative level...<BR>......Creating screen buffers...<BR>...Creating Direct3D...<BR>"
@@ -79,8 +81,8 @@ TEST(EngineProgram, FirstRunCreatesTheLogFolderAndLogsStartUpAndShutDown)
         "......Setting the buffered mode...<BR>"
         "<BR>Initialization of DirectSound Subsystem:<BR>...Creating a device...<BR>...Set cooperative level...<BR>"
         "...Create primary buffer...<BR>...Set primary buffer format...<BR><BR>"
-        // Beside a build without content the console's picture is missing: the texture's logged error.
-        "(<FONT color=\"#FF0000\"><BR>Error: Failed to open \"[^\"]*console\\.jpg\" file!<BR><BR></FONT>)?"
+        // Beside a build without content the scene's and the console's files are missing: logged errors.
+        "[\\s\\S]*<FONT color=\"#00FF00\">Sample scene ready<BR></FONT>[\\s\\S]*"
         "DirectSound system destroying:<BR>...Releasing primary buffer...<BR>...Releasing device...<BR>"
         "<BR>DirectInput devices destroying:<BR>...Keyboard...<BR>...Mouse...<BR>...DirectInput object...<BR>"
         "<BR>Direct3D Subsystem destroying:<BR>...Releasing device...<BR>...Releasing surfaces...<BR>"
@@ -153,10 +155,10 @@ TEST(EngineProgram, ScreenshotsOfChosenFramesAreWrittenAsPng)
     {
         TestSupport::RgbImage image;
         ASSERT_TRUE(TestSupport::ReadPng(path, image)) << path;
-        // The default "v_mode" 800x600x32, cleared to black.
+        // The default "v_mode" 800x600x32, the sample scene drawn.
         EXPECT_EQ(image.width, 800);
         EXPECT_EQ(image.height, 600);
-        EXPECT_EQ(image.At(400, 300), 0u);
+        EXPECT_NE(image.At(400, 300), 0u);
     }
     const RunResult unwritable =
         RunProgram(temp.Path() / "share", "--frames 1 --screenshot 0:" + Quoted((temp.Path() / "no/x.png").string()));

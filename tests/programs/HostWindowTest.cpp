@@ -1,5 +1,7 @@
 // nerovane-host on a real (virtual) display: it opens its window, runs frames
-// and exits 0 however the window is closed.
+// and exits 0 however the window is closed; the sample scene it shows there
+// looks like the headless run's picture.
+#include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
@@ -33,14 +35,15 @@ enum class CloseBy
 class HostProcess
 {
 public:
-    HostProcess(const std::string& display, const TestSupport::TempFolder& folder) : log(folder.Path() / "host.txt")
+    HostProcess(const std::string& display, const TestSupport::TempFolder& folder, const std::string& arguments = "")
+        : log(folder.Path() / "host.txt")
     {
         const std::string command = "exec env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
                                     // Without OpenGL: the driver it unloads at the end leaves leaks of no
                                     // library the suppressions could name.
                                     " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" +
                                     " XDG_DATA_HOME='" + folder.Path().string() + "' '" +
-                                    NEROVANE_ENGINE_PROGRAM + "' > '" + log.string() + "' 2>&1";
+                                    NEROVANE_ENGINE_PROGRAM + "' " + arguments + " > '" + log.string() + "' 2>&1";
         process = fork();
         if (process == 0)
         {
@@ -101,6 +104,75 @@ unsigned long FindHostWindow(const std::string& display)
         window = 0;
     pclose(pipe);
     return window;
+}
+
+/// The window's top-left corner on the screen.
+std::pair<int, int> WindowPosition(const std::string& display, unsigned long window)
+{
+    const std::string command =
+        "DISPLAY=" + display + " xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, -1};
+    int x = -1;
+    int y = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::sscanf(line, "X=%d", &x);
+        std::sscanf(line, "Y=%d", &y);
+    }
+    pclose(pipe);
+    return {x, y};
+}
+
+/// The share of pixels of `b` (placed at `x`, `y` of `a`) whose channels are all within 48 of `a`'s.
+double ShareAlike(const TestSupport::RgbImage& a, const TestSupport::RgbImage& b, int x, int y)
+{
+    long alike = 0;
+    for (int row = 0; row < b.height; ++row)
+        for (int column = 0; column < b.width; ++column)
+        {
+            const std::uint32_t p = a.At(x + column, y + row);
+            const std::uint32_t q = b.At(column, row);
+            bool close = true;
+            for (int shift = 0; shift < 24; shift += 8)
+                close = close && std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) <= 48;
+            alike += close ? 1 : 0;
+        }
+    return double(alike) / double(b.width * b.height);
+}
+
+TEST(HostWindowScene, TheSampleSceneInTheWindowLooksLikeTheHeadlessPicture)
+{
+    const TestSupport::TempFolder folder;
+    const std::string headless = (folder.Path() / "headless.png").string();
+    const std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
+                                "' '" + NEROVANE_ENGINE_PROGRAM + "' --frames 31 --screenshot 30:'" + headless +
+                                "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TestSupport::RgbImage expected;
+    ASSERT_TRUE(TestSupport::ReadPng(headless, expected));
+
+    const Testing::XvfbServer server(1280, 720);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    HostProcess host(server.Display(), folder);
+    const unsigned long window = FindHostWindow(server.Display());
+    ASSERT_NE(window, 0u) << host.Output();
+    const auto [x, y] = WindowPosition(server.Display(), window);
+    ASSERT_GE(x, 0);
+    ASSERT_GE(y, 0);
+    // Half a second of frames: the scene has moved on by then, so the comparison is loose.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Testing::X11Client client(server.Display());
+    ASSERT_TRUE(client.Connected());
+    const TestSupport::RgbImage screen = client.Screen();
+    ASSERT_GE(screen.width, x + expected.width);
+    ASSERT_GE(screen.height, y + expected.height);
+    EXPECT_GT(ShareAlike(screen, expected, x, y), 0.8);
+    client.RequestClose(window);
+    EXPECT_EQ(host.Wait(), 0) << host.Output();
 }
 
 class HostWindow : public ::testing::TestWithParam<CloseBy>

@@ -511,70 +511,265 @@ struct Pixels16x8
             unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(source.high, value))) & AlphaBits) == AlphaBits;
 }
 
-template <bool Flat>
-[[gnu::target("avx2")]] inline Pixels16x8 Filter8(const Quad4& quad, const Quad4::Fetched& a, const Quad4::Fetched& b,
-                                                  const float rowColour[4])
+/// The four texels around each of eight pixels, with the fixed coordinates that weight them; lanes
+/// in pixel order, so each 128-bit half holds what Quad4::Fetch gives for four pixels.
+struct Fetched8
 {
+    __m256 fx;
+    __m256i fu;
+    __m256i fv;
+    __m256i t00;
+    __m256i t10;
+    __m256i t01;
+    __m256i t11;
+};
+
+/// FixedTexelCoordinate on eight lanes, as Quad4's four-lane version.
+template <bool Bounded>
+[[gnu::target("avx2")]] inline __m256i Fixed8(__m256 u, int size)
+{
+    __m256 scaled = _mm256_mul_ps(u, _mm256_set1_ps(float(size * 256)));
+    if constexpr (!Bounded)
+    {
+        const __m256 limit = _mm256_set1_ps(FixedLimit);
+        // max() yields -limit for NaN (its second operand); the ordered mask then makes it 0.
+        scaled = _mm256_and_ps(_mm256_min_ps(_mm256_max_ps(scaled, _mm256_sub_ps(_mm256_setzero_ps(), limit)), limit),
+                               _mm256_cmp_ps(scaled, scaled, _CMP_ORD_Q));
+    }
+    const __m256i truncated = _mm256_cvttps_epi32(scaled);
+    const __m256 back = _mm256_cvtepi32_ps(truncated);
+    return _mm256_add_epi32(truncated, _mm256_castps_si256(_mm256_cmp_ps(back, scaled, _CMP_GT_OQ)));
+}
+
+/// Whether every 32-bit lane of a compare mask is set.
+[[gnu::target("avx2")]] inline bool AllSet(__m256i mask)
+{
+    return _mm256_movemask_epi8(mask) == -1;
+}
+
+[[gnu::target("avx2")]] inline __m256i Load8(const std::uint32_t* texels)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels));
+}
+
+/// Texel indices along one axis for i and i + 1 by the level's addressing; false for a wrap of a
+/// size that is not a power of two, which only the scalar addressing does.
+[[gnu::target("avx2")]] inline bool Address8(TextureAddress mode, __m256i i, int size, __m256i& first,
+                                             __m256i& second)
+{
+    const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
+    if (mode == TextureAddress::Clamp)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i top = _mm256_set1_epi32(size - 1);
+        first = _mm256_min_epi32(_mm256_max_epi32(i, zero), top);
+        second = _mm256_min_epi32(_mm256_max_epi32(next, zero), top);
+        return true;
+    }
+    if ((size & (size - 1)) != 0)
+        return false;
+    const __m256i mask = _mm256_set1_epi32(size - 1);
+    first = _mm256_and_si256(i, mask);
+    second = _mm256_and_si256(next, mask);
+    return true;
+}
+
+/// The texels of eight pixels at texel columns u0 and rows v0, addressed lane by lane.
+[[gnu::target("avx2")]] void Gather8(const Quad4& quad, const BilinearLevel& texture, int px, float rowU, float rowV,
+                                     __m256i u0, __m256i v0, Fetched8& f)
+{
+    __m256i x0, x1, y0, y1;
+    if (Address8(texture.addressU, u0, texture.width, x0, x1) &&
+        Address8(texture.addressV, v0, texture.height, y0, y1))
+    {
+        const __m256i width = _mm256_set1_epi32(texture.width);
+        const __m256i row0 = _mm256_mullo_epi32(y0, width);
+        const __m256i row1 = _mm256_mullo_epi32(y1, width);
+        const int* texels = reinterpret_cast<const int*>(texture.texels);
+        f.t00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4);
+        f.t10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4);
+        f.t01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4);
+        f.t11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4);
+        return;
+    }
+    // Four lanes at a time with the scalar addressing.
+    const Quad4::Fetched a = quad.Fetch<false>(px, rowU, rowV);
+    const Quad4::Fetched b = quad.Fetch<false>(px + 4, rowU, rowV);
+    f.t00 = Join(a.t00, b.t00);
+    f.t10 = Join(a.t10, b.t10);
+    f.t01 = Join(a.t01, b.t01);
+    f.t11 = Join(a.t11, b.t11);
+}
+
+
+/// Eight pixels' texels. Where the eight share their two texel rows and their columns lie within
+/// eight texels of the first (a screen-aligned span magnified or 1:1, the common case), the texels
+/// are read as whole rows and spread with a permute; elsewhere they are gathered per pixel.
+template <bool Bounded>
+[[gnu::target("avx2"), gnu::always_inline]] inline Fetched8 Fetch8(const Quad4& quad, const TriangleSetup& t, const BilinearLevel& texture,
+                                              int px, float rowU, float rowV)
+{
+    Fetched8 f;
+    f.fx = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(px), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                         _mm256_set1_ps(t.originX));
+    const __m256 u = _mm256_add_ps(_mm256_set1_ps(rowU), _mm256_mul_ps(_mm256_set1_ps(t.tex[0][0].dx), f.fx));
+    const __m256 v = _mm256_add_ps(_mm256_set1_ps(rowV), _mm256_mul_ps(_mm256_set1_ps(t.tex[0][1].dx), f.fx));
+    f.fu = _mm256_sub_epi32(Fixed8<Bounded>(u, texture.width), _mm256_set1_epi32(128));
+    f.fv = _mm256_sub_epi32(Fixed8<Bounded>(v, texture.height), _mm256_set1_epi32(128));
+    const __m256i u0 = _mm256_srai_epi32(f.fu, 8);
+    const __m256i v0 = _mm256_srai_epi32(f.fv, 8);
+    const __m256i firstU = _mm256_permutevar8x32_epi32(u0, _mm256_setzero_si256());
+    const __m256i firstV = _mm256_permutevar8x32_epi32(v0, _mm256_setzero_si256());
+    const __m256i offset = _mm256_sub_epi32(u0, firstU);
+    const int base = _mm256_cvtsi256_si32(u0);
+    const int row = _mm256_cvtsi256_si32(v0);
+    // One row pair, the window [base, base + 8] inside the level, every offset within 0 .. 7.
+    const bool windowed = base >= 0 && base + 8 < texture.width && row >= 0 && row + 1 < texture.height &&
+                          AllSet(_mm256_cmpeq_epi32(v0, firstV)) &&
+                          AllSet(_mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(7)), offset));
+    if (!windowed)
+    {
+        Gather8(quad, texture, px, rowU, rowV, u0, v0, f);
+        return f;
+    }
+    const std::uint32_t* row0 = texture.texels + std::size_t(row) * std::size_t(texture.width) + base;
+    const std::uint32_t* row1 = row0 + texture.width;
+    if (AllSet(_mm256_cmpeq_epi32(offset, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))))
+    {
+        // One texel per pixel: the texels are the rows themselves.
+        f.t00 = Load8(row0);
+        f.t10 = Load8(row0 + 1);
+        f.t01 = Load8(row1);
+        f.t11 = Load8(row1 + 1);
+        return f;
+    }
+    const __m256i top = Load8(row0);
+    const __m256i topNext = Load8(row0 + 1);
+    const __m256i bottom = Load8(row1);
+    const __m256i bottomNext = Load8(row1 + 1);
+    f.t00 = _mm256_permutevar8x32_epi32(top, offset);
+    f.t10 = _mm256_permutevar8x32_epi32(topNext, offset);
+    f.t01 = _mm256_permutevar8x32_epi32(bottom, offset);
+    f.t11 = _mm256_permutevar8x32_epi32(bottomNext, offset);
+    return f;
+}
+
+/// Diffuse colours of eight pixels converted like ToChannel, packed 0xAARRGGBB.
+[[gnu::target("avx2")]] inline __m256i Diffuse8(const TriangleSetup& t, __m256 fx, const float rowColour[4])
+{
+    __m256i packed = _mm256_setzero_si256();
+    const int shifts[4] = {16, 8, 0, 24};
+    for (int c = 0; c < 4; ++c)
+    {
+        const __m256 value =
+            _mm256_add_ps(_mm256_set1_ps(rowColour[c]), _mm256_mul_ps(_mm256_set1_ps(t.colour[c].dx), fx));
+        const __m256 positive = _mm256_cmp_ps(value, _mm256_setzero_ps(), _CMP_GT_OQ);
+        const __m256i channel =
+            _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(value, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+        const __m256i kept = _mm256_and_si256(channel, _mm256_castps_si256(positive));
+        packed = _mm256_or_si256(packed, _mm256_sll_epi32(kept, _mm_cvtsi32_si128(shifts[c])));
+    }
+    return packed;
+}
+
+template <bool Flat>
+[[gnu::target("avx2"), gnu::always_inline]] inline Pixels16x8 Filter8(const Quad4& quad, const TriangleSetup& t,
+                                                                      const Fetched8& f, const float rowColour[4])
+{
+    const Pixels16x8 diffuse = Flat ? Pixels16x8{Join(quad.FlatDiffuse().low, quad.FlatDiffuse().low),
+                                                 Join(quad.FlatDiffuse().high, quad.FlatDiffuse().high)}
+                                    : Widen8(Diffuse8(t, f.fx, rowColour));
     const __m256i mask = _mm256_set1_epi32(255);
-    const Pixels16x8 wx = Spread8(_mm256_and_si256(Join(a.fu, b.fu), mask));
-    const Pixels16x8 wy = Spread8(_mm256_and_si256(Join(a.fv, b.fv), mask));
-    const Pixels16x8 t00 = Widen8(Join(a.t00, b.t00));
-    const Pixels16x8 t10 = Widen8(Join(a.t10, b.t10));
-    const Pixels16x8 t01 = Widen8(Join(a.t01, b.t01));
-    const Pixels16x8 t11 = Widen8(Join(a.t11, b.t11));
-    const Pixels16x8 diffuse =
-        Flat ? Pixels16x8{Join(quad.FlatDiffuse().low, quad.FlatDiffuse().low),
-                          Join(quad.FlatDiffuse().high, quad.FlatDiffuse().high)}
-             : Widen8(Join(quad.DiffuseAt(a.fx, rowColour), quad.DiffuseAt(b.fx, rowColour)));
+    const Pixels16x8 t00 = Widen8(f.t00);
+    if (_mm256_testz_si256(_mm256_or_si256(f.fu, f.fv), mask))
+    {
+        // Every weight 0 (texel centres hit): the filter gives t00 exactly.
+        return {Div255x8(_mm256_mullo_epi16(t00.low, diffuse.low)),
+                Div255x8(_mm256_mullo_epi16(t00.high, diffuse.high))};
+    }
+    const Pixels16x8 wx = Spread8(_mm256_and_si256(f.fu, mask));
+    const Pixels16x8 wy = Spread8(_mm256_and_si256(f.fv, mask));
+    const Pixels16x8 t10 = Widen8(f.t10);
+    const Pixels16x8 t01 = Widen8(f.t01);
+    const Pixels16x8 t11 = Widen8(f.t11);
     return {FilterHalf8(t00.low, t10.low, t01.low, t11.low, wx.low, wy.low, diffuse.low),
             FilterHalf8(t00.high, t10.high, t01.high, t11.high, wx.high, wy.high, diffuse.high)};
 }
 
-/// Eight shaded pixels written to the target, as Write4 does four.
-template <FastBlend Blend>
-[[gnu::target("avx2")]] inline void Write8(const Pixels16x8& source, std::uint32_t* out)
+/// Eight pixels stored, or only the lanes a mask selects.
+template <bool Masked>
+[[gnu::target("avx2"), gnu::always_inline]] inline void Store8(std::uint32_t* out, __m256i value, __m256i lanes)
 {
-    __m256i* destination = reinterpret_cast<__m256i*>(out);
+    if constexpr (Masked)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), lanes, value);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), value);
+}
+
+/// Eight shaded pixels written to the target, as Write4 does four. `Masked`: only the selected
+/// lanes are read and written.
+template <FastBlend Blend, bool Masked>
+[[gnu::target("avx2"), gnu::always_inline]] inline void Write8(const Pixels16x8& source, std::uint32_t* out,
+                                                               __m256i lanes)
+{
     const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i packed = _mm256_packus_epi16(source.low, source.high);
     if constexpr (Blend == FastBlend::Opaque)
     {
-        _mm256_storeu_si256(destination, _mm256_and_si256(packed, colourMask));
+        Store8<Masked>(out, _mm256_and_si256(packed, colourMask), lanes);
         return;
     }
     if (AlphaIs8(source, _mm256_setzero_si256()))
         return;
     if (AlphaIs8(source, _mm256_set1_epi16(255)))
     {
-        _mm256_storeu_si256(destination, _mm256_and_si256(packed, colourMask));
+        Store8<Masked>(out, _mm256_and_si256(packed, colourMask), lanes);
         return;
     }
-    const Pixels16x8 d = Widen8(_mm256_loadu_si256(destination));
+    const __m256i* destination = reinterpret_cast<const __m256i*>(out);
+    const Pixels16x8 d = Widen8(Masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(out), lanes)
+                                       : _mm256_loadu_si256(destination));
     const __m256i blended = _mm256_packus_epi16(BlendHalf8(source.low, d.low), BlendHalf8(source.high, d.high));
-    _mm256_storeu_si256(destination, _mm256_and_si256(blended, colourMask));
+    Store8<Masked>(out, _mm256_and_si256(blended, colourMask), lanes);
 }
 
-/// Pixels px .. last eight at a time, fetching ahead as Span4 does; returns the first pixel left.
+/// The lanes of a group starting at pixel `start` that lie within from .. last.
+[[gnu::target("avx2")]] inline __m256i Lanes(int start, int from, int last)
+{
+    const __m256i lane = _mm256_add_epi32(_mm256_set1_epi32(start), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), lane),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(last + 1), lane));
+}
+
+/// Pixels px .. last eight at a time, fetching the next group before the current one is filtered.
+/// The pixels after the last whole group are one more group, only those lanes read and written:
+/// it overlaps the previous group where there was one, else it reaches past the span (its
+/// coordinates then beyond the span's, so not known to be bounded). Returns last + 1.
 template <FastBlend Blend, bool Flat, bool Bounded>
-[[gnu::target("avx2")]] int Span8(const Quad4& quad, std::uint32_t* out, int px, int last, const float rowColour[4],
-                                  float rowU, float rowV)
+[[gnu::target("avx2")]] int Span8(const Quad4& quad, const TriangleSetup& t, const BilinearLevel& texture,
+                                  std::uint32_t* out, int px, int last, const float rowColour[4], float rowU,
+                                  float rowV)
 {
     if (px + 7 > last)
-        return px;
-    Quad4::Fetched nextA = quad.Fetch<Bounded>(px, rowU, rowV);
-    Quad4::Fetched nextB = quad.Fetch<Bounded>(px + 4, rowU, rowV);
+    {
+        const Fetched8 group = Fetch8<false>(quad, t, texture, px, rowU, rowV);
+        Write8<Blend, true>(Filter8<Flat>(quad, t, group, rowColour), out + px, Lanes(px, px, last));
+        return last + 1;
+    }
+    Fetched8 next = Fetch8<Bounded>(quad, t, texture, px, rowU, rowV);
     for (; px + 7 <= last; px += 8)
     {
-        const Quad4::Fetched a = nextA;
-        const Quad4::Fetched b = nextB;
+        const Fetched8 current = next;
         if (px + 15 <= last)
-        {
-            nextA = quad.Fetch<Bounded>(px + 8, rowU, rowV);
-            nextB = quad.Fetch<Bounded>(px + 12, rowU, rowV);
-        }
-        Write8<Blend>(Filter8<Flat>(quad, a, b, rowColour), out + px);
+            next = Fetch8<Bounded>(quad, t, texture, px + 8, rowU, rowV);
+        Write8<Blend, false>(Filter8<Flat>(quad, t, current, rowColour), out + px, __m256i{});
     }
-    return px;
+    if (px > last)
+        return px;
+    const int start = last - 7;
+    const Fetched8 tail = Fetch8<Bounded>(quad, t, texture, start, rowU, rowV);
+    Write8<Blend, true>(Filter8<Flat>(quad, t, tail, rowColour), out + start, Lanes(start, px, last));
+    return last + 1;
 }
 
 bool HasAvx2()
@@ -616,8 +811,8 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
         int px = first;
         const bool bounded = WithinFixedLimit(t, texture, rowU, rowV, first, last);
         if (wide)
-            px = bounded ? Span8<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV)
-                         : Span8<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
+            px = bounded ? Span8<Blend, Flat, true>(quad, t, texture, out, px, last, rowColour, rowU, rowV)
+                         : Span8<Blend, Flat, false>(quad, t, texture, out, px, last, rowColour, rowU, rowV);
         px = bounded ? Span4<Blend, Flat, true>(quad, out, px, last, rowColour, rowU, rowV)
                      : Span4<Blend, Flat, false>(quad, out, px, last, rowColour, rowU, rowV);
         if (px <= last)

@@ -2,6 +2,7 @@
 /// nerovane-host: runs the engine as a game would: fills the engine
 /// parameters, builds the Engine, runs frames, destroys it.
 #include "HostOptions.h"
+#include "SampleScene.h"
 #include "Screenshots.h"
 
 #include "engine/Engine.h"
@@ -55,13 +56,26 @@ std::string UserFolder()
     return folder;
 }
 
+/// The folder that holds the built "data": the executable's own folder, else its parent (the build tree,
+/// whose programs are in bin/).
+std::string DefaultBaseFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error || std::filesystem::is_directory(folder / "data") ||
+        !std::filesystem::is_directory(folder.parent_path() / "data"))
+        return {};
+    return folder.parent_path().string();
+}
+
 Nerovane::EngineParameters MakeParameters(const Host::HostOptions& options)
 {
     Nerovane::EngineParameters parameters;
     parameters.title = "Nerovane Host";
     parameters.version = 100;
-    parameters.baseFolder = options.baseFolder.empty() ? std::string() : Platform::ToDrivePath(
-        std::filesystem::absolute(options.baseFolder).lexically_normal().string());
+    const std::string base = options.baseFolder.empty() ? DefaultBaseFolder() : options.baseFolder;
+    parameters.baseFolder = base.empty() ? std::string() : Platform::ToDrivePath(
+        std::filesystem::absolute(base).lexically_normal().string());
     const std::string userFolder = UserFolder();
     parameters.logToFile = !userFolder.empty();
     parameters.logFolder = userFolder;
@@ -83,6 +97,23 @@ int PrintFile(const std::string& name)
 /// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
 /// paced to the wall clock so that it shows for a few seconds.
 constexpr long long kDefaultFrames = 180;
+
+/// A headless run that nobody watches leaves pictures of two frames in "screenshots" beside the data.
+std::vector<Host::ScreenshotRequest> WatchedFrames(const Host::HostOptions& options, long long frames)
+{
+    if (!options.screenshots.empty())
+        return options.screenshots;
+    std::string base = options.baseFolder.empty() ? DefaultBaseFolder() : options.baseFolder;
+    if (base.empty())
+        base = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    const std::filesystem::path folder = std::filesystem::absolute(base) / "screenshots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::vector<Host::ScreenshotRequest> requests;
+    for (const long long frame : {frames / 3, frames - 1})
+        requests.push_back({frame, (folder / ("frame-" + std::to_string(frame) + ".png")).lexically_normal().string()});
+    return requests;
+}
 
 /// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
 bool StartSession(const Host::HostOptions& options)
@@ -142,7 +173,7 @@ void ApplyWindowMode(Nerovane::Config& config)
                                      static_cast<std::int32_t>(height));
 }
 
-/// The console as a game makes it, in the game's GUI space; the host loads no fonts, so it draws nothing.
+/// The console as a game makes it, in the game's GUI space, written with the sample scene's console font.
 std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
@@ -154,7 +185,7 @@ std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
                                              *Nerovane::TimerManager::Get(),
                                              Nerovane::MessageManager::Get()};
     auto console = std::make_unique<Nerovane::Console>(
-        services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"), engine.GetTitle(), -1, "~",
+        services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"), engine.GetTitle(), Host::SampleScene::kConsoleFontId, "~",
         0.95f, 308.0f, 1000.0f);
     Nerovane::Console::Publish(console.get());
     return console;
@@ -162,7 +193,8 @@ std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
 
 /// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
 /// runs or `frames` (0: no limit) have run. Returns the number of frames run.
-long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced, Host::Screenshots& screenshots)
+long long RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, long long frames, bool paced,
+                    Host::Screenshots& screenshots)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
@@ -178,6 +210,7 @@ long long RunFrames(Nerovane::Engine& engine, long long frames, bool paced, Host
         }
         const std::uint64_t started = Platform::Clock::Now();
         engine.Update();
+        scene.Update();
         ApplyWindowMode(config);
         engine.EndFrame();
         Platform::Raster::FrameStatistics::EndFrame();
@@ -200,23 +233,31 @@ int Run(const Host::HostOptions& options)
     const bool showRun = options.frames == 0 && options.printFile.empty() && headless;
     const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
     const auto capture = InstallCapture(options);
+    const std::vector<Host::ScreenshotRequest> requests =
+        showRun ? WatchedFrames(options, frames) : options.screenshots;
     if (showRun)
-        std::printf("nerovane-host: no window; running headless for %lld frames (about %lld seconds)\n", frames,
-                    frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+    {
+        std::printf("nerovane-host: no window; running the sample scene headless for %lld frames "
+                    "(about %lld seconds)\n",
+                    frames, frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+        for (const Host::ScreenshotRequest& request : requests)
+            std::printf("nerovane-host: frame %lld is written to %s\n", request.frame, request.file.c_str());
+    }
     long long ran = 0;
     bool exited = false;
-    Host::Screenshots screenshots(options.screenshots);
+    Host::Screenshots screenshots(requests);
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
         WarnWhenTheLogIsNotWritten(parameters);
-        const auto console = MakeConsole(engine);
         if (!options.printFile.empty())
             return PrintFile(options.printFile);
+        Host::SampleScene scene;
+        const auto console = MakeConsole(engine);
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-        ran = RunFrames(engine, frames, showRun, screenshots);
+        ran = RunFrames(engine, scene, frames, showRun, screenshots);
         exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
         Platform::RenderSoundToNow();
     }

@@ -120,6 +120,63 @@ TEST(RasterFastPath, RandomQuadsGiveTheGeneralPathsPixelsAtEveryThreadCount)
     }
 }
 
+/// Screen-aligned quads with integer corners mapping texels 1:1, 2:1 and 3:2 from random texel
+/// offsets (as backgrounds, sprites, glyphs and stretched veils are drawn), spans of every length.
+Frame DrawTexelAligned(bool fast, bool wide, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const Texture texture = RandomTexture(random, 64, 48);
+    ColourSurface target(160, 120, ColourFormat::X8R8G8B8);
+    Device device(1);
+    SetUpFlat(device, target);
+    device.EnableFastPaths(fast);
+    device.EnableWideVectors(wide);
+    device.Clear(ClearColour, 0xFF336699, 1.0f, 0);
+    const float magnifications[] = {1.0f, 2.0f, 1.5f};
+    for (int quad = 0; quad < 80; ++quad)
+    {
+        RenderStates& states = device.States();
+        states.blendEnable = random() % 3 != 0;
+        states.sourceBlend = BlendFactor::SourceAlpha;
+        states.destinationBlend = BlendFactor::InverseSourceAlpha;
+        device.Stage(0) = {&texture, TextureFilter::Linear, TextureFilter::Linear, MipFilter::None,
+                           TextureAddress::Clamp, TextureAddress::Clamp};
+        const float x = float(int(random() % 150) - 10), y = float(int(random() % 110) - 10);
+        const float w = float(1 + random() % 80), h = float(1 + random() % 20);
+        const float m = magnifications[random() % 3];
+        const float u0 = float(random() % 64) / 64.0f, v0 = float(random() % 48) / 48.0f;
+        const float u1 = u0 + w / m / 64.0f, v1 = v0 + h / m / 48.0f;
+        const bool flat = random() % 2;
+        const std::uint32_t base = std::uint32_t(random()) | 0xFF000000u;
+        std::vector<TestVertex> corners;
+        for (int i = 0; i < 4; ++i)
+            corners.push_back({x + (i % 2 ? w : 0.0f), y + (i / 2 ? h : 0.0f), 0,
+                               flat ? base : std::uint32_t(random()), i % 2 ? u1 : u0, i / 2 ? v1 : v0});
+        DrawList(device, corners, {0, 1, 2, 3}, Primitive::TriangleStrip);
+    }
+    Frame frame{{}, device.PixelsShaded(), device.FastPathTriangles()};
+    for (int yy = 0; yy < target.Height(); ++yy)
+        frame.bytes.insert(frame.bytes.end(), target.Row(yy), target.Row(yy) + target.Pitch());
+    return frame;
+}
+
+TEST(RasterFastPath, TexelAlignedQuadsGiveTheGeneralPathsPixels)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        const Frame general = DrawTexelAligned(false, true, seed);
+        for (const bool wide : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "wide " << wide);
+            const Frame fast = DrawTexelAligned(true, wide, seed);
+            EXPECT_GT(fast.fastTriangles, 100u);
+            EXPECT_EQ(fast.shaded, general.shaded);
+            EXPECT_EQ(DifferingBytes(fast, general), 0u);
+        }
+    }
+}
+
 TEST(RasterFastPath, RowSpansMatchTheEdgeTests)
 {
     std::mt19937 random(3);
