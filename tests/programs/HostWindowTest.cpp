@@ -35,10 +35,12 @@ enum class CloseBy
 class HostProcess
 {
 public:
-    HostProcess(const std::string& display, const TestSupport::TempFolder& folder, const std::string& arguments = "")
+    HostProcess(const std::string& display, const TestSupport::TempFolder& folder, const std::string& arguments = "",
+                const std::string& audioDriver = "dummy")
         : log(folder.Path() / "host.txt")
     {
         const std::string command = "exec env DISPLAY=" + display + " SDL_VIDEODRIVER=x11 NEROVANE_BACKEND=sdl" +
+                                    " SDL_AUDIODRIVER=" + audioDriver +
                                     // Without OpenGL: the driver it unloads at the end leaves leaks of no
                                     // library the suppressions could name.
                                     " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0" +
@@ -173,6 +175,33 @@ TEST(HostWindowScene, TheSampleSceneInTheWindowLooksLikeTheHeadlessPicture)
     EXPECT_GT(ShareAlike(screen, expected, x, y), 0.8);
     client.RequestClose(window);
     EXPECT_EQ(host.Wait(), 0) << host.Output();
+}
+
+/// The engine log of a host run that used `folder` as its application-data folder.
+std::string EngineLog(const TestSupport::TempFolder& folder)
+{
+    std::ifstream file(folder.Path() / "Nerovane" / "Nerovane Host.html");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(HostWindowSound, InAWindowTheSoundGoesToTheAudioDevice)
+{
+    const Testing::XvfbServer server(640, 480);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    {
+        const TestSupport::TempFolder folder;
+        HostProcess host(server.Display(), folder, "--frames 20");
+        ASSERT_EQ(host.Wait(), 0) << host.Output();
+        EXPECT_NE(EngineLog(folder).find("Set primary buffer format"), std::string::npos) << EngineLog(folder);
+    }
+    // Without a usable device the engine runs silently rather than mixing for nobody.
+    const TestSupport::TempFolder folder;
+    HostProcess host(server.Display(), folder, "--frames 20", "no-such-driver");
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    EXPECT_NE(EngineLog(folder).find("Failed to create a device"), std::string::npos) << EngineLog(folder);
 }
 
 class HostWindow : public ::testing::TestWithParam<CloseBy>

@@ -3,6 +3,8 @@
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include "platform/Clock.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backends/sdl/SdlAudioSink.h"
 #include "platform/crt/Multibyte.h"
 #include "platform/win32/User32.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -121,6 +124,8 @@ SdlBackend::~SdlBackend()
 void SdlBackend::Start()
 {
     Clock::UseReal();
+    // Sound goes to the audio device; a program that captures its sound installs its own sink afterwards.
+    AudioOutput::Install(std::make_shared<SdlAudioSink>());
 }
 
 void SdlBackend::PumpEvents(EventSink& sink)
