@@ -7,6 +7,7 @@
 #include "core/StringUtils.h"
 #include "platform/crt/Multibyte.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Nerovane
@@ -35,6 +36,34 @@ int LeadingOnes(std::uint8_t byte)
     for (int bit = 7; bit >= 0 && ((byte >> bit) & 1) != 0; --bit)
         ++count;
     return count;
+}
+
+bool IsLineBreak(std::uint16_t unit)
+{
+    return unit == kCarriageReturn || unit == kLineFeed;
+}
+
+/// Bytes a UTF-8 character starting with `lead` takes, as the reader decodes it (no check of what follows).
+int Utf8Length(std::uint8_t lead)
+{
+    if (lead < 0x80)
+        return 1;
+    const int ones = LeadingOnes(lead);
+    return ones == 2 || ones == 3 ? ones : 1;
+}
+
+/// Decodes the `length` bytes at `at`; continuation bytes are taken as they are, like the byte-wise reader does.
+std::uint16_t DecodeUtf8(const std::uint8_t* at, int length)
+{
+    switch (length)
+    {
+    case 1:
+        return at[0] < 0x80 ? at[0] : kUnknownCharacter;
+    case 2:
+        return static_cast<std::uint16_t>(((at[0] & 0x1F) << 6) | (at[1] & 0x3F));
+    default:
+        return static_cast<std::uint16_t>(((at[0] & 0x0F) << 12) | ((at[1] & 0x3F) << 6) | (at[2] & 0x3F));
+    }
 }
 
 } // namespace
@@ -70,7 +99,7 @@ FileTextual::~FileTextual()
 void FileTextual::Start()
 {
     buffer = std::make_unique<std::uint8_t[]>(kBufferSize);
-    index = -1;
+    index = 0;
     valid = 0;
     endOfFile = false;
     lossy = false;
@@ -111,7 +140,7 @@ void FileTextual::DetectEncoding()
 void FileTextual::Rewind()
 {
     file->Seek(0, FileBinary::FromStart);
-    index = -1;
+    index = 0;
     valid = 0;
     atStart = true;
     hasPushedBack = false;
@@ -125,24 +154,26 @@ std::uint8_t FileTextual::NextByte()
         hasPushedBack = false;
         return static_cast<std::uint8_t>(pushedBack & 0xFF);
     }
-    if (index < 0 || index >= kBufferSize - 1)
-    {
-        std::uint32_t delivered = 0;
-        file->Read(kBufferSize, buffer.get(), &delivered);
-        valid = static_cast<std::int32_t>(delivered);
-        if (valid == 0)
-        {
-            endOfFile = true;
-            return 0;
-        }
-        index = 0;
-    }
-    else if (++index >= valid)
+    if (Fill() == 0)
     {
         endOfFile = true;
         return 0;
     }
-    return buffer[static_cast<std::size_t>(index)];
+    return buffer[static_cast<std::size_t>(index++)];
+}
+
+std::int32_t FileTextual::Fill()
+{
+    if (index < valid)
+        return valid - index;
+    // A block shorter than the buffer was the file's last.
+    if (valid != 0 && valid != kBufferSize)
+        return 0;
+    std::uint32_t delivered = 0;
+    file->Read(kBufferSize, buffer.get(), &delivered);
+    valid = static_cast<std::int32_t>(std::min<std::uint32_t>(delivered, kBufferSize));
+    index = 0;
+    return valid;
 }
 
 std::uint16_t FileTextual::NextCharacter()
@@ -183,9 +214,9 @@ std::uint16_t FileTextual::NextUtf8()
 
 void FileTextual::PutByte(std::uint8_t byte)
 {
-    if (index + 1 >= kBufferSize)
+    if (valid >= kBufferSize)
         FlushBuffer();
-    buffer[static_cast<std::size_t>(++index)] = byte;
+    buffer[static_cast<std::size_t>(valid++)] = byte;
 }
 
 void FileTextual::PutCharacter(std::uint16_t character)
@@ -217,14 +248,15 @@ void FileTextual::PutCharacter(std::uint16_t character)
 
 void FileTextual::FlushBuffer()
 {
-    if (index < 0)
+    if (valid == 0)
         return;
-    const auto count = static_cast<std::uint32_t>(index + 1);
-    index = -1;
+    const auto count = static_cast<std::uint32_t>(valid);
+    valid = 0;
     file->Write(count, buffer.get());
 }
 
-template <typename Text, typename Next> bool FileTextual::ReadRawLine(Text& out, bool stripComment, Next next)
+template <typename Text, typename Next, typename Scan>
+bool FileTextual::ReadRawLine(Text& out, bool stripComment, Next next, Scan scan)
 {
     using Unit = typename Text::value_type;
     out.clear();
@@ -245,14 +277,11 @@ template <typename Text, typename Next> bool FileTextual::ReadRawLine(Text& out,
         if (c == kLineFeed)
             c = next();
     }
-    if (c != kCarriageReturn)
-        while (c != kLineFeed && !endOfFile)
-        {
-            out.push_back(static_cast<Unit>(c));
-            c = next();
-            if (c == kCarriageReturn)
-                break;
-        }
+    if (!IsLineBreak(c) && !endOfFile)
+    {
+        out.push_back(static_cast<Unit>(c));
+        c = scan(out);
+    }
     hasPushedBack = true;
     pushedBack = c;
     if (stripComment)
@@ -260,14 +289,90 @@ template <typename Text, typename Next> bool FileTextual::ReadRawLine(Text& out,
     return true;
 }
 
+std::uint16_t FileTextual::ScanNarrow(std::string& out)
+{
+    for (std::int32_t available = Fill(); available > 0; available = Fill())
+    {
+        const std::uint8_t* const start = buffer.get() + index;
+        const std::uint8_t* const end = start + available;
+        const std::uint8_t* at = start;
+        while (at != end && !IsLineBreak(*at))
+            ++at;
+        out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(at - start));
+        index += static_cast<std::int32_t>(at - start);
+        if (at != end)
+        {
+            ++index;
+            return *at;
+        }
+    }
+    endOfFile = true;
+    return 0;
+}
+
+std::uint16_t FileTextual::ScanWide(std::wstring& out)
+{
+    wchar_t run[kBufferSize];
+    for (;;)
+    {
+        std::size_t count = 0;
+        const std::uint16_t ending = DecodeBuffered(run, count);
+        out.append(run, count);
+        if (IsLineBreak(ending))
+            return ending;
+        // The next character is split across a refill (or the file ends): read it byte by byte.
+        const std::uint16_t c = NextCharacter();
+        if (endOfFile)
+            return 0;
+        if (IsLineBreak(c))
+            return c;
+        out.push_back(static_cast<wchar_t>(c));
+    }
+}
+
+std::uint16_t FileTextual::DecodeBuffered(wchar_t* run, std::size_t& count)
+{
+    const std::uint8_t* const data = buffer.get();
+    if (encoding == EncodingUtf8)
+    {
+        while (index < valid)
+        {
+            const int length = Utf8Length(data[index]);
+            if (length > valid - index)
+                return 0;
+            const std::uint16_t c = DecodeUtf8(data + index, length);
+            index += length;
+            if (IsLineBreak(c))
+                return c;
+            run[count++] = static_cast<wchar_t>(c);
+        }
+        return 0;
+    }
+    const bool bigEndian = encoding == EncodingUtf16BigEndian;
+    while (valid - index >= 2)
+    {
+        const std::uint16_t first = data[index];
+        const std::uint16_t second = data[index + 1];
+        const auto c = static_cast<std::uint16_t>(bigEndian ? (first << 8) | second : first | (second << 8));
+        index += 2;
+        if (IsLineBreak(c))
+            return c;
+        run[count++] = static_cast<wchar_t>(c);
+    }
+    return 0;
+}
+
 bool FileTextual::ReadNarrowRaw(std::string& out, bool stripComment)
 {
-    return ReadRawLine(out, stripComment, [this] { return static_cast<std::uint16_t>(NextByte()); });
+    return ReadRawLine(
+        out, stripComment, [this] { return static_cast<std::uint16_t>(NextByte()); },
+        [this](std::string& line) { return ScanNarrow(line); });
 }
 
 bool FileTextual::ReadWideRaw(std::wstring& out, bool stripComment)
 {
-    return ReadRawLine(out, stripComment, [this] { return NextCharacter(); });
+    return ReadRawLine(
+        out, stripComment, [this] { return NextCharacter(); }, [this](std::wstring& line) { return ScanWide(line); });
 }
 
 std::string FileTextual::ToAnsi(const std::wstring& text)
@@ -303,9 +408,14 @@ bool FileTextual::ReadLine(std::string& out)
 
 bool FileTextual::ReadLine(std::wstring& out)
 {
+    std::string narrow;
+    return ReadWideLine(out, narrow);
+}
+
+bool FileTextual::ReadWideLine(std::wstring& out, std::string& narrow)
+{
     if (encoding != EncodingAnsi)
         return ReadWideRaw(out, false);
-    std::string narrow;
     const bool read = ReadNarrowRaw(narrow, false);
     NarrowToWide(narrow, out);
     return read;
@@ -317,7 +427,8 @@ void FileTextual::ReadAll(std::wstring& out)
     const bool utf16 = encoding == EncodingUtf16BigEndian || encoding == EncodingUtf16LittleEndian;
     out.reserve(static_cast<std::size_t>(file->GetSize()) / (utf16 ? 2 : 1) + 2);
     std::wstring line;
-    for (bool first = true; ReadLine(line); first = false)
+    std::string narrow;
+    for (bool first = true; ReadWideLine(line, narrow); first = false)
     {
         if (!first)
             out += L"\r\n";

@@ -71,6 +71,8 @@ private:
     void DetectEncoding();
     void Rewind();
 
+    /// Unread bytes in the buffer, refilled once all of a full buffer is read; 0 at the end of the file.
+    std::int32_t Fill();
     std::uint8_t NextByte();
     std::uint16_t NextCharacter();
     std::uint16_t NextUtf8();
@@ -78,9 +80,18 @@ private:
     void PutCharacter(std::uint16_t character);
     void FlushBuffer();
 
-    template <typename Text, typename Next> bool ReadRawLine(Text& out, bool stripComment, Next next);
+    template <typename Text, typename Next, typename Scan>
+    bool ReadRawLine(Text& out, bool stripComment, Next next, Scan scan);
+    /// Appends the rest of a line straight from the buffer; returns the line break read (0 at the end of the file).
+    std::uint16_t ScanNarrow(std::string& out);
+    std::uint16_t ScanWide(std::wstring& out);
+    /// Decodes whole characters of the buffer into `run` up to a line break, which it consumes and returns;
+    /// 0 when the buffer runs out or ends inside a character.
+    std::uint16_t DecodeBuffered(wchar_t* run, std::size_t& count);
     bool ReadNarrowRaw(std::string& out, bool stripComment);
     bool ReadWideRaw(std::wstring& out, bool stripComment);
+    /// `narrow` holds an ANSI line before decoding; passing the same one keeps its storage between lines.
+    bool ReadWideLine(std::wstring& out, std::string& narrow);
     std::string ToAnsi(const std::wstring& text);
 
     Mode mode = ModeRead;
@@ -88,7 +99,9 @@ private:
     std::unique_ptr<FileBinary> file;
     bool endOfFile = false;
     std::unique_ptr<std::uint8_t[]> buffer;
-    std::int32_t index = -1;
+    /// Reading: the next unread byte. Writing: unused.
+    std::int32_t index = 0;
+    /// Reading: bytes the last refill delivered. Writing: bytes waiting in the buffer.
     std::int32_t valid = 0;
     bool lossy = false;
     bool atStart = true;

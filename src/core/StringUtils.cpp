@@ -319,10 +319,16 @@ void NarrowToWide(const std::string& in, std::wstring& out)
     for (std::size_t at = 0; at < in.size();)
     {
         // ASCII is itself in every code page; only other bytes ask the locale.
-        if (const auto byte = static_cast<unsigned char>(in[at]); byte != 0 && byte < 0x80)
+        std::size_t asciiEnd = at;
+        while (asciiEnd < in.size() && static_cast<unsigned char>(in[asciiEnd]) - 1u < 0x7Fu)
+            ++asciiEnd;
+        if (asciiEnd != at)
         {
-            out += static_cast<wchar_t>(byte);
-            ++at;
+            const std::size_t old = out.size();
+            out.resize(old + (asciiEnd - at));
+            std::copy(in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(asciiEnd),
+                      out.begin() + static_cast<std::ptrdiff_t>(old));
+            at = asciiEnd;
             continue;
         }
         wchar_t unit = 0;

@@ -161,6 +161,37 @@ TEST(FileTextual, MarksLineEndsAndDecodingEdges)
     }
 }
 
+TEST(FileTextual, LineBreaksAndCharactersSplitByABufferRefill)
+{
+    // The buffer holds 1024 bytes: each case puts its bytes across the end of the first fill.
+    const std::string utf8Mark = "\xEF\xBB\xBF";
+    const std::string pad1020(1020, 'p');
+    const std::wstring widePad1020(1020, L'p');
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        {"CR | LF", std::string(1023, 'p') + "\r\nb", {std::wstring(1023, L'p'), L"b"}},
+        {"CR LF | text", std::string(1022, 'p') + "\r\nb", {std::wstring(1022, L'p'), L"b"}},
+        {"UTF-8 two bytes split", utf8Mark + pad1020 + "\xC3\xA9\r\nz", {widePad1020 + L"\u00E9", L"z"}},
+        {"UTF-8 three bytes, one before", utf8Mark + pad1020 + "\xE2\x82\xAC!", {widePad1020 + L"\u20AC!"}},
+        {"UTF-8 three bytes, two before", utf8Mark + pad1020.substr(1) + "\xE2\x82\xAC!",
+         {widePad1020.substr(1) + L"\u20AC!"}},
+        {"UTF-16 CR | LF", Utf16(std::wstring(510, L'p') + L"\r\nz", false), {std::wstring(510, L'p'), L"z"}},
+        // Continuation bytes are taken as they come: a line feed there is part of the character.
+        {"UTF-8 line feed swallowed", utf8Mark + "a\xC3\nb", {L"a\u00CA" L"b"}},
+        {"UTF-8 overlong CR ends the line", utf8Mark + "a\xC0\x8D" "b", {L"a", L"b"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WideLines(*Reader(c.bytes)), c.lines);
+    }
+}
+
 TEST(FileTextual, NarrowLinesCutCommentsAndReplaceWhatTheCodePageLacks)
 {
     auto ansi = Reader("value // remark\r\nplain");
