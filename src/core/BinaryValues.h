@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/FileBinary.h"
+#include "core/Vector.h"
 
 #include <bit>
 #include <cstdint>
@@ -52,6 +53,27 @@ template <BinaryValue T> void WriteValue(FileBinary& file, T value)
     std::uint8_t bytes[sizeof(T)];
     EncodeValue(value, bytes);
     file.Write(sizeof(T), bytes);
+}
+
+/// Three floats: x, y, z.
+inline Vector3 ReadVector3(FileBinary& file)
+{
+    Vector3 v;
+    v.x = ReadValue<float>(file);
+    v.y = ReadValue<float>(file);
+    v.z = ReadValue<float>(file);
+    return v;
+}
+
+/// Four floats: x, y, z, w.
+inline Vector4 ReadVector4(FileBinary& file)
+{
+    Vector4 v;
+    v.x = ReadValue<float>(file);
+    v.y = ReadValue<float>(file);
+    v.z = ReadValue<float>(file);
+    v.w = ReadValue<float>(file);
+    return v;
 }
 
 } // namespace Nerovane

@@ -45,25 +45,6 @@ void RequireBytes(const FileBinary& file, std::uint64_t count, std::uint64_t siz
         throw FileError(HeaderFormatMessage(path));
 }
 
-Vector3 ReadVector3(FileBinary& file)
-{
-    Vector3 v;
-    v.x = ReadValue<float>(file);
-    v.y = ReadValue<float>(file);
-    v.z = ReadValue<float>(file);
-    return v;
-}
-
-Vector4 ReadVector4(FileBinary& file)
-{
-    Vector4 v;
-    v.x = ReadValue<float>(file);
-    v.y = ReadValue<float>(file);
-    v.z = ReadValue<float>(file);
-    v.w = ReadValue<float>(file);
-    return v;
-}
-
 /// u, v, normal, position: the 32-byte vertex record.
 FrameVertex ReadFrameVertex(FileBinary& file)
 {

@@ -80,15 +80,6 @@ float UsableStep(float seconds)
     return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
 }
 
-Vector3 ReadVector3(FileBinary& file)
-{
-    Vector3 v;
-    v.x = ReadValue<float>(file);
-    v.y = ReadValue<float>(file);
-    v.z = ReadValue<float>(file);
-    return v;
-}
-
 bool ReadSwitch(FileBinary& file)
 {
     return ReadValue<std::uint8_t>(file) != 0;
