@@ -13,6 +13,8 @@
 ///                    decode the JPEG, resize to the device maximum N (1024:
 ///                    no resize), build the mip chain, free the pictures.
 /// The process pins itself to the core it starts on.
+#include "WorkloadNoise.h"
+
 #include "core/FileBinary.h"
 #include "formats/JpegWriter.h"
 #include "formats/PngWriter.h"
@@ -48,31 +50,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kSide = 1024;
 constexpr double kMegapixels = kSide * kSide / 1e6;
 
-std::uint32_t Mix32(std::uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
-std::uint32_t H(std::uint32_t s, std::uint32_t x, std::uint32_t y)
-{
-    return Mix32(Mix32(Mix32(s) ^ x) ^ y);
-}
-
-std::uint32_t N(std::uint32_t seed, std::uint32_t g, std::uint32_t x, std::uint32_t y)
-{
-    const std::uint32_t i = x / g, j = y / g, fx = x % g, fy = y % g;
-    const std::uint32_t l00 = H(seed, i, j) & 255, l10 = H(seed, i + 1, j) & 255;
-    const std::uint32_t l01 = H(seed, i, j + 1) & 255, l11 = H(seed, i + 1, j + 1) & 255;
-    const std::uint32_t top = l00 * (g - fx) + l10 * fx;
-    const std::uint32_t bottom = l01 * (g - fx) + l11 * fx;
-    return (top * (g - fy) + bottom * fy) / (g * g);
-}
-
 // The workload's picture, row 0 at the top (as the files store it).
 Bytes MakePicture()
 {
@@ -82,8 +59,9 @@ Bytes MakePicture()
     {
         for (std::uint32_t x = 0; x < kSide; ++x)
         {
-            const std::uint32_t base = (4 * N(1, 128, x, y) + 2 * N(2, 32, x, y) + N(3, 8, x, y)) / 7;
-            const std::uint32_t grain = H(4, x, y) & 31;
+            const std::uint32_t base = (4 * BenchSupport::Noise(1, 128, x, y) + 2 * BenchSupport::Noise(2, 32, x, y) +
+                                         BenchSupport::Noise(3, 8, x, y)) / 7;
+            const std::uint32_t grain = BenchSupport::Hash(4, x, y) & 31;
             rgb.push_back(
                 static_cast<std::uint8_t>(std::min(255u, (base * 5) / 8 + (x * 80) / 1023 + grain)));
             rgb.push_back(

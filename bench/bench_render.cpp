@@ -14,7 +14,9 @@
 /// packed 64/255 the AMBIENT state carries.
 #include "platform/raster/Device.h"
 
+#include "Crc32.h"
 #include "Pinning.h"
+#include "WorkloadNoise.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,14 @@ namespace
 {
 
 using namespace Platform::Raster;
+using BenchSupport::Hash;
+using BenchSupport::Mix32;
+using BenchSupport::Noise;
+
+std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
+{
+    return BenchSupport::Crc32(bytes.data(), bytes.size());
+}
 
 constexpr int Width = 1024;
 constexpr int Height = 768;
@@ -53,43 +63,6 @@ public:
 private:
     std::uint32_t state;
 };
-
-std::uint32_t Mix32(std::uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
-std::uint32_t Hash(std::uint32_t s, std::uint32_t x, std::uint32_t y)
-{
-    return Mix32(Mix32(Mix32(s) ^ x) ^ y);
-}
-
-std::uint32_t Noise(std::uint32_t seed, std::uint32_t g, std::uint32_t x, std::uint32_t y)
-{
-    const std::uint32_t i = x / g, j = y / g, fx = x % g, fy = y % g;
-    const std::uint32_t l00 = Hash(seed, i, j) & 255, l10 = Hash(seed, i + 1, j) & 255;
-    const std::uint32_t l01 = Hash(seed, i, j + 1) & 255, l11 = Hash(seed, i + 1, j + 1) & 255;
-    const std::uint32_t top = l00 * (g - fx) + l10 * fx;
-    const std::uint32_t bottom = l01 * (g - fx) + l11 * fx;
-    return (top * (g - fy) + bottom * fy) / (g * g);
-}
-
-std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes, std::uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (const std::uint8_t b : bytes)
-    {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 /// RGBA8 texels, row 0 first, as the definitions give them.
 struct Rgba8Image

@@ -16,6 +16,8 @@
 ///   freed blocks (the 4-byte-per-character wide text, big vectors) to the
 ///   system, so each parse faults them in again; the "_kept_heap" runs first
 ///   set the trim and mmap thresholds so freed memory stays in the process.
+#include "Crc32.h"
+
 #include "core/FileBinary.h"
 #include "core/FileTextual.h"
 #include "core/XMLParser.h"
@@ -149,18 +151,6 @@ private:
     std::string out;
 };
 
-std::uint32_t Crc32(const std::string& bytes)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char byte : bytes)
-    {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 struct Document
 {
     std::string bytes;
@@ -173,7 +163,7 @@ const Document& GetDocument(bool large)
     static const auto make = [](std::uint32_t seed, std::size_t minimum, std::uint32_t crc) {
         Document document;
         document.bytes = Generator(seed).Document(minimum);
-        document.valid = Crc32(document.bytes) == crc;
+        document.valid = BenchSupport::Crc32(document.bytes.data(), document.bytes.size()) == crc;
         // The documents are ASCII: each byte is one unit.
         document.wide.assign(document.bytes.begin(), document.bytes.end());
         return document;
