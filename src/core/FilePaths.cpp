@@ -128,6 +128,8 @@ void ListDiskFiles(const std::string& folder, const std::string& pattern, std::v
         folder.find(':') == std::string::npos ? GetExecutableDirectory() + "\\" + folder : folder;
     if (!search.ends_with('\\'))
         search += '\\';
+    // A folder given with its trailing separator (an empty pack root) must not give names with two.
+    const std::string prefix = folder.ends_with('\\') ? folder : folder + "\\";
     Crt::_finddata_t found{};
     const std::intptr_t handle = Crt::_findfirst((search + pattern).c_str(), &found);
     if (handle == -1)
@@ -136,9 +138,9 @@ void ListDiskFiles(const std::string& folder, const std::string& pattern, std::v
     {
         const std::string name = found.name;
         if ((found.attrib & Crt::_A_SUBDIR) == 0)
-            out.push_back(ToLower(folder + "\\" + name));
+            out.push_back(ToLower(prefix + name));
         else if (name != "." && name != ".." && (found.attrib & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-            ListDiskFiles(folder + "\\" + name, pattern, out);
+            ListDiskFiles(prefix + name, pattern, out);
     } while (Crt::_findnext(handle, &found) == 0);
     Crt::_findclose(handle);
 }

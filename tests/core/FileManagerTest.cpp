@@ -125,6 +125,11 @@ TEST_F(FileManagerTest, WithoutPacksOrWithAnEmptyRoot)
     FileManager rooted("", 0, temp.DrivePath(), true);
     EXPECT_EQ(rooted.GetPackRootPrefix(), "");
     EXPECT_EQ(Open(rooted, "TOP.txt"), "top");
+
+    // The packs of an empty root are found by names with single separators.
+    std::vector<std::string> packs;
+    Nerovane::ListDiskFiles(temp.DrivePath() + "\\", "*.pak", packs);
+    EXPECT_EQ(packs, std::vector<std::string>{Nerovane::ToLower(temp.DrivePath()) + "\\root.pak"});
 }
 
 TEST_F(FileManagerTest, ListsLooseAndPackedFilesSortedWithoutDuplicates)
