@@ -8,6 +8,8 @@
 #include "platform/raster/PixelMath.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -343,15 +345,23 @@ std::uint64_t Device::RasterizeBands(const PixelState& pixelState, const Scissor
             total += Rasterize(t, pixelState, scissor.y0, scissor.y1);
         return total;
     }
+    int firstBand = INT_MAX;
+    int lastBand = INT_MIN;
+    for (const TriangleSetup& t : triangles)
+    {
+        firstBand = std::min(firstBand, t.minY / BandRows);
+        lastBand = std::max(lastBand, t.maxY / BandRows);
+    }
+    // Threads take bands as they free up, so one slow band does not hold the others back; inside a band the
+    // triangles keep their order, so the pixels do not depend on which thread drew them.
+    std::atomic<int> nextBand{firstBand};
     std::vector<std::uint64_t> counts(threads, 0);
     pool->Run([&](unsigned thread) {
         std::uint64_t written = 0;
-        for (const TriangleSetup& t : triangles)
-        {
-            for (int band = t.minY / BandRows; band <= t.maxY / BandRows; ++band)
-                if (unsigned(band) % threads == thread)
+        for (int band = nextBand++; band <= lastBand; band = nextBand++)
+            for (const TriangleSetup& t : triangles)
+                if (band >= t.minY / BandRows && band <= t.maxY / BandRows)
                     written += Rasterize(t, pixelState, band * BandRows, band * BandRows + BandRows);
-        }
         counts[thread] = written;
     });
     for (const std::uint64_t c : counts)
