@@ -21,7 +21,7 @@ namespace
 
 /// Screen positions stay within about this many pixels of the viewport.
 constexpr float GuardBandPixels = 16384.0f;
-/// Rows per band; bands are dealt to the threads in turn.
+/// Rows per band: the unit of work one thread takes at a time.
 constexpr int BandRows = 16;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
