@@ -1,15 +1,11 @@
 // Models drawn by the Direct3D 7 renderer over the software rasterizer: the
 // two groups' order as it reaches the device, and the picture it makes.
-#include "RenderSystemFixture.h"
+#include "SceneDrawFixture.h"
 
 #include "render/Camera.h"
-#include "render/CameraManager.h"
 #include "render/GeometryAccess.h"
 #include "render/Image.h"
-#include "render/LightManager.h"
 #include "render/Model.h"
-#include "render/ModelManager.h"
-#include "render/ShaderManager.h"
 #include "support/ReferenceImage.h"
 
 using namespace Nerovane;
@@ -17,37 +13,18 @@ using namespace Nerovane;
 namespace
 {
 
-class ModelDrawTest : public RenderSystemTesting::RenderSystemFixture
+class ModelDrawTest : public RenderSystemTesting::SceneDrawFixture
 {
 protected:
     void SetUp() override
     {
-        RenderSystemFixture::SetUp();
-        RenderSystem_D3D7& device = Make("640x480x32");
-        RenderSystem::Publish(&device);
-        shaders = std::make_unique<ShaderManager>(device.TextureDevice());
-        ShaderManager::Publish(shaders.get());
-        cameras = std::make_unique<CameraManager>();
-        CameraManager::Publish(cameras.get());
-        lights = std::make_unique<LightManager>();
-        LightManager::Publish(lights.get());
-        models = std::make_unique<ModelManager>();
-        ModelManager::Publish(models.get());
+        SceneDrawFixture::SetUp();
         gui = cameras->CreateCamera(true);
         gui->orthoWidth = 800.0f;
         gui->orthoHeight = 600.0f;
         gui->nearPlane = -500.0f;
         gui->farPlane = 500.0f;
         cameras->Update(640, 480);
-    }
-
-    void TearDown() override
-    {
-        models.reset();
-        lights.reset();
-        cameras.reset();
-        shaders.reset();
-        RenderSystemFixture::TearDown();
     }
 
     /// A coloured strip quad from (x0, y0) to (x1, y1) at depth z; `extra` degenerate indices at its end
@@ -69,10 +46,6 @@ protected:
         return quad;
     }
 
-    std::unique_ptr<ShaderManager> shaders;
-    std::unique_ptr<CameraManager> cameras;
-    std::unique_ptr<LightManager> lights;
-    std::unique_ptr<ModelManager> models;
     Camera* gui = nullptr;
 };
 

@@ -1,15 +1,11 @@
 // Sprite groups drawn by the Direct3D 7 renderer over the software
 // rasterizer under a perspective camera: without depth writes, only the
 // order of the quads decides which sprite ends on top.
-#include "RenderSystemFixture.h"
+#include "SceneDrawFixture.h"
 
-#include "render/CameraManager.h"
 #include "render/Image.h"
-#include "render/LightManager.h"
 #include "render/Model.h"
-#include "render/ModelManager.h"
 #include "render/ShaderDescriptor.h"
-#include "render/ShaderManager.h"
 #include "render/SpriteGroup.h"
 #include "render/SpriteGroupManager.h"
 #include "support/ReferenceImage.h"
@@ -19,22 +15,12 @@ using namespace Nerovane;
 namespace
 {
 
-class SpriteDrawTest : public RenderSystemTesting::RenderSystemFixture
+class SpriteDrawTest : public RenderSystemTesting::SceneDrawFixture
 {
 protected:
     void SetUp() override
     {
-        RenderSystemFixture::SetUp();
-        RenderSystem_D3D7& device = Make("640x480x32");
-        RenderSystem::Publish(&device);
-        shaders = std::make_unique<ShaderManager>(device.TextureDevice());
-        ShaderManager::Publish(shaders.get());
-        cameras = std::make_unique<CameraManager>();
-        CameraManager::Publish(cameras.get());
-        lights = std::make_unique<LightManager>();
-        LightManager::Publish(lights.get());
-        models = std::make_unique<ModelManager>();
-        ModelManager::Publish(models.get());
+        SceneDrawFixture::SetUp();
         groups = std::make_unique<SpriteGroupManager>();
         SpriteGroupManager::Publish(groups.get());
         cameras->Update(640, 480);
@@ -43,11 +29,7 @@ protected:
     void TearDown() override
     {
         groups.reset();
-        models.reset();
-        lights.reset();
-        cameras.reset();
-        shaders.reset();
-        RenderSystemFixture::TearDown();
+        SceneDrawFixture::TearDown();
     }
 
     /// The frame drawn, every fourth pixel of every fourth row, top row first.
@@ -70,10 +52,6 @@ protected:
         return rgb;
     }
 
-    std::unique_ptr<ShaderManager> shaders;
-    std::unique_ptr<CameraManager> cameras;
-    std::unique_ptr<LightManager> lights;
-    std::unique_ptr<ModelManager> models;
     std::unique_ptr<SpriteGroupManager> groups;
 };
 
