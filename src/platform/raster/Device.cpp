@@ -8,6 +8,7 @@
 #include "platform/raster/PixelMath.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -22,9 +23,11 @@ namespace
 /// Screen positions stay within about this many pixels of the viewport.
 constexpr float GuardBandPixels = 16384.0f;
 /// Rows per band: the unit of work one thread takes at a time.
-constexpr int BandRows = 16;
+constexpr int BandRows = 8;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
+/// Draws with fewer triangles than this are set up on the calling thread alone.
+constexpr std::size_t ParallelMinimumTriangles = 512;
 
 std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
@@ -259,27 +262,59 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
         pixelState.stages[s] = stages[s];
     pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
     pixelState.wideVectors = wideVectors;
-    triangles.clear();
-    const auto emit = [&](Index a, Index b, Index c) {
-        if (a >= count || b >= count || c >= count)
-            return;
-        AddTriangle(processor.Get(a), processor.Get(b), processor.Get(c), scissor, clipper, pixelState);
+
+    const std::size_t triangleCount = primitive == Primitive::TriangleList
+                                          ? indices.size() / 3
+                                          : (indices.size() < 3 ? 0 : indices.size() - 2);
+    const auto corners = [&](std::size_t k) -> std::array<Index, 3> {
+        if (primitive == Primitive::TriangleList)
+            return {indices[3 * k], indices[3 * k + 1], indices[3 * k + 2]};
+        if (k % 2 == 0)
+            return {indices[k], indices[k + 1], indices[k + 2]};
+        return {indices[k + 1], indices[k], indices[k + 2]};
     };
-    if (primitive == Primitive::TriangleList)
-    {
-        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-            emit(indices[i], indices[i + 1], indices[i + 2]);
-    }
+    const auto valid = [count](const std::array<Index, 3>& c) {
+        return c[0] < count && c[1] < count && c[2] < count;
+    };
+    const unsigned parts = triangleCount >= ParallelMinimumTriangles ? pool->Size() : 1;
+    if (assembled.size() < parts)
+        assembled.resize(parts);
+    for (std::vector<TriangleSetup>& list : assembled)
+        list.clear();
+    std::vector<std::uint64_t> fastCounts(parts, 0);
+    // Part k takes the k-th slice of the triangles, so the parts in order keep the draw's order.
+    const auto assemble = [&](unsigned part) {
+        std::vector<TriangleSetup>& out = assembled[part];
+        const std::size_t end = triangleCount * (part + 1) / parts;
+        for (std::size_t k = triangleCount * part / parts; k < end; ++k)
+        {
+            const std::array<Index, 3> c = corners(k);
+            if (valid(c))
+                fastCounts[part] +=
+                    AddTriangle(processor.Get(c[0]), processor.Get(c[1]), processor.Get(c[2]), scissor, clipper,
+                                pixelState, out);
+        }
+    };
+    if (parts == 1)
+        assemble(0);
     else
     {
-        for (std::size_t i = 0; i + 2 < indices.size(); ++i)
+        for (std::size_t k = 0; k < triangleCount; ++k)
         {
-            if (i % 2 == 0)
-                emit(indices[i], indices[i + 1], indices[i + 2]);
-            else
-                emit(indices[i + 1], indices[i], indices[i + 2]);
+            const std::array<Index, 3> c = corners(k);
+            if (!valid(c))
+                continue;
+            for (const Index index : c)
+                processor.Mark(index);
         }
+        pool->Run([&](unsigned part) {
+            processor.ProcessMarked(std::uint32_t(std::uint64_t(count) * part / parts),
+                                    std::uint32_t(std::uint64_t(count) * (part + 1) / parts));
+        });
+        pool->Run(assemble);
     }
+    for (const std::uint64_t n : fastCounts)
+        fastPathTriangles += n;
 
     RasterizeAll(pixelState, scissor);
 }
@@ -300,12 +335,14 @@ ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective) const
     return s;
 }
 
-void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
-                         const Clipper& clipper, const PixelState& pixelState)
+std::uint64_t Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                                 const Scissor& scissor, const Clipper& clipper, const PixelState& pixelState,
+                                 std::vector<TriangleSetup>& out) const
 {
     ClippedPolygon polygon;
     if (!clipper.Clip(a, b, c, polygon))
-        return;
+        return 0;
+    std::uint64_t fast = 0;
     const ClipVertex& first = polygon.vertices[0];
     for (int i = 1; i + 1 < polygon.count; ++i)
     {
@@ -319,10 +356,11 @@ void Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVer
         {
             ChooseTriangleLevels(setup, pixelState);
             setup.fast = FitsFastPath(setup, pixelState);
-            fastPathTriangles += setup.fast;
-            triangles.push_back(setup);
+            fast += setup.fast;
+            out.push_back(setup);
         }
     }
+    return fast;
 }
 
 void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
@@ -335,22 +373,23 @@ void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
 std::uint64_t Device::RasterizeBands(const PixelState& pixelState, const Scissor& scissor)
 {
     std::int64_t area = 0;
-    for (const TriangleSetup& t : triangles)
-        area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+    int firstBand = INT_MAX;
+    int lastBand = INT_MIN;
+    for (const std::vector<TriangleSetup>& part : assembled)
+        for (const TriangleSetup& t : part)
+        {
+            area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+            firstBand = std::min(firstBand, t.minY / BandRows);
+            lastBand = std::max(lastBand, t.maxY / BandRows);
+        }
     const unsigned threads = pool->Size();
     std::uint64_t total = 0;
     if (threads == 1 || area < ParallelMinimumPixels)
     {
-        for (const TriangleSetup& t : triangles)
-            total += Rasterize(t, pixelState, scissor.y0, scissor.y1);
+        for (const std::vector<TriangleSetup>& part : assembled)
+            for (const TriangleSetup& t : part)
+                total += Rasterize(t, pixelState, scissor.y0, scissor.y1);
         return total;
-    }
-    int firstBand = INT_MAX;
-    int lastBand = INT_MIN;
-    for (const TriangleSetup& t : triangles)
-    {
-        firstBand = std::min(firstBand, t.minY / BandRows);
-        lastBand = std::max(lastBand, t.maxY / BandRows);
     }
     // Threads take bands as they free up, so one slow band does not hold the others back; inside a band the
     // triangles keep their order, so the pixels do not depend on which thread drew them.
@@ -359,9 +398,10 @@ std::uint64_t Device::RasterizeBands(const PixelState& pixelState, const Scissor
     pool->Run([&](unsigned thread) {
         std::uint64_t written = 0;
         for (int band = nextBand++; band <= lastBand; band = nextBand++)
-            for (const TriangleSetup& t : triangles)
-                if (band >= t.minY / BandRows && band <= t.maxY / BandRows)
-                    written += Rasterize(t, pixelState, band * BandRows, band * BandRows + BandRows);
+            for (const std::vector<TriangleSetup>& part : assembled)
+                for (const TriangleSetup& t : part)
+                    if (band >= t.minY / BandRows && band <= t.maxY / BandRows)
+                        written += Rasterize(t, pixelState, band * BandRows, band * BandRows + BandRows);
         counts[thread] = written;
     });
     for (const std::uint64_t c : counts)

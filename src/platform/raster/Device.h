@@ -125,8 +125,10 @@ private:
               std::span<const Index> indices);
     void PrepareVertexState();
     Scissor ComputeScissor(bool useDepth) const;
-    void AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
-                     const Clipper& clipper, const PixelState& pixelState);
+    /// Clips and sets up one triangle into `out`; returns how many of its pieces take a fast path.
+    std::uint64_t AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
+                              const Clipper& clipper, const PixelState& pixelState,
+                              std::vector<TriangleSetup>& out) const;
     ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
     /// Runs job(first row, end row) over rows 0 .. rows - 1, in bands over the threads when the area is large.
     void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
@@ -149,7 +151,8 @@ private:
 
     VertexState vertexState;
     VertexProcessor processor;
-    std::vector<TriangleSetup> triangles;
+    /// The draw's set-up triangles, in draw order over the lists: one list per thread that set them up.
+    std::vector<std::vector<TriangleSetup>> assembled;
     std::unique_ptr<ThreadPool> pool;
     std::uint64_t pixelsShaded = 0;
     std::uint64_t fastPathTriangles = 0;

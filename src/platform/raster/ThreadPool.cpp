@@ -3,27 +3,69 @@
 #include "platform/raster/ThreadPool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace Platform::Raster
 {
 
+namespace
+{
+
+/// How long a thread watches for its next job before it sleeps: longer than waking a
+/// sleeping thread takes, short enough that an idle pool costs nothing noticeable.
+constexpr auto SpinTime = std::chrono::microseconds(200);
+
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
+
 ThreadPool::ThreadPool(unsigned threads)
 {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = processors;
+    spin = threads <= processors;
     for (unsigned i = 1; i < threads; ++i)
         workers.emplace_back([this, i] { Work(i); });
 }
 
 ThreadPool::~ThreadPool()
 {
+    stopping = true;
     {
-        std::lock_guard lock(mutex);
-        stopping = true;
+        const std::lock_guard lock(mutex);
     }
     wake.notify_all();
     for (std::thread& worker : workers)
         worker.join();
+}
+
+template <typename Done>
+void ThreadPool::Await(std::condition_variable& signal, const Done& done)
+{
+    if (spin)
+    {
+        const auto until = std::chrono::steady_clock::now() + SpinTime;
+        for (unsigned turn = 1;; ++turn)
+        {
+            if (done())
+                return;
+            Pause();
+            if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
+                break;
+        }
+    }
+    // The signaller changes the state before it takes the mutex, so a change made
+    // after this check is followed by a notification this wait receives.
+    std::unique_lock lock(mutex);
+    signal.wait(lock, done);
 }
 
 void ThreadPool::Run(const std::function<void(unsigned)>& job)
@@ -33,17 +75,15 @@ void ThreadPool::Run(const std::function<void(unsigned)>& job)
         job(0);
         return;
     }
+    current.store(&job, std::memory_order_relaxed);
+    running.store(unsigned(workers.size()), std::memory_order_relaxed);
+    generation.fetch_add(1, std::memory_order_release);
     {
-        std::lock_guard lock(mutex);
-        current = &job;
-        running = unsigned(workers.size());
-        ++generation;
+        const std::lock_guard lock(mutex);
     }
     wake.notify_all();
     job(0);
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [this] { return running == 0; });
-    current = nullptr;
+    Await(finished, [this] { return running.load(std::memory_order_acquire) == 0; });
 }
 
 void ThreadPool::Work(unsigned index)
@@ -51,19 +91,15 @@ void ThreadPool::Work(unsigned index)
     std::uint64_t seen = 0;
     for (;;)
     {
-        const std::function<void(unsigned)>* job = nullptr;
+        Await(wake, [&] { return stopping.load() || generation.load(std::memory_order_acquire) != seen; });
+        if (stopping.load())
+            return;
+        seen = generation.load(std::memory_order_acquire);
+        (*current.load(std::memory_order_relaxed))(index);
+        if (running.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            continue;
         {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return stopping || generation != seen; });
-            if (stopping)
-                return;
-            seen = generation;
-            job = current;
-        }
-        (*job)(index);
-        {
-            std::lock_guard lock(mutex);
-            --running;
+            const std::lock_guard lock(mutex);
         }
         finished.notify_one();
     }

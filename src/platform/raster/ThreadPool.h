@@ -2,8 +2,15 @@
 /// A small pool of persistent worker threads that runs one job per worker and
 /// waits for all of them: the rasterizer's row bands. The calling thread does
 /// job 0 itself, so a pool of one thread starts no thread at all.
+///
+/// A frame hands the pool many short jobs back to back, and waking a sleeping
+/// thread costs more than a small job. So a worker that finishes watches for
+/// the next job for a short while before it sleeps, and the caller watches for
+/// the last worker the same way; a pool with more threads than processors
+/// never spins, since a spinning thread would take a processor from a working one.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -29,15 +36,19 @@ public:
 
 private:
     void Work(unsigned index);
+    /// Waits until `done()` holds: spinning first where allowed, then sleeping on `signal`.
+    template <typename Done>
+    void Await(std::condition_variable& signal, const Done& done);
 
     std::vector<std::thread> workers;
+    bool spin = false;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;
-    const std::function<void(unsigned)>* current = nullptr;
-    std::uint64_t generation = 0;
-    unsigned running = 0;
-    bool stopping = false;
+    std::atomic<const std::function<void(unsigned)>*> current{nullptr};
+    std::atomic<std::uint64_t> generation{0};
+    std::atomic<unsigned> running{0};
+    std::atomic<bool> stopping{false};
 };
 
 } // namespace Platform::Raster

@@ -70,12 +70,22 @@ void VertexProcessor::Begin(const VertexState& vertexState, VertexLayout vertexL
 
 const ClipVertex& VertexProcessor::Get(std::uint32_t index)
 {
-    if (!done[index])
+    if (!(done[index] & Processed))
     {
         cache[index] = Process(index);
-        done[index] = 1;
+        done[index] = Processed;
     }
     return cache[index];
+}
+
+void VertexProcessor::ProcessMarked(std::uint32_t begin, std::uint32_t end)
+{
+    for (std::uint32_t index = begin; index < end; ++index)
+        if (done[index] == Marked)
+        {
+            cache[index] = Process(index);
+            done[index] = Processed;
+        }
 }
 
 ClipVertex VertexProcessor::Process(std::uint32_t index) const

@@ -79,6 +79,11 @@ public:
     /// The processed vertex `index`, which must be below VertexCount().
     const ClipVertex& Get(std::uint32_t index);
 
+    /// For sharing a draw's vertices over threads: mark what the draw references, process the
+    /// marked vertices in disjoint ranges, and Get then only reads, from any thread.
+    void Mark(std::uint32_t index) { done[index] |= Marked; }
+    void ProcessMarked(std::uint32_t begin, std::uint32_t end);
+
 private:
     ClipVertex Process(std::uint32_t index) const;
     ColourF Light(const Vector3& position, const Vector3& normal, const ColourF* vertexColour) const;
@@ -87,6 +92,9 @@ private:
     VertexLayout layout = VertexLayout::PositionNormalTexture;
     std::span<const std::byte> data;
     std::uint32_t count = 0;
+    static constexpr std::uint8_t Processed = 1;
+    static constexpr std::uint8_t Marked = 2;
+
     std::vector<ClipVertex> cache;
     std::vector<std::uint8_t> done;
 };

@@ -41,6 +41,17 @@ std::vector<std::uint8_t> Render(unsigned threads, std::uint64_t& pixels)
         }
         DrawList(device, vertices, indices);
     }
+    // One draw large enough to be set up over the threads: a culled strip whose triangles cross the
+    // near and far planes, with some indices past the vertices.
+    std::uniform_real_distribution<float> deep(-0.3f, 1.3f);
+    std::vector<TestVertex> vertices;
+    for (int i = 0; i < 700; ++i)
+        vertices.push_back({x(random), x(random) * 0.8f, deep(random), std::uint32_t(random()) | 0x40000000u});
+    std::vector<std::uint16_t> indices;
+    for (int i = 0; i < 1500; ++i)
+        indices.push_back(std::uint16_t(random() % 710));
+    states.cull = Cull::CounterClockwise;
+    DrawList(device, vertices, indices, Primitive::TriangleStrip);
     pixels = device.PixelsShaded();
     std::vector<std::uint8_t> bytes;
     for (int y = 0; y < 200; ++y)
