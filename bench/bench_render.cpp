@@ -274,6 +274,7 @@ struct MenuScene
 
     void Draw(Device& device) const
     {
+        device.BeginBatch();
         StageState& stage = device.Stage(0);
         RenderStates& states = device.States();
         states.blendEnable = false;
@@ -289,6 +290,7 @@ struct MenuScene
         spriteBatch.Draw(device);
         stage.texture = font.get();
         textBatch.Draw(device);
+        device.EndBatch();
     }
 
     static void SetUp(Device& device)
@@ -406,9 +408,11 @@ struct SphereScene
 
     void Draw(Device& device) const
     {
+        device.BeginBatch();
         device.Clear(ClearColour | ClearDepth, Argb(24, 32, 48, 255), 1.0f, 0);
         for (const Batch& batch : batches)
             batch.Draw(device);
+        device.EndBatch();
     }
 
     std::unique_ptr<Texture> texture;

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace Platform::Raster
 {
@@ -23,7 +24,7 @@ namespace
 /// Screen positions stay within about this many pixels of the viewport.
 constexpr float GuardBandPixels = 16384.0f;
 /// Rows per band: the unit of work one thread takes at a time.
-constexpr int BandRows = 8;
+constexpr int BandRows = 4;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
 /// Draws with fewer triangles than this are set up on the calling thread alone.
@@ -34,10 +35,39 @@ std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int row
     return t.fast ? RasterizeRowsFast(t, state, rowBegin, rowEnd) : RasterizeRows(t, state, rowBegin, rowEnd);
 }
 
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+/// Every live device, for FlushAll.
+std::vector<Device*>& Registry()
+{
+    static std::vector<Device*> devices;
+    return devices;
+}
+
 } // namespace
 
 Device::Device(unsigned threads) : pool(std::make_unique<ThreadPool>(threads))
 {
+    const std::lock_guard lock(RegistryMutex());
+    Registry().push_back(this);
+}
+
+Device::~Device()
+{
+    Flush();
+    const std::lock_guard lock(RegistryMutex());
+    std::erase(Registry(), this);
+}
+
+void Device::FlushAll()
+{
+    const std::lock_guard lock(RegistryMutex());
+    for (Device* device : Registry())
+        device->Flush();
 }
 
 void Device::SetRenderTarget(ColourSurface* newTarget)
@@ -122,6 +152,7 @@ Scissor Device::ComputeScissor(bool useDepth) const
 
 void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t stencil)
 {
+    Flush();
     const bool colour = (flags & ClearColour) && target;
     const bool depthOrStencil = (flags & (ClearDepth | ClearStencil)) && depthStencil;
     const Scissor colourRect = colour ? ComputeScissor(false) : Scissor{};
@@ -277,14 +308,18 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
         return c[0] < count && c[1] < count && c[2] < count;
     };
     const unsigned parts = triangleCount >= ParallelMinimumTriangles ? pool->Size() : 1;
-    if (assembled.size() < parts)
-        assembled.resize(parts);
-    for (std::vector<TriangleSetup>& list : assembled)
+    if (pendingCount == pending.size())
+        pending.emplace_back();
+    PendingDraw& draw = pending[pendingCount];
+    draw.state = pixelState;
+    if (draw.parts.size() < parts)
+        draw.parts.resize(parts);
+    for (std::vector<TriangleSetup>& list : draw.parts)
         list.clear();
     std::vector<std::uint64_t> fastCounts(parts, 0);
     // Part k takes the k-th slice of the triangles, so the parts in order keep the draw's order.
     const auto assemble = [&](unsigned part) {
-        std::vector<TriangleSetup>& out = assembled[part];
+        std::vector<TriangleSetup>& out = draw.parts[part];
         const std::size_t end = triangleCount * (part + 1) / parts;
         for (std::size_t k = triangleCount * part / parts; k < end; ++k)
         {
@@ -316,7 +351,20 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     for (const std::uint64_t n : fastCounts)
         fastPathTriangles += n;
 
-    RasterizeAll(pixelState, scissor);
+    draw.area = 0;
+    draw.firstBand = INT_MAX;
+    draw.lastBand = INT_MIN;
+    for (const std::vector<TriangleSetup>& part : draw.parts)
+        for (const TriangleSetup& t : part)
+        {
+            draw.area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
+            draw.firstBand = std::min(draw.firstBand, t.minY / BandRows);
+            draw.lastBand = std::max(draw.lastBand, t.maxY / BandRows);
+        }
+    if (draw.area > 0)
+        ++pendingCount;
+    if (!batching)
+        Flush();
 }
 
 ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective) const
@@ -363,50 +411,79 @@ std::uint64_t Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, cons
     return fast;
 }
 
-void Device::RasterizeAll(const PixelState& pixelState, const Scissor& scissor)
+void Device::Flush()
 {
-    const std::uint64_t written = RasterizeBands(pixelState, scissor);
+    if (pendingCount == 0)
+        return;
+    const std::uint64_t written = RasterizePending();
+    pendingCount = 0;
     pixelsShaded += written;
     FrameStatistics::AddPixelsShaded(written);
 }
 
-std::uint64_t Device::RasterizeBands(const PixelState& pixelState, const Scissor& scissor)
+std::uint64_t Device::RasterizePending() const
 {
+    const std::span<const PendingDraw> draws(pending.data(), pendingCount);
     std::int64_t area = 0;
     int firstBand = INT_MAX;
     int lastBand = INT_MIN;
-    for (const std::vector<TriangleSetup>& part : assembled)
-        for (const TriangleSetup& t : part)
-        {
-            area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
-            firstBand = std::min(firstBand, t.minY / BandRows);
-            lastBand = std::max(lastBand, t.maxY / BandRows);
-        }
-    const unsigned threads = pool->Size();
-    std::uint64_t total = 0;
-    if (threads == 1 || area < ParallelMinimumPixels)
+    for (const PendingDraw& draw : draws)
     {
-        for (const std::vector<TriangleSetup>& part : assembled)
-            for (const TriangleSetup& t : part)
-                total += Rasterize(t, pixelState, scissor.y0, scissor.y1);
-        return total;
+        area += draw.area;
+        firstBand = std::min(firstBand, draw.firstBand);
+        lastBand = std::max(lastBand, draw.lastBand);
     }
-    // Threads take bands as they free up, so one slow band does not hold the others back; inside a band the
-    // triangles keep their order, so the pixels do not depend on which thread drew them.
-    std::atomic<int> nextBand{firstBand};
+    const unsigned threads = pool->Size();
+    if (threads == 1 || area < ParallelMinimumPixels)
+        return RasterizeBand(draws, firstBand * BandRows, (lastBand + 1) * BandRows);
+    // Each thread starts on its own stretch of bands, the same from batch to batch, so the rows it drew last
+    // time are still in its cache; then it helps with the others' stretches, so one slow thread does not hold
+    // the rest back. Inside a band the draws and their triangles keep their order, so the pixels do not depend
+    // on which thread drew them.
+    struct alignas(64) Stretch
+    {
+        std::atomic<int> next;
+        int end = 0;
+    };
+    const int bands = lastBand - firstBand + 1;
+    std::vector<Stretch> stretches(threads);
+    for (unsigned t = 0; t < threads; ++t)
+    {
+        stretches[t].next = firstBand + int(std::int64_t(bands) * t / threads);
+        stretches[t].end = firstBand + int(std::int64_t(bands) * (t + 1) / threads);
+    }
     std::vector<std::uint64_t> counts(threads, 0);
     pool->Run([&](unsigned thread) {
         std::uint64_t written = 0;
-        for (int band = nextBand++; band <= lastBand; band = nextBand++)
-            for (const std::vector<TriangleSetup>& part : assembled)
-                for (const TriangleSetup& t : part)
-                    if (band >= t.minY / BandRows && band <= t.maxY / BandRows)
-                        written += Rasterize(t, pixelState, band * BandRows, band * BandRows + BandRows);
+        for (unsigned k = 0; k < threads; ++k)
+        {
+            Stretch& stretch = stretches[(thread + k) % threads];
+            for (int band = stretch.next++; band < stretch.end; band = stretch.next++)
+                written += RasterizeBand(draws, band * BandRows, band * BandRows + BandRows);
+        }
         counts[thread] = written;
     });
+    std::uint64_t total = 0;
     for (const std::uint64_t c : counts)
         total += c;
     return total;
+}
+
+std::uint64_t Device::RasterizeBand(std::span<const PendingDraw> draws, int rowBegin, int rowEnd)
+{
+    const int firstBand = rowBegin / BandRows;
+    const int lastBand = (rowEnd - 1) / BandRows;
+    std::uint64_t written = 0;
+    for (const PendingDraw& draw : draws)
+    {
+        if (draw.lastBand < firstBand || draw.firstBand > lastBand)
+            continue;
+        for (const std::vector<TriangleSetup>& part : draw.parts)
+            for (const TriangleSetup& t : part)
+                if (t.maxY >= rowBegin && t.minY < rowEnd)
+                    written += Rasterize(t, draw.state, rowBegin, rowEnd);
+    }
+    return written;
 }
 
 } // namespace Platform::Raster

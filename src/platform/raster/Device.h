@@ -63,6 +63,10 @@ class Device
 public:
     /// `threads`: rasterizing threads, 0 for one per processor.
     explicit Device(unsigned threads = 0);
+    /// Rasterizes what is pending first.
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
 
     /// Surfaces are not owned and must outlive their use; null detaches. Setting a target
     /// also sets the viewport to the whole target.
@@ -93,10 +97,26 @@ public:
     void DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
                      std::span<const std::uint32_t> indices);
 
+    /// Between BeginBatch and EndBatch a draw is set up at once but its pixels are written when the
+    /// batch ends, at a Clear or at Flush, all pending draws together: the threads meet once per
+    /// batch instead of once per draw. The pixels are those of drawing each at once. Until then
+    /// the surfaces and textures of pending draws must stay alive and unchanged: whoever changes,
+    /// reads or frees one calls Flush (or FlushAll) first. Outside a batch every draw is flushed.
+    void BeginBatch() { batching = true; }
+    void EndBatch()
+    {
+        batching = false;
+        Flush();
+    }
+    void Flush();
+    /// Flushes every device in the process.
+    static void FlushAll();
+
     /// Texture stage 0 or 1 (the index is clamped).
     StageState& Stage(int index) { return stages[index > 0 ? 1 : 0]; }
 
-    /// Pixels that passed every test and were written since the last reset (the per-frame counter);
+    /// Pixels that passed every test and were written since the last reset (the per-frame counter),
+    /// counted when they are written (in a batch, when it is flushed);
     /// FrameStatistics sums them over every device per presented frame.
     std::uint64_t PixelsShaded() const { return pixelsShaded; }
     void ResetPixelsShaded() { pixelsShaded = 0; }
@@ -120,6 +140,17 @@ private:
         bool enabled = false;
     };
 
+    /// A draw set up and waiting for its pixels: its states as they were, its triangles in order.
+    struct PendingDraw
+    {
+        PixelState state;
+        /// One list per thread that set the triangles up, in draw order over the lists.
+        std::vector<std::vector<TriangleSetup>> parts;
+        std::int64_t area = 0;
+        int firstBand = 0;
+        int lastBand = 0;
+    };
+
     template <typename Index>
     void Draw(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
               std::span<const Index> indices);
@@ -134,9 +165,9 @@ private:
     void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
     void ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb);
     void ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil);
-    void RasterizeAll(const PixelState& pixelState, const Scissor& scissor);
-    /// Rasterizes the collected triangles, in row bands over the threads; returns the pixels written.
-    std::uint64_t RasterizeBands(const PixelState& pixelState, const Scissor& scissor);
+    /// Rasterizes the pending draws, in row bands over the threads; returns the pixels written.
+    std::uint64_t RasterizePending() const;
+    static std::uint64_t RasterizeBand(std::span<const PendingDraw> draws, int rowBegin, int rowEnd);
 
     ColourSurface* target = nullptr;
     DepthSurface* depthStencil = nullptr;
@@ -151,8 +182,10 @@ private:
 
     VertexState vertexState;
     VertexProcessor processor;
-    /// The draw's set-up triangles, in draw order over the lists: one list per thread that set them up.
-    std::vector<std::vector<TriangleSetup>> assembled;
+    /// The first pendingCount entries are waiting; the rest keep their memory for later draws.
+    std::vector<PendingDraw> pending;
+    std::size_t pendingCount = 0;
+    bool batching = false;
     std::unique_ptr<ThreadPool> pool;
     std::uint64_t pixelsShaded = 0;
     std::uint64_t fastPathTriangles = 0;

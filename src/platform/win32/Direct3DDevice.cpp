@@ -178,6 +178,7 @@ HRESULT Direct3DDevice::BeginScene()
     if (const HRESULT state = TargetState(); FAILED(state))
         return state;
     inScene = true;
+    raster.BeginBatch();
     return D3D_OK;
 }
 
@@ -187,6 +188,7 @@ HRESULT Direct3DDevice::EndScene()
     if (!inScene)
         return D3DERR_SCENE_NOT_IN_SCENE;
     inScene = false;
+    raster.EndBatch();
     if (const HRESULT injected = Injected("IDirect3DDevice7::EndScene", DDERR_SURFACELOST); FAILED(injected))
         return injected;
     return TargetState();

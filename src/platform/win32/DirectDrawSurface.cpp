@@ -3,6 +3,7 @@
 #include "platform/win32/DirectDrawSurface.h"
 
 #include "platform/Session.h"
+#include "platform/raster/Device.h"
 #include "platform/win32/DirectDrawClipper.h"
 #include "platform/win32/DirectDrawCore.h"
 #include "platform/win32/DirectDrawFormats.h"
@@ -72,6 +73,8 @@ DirectDrawSurface::DirectDrawSurface(std::shared_ptr<DirectDrawCore> core_, Kind
 
 DirectDrawSurface::~DirectDrawSurface()
 {
+    // Draws still waiting in a scene may use this surface's memory.
+    Raster::Device::FlushAll();
     LiveSurfaces().erase(static_cast<IDirectDrawSurface7*>(this));
     core->Unregister(this);
     for (DirectDrawSurface* surface : attached)
@@ -474,6 +477,7 @@ HRESULT DirectDrawSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags,
     const bool compressed = kind == Kind::Texture && IsCompressed(textureFormat);
     if (rect != nullptr && (compressed || !ValidRect(*rect, width, height)))
         return DDERR_INVALIDRECT;
+    Raster::Device::FlushAll();
     GetSurfaceDesc(desc);
     std::size_t pitch = 0;
     std::uint8_t* bytes = Bytes(pitch);
@@ -519,6 +523,7 @@ HRESULT DirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 sourceInter
         return DDERR_SURFACELOST;
     if (locked)
         return DDERR_SURFACEBUSY;
+    Raster::Device::FlushAll();
     RECT dest = destRect != nullptr ? *destRect : Whole(width, height);
     // The primary is clipped to the screen; other surfaces take only rectangles inside them.
     if (kind == Kind::Primary && destRect != nullptr)
@@ -597,6 +602,7 @@ HRESULT DirectDrawSurface::FillColour(RECT dest, DWORD value)
 
 void DirectDrawSurface::Present(const RECT& from)
 {
+    Raster::Device::FlushAll();
     const int bytes = colour->BytesPerPixel();
     FrameView view;
     view.pixels = colour->Row(int(from.top)) + std::size_t(from.left) * bytes;
@@ -625,6 +631,7 @@ HRESULT DirectDrawSurface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags)
     if ((flags & DDFLIP_NOVSYNC) == 0)
         WaitForNextVerticalBlank(mode.frequency);
     // A true flip: the back buffer now holds the frame shown before.
+    Raster::Device::FlushAll();
     std::swap(colour, back->colour);
     Present(Whole(width, height));
     return DD_OK;

@@ -11,14 +11,17 @@ using namespace RasterTest;
 namespace
 {
 
-/// Random overlapping, blended, depth-tested triangles on a target large enough to be split into bands.
-std::vector<std::uint8_t> Render(unsigned threads, std::uint64_t& pixels)
+/// Random overlapping, blended, depth-tested triangles on a target large enough to be split into bands;
+/// `batched` draws them all in one batch.
+std::vector<std::uint8_t> Render(unsigned threads, bool batched, std::uint64_t& pixels)
 {
     ColourSurface target(256, 200, ColourFormat::X8R8G8B8);
     DepthSurface depth(256, 200, DepthFormat::D24S8);
     Device device(threads);
     SetUpFlat(device, target);
     device.SetDepthStencil(&depth);
+    if (batched)
+        device.BeginBatch();
     device.Clear(ClearColour | ClearDepth | ClearStencil, 0xFF000000, 1.0f, 0);
     RenderStates& states = device.States();
     states.depthEnable = true;
@@ -32,6 +35,14 @@ std::vector<std::uint8_t> Render(unsigned threads, std::uint64_t& pixels)
     std::uniform_real_distribution<float> z(0.0f, 1.0f);
     for (int draw = 0; draw < 20; ++draw)
     {
+        // A batch keeps each draw's states and runs a clear after the draws before it.
+        states.blendEnable = draw % 3 != 0;
+        if (draw == 10)
+        {
+            device.SetViewport({40, 30, 100, 90, 0.0f, 1.0f});
+            device.Clear(ClearColour, 0xFF204060, 1.0f, 0);
+            device.SetViewport({0, 0, 256, 200, 0.0f, 1.0f});
+        }
         std::vector<TestVertex> vertices;
         std::vector<std::uint16_t> indices;
         for (int i = 0; i < 30; ++i)
@@ -52,6 +63,8 @@ std::vector<std::uint8_t> Render(unsigned threads, std::uint64_t& pixels)
         indices.push_back(std::uint16_t(random() % 710));
     states.cull = Cull::CounterClockwise;
     DrawList(device, vertices, indices, Primitive::TriangleStrip);
+    if (batched)
+        device.EndBatch();
     pixels = device.PixelsShaded();
     std::vector<std::uint8_t> bytes;
     for (int y = 0; y < 200; ++y)
@@ -64,17 +77,18 @@ std::vector<std::uint8_t> Render(unsigned threads, std::uint64_t& pixels)
 
 } // namespace
 
-TEST(RasterParallel, EveryThreadCountGivesTheSameBytesAndCount)
+TEST(RasterParallel, EveryThreadCountGivesTheSameBytesAndCountBatchedOrNot)
 {
     std::uint64_t onePixels = 0;
-    const std::vector<std::uint8_t> one = Render(1, onePixels);
+    const std::vector<std::uint8_t> one = Render(1, false, onePixels);
     EXPECT_GT(onePixels, 100000u);
-    for (const unsigned threads : {2u, 3u, 8u})
-    {
-        std::uint64_t pixels = 0;
-        EXPECT_TRUE(Render(threads, pixels) == one) << threads;
-        EXPECT_EQ(pixels, onePixels) << threads;
-    }
+    for (const bool batched : {false, true})
+        for (const unsigned threads : {1u, 2u, 3u, 8u})
+        {
+            std::uint64_t pixels = 0;
+            EXPECT_TRUE(Render(threads, batched, pixels) == one) << threads << (batched ? " batched" : "");
+            EXPECT_EQ(pixels, onePixels) << threads << (batched ? " batched" : "");
+        }
 }
 
 TEST(RasterFrameStatistics, SumEveryDeviceUntilTheFrameEnds)

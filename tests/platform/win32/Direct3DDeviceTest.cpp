@@ -216,3 +216,78 @@ TEST_F(Direct3DDevice, SceneRulesAndTheRecorder)
     EXPECT_EQ(Platform::DeviceCallRecorder::Count("DrawIndexedPrimitive"), 5u);
     screen.Release();
 }
+
+namespace
+{
+
+void FillTexture(IDirectDrawSurface7* texture, std::uint32_t argb)
+{
+    DDSURFACEDESC2 lock{};
+    lock.dwSize = sizeof lock;
+    ASSERT_EQ(texture->Lock(nullptr, &lock, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            std::memcpy(static_cast<std::uint8_t*>(lock.lpSurface) + row * lock.lPitch + column * 4, &argb, 4);
+    ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+}
+
+void DrawQuad(IDirect3DDevice7* device, float x0, float y0, float x1, float y1)
+{
+    const std::vector<std::byte> vertices = RasterTest::Pack({{x0, y0, 0.5f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                                              {x1, y0, 0.5f, 0xFFFFFFFF, 1.0f, 0.0f},
+                                                              {x0, y1, 0.5f, 0xFFFFFFFF, 0.0f, 1.0f},
+                                                              {x1, y1, 0.5f, 0xFFFFFFFF, 1.0f, 1.0f}});
+    WORD indices[] = {0, 1, 2, 2, 1, 3};
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kColouredFormat,
+                                           const_cast<std::byte*>(vertices.data()), 4, indices, 6, 0),
+              D3D_OK);
+}
+
+/// The colour at (x, y) of the back buffer, read through a lock.
+std::uint32_t BackPixel(IDirectDrawSurface7* back, DWORD x, DWORD y)
+{
+    DDSURFACEDESC2 lock{};
+    lock.dwSize = sizeof lock;
+    if (back->Lock(nullptr, &lock, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
+        return 0xDEADBEEF;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<std::uint8_t*>(lock.lpSurface) + y * DWORD(lock.lPitch) + x * 4, 4);
+    back->Unlock(nullptr);
+    return pixel & 0xFFFFFF;
+}
+
+} // namespace
+
+// The device draws a scene's pixels together at its end; whatever touches a surface in between sees the
+// scene as if every draw had been done when it was called.
+TEST_F(Direct3DDevice, ASceneLooksDrawnAsCalledToLocksTextureChangesAndReleases)
+{
+    Screen screen = MakeScreen(false, IID_IDirect3DHALDevice, nullptr, kWidth, kHeight);
+    ASSERT_NE(screen.device, nullptr);
+    IDirect3DDevice7* device = screen.device;
+    DDSURFACEDESC2 textureDesc = TextureDesc(4, 4, GraphicsMachine::Argb8888());
+    IDirectDrawSurface7* texture = nullptr;
+    ASSERT_EQ(screen.directDraw->CreateSurface(&textureDesc, &texture, nullptr), DD_OK);
+    D3DMATRIX projection = ToD3D(RasterTest::PixelProjection(int(kWidth), int(kHeight)));
+    ASSERT_EQ(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, texture), D3D_OK);
+
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0), D3D_OK);
+    FillTexture(texture, 0xFFFF0000);
+    DrawQuad(device, 0, 0, 32, 40);
+    FillTexture(texture, 0xFF00FF00);
+    DrawQuad(device, 32, 0, 64, 40);
+    EXPECT_EQ(BackPixel(screen.back, 10, 20), 0xFF0000u);
+    EXPECT_EQ(BackPixel(screen.back, 50, 20), 0x00FF00u);
+    DrawQuad(device, 0, 40, 64, 48);
+    ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+
+    EXPECT_EQ(BackPixel(screen.back, 10, 44), 0x00FF00u);
+    EXPECT_EQ(BackPixel(screen.back, 10, 20), 0xFF0000u);
+    EXPECT_EQ(screen.Release().device, 0u);
+}
