@@ -1,7 +1,7 @@
 /// @file
 /// The host's sample scene, headless at 1024 x 768 on a 1920 x 1080 desktop:
 ///
-/// sample_scene/cores:1  : frames a second with the engine made on one core (the rasterizer's threads share it);
+/// sample_scene/cores:1  : frames a second with the engine made on one core (so the rasterizer has one thread);
 /// sample_scene/cores:0  : frames a second on every core;
 /// first_frame           : from the Engine's construction to the first presented frame (scene loaded);
 ///

@@ -61,7 +61,7 @@ enum ClearFlags : unsigned
 class Device
 {
 public:
-    /// `threads`: rasterizing threads, 0 for one per processor.
+    /// `threads`: rasterizing threads, 0 for one per processor the process may use.
     explicit Device(unsigned threads = 0);
     /// Rasterizes what is pending first.
     ~Device();
@@ -130,7 +130,7 @@ public:
     void EnableWideVectors(bool enable) { wideVectors = enable; }
 
     unsigned ThreadCount() const { return pool->Size(); }
-    /// 0 for one per processor.
+    /// 0 for one per processor the process may use.
     void SetThreadCount(unsigned threads);
 
 private:

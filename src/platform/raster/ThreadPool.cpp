@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace Platform::Raster
 {
 
@@ -24,11 +28,22 @@ void Pause()
 #endif
 }
 
+/// Processors this thread may run on: fewer than the machine has when the process is pinned.
+unsigned UsableProcessors()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 } // namespace
 
 ThreadPool::ThreadPool(unsigned threads)
 {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = UsableProcessors();
     if (threads == 0)
         threads = processors;
     spin = threads <= processors;

@@ -24,7 +24,7 @@ namespace Platform::Raster
 class ThreadPool
 {
 public:
-    /// `threads` 0 means one per processor.
+    /// `threads` 0 means one per processor the calling thread may run on.
     explicit ThreadPool(unsigned threads);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
