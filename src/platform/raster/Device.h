@@ -10,6 +10,7 @@
 ///   SetTexture / SetTextureStageState    -> Stage(n).texture, filters, addressing; TEXTURE0+n -> Stage(n).transform
 ///   Clear                                -> Clear (clears the viewport)
 ///   DrawIndexedPrimitive                 -> DrawIndexed (16-bit indices; 32-bit for wide buffers)
+///   BeginScene / EndScene                -> BeginBatch / EndBatch
 ///
 /// Points are row vectors (p x World x View x Projection); clip space is
 /// Direct3D's (0 <= z <= w). Pixel centres lie at integer screen coordinates
