@@ -351,12 +351,14 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     for (const std::uint64_t n : fastCounts)
         fastPathTriangles += n;
 
+    draw.rows.clear();
     draw.area = 0;
     draw.firstBand = INT_MAX;
     draw.lastBand = INT_MIN;
     for (const std::vector<TriangleSetup>& part : draw.parts)
         for (const TriangleSetup& t : part)
         {
+            draw.rows.push_back({t.minY, t.maxY, &t});
             draw.area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
             draw.firstBand = std::min(draw.firstBand, t.minY / BandRows);
             draw.lastBand = std::max(draw.lastBand, t.maxY / BandRows);
@@ -478,10 +480,9 @@ std::uint64_t Device::RasterizeBand(std::span<const PendingDraw> draws, int rowB
     {
         if (draw.lastBand < firstBand || draw.firstBand > lastBand)
             continue;
-        for (const std::vector<TriangleSetup>& part : draw.parts)
-            for (const TriangleSetup& t : part)
-                if (t.maxY >= rowBegin && t.minY < rowEnd)
-                    written += Rasterize(t, draw.state, rowBegin, rowEnd);
+        for (const TriangleRows& t : draw.rows)
+            if (t.maxY >= rowBegin && t.minY < rowEnd)
+                written += Rasterize(*t.triangle, draw.state, rowBegin, rowEnd);
     }
     return written;
 }

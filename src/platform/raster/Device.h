@@ -141,12 +141,22 @@ private:
         bool enabled = false;
     };
 
+    /// A triangle's rows, kept apart from its set-up so that finding a band's triangles reads little memory.
+    struct TriangleRows
+    {
+        int minY = 0;
+        int maxY = 0;
+        const TriangleSetup* triangle = nullptr;
+    };
+
     /// A draw set up and waiting for its pixels: its states as they were, its triangles in order.
     struct PendingDraw
     {
         PixelState state;
         /// One list per thread that set the triangles up, in draw order over the lists.
         std::vector<std::vector<TriangleSetup>> parts;
+        /// Every triangle of the parts, in draw order.
+        std::vector<TriangleRows> rows;
         std::int64_t area = 0;
         int firstBand = 0;
         int lastBand = 0;
