@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 using namespace RasterTest;
@@ -110,4 +111,27 @@ TEST(RasterFrameStatistics, SumEveryDeviceUntilTheFrameEnds)
     DrawRect(one, 0, 0, 4, 4, 0xFFFFFFFF);
     Statistics::EndFrame();
     EXPECT_EQ(Statistics::PixelsShadedLastFrame(), 16u);
+}
+
+TEST(RasterBatch, PendingDrawsAreWrittenByFlushAllOrWhenTheDeviceGoes)
+{
+    ColourSurface first(32, 32, ColourFormat::X8R8G8B8);
+    ColourSurface second(32, 32, ColourFormat::X8R8G8B8);
+    auto one = std::make_unique<Device>(2);
+    Device other(1);
+    SetUpFlat(*one, first);
+    SetUpFlat(other, second);
+    one->BeginBatch();
+    other.BeginBatch();
+    DrawRect(*one, 0, 0, 10, 10, 0xFFFFFFFF);
+    DrawRect(other, 0, 0, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(one->PixelsShaded(), 0u);
+    EXPECT_EQ(first.ReadRgb(5, 5), 0u);
+    Device::FlushAll();
+    EXPECT_EQ(one->PixelsShaded(), 100u);
+    EXPECT_EQ(other.PixelsShaded(), 16u);
+    EXPECT_EQ(second.ReadRgb(1, 1), 0xFFFFFFu);
+    DrawRect(*one, 20, 20, 30, 30, 0xFFFFFFFF);
+    one.reset();
+    EXPECT_EQ(first.ReadRgb(25, 25), 0xFFFFFFu);
 }
