@@ -243,19 +243,6 @@ void DrawQuad(IDirect3DDevice7* device, float x0, float y0, float x1, float y1)
               D3D_OK);
 }
 
-/// The colour at (x, y) of the back buffer, read through a lock.
-std::uint32_t BackPixel(IDirectDrawSurface7* back, DWORD x, DWORD y)
-{
-    DDSURFACEDESC2 lock{};
-    lock.dwSize = sizeof lock;
-    if (back->Lock(nullptr, &lock, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
-        return 0xDEADBEEF;
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel, static_cast<std::uint8_t*>(lock.lpSurface) + y * DWORD(lock.lPitch) + x * 4, 4);
-    back->Unlock(nullptr);
-    return pixel & 0xFFFFFF;
-}
-
 } // namespace
 
 // The device draws a scene's pixels together at its end; whatever touches a surface in between sees the
@@ -280,14 +267,14 @@ TEST_F(Direct3DDevice, ASceneLooksDrawnAsCalledToLocksTextureChangesAndReleases)
     DrawQuad(device, 0, 0, 32, 40);
     FillTexture(texture, 0xFF00FF00);
     DrawQuad(device, 32, 0, 64, 40);
-    EXPECT_EQ(BackPixel(screen.back, 10, 20), 0xFF0000u);
-    EXPECT_EQ(BackPixel(screen.back, 50, 20), 0x00FF00u);
+    EXPECT_EQ(PixelAt(screen.back, 10, 20), 0x00FF0000u);
+    EXPECT_EQ(PixelAt(screen.back, 50, 20), 0x0000FF00u);
     DrawQuad(device, 0, 40, 64, 48);
     ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
     ASSERT_EQ(device->EndScene(), D3D_OK);
 
-    EXPECT_EQ(BackPixel(screen.back, 10, 44), 0x00FF00u);
-    EXPECT_EQ(BackPixel(screen.back, 10, 20), 0xFF0000u);
+    EXPECT_EQ(PixelAt(screen.back, 10, 44), 0x0000FF00u);
+    EXPECT_EQ(PixelAt(screen.back, 10, 20), 0x00FF0000u);
     EXPECT_EQ(screen.Release().device, 0u);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace DirectDrawTesting
@@ -46,6 +48,19 @@ inline DDSURFACEDESC2 TextureDesc(DWORD width, DWORD height, const DDPIXELFORMAT
         desc.ddsCaps.dwCaps |= DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
     }
     return desc;
+}
+
+/// The 32-bit pixel at (x, y) of a surface, read through a lock; 0xDEADBEEF when it cannot be locked.
+inline std::uint32_t PixelAt(IDirectDrawSurface7* surface, DWORD x, DWORD y)
+{
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    if (surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
+        return 0xDEADBEEF;
+    std::uint32_t value = 0;
+    std::memcpy(&value, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * 4, 4);
+    surface->Unlock(nullptr);
+    return value;
 }
 
 /// The objects a renderer holds, released in its order (device, back, depth, primary, Direct3D,

@@ -50,18 +50,6 @@ HRESULT CollectMode(LPDDSURFACEDESC2 mode, LPVOID context)
     return DDENUMRET_OK;
 }
 
-std::uint32_t PixelAt(IDirectDrawSurface7* surface, DWORD x, DWORD y)
-{
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    if (surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
-        return 0xDEADBEEF;
-    std::uint32_t value = 0;
-    std::memcpy(&value, static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * 4, 4);
-    surface->Unlock(nullptr);
-    return value;
-}
-
 void Fill(IDirectDrawSurface7* surface, DWORD colour)
 {
     DDBLTFX fx{};
