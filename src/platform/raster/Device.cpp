@@ -28,7 +28,7 @@ constexpr int BandRows = 4;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
 /// Draws with fewer triangles than this are set up on the calling thread alone.
-constexpr std::size_t ParallelMinimumTriangles = 512;
+constexpr std::size_t ParallelMinimumTriangles = 128;
 
 std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
