@@ -29,6 +29,8 @@ constexpr int BandRows = 4;
 constexpr std::int64_t ParallelMinimumPixels = 8192;
 /// Draws with fewer triangles than this are set up on the calling thread alone.
 constexpr std::size_t ParallelMinimumTriangles = 128;
+/// A batch holding this many triangles is written out early, so its memory stays bounded (about 20 MiB).
+constexpr std::size_t MaxPendingTriangles = 65536;
 
 std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
@@ -364,8 +366,11 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
             draw.lastBand = std::max(draw.lastBand, t.maxY / BandRows);
         }
     if (draw.area > 0)
+    {
         ++pendingCount;
-    if (!batching)
+        pendingTriangles += draw.rows.size();
+    }
+    if (!batching || pendingTriangles >= MaxPendingTriangles)
         Flush();
 }
 
@@ -419,6 +424,7 @@ void Device::Flush()
         return;
     const std::uint64_t written = RasterizePending();
     pendingCount = 0;
+    pendingTriangles = 0;
     pixelsShaded += written;
     FrameStatistics::AddPixelsShaded(written);
 }

@@ -99,8 +99,8 @@ public:
                      std::span<const std::uint32_t> indices);
 
     /// Between BeginBatch and EndBatch a draw is set up at once but its pixels are written when the
-    /// batch ends, at a Clear or at Flush, all pending draws together: the threads meet once per
-    /// batch instead of once per draw. The pixels are those of drawing each at once. Until then
+    /// batch ends, at a Clear or at Flush (or early, when the batch holds many triangles), all pending
+    /// draws together: the threads meet once per batch instead of once per draw. The pixels are those of drawing each at once. Until then
     /// the surfaces and textures of pending draws must stay alive and unchanged: whoever changes,
     /// reads or frees one calls Flush (or FlushAll) first. Outside a batch every draw is flushed.
     void BeginBatch() { batching = true; }
@@ -196,6 +196,7 @@ private:
     /// The first pendingCount entries are waiting; the rest keep their memory for later draws.
     std::vector<PendingDraw> pending;
     std::size_t pendingCount = 0;
+    std::size_t pendingTriangles = 0;
     bool batching = false;
     std::unique_ptr<ThreadPool> pool;
     std::uint64_t pixelsShaded = 0;

@@ -135,3 +135,34 @@ TEST(RasterBatch, PendingDrawsAreWrittenByFlushAllOrWhenTheDeviceGoes)
     one.reset();
     EXPECT_EQ(first.ReadRgb(25, 25), 0xFFFFFFu);
 }
+
+TEST(RasterBatch, ABatchOfVeryManyTrianglesIsWrittenEarlyWithTheSameBytes)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> position(-2.0f, 18.0f);
+    std::vector<TestVertex> vertices;
+    for (int i = 0; i < 300; ++i)
+        vertices.push_back({position(random), position(random), 0.0f, std::uint32_t(random()) | 0x20000000u});
+    std::vector<std::uint16_t> indices;
+    for (int i = 0; i < 3 * 40000; ++i)
+        indices.push_back(std::uint16_t(random() % 300));
+    const auto render = [&](bool batched, std::uint64_t& shadedBeforeTheEnd) {
+        ColourSurface target(16, 16, ColourFormat::X8R8G8B8);
+        Device device(2);
+        SetUpFlat(device, target);
+        device.States().blendEnable = true;
+        device.States().sourceBlend = BlendFactor::SourceAlpha;
+        device.States().destinationBlend = BlendFactor::InverseSourceAlpha;
+        if (batched)
+            device.BeginBatch();
+        DrawList(device, vertices, indices);
+        DrawList(device, vertices, indices);
+        shadedBeforeTheEnd = device.PixelsShaded();
+        device.EndBatch();
+        return Capture(target).pixels;
+    };
+    std::uint64_t immediate = 0;
+    std::uint64_t batched = 0;
+    EXPECT_TRUE(render(true, batched) == render(false, immediate));
+    EXPECT_EQ(batched, immediate);
+}
