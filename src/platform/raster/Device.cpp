@@ -178,15 +178,42 @@ void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t ste
 
 void Device::ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job)
 {
-    const unsigned threads = pool->Size();
-    if (threads == 1 || area < ParallelMinimumPixels)
+    if (pool->Size() == 1 || area < ParallelMinimumPixels)
     {
         job(0, rows);
         return;
     }
+    ShareBands(0, (rows - 1) / BandRows, [&](unsigned, int band) {
+        job(band * BandRows, std::min(rows, band * BandRows + BandRows));
+    });
+}
+
+void Device::ShareBands(int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const
+{
+    // Each thread starts on its own stretch of the target's bands, the same from call to call, so the rows it
+    // touched last time are still in its cache; then it helps with the others' stretches, so one slow thread
+    // does not hold the rest back.
+    struct alignas(64) Stretch
+    {
+        std::atomic<int> next;
+        int end = 0;
+    };
+    const unsigned threads = pool->Size();
+    const int targetBands = target ? (target->Height() + BandRows - 1) / BandRows : 0;
+    const std::int64_t bands = std::max(lastBand + 1, targetBands);
+    std::vector<Stretch> stretches(threads);
+    for (unsigned t = 0; t < threads; ++t)
+    {
+        stretches[t].next = std::clamp(int(bands * t / threads), firstBand, lastBand + 1);
+        stretches[t].end = std::clamp(int(bands * (t + 1) / threads), firstBand, lastBand + 1);
+    }
     pool->Run([&](unsigned thread) {
-        for (int band = int(thread); band * BandRows < rows; band += int(threads))
-            job(band * BandRows, std::min(rows, band * BandRows + BandRows));
+        for (unsigned k = 0; k < threads; ++k)
+        {
+            Stretch& stretch = stretches[(thread + k) % threads];
+            for (int band = stretch.next++; band < stretch.end; band = stretch.next++)
+                job(thread, band);
+        }
     });
 }
 
@@ -444,36 +471,19 @@ std::uint64_t Device::RasterizePending() const
     const unsigned threads = pool->Size();
     if (threads == 1 || area < ParallelMinimumPixels)
         return RasterizeBand(draws, firstBand * BandRows, (lastBand + 1) * BandRows);
-    // Each thread starts on its own stretch of bands, the same from batch to batch, so the rows it drew last
-    // time are still in its cache; then it helps with the others' stretches, so one slow thread does not hold
-    // the rest back. Inside a band the draws and their triangles keep their order, so the pixels do not depend
-    // on which thread drew them.
-    struct alignas(64) Stretch
+    // Inside a band the draws and their triangles keep their order, so the pixels do not depend on which
+    // thread drew them.
+    struct alignas(64) Count
     {
-        std::atomic<int> next;
-        int end = 0;
+        std::uint64_t value = 0;
     };
-    const int bands = lastBand - firstBand + 1;
-    std::vector<Stretch> stretches(threads);
-    for (unsigned t = 0; t < threads; ++t)
-    {
-        stretches[t].next = firstBand + int(std::int64_t(bands) * t / threads);
-        stretches[t].end = firstBand + int(std::int64_t(bands) * (t + 1) / threads);
-    }
-    std::vector<std::uint64_t> counts(threads, 0);
-    pool->Run([&](unsigned thread) {
-        std::uint64_t written = 0;
-        for (unsigned k = 0; k < threads; ++k)
-        {
-            Stretch& stretch = stretches[(thread + k) % threads];
-            for (int band = stretch.next++; band < stretch.end; band = stretch.next++)
-                written += RasterizeBand(draws, band * BandRows, band * BandRows + BandRows);
-        }
-        counts[thread] = written;
+    std::vector<Count> counts(threads);
+    ShareBands(firstBand, lastBand, [&](unsigned thread, int band) {
+        counts[thread].value += RasterizeBand(draws, band * BandRows, band * BandRows + BandRows);
     });
     std::uint64_t total = 0;
-    for (const std::uint64_t c : counts)
-        total += c;
+    for (const Count& c : counts)
+        total += c.value;
     return total;
 }
 

@@ -174,6 +174,8 @@ private:
     ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
     /// Runs job(first row, end row) over rows 0 .. rows - 1, in bands over the threads when the area is large.
     void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
+    /// Runs job(thread, band) once for every band from firstBand to lastBand, over the threads.
+    void ShareBands(int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const;
     void ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb);
     void ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil);
     /// Rasterizes the pending draws, in row bands over the threads; returns the pixels written.
