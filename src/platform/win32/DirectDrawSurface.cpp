@@ -4,6 +4,7 @@
 
 #include "platform/Session.h"
 #include "platform/raster/Device.h"
+#include "platform/raster/FrameStatistics.h"
 #include "platform/win32/DirectDrawClipper.h"
 #include "platform/win32/DirectDrawCore.h"
 #include "platform/win32/DirectDrawFormats.h"
@@ -603,6 +604,7 @@ HRESULT DirectDrawSurface::FillColour(RECT dest, DWORD value)
 void DirectDrawSurface::Present(const RECT& from)
 {
     Raster::Device::FlushAll();
+    Raster::FrameStatistics::EndFrame();
     const int bytes = colour->BytesPerPixel();
     FrameView view;
     view.pixels = colour->Row(int(from.top)) + std::size_t(from.left) * bytes;

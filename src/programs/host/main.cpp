@@ -213,7 +213,6 @@ long long RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, long lon
         scene.Update();
         ApplyWindowMode(config);
         engine.EndFrame();
-        Platform::Raster::FrameStatistics::EndFrame();
         // A presented frame has moved the fake clock already.
         if (Platform::Clock::Now() == started)
             Platform::Clock::AdvanceFrame();

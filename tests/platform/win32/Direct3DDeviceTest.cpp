@@ -5,6 +5,7 @@
 #include "DirectDrawFixture.h"
 
 #include "platform/raster/RasterFixture.h"
+#include "platform/raster/FrameStatistics.h"
 #include "platform/win32/Direct3DDevice.h"
 
 #include <cstring>
@@ -247,7 +248,7 @@ void DrawQuad(IDirect3DDevice7* device, float x0, float y0, float x1, float y1)
 
 // The device draws a scene's pixels together at its end; whatever touches a surface in between sees the
 // scene as if every draw had been done when it was called.
-TEST_F(Direct3DDevice, ASceneLooksDrawnAsCalledToLocksTextureChangesAndReleases)
+TEST_F(Direct3DDevice, ASceneLooksDrawnAsCalledToLocksTextureChangesReleasesAndPresents)
 {
     Screen screen = MakeScreen(false, IID_IDirect3DHALDevice, nullptr, kWidth, kHeight);
     ASSERT_NE(screen.device, nullptr);
@@ -261,6 +262,7 @@ TEST_F(Direct3DDevice, ASceneLooksDrawnAsCalledToLocksTextureChangesAndReleases)
     ASSERT_EQ(device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
     ASSERT_EQ(device->SetTexture(0, texture), D3D_OK);
 
+    Platform::Raster::FrameStatistics::EndFrame();
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0), D3D_OK);
     FillTexture(texture, 0xFFFF0000);
@@ -276,5 +278,8 @@ TEST_F(Direct3DDevice, ASceneLooksDrawnAsCalledToLocksTextureChangesAndReleases)
 
     EXPECT_EQ(PixelAt(screen.back, 10, 44), 0x0000FF00u);
     EXPECT_EQ(PixelAt(screen.back, 10, 20), 0x00FF0000u);
+    // Presenting ends the frame's count of shaded pixels: the three quads cover the target once.
+    ASSERT_EQ(screen.primary->Blt(nullptr, screen.back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(Platform::Raster::FrameStatistics::PixelsShadedLastFrame(), kWidth * kHeight);
     EXPECT_EQ(screen.Release().device, 0u);
 }
