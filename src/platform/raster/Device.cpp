@@ -299,6 +299,19 @@ void Device::PrepareVertexState()
     }
 }
 
+PixelState Device::CurrentPixelState(bool useDepth) const
+{
+    PixelState pixelState;
+    pixelState.colour = target;
+    pixelState.depth = useDepth ? depthStencil : nullptr;
+    pixelState.states = states;
+    for (int s = 0; s < MaxStages; ++s)
+        pixelState.stages[s] = stages[s];
+    pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
+    pixelState.wideVectors = wideVectors;
+    return pixelState;
+}
+
 template <typename Index>
 void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
                   std::span<const Index> indices)
@@ -314,14 +327,7 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     const std::uint32_t count = processor.VertexCount();
     const Clipper clipper(std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.width)),
                           std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.height)));
-    PixelState pixelState;
-    pixelState.colour = target;
-    pixelState.depth = useDepth ? depthStencil : nullptr;
-    pixelState.states = states;
-    for (int s = 0; s < MaxStages; ++s)
-        pixelState.stages[s] = stages[s];
-    pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
-    pixelState.wideVectors = wideVectors;
+    const PixelState pixelState = CurrentPixelState(useDepth);
 
     const std::size_t triangleCount = primitive == Primitive::TriangleList
                                           ? indices.size() / 3
@@ -337,14 +343,7 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
         return c[0] < count && c[1] < count && c[2] < count;
     };
     const unsigned parts = triangleCount >= ParallelMinimumTriangles ? pool->Size() : 1;
-    if (pendingCount == pending.size())
-        pending.emplace_back();
-    PendingDraw& draw = pending[pendingCount];
-    draw.state = pixelState;
-    if (draw.parts.size() < parts)
-        draw.parts.resize(parts);
-    for (std::vector<TriangleSetup>& list : draw.parts)
-        list.clear();
+    PendingDraw& draw = StartPendingDraw(pixelState, parts);
     std::vector<std::uint64_t> fastCounts(parts, 0);
     // Part k takes the k-th slice of the triangles, so the parts in order keep the draw's order.
     const auto assemble = [&](unsigned part) {
@@ -379,7 +378,24 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     }
     for (const std::uint64_t n : fastCounts)
         fastPathTriangles += n;
+    QueuePendingDraw(draw);
+}
 
+Device::PendingDraw& Device::StartPendingDraw(const PixelState& pixelState, unsigned parts)
+{
+    if (pendingCount == pending.size())
+        pending.emplace_back();
+    PendingDraw& draw = pending[pendingCount];
+    draw.state = pixelState;
+    if (draw.parts.size() < parts)
+        draw.parts.resize(parts);
+    for (std::vector<TriangleSetup>& list : draw.parts)
+        list.clear();
+    return draw;
+}
+
+void Device::QueuePendingDraw(PendingDraw& draw)
+{
     draw.rows.clear();
     draw.area = 0;
     draw.firstBand = INT_MAX;

@@ -166,6 +166,8 @@ private:
     void Draw(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
               std::span<const Index> indices);
     void PrepareVertexState();
+    /// What a draw's pixels need of the current states and surfaces.
+    PixelState CurrentPixelState(bool useDepth) const;
     Scissor ComputeScissor(bool useDepth) const;
     /// Clips and sets up one triangle into `out`; returns how many of its pieces take a fast path.
     std::uint64_t AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
@@ -178,6 +180,10 @@ private:
     void ShareBands(int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const;
     void ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb);
     void ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil);
+    /// The next pending draw's entry, emptied, with room for `parts` lists of triangles.
+    PendingDraw& StartPendingDraw(const PixelState& pixelState, unsigned parts);
+    /// Counts the set-up draw as pending (unless it covers nothing) and flushes outside a batch.
+    void QueuePendingDraw(PendingDraw& draw);
     /// Rasterizes the pending draws, in row bands over the threads; returns the pixels written.
     std::uint64_t RasterizePending() const;
     static std::uint64_t RasterizeBand(std::span<const PendingDraw> draws, int rowBegin, int rowEnd);
