@@ -286,6 +286,18 @@ void FileBinary::Close()
     stream = nullptr;
 }
 
+void FileBinary::Abandon() noexcept
+{
+    if (!write)
+    {
+        // Closing a read file throws nothing.
+        Close();
+        return;
+    }
+    if (stream != nullptr)
+        Discard();
+}
+
 void FileBinary::Discard()
 {
     std::fclose(stream);

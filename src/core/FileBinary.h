@@ -9,8 +9,9 @@
 ///
 /// Writing never touches the target until the data is complete: bytes go to
 /// "<path>.tmp" beside it, which Close (or the destructor) flushes, syncs and
-/// renames over the target. A failed write, or destruction while an exception
-/// unwinds, removes the temporary file and leaves the old target as it was.
+/// renames over the target. A failed write, Abandon, or destruction while an
+/// exception unwinds, removes the temporary file and leaves the old target as
+/// it was.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +77,10 @@ public:
     /// Written file: flushes, syncs and renames it over the target, throwing the write message on failure
     /// (the old target then stays). Read file: closes its own stream. Later calls do nothing.
     void Close();
+    /// Gives the file up without committing: a written file's temporary file is deleted and the target keeps
+    /// its old content; a read file closes its own stream. For owners' failure paths and destructors, where a
+    /// throwing Close must not run. Later calls, and Close afterwards, do nothing; never throws.
+    void Abandon() noexcept;
 
 private:
     void OpenForWriting();

@@ -290,6 +290,26 @@ TEST(FileBinary, WritingReplacesTheTargetOnlyWhenComplete)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
 }
 
+TEST(FileBinary, AbandonKeepsTheOldTargetAndEndsTheFile)
+{
+    TempFolder temp;
+    temp.Write("save.bin", "old");
+    const std::string path = temp.DrivePath() + "\\save.bin";
+    {
+        FileBinary out(path, true);
+        out.Write(3, "new");
+        out.Abandon();
+        out.Abandon();
+        out.Close();
+    }
+    EXPECT_EQ(temp.Read("save.bin"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
+
+    FileBinary in(path, false);
+    in.Abandon();
+    EXPECT_EQ(in.GetStream(), nullptr);
+}
+
 TEST(FileBinary, RefusedWritesChangeNothing)
 {
     TempFolder temp;
