@@ -6,6 +6,7 @@
 #include "platform/raster/FastPath.h"
 #include "platform/raster/FrameStatistics.h"
 #include "platform/raster/PixelMath.h"
+#include "platform/raster/TexturedSpans.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +35,9 @@ constexpr std::size_t MaxPendingTriangles = 65536;
 
 std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
-    return t.fast ? RasterizeRowsFast(t, state, rowBegin, rowEnd) : RasterizeRows(t, state, rowBegin, rowEnd);
+    if (t.fast)
+        return RasterizeRowsFast(t, state, rowBegin, rowEnd);
+    return state.spans ? RasterizeRowsTextured(t, state, rowBegin, rowEnd) : RasterizeRows(t, state, rowBegin, rowEnd);
 }
 
 std::mutex& RegistryMutex()
@@ -239,28 +242,22 @@ void Device::ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags,
     const std::uint32_t depth = QuantiseDepth(z, depthMask);
     const bool depthToo = (flags & ClearDepth) != 0;
     const bool stencilToo = (flags & ClearStencil) && depthStencil->HasStencil();
-    const std::size_t step = std::size_t(depthStencil->BytesPerPixel());
+    const std::size_t count = std::size_t(std::max(0, rect.x1 - rect.x0));
     for (int y = y0; y < y1; ++y)
-        for (int x = rect.x0; x < rect.x1; ++x)
+    {
+        if (depthStencil->Format() == DepthFormat::D16)
         {
-            std::uint8_t* address = depthStencil->Row(y) + std::size_t(x) * step;
-            if (depthStencil->Format() == DepthFormat::D16)
-            {
-                if (depthToo)
-                {
-                    const std::uint16_t value = std::uint16_t(depth);
-                    std::memcpy(address, &value, 2);
-                }
-                continue;
-            }
-            std::uint32_t value = 0;
-            std::memcpy(&value, address, 4);
             if (depthToo)
-                value = (value & ~depthMask) | depth;
-            if (stencilToo)
-                value = (value & 0xFFFFFF) | std::uint32_t(stencil) << 24;
-            std::memcpy(address, &value, 4);
+                std::fill_n(reinterpret_cast<std::uint16_t*>(depthStencil->Row(y)) + rect.x0, count,
+                            std::uint16_t(depth));
+            continue;
         }
+        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(depthStencil->Row(y)) + rect.x0;
+        const std::uint32_t keep = (depthToo ? ~depthMask : 0xFFFFFFFFu) & (stencilToo ? 0xFFFFFFu : 0xFFFFFFFFu);
+        const std::uint32_t set = (depthToo ? depth : 0) | (stencilToo ? std::uint32_t(stencil) << 24 : 0);
+        for (std::size_t x = 0; x < count; ++x)
+            row[x] = (row[x] & keep) | set;
+    }
 }
 
 void Device::DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
@@ -308,6 +305,7 @@ PixelState Device::CurrentPixelState(bool useDepth) const
     for (int s = 0; s < MaxStages; ++s)
         pixelState.stages[s] = stages[s];
     pixelState.fast = fastPaths ? ClassifyDraw(pixelState) : FastBlend::None;
+    pixelState.spans = fastPaths && FitsTexturedSpans(pixelState);
     pixelState.wideVectors = wideVectors;
     return pixelState;
 }

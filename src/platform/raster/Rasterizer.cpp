@@ -374,17 +374,25 @@ std::uint64_t RasterizeRows(const TriangleSetup& t, const PixelState& state, int
         int first = 0;
         int last = -1;
         RowSpan(t, py, first, last);
-        const float fy = float(py) - t.originY;
         for (int px = first; px <= last; ++px)
-        {
-            const float fx = float(px) - t.originX;
-            if (state.depth && !DepthStencil(state, t, px, py, fx, fy))
-                continue;
-            WritePixel(state, px, py, ShadePixel(t, state, fx, fy));
-            ++written;
-        }
+            written += RasterizePixel(t, state, px, py);
     }
     return written;
+}
+
+bool RasterizePixel(const TriangleSetup& t, const PixelState& state, int px, int py)
+{
+    const float fx = float(px) - t.originX;
+    const float fy = float(py) - t.originY;
+    if (state.depth && !DepthStencil(state, t, px, py, fx, fy))
+        return false;
+    WritePixel(state, px, py, ShadePixel(t, state, fx, fy));
+    return true;
+}
+
+void ShadeAndWritePixel(const TriangleSetup& t, const PixelState& state, int px, int py)
+{
+    WritePixel(state, px, py, ShadePixel(t, state, float(px) - t.originX, float(py) - t.originY));
 }
 
 void RowSpan(const TriangleSetup& t, int py, int& first, int& last)

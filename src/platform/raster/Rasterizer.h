@@ -115,6 +115,8 @@ struct PixelState
     RenderStates states;
     StageState stages[MaxStages];
     FastBlend fast = FastBlend::None;
+    /// The draw's general-path triangles take the vector span loops (same bytes).
+    bool spans = false;
     /// The fast paths may use 256-bit vectors where the processor has them (same bytes either way).
     bool wideVectors = true;
 };
@@ -124,6 +126,12 @@ void ChooseTriangleLevels(TriangleSetup& triangle, const PixelState& state);
 
 /// Shades the covered pixels of rows [rowBegin, rowEnd); returns the number of pixels written.
 std::uint64_t RasterizeRows(const TriangleSetup& triangle, const PixelState& state, int rowBegin, int rowEnd);
+
+/// One covered pixel of the general path: depth and stencil, then shading and writing; true when written.
+bool RasterizePixel(const TriangleSetup& triangle, const PixelState& state, int px, int py);
+
+/// Shades and writes one covered pixel that has passed its depth and stencil tests.
+void ShadeAndWritePixel(const TriangleSetup& triangle, const PixelState& state, int px, int py);
 
 /// The covered columns [first, last] of row `py` (empty when first > last): exactly the pixels
 /// whose three edge values are positive, found by division instead of testing each pixel.

@@ -3,7 +3,9 @@
 #include "platform/raster/Sampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace Platform::Raster
 {
@@ -46,7 +48,12 @@ LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float 
     const float h = float(t.Height());
     const float x2 = dudx * w * dudx * w + dvdx * h * dvdx * h;
     const float y2 = dudy * w * dudy * w + dvdy * h * dvdy * h;
-    const float lod = 0.5f * std::log2(std::max(x2, y2));
+    return ChooseLevelsForSquare(stage, std::max(x2, y2));
+}
+
+LevelChoice ChooseLevelsForSquare(const StageState& stage, float square)
+{
+    const float lod = LevelOfDetail(square);
     LevelChoice choice;
     // NaN magnifies.
     if (!(lod > 0.0f))
@@ -55,14 +62,14 @@ LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float 
         return choice;
     }
     choice.filter = stage.minFilter;
-    const int last = t.LevelCount() - 1;
+    const int last = stage.texture->LevelCount() - 1;
     const float clamped = std::min(lod, float(last));
     switch (stage.mipFilter)
     {
     case MipFilter::None:
         break;
     case MipFilter::Point:
-        choice.level0 = choice.level1 = std::min(last, int(std::floor(clamped + 0.5f)));
+        choice.level0 = choice.level1 = std::min(last, NearestLevel(clamped));
         break;
     case MipFilter::Linear:
         choice.level0 = int(std::floor(clamped));
@@ -71,6 +78,37 @@ LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float 
         break;
     }
     return choice;
+}
+
+const LevelThresholds& LevelThresholds::Get()
+{
+    static const LevelThresholds thresholds;
+    return thresholds;
+}
+
+LevelThresholds::LevelThresholds()
+{
+    // The smallest non-negative float (by its bits, which order them) for which `reached` holds; the
+    // choice grows with the square.
+    const auto smallest = [](auto reached) {
+        std::uint32_t low = 0;
+        std::uint32_t high = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity());
+        while (low < high)
+        {
+            const std::uint32_t middle = low + (high - low) / 2;
+            if (reached(std::bit_cast<float>(middle)))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return std::bit_cast<float>(low);
+    };
+    squares[0] = smallest([](float s) { return LevelOfDetail(s) > 0.0f; });
+    for (int k = 1; k < Count; ++k)
+        squares[k] = smallest([k](float s) {
+            const float lod = LevelOfDetail(s);
+            return lod > 0.0f && NearestLevel(std::min(lod, float(Count))) >= k;
+        });
 }
 
 std::uint32_t Sample(const StageState& stage, const LevelChoice& choice, float u, float v)

@@ -61,8 +61,40 @@ struct LevelChoice
     TextureFilter filter = TextureFilter::Point;
 };
 
+/// Level of detail of a squared derivative length in level-0 texels.
+inline float LevelOfDetail(float square)
+{
+    return 0.5f * std::log2(square);
+}
+
+/// The nearest level to a level of detail in [0, 14].
+inline int NearestLevel(float lod)
+{
+    return int(std::floor(lod + 0.5f));
+}
+
 /// Picks levels from the screen-space derivatives of (u, v).
 LevelChoice ChooseLevels(const StageState& stage, float dudx, float dvdx, float dudy, float dvdy);
+
+/// The choice for `square`, the larger squared length in level-0 texels of the two derivatives.
+LevelChoice ChooseLevelsForSquare(const StageState& stage, float square);
+
+/// Levels of detail past which ChooseLevels changes its choice, so that vector loops choose by
+/// comparing squares: a square s minifies when s >= Minify(), and with nearest mip filtering picks
+/// level k (k >= 1, up to the last level) when s >= Level(k) and s < Level(k + 1). Found once from
+/// the same float arithmetic, so the choices are exactly those of ChooseLevelsForSquare.
+class LevelThresholds
+{
+public:
+    static constexpr int Count = 14;
+    static const LevelThresholds& Get();
+    float Minify() const { return squares[0]; }
+    float Level(int k) const { return squares[k]; }
+
+private:
+    LevelThresholds();
+    float squares[Count] = {};
+};
 
 /// The filtered texel at (u, v) as 0xAARRGGBB.
 std::uint32_t Sample(const StageState& stage, const LevelChoice& choice, float u, float v);
