@@ -28,26 +28,35 @@ bool DisplayPresent()
 
 BackendChoice ChooseBackend(std::string_view option, const char* variable, bool displayPresent)
 {
-    const std::string_view requested = !option.empty() ? option : variable != nullptr ? variable : "";
-    if (requested == "headless")
-        return {"headless", ""};
-    if (!requested.empty() && requested != "sdl")
-        return {"headless",
-                "unknown backend \"" + std::string(requested) + "\" (headless or sdl); running headless"};
-    if (requested != "sdl" && !displayPresent)
-        return {"headless", ""};
-    return {"sdl", ""};
+    const bool byOption = !option.empty();
+    const std::string_view requested = byOption ? option : variable != nullptr ? variable : "";
+    if (requested == "headless" || requested == "sdl")
+        return {std::string(requested), true, ""};
+    if (!requested.empty())
+        return {"", true,
+                std::string(byOption ? "--backend" : "NEROVANE_BACKEND") + " names no backend: \"" +
+                    std::string(requested) + "\" (headless or sdl)"};
+    return {displayPresent ? "sdl" : "headless", false, ""};
 }
 
-std::unique_ptr<Backend> CreateBackend(std::string_view option, std::string& note)
+BackendChoice ChooseBackend(std::string_view option)
 {
-    const BackendChoice choice = ChooseBackend(option, std::getenv("NEROVANE_BACKEND"), DisplayPresent());
-    note = choice.note;
+    return ChooseBackend(option, std::getenv("NEROVANE_BACKEND"), DisplayPresent());
+}
+
+std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string& note)
+{
+    note.clear();
     if (choice.name == "sdl")
     {
         std::string error;
         if (auto sdl = SdlBackend::Create(error))
             return sdl;
+        if (choice.requested)
+        {
+            note = error;
+            return nullptr;
+        }
         note = error + "; running headless";
     }
     return std::make_unique<HeadlessBackend>(HeadlessConfig::FromEnvironment());

@@ -6,6 +6,7 @@
 #include "platform/crt/Multibyte.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -180,6 +181,12 @@ std::optional<std::vector<ScriptedEvent>> ParseInputScript(std::string_view text
 
 std::optional<std::vector<ScriptedEvent>> LoadInputScript(const std::string& path, std::string& error)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+    {
+        error = "\"" + path + "\" is a folder, not an input script";
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {

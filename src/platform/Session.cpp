@@ -58,15 +58,18 @@ std::unique_ptr<Session>& Current()
 
 Session& Session::Get()
 {
-    if (Current() == nullptr)
-    {
-        std::string note;
-        auto chosen = CreateBackend({}, note);
-        if (!note.empty())
-            std::fprintf(stderr, "nerovane: %s\n", note.c_str());
-        return Start(std::move(chosen));
-    }
-    return *Current();
+    if (Current() != nullptr)
+        return *Current();
+    // Nobody chose a backend: whatever the environment asks, the run goes on, headless when it must.
+    BackendChoice choice = ChooseBackend({});
+    choice.requested = false;
+    std::string note;
+    auto chosen = CreateBackend(choice, note);
+    if (!choice.error.empty())
+        note = choice.error + "; running headless";
+    if (!note.empty())
+        std::fprintf(stderr, "nerovane: %s\n", note.c_str());
+    return Start(std::move(chosen));
 }
 
 Session& Session::Start(std::unique_ptr<Backend> chosen)

@@ -66,13 +66,20 @@ TEST(BackendSelection, OptionThenVariableThenDisplay)
         const char* variable;
         bool display;
         const char* chosen;
-        bool noted;
+        bool requested;
+        const char* error;
     };
     const Case cases[] = {
-        {"", nullptr, false, "headless", false}, {"", "headless", true, "headless", false},
-        {"headless", "sdl", true, "headless", false}, {"", "sdl", false, "sdl", false},
-        {"", nullptr, true, "sdl", false},       {"sdl", "headless", false, "sdl", false},
-        {"", "vulkan", true, "headless", true},
+        {"", nullptr, false, "headless", false, ""},
+        {"", nullptr, true, "sdl", false, ""},
+        {"", "", true, "sdl", false, ""},
+        {"", "headless", true, "headless", true, ""},
+        {"headless", "sdl", true, "headless", true, ""},
+        {"", "sdl", false, "sdl", true, ""},
+        {"sdl", "headless", false, "sdl", true, ""},
+        // A name that is no backend is an error, not a quiet choice.
+        {"", "vulkan", true, "", true, "NEROVANE_BACKEND names no backend: \"vulkan\" (headless or sdl)"},
+        {"gl", "sdl", true, "", true, "--backend names no backend: \"gl\" (headless or sdl)"},
     };
     for (const Case& entry : cases)
     {
@@ -81,7 +88,8 @@ TEST(BackendSelection, OptionThenVariableThenDisplay)
         SCOPED_TRACE(testing::Message() << entry.option << "/" << (entry.variable ? entry.variable : "unset")
                                         << "/" << entry.display);
         EXPECT_EQ(choice.name, entry.chosen);
-        EXPECT_EQ(!choice.note.empty(), entry.noted);
+        EXPECT_EQ(choice.requested, entry.requested);
+        EXPECT_EQ(choice.error, entry.error);
     }
 }
 

@@ -1,7 +1,9 @@
 // The engine program run as a user runs it: its log, its sound file, its
 // messages on bad options and on folders it cannot write.
 #include "support/ReferenceImage.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -45,6 +49,28 @@ RunResult RunProgram(const std::filesystem::path& appData, const std::string& ar
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+
+/// Replaces every "{name}" in `text` by its value.
+std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    for (const auto& [name, value] : values)
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+            text.replace(at, name.size(), value);
+    return text;
+}
+
+// An Ogg stream's first page header ("OggS", version 0, begins the stream) and its last (ends it).
+const std::string kFirstOggPage("OggS\0\x02", 6);
+const std::string kLastOggPage("OggS\0\x04", 6);
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -131,16 +157,21 @@ TEST(EngineProgram, FoldersThatCannotBeWrittenAreReportedAndTheRunGoesOn)
 
 TEST(EngineProgram, RunsFromAFolderTooLongForWindowsPaths)
 {
-    // Every path below the executable's folder is over-long: such files name nothing, and the run goes on.
+    // Every path below the executable's folder is over-long: such files name nothing, its data included.
     const TestSupport::TempFolder temp;
     const auto deep = temp.Path() / std::string(120, 'a') / std::string(120, 'b') / std::string(40, 'c');
-    std::filesystem::create_directories(deep);
+    std::filesystem::create_directories(deep / "data");
     const auto program = deep / "nerovane-host";
     std::filesystem::copy_file(NEROVANE_ENGINE_PROGRAM, program);
-    const RunResult run = RunProgram(temp.Path() / "share", "--frames 2", program.string());
-    EXPECT_EQ(run.status, 0) << run.output;
+    const RunResult alone = RunProgram(temp.Path() / "share", "--frames 2", program.string());
+    EXPECT_EQ(alone.status, 1) << alone.output;
+    EXPECT_NE(alone.output.find("the data folder was not found"), std::string::npos) << alone.output;
     EXPECT_NE(temp.Read("share/Nerovane/Nerovane Host.html").find("Initialization of File Manager..."),
               std::string::npos);
+
+    // With its data elsewhere it runs.
+    const RunResult run = RunProgram(temp.Path() / "share", "--frames 2 --base " NEROVANE_BINARY_DIR, program.string());
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST(EngineProgram, ScreenshotsOfChosenFramesAreWrittenAsPng)
@@ -166,29 +197,120 @@ TEST(EngineProgram, ScreenshotsOfChosenFramesAreWrittenAsPng)
     EXPECT_NE(unwritable.output.find("cannot write the screenshot"), std::string::npos) << unwritable.output;
 }
 
-TEST(EngineProgram, BadOptionsNameTheProblemAndShowTheUsage)
+TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
 {
     const TestSupport::TempFolder temp;
+    temp.Write("empty/readme.txt", "no data here");
+    temp.Write("script/readme.txt", "a folder, not a script");
+    temp.Write("close.txt", "2 close\n");
+    temp.Write("out/readme.txt", "");
+    std::filesystem::create_directories(temp.Path() / "pictures");
+    std::filesystem::copy_file(std::string(NEROVANE_BINARY_DIR) + "/data/textures/crate.dds",
+                               temp.Path() / "pictures" / "crate.dds");
+    // A display for the runs that open a window; its rows are skipped without Xvfb.
+    const Testing::XvfbServer server(640, 480);
+    const std::string window = "DISPLAY={display} NEROVANE_BACKEND=sdl SDL_VIDEODRIVER=x11 "
+                               "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ";
     const struct
     {
+        const char* program;
+        /// Words before the program: variables set for the run (beyond those of a headless one without a
+        /// display), or a command that runs it.
+        std::string before;
         const char* arguments;
         int status;
-        const char* message;
+        /// Texts the output holds exactly once.
+        std::vector<std::string> said;
+        /// Texts it must not hold.
+        std::vector<std::string> unsaid;
+        /// A text the host's log holds after the run; null: not checked.
+        const char* logged = nullptr;
     } cases[] = {
-        {"--help", 0, "usage: nerovane-host"},
-        {"--frames many", 2, "--frames takes a whole number of frames, not \"many\""},
-        {"--frames -3", 2, "--frames takes a whole number of frames"},
-        {"--frames 99999999999999999999999", 2, "--frames takes a whole number of frames"},
-        {"--frames", 2, "option \"--frames\" needs a value"},
-        {"--bogus x", 2, "unknown option \"--bogus\""},
-        {"--screenshot shot.png", 2, "--screenshot takes FRAME:FILE.png, not \"shot.png\""},
-        {"--screenshot 3:", 2, "--screenshot takes FRAME:FILE.png"},
+        {"host", "", "--help", 0, {"usage: nerovane-host", "--audio-out FILE", "keys by the engine's names"}, {}},
+        {"host", "", "--frames many", 2, {"--frames takes a whole number of frames, not \"many\"", "usage:"}, {}},
+        {"host", "", "--frames -3", 2, {"--frames takes a whole number of frames", "usage:"}, {}},
+        {"host", "", "--frames 99999999999999999999999", 2, {"--frames takes a whole number of frames"}, {}},
+        {"host", "", "--frames", 2, {"option \"--frames\" needs a value", "usage:"}, {}},
+        {"host", "", "--bogus x", 2, {"unknown option \"--bogus\"", "usage:"}, {}},
+        {"host", "", "--frames 2 --bogus", 2, {"unknown option \"--bogus\""}, {"needs a value"}},
+        {"host", "", "--screenshot shot.png", 2, {"--screenshot takes FRAME:FILE.png, not \"shot.png\""}, {}},
+        {"host", "", "--screenshot 3:", 2, {"--screenshot takes FRAME:FILE.png"}, {}},
+        {"host", "", "--backend foo", 2, {"--backend takes headless or sdl, not \"foo\"", "usage:"}, {"stopped"}},
+        {"host", "NEROVANE_BACKEND=bogus", "--frames 1", 2, {"NEROVANE_BACKEND names no backend: \"bogus\""},
+         {"stopped"}},
+        {"host", "", "--input script", 2, {"\"script\" is a folder, not an input script"}, {"stopped"}},
+        {"host", "", "--base {temp}/empty --frames 1", 1,
+         {"the data folder was not found: no \"data\" folder and no pack in \"{temp}/empty\""}, {"stopped"}},
+        // Zero frames is zero frames, not the headless default.
+        {"host", "", "--frames 0", 0, {"stopped after 0 frames"}, {"180", "running the sample scene"}},
+        // Runs ended early say so, and promise no pictures they did not take.
+        {"host", "", "--headless --exec exit", 0, {"stopped by \"exit\" after 0 frames"}, {"written", "180"}},
+        {"host", "", "--input close.txt", 0, {"stopped by closing the window after 2 frames"}, {"exit"}},
+        {"host", "", "--frames 3 --screenshot '1:out\\one.png' --screenshot 2:out/two.png", 0,
+         {"stopped after 3 frames"}, {"cannot write"}},
+        // A signal ends the run in order, whenever it comes.
+        {"host", "timeout --preserve-status -s TERM 1", "--headless --frames 100000000", 0,
+         {"stopped by SIGTERM after "}, {"exit", "written"}},
+        // The packed file whole: its first Ogg page (the only one that begins the stream) and its last.
+        {"host", "", "--print-file data/music/theme.ogg", 0, {kFirstOggPage, kLastOggPage}, {"Fatal"}},
+        {"host", "", "--print-file 'data\\music\\theme.ogg'", 0, {kFirstOggPage, kLastOggPage}, {"Fatal"}},
+        // A display that cannot be opened: SDL's off-screen driver would run on, showing nothing. No server
+        // listens on :977 (Xvfb -displayfd numbers its servers from 0).
+        {"host", "NEROVANE_BACKEND= DISPLAY=:977", "--frames 1", 0,
+         {"cannot open the display (DISPLAY=:977)", "running headless", "stopped after 1 frames"}, {}},
+        {"host", "DISPLAY=:977", "--backend sdl --frames 1", 2, {"cannot open the display (DISPLAY=:977)"},
+         {"running headless", "stopped"}},
+        {"host", "", "--backend sdl --frames 1", 2, {"cannot open the display (no DISPLAY or WAYLAND_DISPLAY)"},
+         {"running headless", "stopped"}},
+        // No sound device: one line of the program's, none of the sound library's.
+        {"host", window + "SDL_AUDIODRIVER=alsa AUDIODEV=nerovane-no-such-device", "--frames 2", 0,
+         {"no audio device could be opened; the program runs silently", "stopped after 2 frames"},
+         {"ALSA", "PCM"},
+         "No audio device could be opened: the program runs silently."},
+        {"tool", "", "--help", 0, {"usage: nerovane-tool", "image <file> <out.png>"}, {}},
+        {"tool", "", "", 2, {"usage: nerovane-tool"}, {}},
+        {"tool", "", "bogus", 2, {"unknown command \"bogus\"", "usage: nerovane-tool"}, {}},
+        {"tool", "", "image pictures/crate.dds out/crate.png", 0, {"pictures/crate.dds: 64x64, 32 bits per pixel"},
+         {}},
+        {"tool", "", "image 'pictures\\crate.dds' 'out\\crate.png'", 0, {"64x64, 32 bits per pixel"}, {}},
     };
+    const std::vector<std::pair<std::string, std::string>> values = {{"{temp}", temp.Path().string()},
+                                                                      {"{display}", server.Display()}};
+    int skipped = 0;
     for (const auto& c : cases)
     {
-        const RunResult run = RunProgram(temp.Path() / "share", c.arguments);
-        EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
-        EXPECT_NE(run.output.find("--audio-out FILE"), std::string::npos) << c.arguments;
+        const std::string program = c.program == std::string("host") ? NEROVANE_ENGINE_PROGRAM
+                                                                      : std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool";
+        const std::string arguments = Filled(c.arguments, values);
+        const std::string before = Filled(c.before, values);
+        SCOPED_TRACE(before + " " + c.program + " " + arguments);
+        if (c.before.find("{display}") != std::string::npos && !server.Running())
+        {
+            ++skipped;
+            continue;
+        }
+        const auto [status, output] = TestSupport::RunCommand(
+            "cd " + Quoted(temp.Path().string()) +
+            " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER NEROVANE_BACKEND=headless"
+            " XDG_DATA_HOME=" + Quoted((temp.Path() / "share").string()) + " " + before + " " +
+            Quoted(program) + " " + arguments);
+        const bool text = c.said.front() != kFirstOggPage;
+        const std::string shown = text ? output : "(" + std::to_string(output.size()) + " bytes)";
+        EXPECT_EQ(status, c.status) << shown;
+        for (const std::string& said : c.said)
+            EXPECT_EQ(Occurrences(output, Filled(said, values)), 1u) << said << " in:\n" << shown;
+        for (const std::string& unsaid : c.unsaid)
+            EXPECT_EQ(output.find(unsaid), std::string::npos) << unsaid << " in:\n" << shown;
+        if (c.logged != nullptr)
+        {
+            EXPECT_NE(temp.Read("share/Nerovane/Nerovane Host.html").find(c.logged), std::string::npos);
+        }
+        // Text meant for the terminal ends its last line.
+        EXPECT_TRUE(!text || output.empty() || output.back() == '\n') << output;
     }
+    // What the runs claim to have done.
+    for (const char* written : {"out/one.png", "out/two.png", "out/crate.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / written)) << written;
+    if (skipped > 0)
+        GTEST_SKIP() << skipped << " runs on a real display skipped: " << server.Error();
 }

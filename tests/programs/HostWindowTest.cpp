@@ -29,6 +29,7 @@ enum class CloseBy
     WindowManager,
     AltF4,
     DestroyingTheXWindow,
+    SigTerm,
 };
 
 /// The host, started in the background on the test's display.
@@ -79,6 +80,8 @@ public:
         }
         return -1;
     }
+
+    void Signal(int signal) const { kill(process, signal); }
 
     std::string Output() const
     {
@@ -259,12 +262,18 @@ TEST_P(HostWindow, ClosingTheWindowEndsTheHostWithStatusZero)
     case CloseBy::DestroyingTheXWindow:
         client.Destroy(window);
         break;
+    case CloseBy::SigTerm:
+        host.Signal(SIGTERM);
+        break;
     }
     EXPECT_EQ(host.Wait(), 0) << host.Output();
-    EXPECT_NE(host.Output().find("stopped by \"exit\""), std::string::npos) << host.Output();
+    // Each way is told as what it was: none of them is the console's "exit".
+    const char* const told = GetParam() == CloseBy::SigTerm ? "stopped by SIGTERM" : "stopped by closing the window";
+    EXPECT_NE(host.Output().find(told), std::string::npos) << host.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, HostWindow,
-                         ::testing::Values(CloseBy::WindowManager, CloseBy::AltF4, CloseBy::DestroyingTheXWindow));
+                         ::testing::Values(CloseBy::WindowManager, CloseBy::AltF4, CloseBy::DestroyingTheXWindow,
+                                           CloseBy::SigTerm));
 
 } // namespace

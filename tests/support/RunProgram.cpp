@@ -13,9 +13,11 @@ std::pair<int, std::string> RunCommand(const std::string& command)
     if (pipe == nullptr)
         return {-1, "cannot start " + command};
     std::string output;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        output += buffer.data();
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    // Binary output (a printed file) keeps its zero bytes.
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), got);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }

@@ -1,8 +1,13 @@
 /// @file
-/// Command-line parsing of nerovane-host.
+/// Command-line parsing of nerovane-host: one table gives every option's
+/// name, value, meaning and effect, so the usage text lists exactly what is parsed.
 #include "HostOptions.h"
 
+#include "platform/PathTranslation.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 namespace Host
 {
@@ -17,23 +22,145 @@ bool ParseCount(const std::string& text, long long& value)
     return result.ec == std::errc() && result.ptr == end && value >= 0;
 }
 
+/// A path typed by the user: "\" is a separator as "/" is; relative stays relative to the current folder.
+std::string TypedPath(const std::string& text)
+{
+    return Platform::ToNativePath(text);
+}
+
+using Apply = bool (*)(HostOptions& options, const std::string& value, std::string& error);
+
+struct OptionSpec
+{
+    const char* name;
+    /// What the value is, for the usage text; null for an option without a value.
+    const char* value;
+    const char* meaning;
+    Apply apply;
+};
+
+const OptionSpec kOptions[] = {
+    {"--base", "DIR", "the folder that holds \"data\" (default: the program's folder, else its parent)",
+     [](HostOptions& options, const std::string& value, std::string&) {
+         options.baseFolder = TypedPath(value);
+         return true;
+     }},
+    {"--frames", "N", "run N frames, then exit (0: start and stop; default: until \"exit\")",
+     [](HostOptions& options, const std::string& value, std::string& error) {
+         long long frames = 0;
+         if (!ParseCount(value, frames))
+         {
+             error = "--frames takes a whole number of frames, not \"" + value + "\"";
+             return false;
+         }
+         options.frames = frames;
+         return true;
+     }},
+    {"--backend", "NAME",
+     "headless or sdl (also NEROVANE_BACKEND; default: sdl with a display, else headless)",
+     [](HostOptions& options, const std::string& value, std::string& error) {
+         if (value != "headless" && value != "sdl")
+         {
+             error = "--backend takes headless or sdl, not \"" + value + "\"";
+             return false;
+         }
+         options.backend = value;
+         return true;
+     }},
+    {"--headless", nullptr, "run on the headless backend (without --frames: 180 frames)",
+     [](HostOptions& options, const std::string&, std::string&) {
+         options.headless = true;
+         return true;
+     }},
+    {"--desktop", "WxHxBITS", "the headless desktop, e.g. 1920x1080x32 (implies --headless)",
+     [](HostOptions& options, const std::string& value, std::string& error) {
+         options.desktop = Platform::ParseDisplayMode(value);
+         if (!options.desktop)
+         {
+             error = "--desktop takes WIDTHxHEIGHTxBITS, not \"" + value + "\"";
+             return false;
+         }
+         options.headless = true;
+         return true;
+     }},
+    {"--exec", "LINE", "execute a console line after start-up (repeatable; \"exit\" ends the run)",
+     [](HostOptions& options, const std::string& value, std::string&) {
+         options.execLines.push_back(value);
+         return true;
+     }},
+    {"--input", "FILE", "play scripted input from FILE (below; implies --headless)",
+     [](HostOptions& options, const std::string& value, std::string&) {
+         options.input = TypedPath(value);
+         options.headless = true;
+         return true;
+     }},
+    {"--screenshot", "FRAME:FILE.png", "write the picture of frame FRAME (from 0) as PNG (repeatable)",
+     [](HostOptions& options, const std::string& value, std::string& error) {
+         const std::size_t colon = value.find(':');
+         ScreenshotRequest request;
+         if (colon == std::string::npos || colon + 1 == value.size() ||
+             !ParseCount(value.substr(0, colon), request.frame))
+         {
+             error = "--screenshot takes FRAME:FILE.png, not \"" + value + "\"";
+             return false;
+         }
+         request.file = TypedPath(value.substr(colon + 1));
+         options.screenshots.push_back(request);
+         return true;
+     }},
+    {"--audio-out", "FILE.wav", "write the mixed sound of the run as WAV",
+     [](HostOptions& options, const std::string& value, std::string&) {
+         options.audioOut = TypedPath(value);
+         return true;
+     }},
+    {"--print-file", "NAME",
+     "print the data file NAME (e.g. data/music/theme.ogg) as the engine finds it, then exit",
+     [](HostOptions& options, const std::string& value, std::string&) {
+         options.printFile = value;
+         std::replace(options.printFile.begin(), options.printFile.end(), '/', '\\');
+         return true;
+     }},
+    {"--help", nullptr, "show this text",
+     [](HostOptions& options, const std::string&, std::string&) {
+         options.help = true;
+         return true;
+     }},
+};
+
+const OptionSpec* FindOption(const std::string& name)
+{
+    if (name == "-h")
+        return FindOption("--help");
+    for (const OptionSpec& option : kOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
 } // namespace
 
-const char* HostUsage()
+std::string HostUsage()
 {
-    return "usage: nerovane-host [options]\n"
-           "  --base DIR     folder that holds \"data\" (default: the executable's folder)\n"
-           "  --frames N     run N frames, then exit (default: until \"exit\")\n"
-           "  --backend NAME headless or sdl (default: NEROVANE_BACKEND, else sdl with a display)\n"
-           "  --exec LINE    execute a console line after start-up (repeatable; \"exit\" ends the run)\n"
-           "  --headless     run on the headless backend (without --frames: 180 frames)\n"
-           "  --desktop WxHxBITS  the headless desktop, e.g. 1920x1080x32 (implies --headless)\n"
-           "  --input FILE   play scripted input from FILE (implies --headless; format in README.md)\n"
-           "  --audio-out FILE  write the mixed sound of the run to FILE as a WAV file\n"
-           "  --screenshot FRAME:FILE.png  write the picture of frame FRAME (from 0) as PNG (repeatable)\n"
-           "  --print-file NAME  print the data file NAME as the engine reads it (loose, else packed), then "
-           "exit\n"
-           "  --help         show this text\n";
+    std::string usage = "usage: nerovane-host [options]\n\noptions:\n";
+    for (const OptionSpec& option : kOptions)
+    {
+        const std::string form = option.value != nullptr ? std::string(option.name) + " " + option.value
+                                                         : std::string(option.name);
+        char line[256];
+        std::snprintf(line, sizeof line, "  %-28s %s\n", form.c_str(), option.meaning);
+        usage += line;
+    }
+    usage += "\nscripted input (--input FILE): one event per line, \"FRAME EVENT\"; frames count from 0, \"#\" "
+             "starts a comment\n"
+             "  down KEY, up KEY, tap KEY    a key goes down, up, or both in that frame; keys by the engine's names\n"
+             "                               (A, ENTER, LSHIFT, F1, ~, ] ...)\n"
+             "  char C                       one typed character (char space for a blank)\n"
+             "  move X Y                     the cursor to screen position X, Y\n"
+             "  button down B, button up B   B is left, right, middle, x1 or x2\n"
+             "  wheel D                      wheel movement, 120 per notch\n"
+             "  focus lost, focus gained, minimize, restore, maximize, close\n"
+             "                               what the desktop does to the window\n";
+    return usage;
 }
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -42,64 +169,20 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--help" || argument == "-h")
-            options.help = true;
-        else if (argument == "--base" && hasValue)
-            options.baseFolder = arguments[++i];
-        else if (argument == "--backend" && hasValue)
-            options.backend = arguments[++i];
-        else if (argument == "--exec" && hasValue)
-            options.execLines.push_back(arguments[++i]);
-        else if (argument == "--headless")
-            options.headless = true;
-        else if (argument == "--desktop" && hasValue)
+        const OptionSpec* option = FindOption(argument);
+        if (option == nullptr)
         {
-            options.desktop = Platform::ParseDisplayMode(arguments[++i]);
-            if (!options.desktop)
-            {
-                error = "--desktop takes WIDTHxHEIGHTxBITS, not \"" + arguments[i] + "\"";
-                return std::nullopt;
-            }
-            options.headless = true;
-        }
-        else if (argument == "--audio-out" && hasValue)
-            options.audioOut = arguments[++i];
-        else if (argument == "--input" && hasValue)
-        {
-            options.input = arguments[++i];
-            options.headless = true;
-        }
-        else if (argument == "--screenshot" && hasValue)
-        {
-            const std::string& value = arguments[++i];
-            const std::size_t colon = value.find(':');
-            ScreenshotRequest request;
-            if (colon == std::string::npos || colon + 1 == value.size() ||
-                !ParseCount(value.substr(0, colon), request.frame))
-            {
-                error = "--screenshot takes FRAME:FILE.png, not \"" + value + "\"";
-                return std::nullopt;
-            }
-            request.file = value.substr(colon + 1);
-            options.screenshots.push_back(request);
-        }
-        else if (argument == "--print-file" && hasValue)
-            options.printFile = arguments[++i];
-        else if (argument == "--frames" && hasValue)
-        {
-            if (!ParseCount(arguments[++i], options.frames))
-            {
-                error = "--frames takes a whole number of frames, not \"" + arguments[i] + "\"";
-                return std::nullopt;
-            }
-        }
-        else
-        {
-            error = hasValue || argument.rfind("--", 0) != 0 ? "unknown option \"" + argument + "\""
-                                                             : "option \"" + argument + "\" needs a value";
+            error = "unknown option \"" + argument + "\"";
             return std::nullopt;
         }
+        if (option->value != nullptr && i + 1 == arguments.size())
+        {
+            error = "option \"" + argument + "\" needs a value (" + option->value + ")";
+            return std::nullopt;
+        }
+        const std::string value = option->value != nullptr ? arguments[++i] : std::string();
+        if (!option->apply(options, value, error))
+            return std::nullopt;
     }
     return options;
 }

@@ -1,5 +1,6 @@
 /// @file
-/// Command-line options of nerovane-host.
+/// Command-line options of nerovane-host: the arguments parsed into one
+/// record, or a usage error; nothing here starts or prints anything.
 #pragma once
 
 #include "platform/DisplayModel.h"
@@ -20,15 +21,15 @@ struct ScreenshotRequest
 
 struct HostOptions
 {
-    /// The folder that holds "data"; empty means the executable's folder.
+    /// The folder that holds "data"; empty means the executable's folder, else its parent.
     std::string baseFolder;
-    /// Frames to run before exiting; 0 runs until the "exit" command.
-    long long frames = 0;
-    /// "headless" or "sdl"; empty: NEROVANE_BACKEND, else SDL when a display is present.
+    /// Frames to run before exiting (0: start and stop); none: until "exit" (headless: a default count).
+    std::optional<long long> frames;
+    /// "headless", "sdl" or empty: NEROVANE_BACKEND, else SDL when a display is present.
     std::string backend;
     /// Console lines executed once after start-up, in order (--exec, repeatable).
     std::vector<std::string> execLines;
-    /// Forces the headless backend (--headless); --desktop implies it.
+    /// Forces the headless backend (--headless); --desktop and --input imply it.
     bool headless = false;
     /// The headless desktop (--desktop WxHxBITS).
     std::optional<Platform::DisplayMode> desktop;
@@ -37,13 +38,16 @@ struct HostOptions
     /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
     std::string audioOut;
     std::vector<ScreenshotRequest> screenshots;
-    /// A file to print through the engine's file service (loose, else packed), then exit.
+    /// A data file to print through the engine's file service (loose, else packed), then exit; with
+    /// backslashes, as the engine names its files.
     std::string printFile;
     bool help = false;
 };
 
-/// Parses the arguments; on a bad argument returns nothing and sets `error`.
+/// Parses the arguments (without the program's name); on a usage error returns nothing and sets `error`.
+/// Paths are taken with either separator.
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& arguments, std::string& error);
-const char* HostUsage();
+/// Every option with its meaning, and the format of input scripts; ends with a newline.
+std::string HostUsage();
 
 } // namespace Host

@@ -14,7 +14,7 @@ namespace Host
 
 bool Screenshots::Capture(long long frame)
 {
-    bool written = true;
+    bool allWritten = true;
     for (const ScreenshotRequest& request : requests)
     {
         if (request.frame != frame)
@@ -34,14 +34,16 @@ bool Screenshots::Capture(long long frame)
             out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
             ok = bool(out.flush());
         }
-        if (!ok)
+        if (ok)
         {
-            std::fprintf(stderr, "nerovane-host: cannot write the screenshot \"%s\"\n", request.file.c_str());
-            ++failures;
-            written = false;
+            written.push_back(request);
+            continue;
         }
+        std::fprintf(stderr, "nerovane-host: cannot write the screenshot \"%s\"\n", request.file.c_str());
+        ++failures;
+        allWritten = false;
     }
-    return written;
+    return allWritten;
 }
 
 } // namespace Host

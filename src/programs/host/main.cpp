@@ -5,6 +5,7 @@
 #include "SampleScene.h"
 #include "Screenshots.h"
 
+#include "audio/SoundSystem.h"
 #include "engine/Engine.h"
 #include "core/Config.h"
 #include "core/Error.h"
@@ -31,6 +32,7 @@
 #include "platform/win32/User32.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +96,29 @@ int PrintFile(const std::string& name)
     return EXIT_SUCCESS;
 }
 
+/// The data is a "data" folder in the base folder or a pack; without either the program has nothing to show.
+bool DataFound()
+{
+    const Nerovane::FileManager& files = *Nerovane::FileManager::Get();
+    if (files.PathExists("data") || files.GetPackCount() > 0)
+        return true;
+    const std::string base = Platform::ToNativePath(files.GetBaseFolder());
+    std::fprintf(stderr,
+                 "nerovane-host: the data folder was not found: no \"data\" folder and no pack in \"%s\" "
+                 "(--base names the folder that holds \"data\")\n",
+                 base.c_str());
+    return false;
+}
+
+/// Without a sound device the engine runs on silently: said once, here and in the log.
+void NoteSilence()
+{
+    if (Nerovane::SoundSystem::Get() != nullptr)
+        return;
+    std::fprintf(stderr, "nerovane-host: no audio device could be opened; the program runs silently\n");
+    Nerovane::MessageManager::Get()->LogWarning("No audio device could be opened: the program runs silently.");
+}
+
 /// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
 /// paced to the wall clock so that it shows for a few seconds.
 constexpr long long kDefaultFrames = 180;
@@ -115,31 +140,51 @@ std::vector<Host::ScreenshotRequest> WatchedFrames(const Host::HostOptions& opti
     return requests;
 }
 
-/// Starts the session the options ask for; false (with the reason printed) when the input script is bad.
-bool StartSession(const Host::HostOptions& options)
+/// The exit status of a run refused before it starts: its options or environment cannot be followed.
+constexpr int kUsageStatus = 2;
+
+/// Starts the headless session: the desktop and the input script the options give.
+bool StartHeadless(const Host::HostOptions& options)
 {
-    std::string note;
-    if (!options.headless)
-    {
-        Platform::Session::Start(Platform::CreateBackend(options.backend, note));
-        if (!note.empty())
-            std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
-        return true;
-    }
     Platform::HeadlessConfig config = Platform::HeadlessConfig::FromEnvironment();
     if (options.desktop)
         config.desktop.mode = *options.desktop;
     if (!options.input.empty())
     {
-        auto script = Platform::LoadInputScript(options.input, note);
+        std::string error;
+        auto script = Platform::LoadInputScript(options.input, error);
         if (!script)
         {
-            std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+            std::fprintf(stderr, "nerovane-host: %s\n", error.c_str());
             return false;
         }
         config.script = std::move(*script);
     }
     Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
+    return true;
+}
+
+/// Starts the session the options and the environment ask for; false (with the reason printed) when they
+/// cannot be followed.
+bool StartSession(const Host::HostOptions& options)
+{
+    const Platform::BackendChoice choice = Platform::ChooseBackend(options.backend);
+    if (!choice.error.empty())
+    {
+        std::fprintf(stderr, "nerovane-host: %s\n", choice.error.c_str());
+        return false;
+    }
+    if (options.headless || choice.name == "headless")
+        return StartHeadless(options);
+    std::string note;
+    auto backend = Platform::CreateBackend(choice, note);
+    if (!note.empty())
+        std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
+    if (backend == nullptr)
+        return false;
+    if (backend->Name() == "headless")
+        return StartHeadless(options);
+    Platform::Session::Start(std::move(backend));
     return true;
 }
 
@@ -191,21 +236,53 @@ std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
     return console;
 }
 
+/// A signal that asks the program to end (SIGTERM, SIGINT); 0 while none came. Installed before SDL starts,
+/// so SDL keeps its hands off them and a signal is not mistaken for a closed window.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void StopOnSignal(int signal)
+{
+    stopSignal = signal;
+    // A second one ends the program at once, should the orderly end hang.
+    std::signal(signal, SIG_DFL);
+}
+
+/// What ended a run before its last frame: a signal, else the window (closed from outside, by the window
+/// manager or by Alt+F4) when "exit" ran while one of its messages was handled, else the console's "exit".
+std::string StopReason(bool whileHandlingAMessage)
+{
+    if (stopSignal != 0)
+        return stopSignal == SIGINT ? "SIGINT" : "SIGTERM";
+    return whileHandlingAMessage ? "closing the window" : "\"exit\"";
+}
+
+struct RunOutcome
+{
+    long long frames = 0;
+    /// What stopped the run ("\"exit\"", "closing the window", "SIGTERM" ...); empty: it ran every frame.
+    std::string stoppedBy;
+};
+
 /// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
-/// runs or `frames` (0: no limit) have run. Returns the number of frames run.
-long long RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, long long frames, bool paced,
-                    Host::Screenshots& screenshots)
+/// runs, a signal comes or `frames` (none: no limit) have run.
+RunOutcome RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, std::optional<long long> frames,
+                     bool paced, Host::Screenshots& screenshots)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
-    long long frame = 0;
+    RunOutcome outcome;
+    long long& frame = outcome.frames;
     engine.SetBeforePresent([&] { screenshots.Capture(frame); });
-    while (config.IsCommandIdle("exit") && (frames == 0 || frame < frames))
+    const auto running = [&] { return config.IsCommandIdle("exit") && stopSignal == 0; };
+    while (running() && (!frames || frame < *frames))
     {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
         {
             TranslateMessage(&message);
             DispatchMessageA(&message);
+            // The window procedure runs "exit" when the window is closed.
+            if (!running())
+                outcome.stoppedBy = StopReason(true);
             continue;
         }
         const std::uint64_t started = Platform::Clock::Now();
@@ -221,46 +298,51 @@ long long RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, long lon
             std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));
     }
     engine.SetBeforePresent(nullptr);
-    return frame;
+    if (!running() && outcome.stoppedBy.empty())
+        outcome.stoppedBy = StopReason(false);
+    return outcome;
 }
 
 int Run(const Host::HostOptions& options)
 {
     if (!StartSession(options))
-        return 2;
+        return kUsageStatus;
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
-    const bool showRun = options.frames == 0 && options.printFile.empty() && headless;
-    const long long frames = options.frames > 0 ? options.frames : headless ? kDefaultFrames : 0;
+    const bool showRun = !options.frames && options.printFile.empty() && headless;
+    const std::optional<long long> frames = options.frames ? options.frames
+                                            : headless     ? std::optional<long long>(kDefaultFrames)
+                                                           : std::nullopt;
     const auto capture = InstallCapture(options);
     const std::vector<Host::ScreenshotRequest> requests =
-        showRun ? WatchedFrames(options, frames) : options.screenshots;
-    if (showRun)
-    {
-        std::printf("nerovane-host: no window; running the sample scene headless for %lld frames "
-                    "(about %lld seconds)\n",
-                    frames, frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
-        for (const Host::ScreenshotRequest& request : requests)
-            std::printf("nerovane-host: frame %lld is written to %s\n", request.frame, request.file.c_str());
-    }
-    long long ran = 0;
-    bool exited = false;
+        showRun ? WatchedFrames(options, *frames) : options.screenshots;
+    RunOutcome outcome;
     Host::Screenshots screenshots(requests);
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
         WarnWhenTheLogIsNotWritten(parameters);
+        if (!DataFound())
+            return EXIT_FAILURE;
         if (!options.printFile.empty())
             return PrintFile(options.printFile);
+        NoteSilence();
         Host::SampleScene scene;
         const auto console = MakeConsole(engine);
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());
-        ran = RunFrames(engine, scene, frames, showRun, screenshots);
-        exited = !Nerovane::Config::Get()->IsCommandIdle("exit");
+        if (showRun && Nerovane::Config::Get()->IsCommandIdle("exit"))
+            std::printf("nerovane-host: no window; running the sample scene headless for %lld frames "
+                        "(about %lld seconds)\n",
+                        *frames, *frames * static_cast<long long>(Platform::Clock::FrameStep()) / 1'000'000'000);
+        outcome = RunFrames(engine, scene, frames, showRun, screenshots);
         Platform::RenderSoundToNow();
     }
-    std::printf("nerovane-host: stopped%s after %lld frames\n", exited ? " by \"exit\"" : "", ran);
+    if (showRun)
+        for (const Host::ScreenshotRequest& request : screenshots.Written())
+            std::printf("nerovane-host: frame %lld was written to %s\n", request.frame, request.file.c_str());
+    const std::string by = outcome.stoppedBy.empty() ? "" : " by " + outcome.stoppedBy;
+    std::printf("nerovane-host: stopped%s after %lld frames\n", by.c_str(), outcome.frames);
     std::printf("nerovane-host: %llu pixels shaded in the last frame\n",
                 static_cast<unsigned long long>(Platform::Raster::FrameStatistics::PixelsShadedLastFrame()));
     if (capture && !capture->WriteWav(options.audioOut))
@@ -279,14 +361,16 @@ int main(int argc, char** argv)
     const auto options = Host::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options)
     {
-        std::fprintf(stderr, "nerovane-host: %s\n%s", error.c_str(), Host::HostUsage());
-        return 2;
+        std::fprintf(stderr, "nerovane-host: %s\n%s", error.c_str(), Host::HostUsage().c_str());
+        return kUsageStatus;
     }
     if (options->help)
     {
-        std::fputs(Host::HostUsage(), stdout);
+        std::fputs(Host::HostUsage().c_str(), stdout);
         return EXIT_SUCCESS;
     }
+    std::signal(SIGTERM, StopOnSignal);
+    std::signal(SIGINT, StopOnSignal);
     try
     {
         return Run(*options);

@@ -58,14 +58,14 @@ int RunImageCommand(int argc, char** argv)
     Nerovane::MessageManager::Publish(&log);
     log.addLineBreaks = false;
     Nerovane::Image image;
-    if (!Decode(Platform::ToDrivePath(argv[2]), image) || image.empty || !image.pixels)
+    if (!Decode(Tool::DrivePath(argv[2]), image) || image.empty || !image.pixels)
     {
         PrintLog(log);
         return 1;
     }
     const Formats::PictureView view{image.width, image.height, image.BytesPerPixel(), image.pixels.get()};
     const std::vector<std::uint8_t> png = Formats::WritePng(view);
-    std::ofstream out(argv[3], std::ios::binary);
+    std::ofstream out(Platform::ToNativePath(argv[3]), std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (!out.flush())
     {

@@ -19,7 +19,7 @@ int RunMaterial(const std::vector<std::string>& arguments)
     if (arguments.size() != 1)
         return Tool::ToolFailure("material", "expects one material file");
     // The engine's file layer takes Windows paths; a drive path stays out of the data folder.
-    const std::string path = Platform::ToDrivePath(std::filesystem::absolute(arguments[0]).string());
+    const std::string path = Tool::DrivePath(arguments[0]);
     const std::string here = Platform::ToDrivePath(std::filesystem::current_path().string());
     Nerovane::FileManager files("data", 0, here, false);
     Nerovane::FileManager::Publish(&files);

@@ -8,7 +8,6 @@
 #include "core/MessageManager.h"
 #include "core/PackFile.h"
 #include "formats/PackWriter.h"
-#include "platform/PathTranslation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,12 +27,6 @@ constexpr const char* kUsage =
     "  pack list <pack or executable>                   entry sizes and names\n"
     "  pack extract <pack or executable> <folder>       every entry below the folder";
 
-/// The engine's classes take Windows paths; the command line gives Linux ones.
-std::string DrivePath(const std::string& native)
-{
-    return Platform::ToDrivePath(fs::absolute(native).string());
-}
-
 Formats::Bytes ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -44,7 +37,7 @@ Formats::Bytes ReadBytes(const fs::path& path)
 
 void WriteBytes(const std::string& nativePath, const Formats::Bytes& bytes)
 {
-    Nerovane::FileBinary out(DrivePath(nativePath), true);
+    Nerovane::FileBinary out(Tool::DrivePath(nativePath), true);
     out.Write(static_cast<std::uint32_t>(bytes.size()), bytes.data());
     out.Close();
 }
@@ -71,7 +64,7 @@ int Create(const std::vector<std::string>& arguments)
         return Tool::ToolFailure("pack", "create takes <pack> <folder> [--append-to <executable>]");
     const Formats::PackWriter writer = CollectFolder(arguments[1]);
     if (arguments.size() == 2)
-        writer.WriteFile(DrivePath(arguments[0]));
+        writer.WriteFile(Tool::DrivePath(arguments[0]));
     else
     {
         WriteBytes(arguments[0], Formats::AppendPack(ReadBytes(arguments[3]), writer.Build()));
@@ -84,7 +77,7 @@ int Create(const std::vector<std::string>& arguments)
 /// The pack in a ".pak" file, or the one appended to an executable.
 std::unique_ptr<Nerovane::PackFile> OpenPack(const std::string& nativePath)
 {
-    const std::string path = DrivePath(nativePath);
+    const std::string path = Tool::DrivePath(nativePath);
     std::int32_t baseOffset = 0;
     std::uint32_t size = 0;
     if (!Nerovane::FindAppendedPack(path, baseOffset, size))

@@ -51,7 +51,7 @@ int RunSound(const std::vector<std::string>& arguments)
     if (arguments.size() != 2)
         return Tool::ToolFailure("sound", "expects a sound file and an output WAV file");
     // A drive path stays out of the data folder.
-    const std::string path = Platform::ToDrivePath(std::filesystem::absolute(arguments[0]).string());
+    const std::string path = Tool::DrivePath(arguments[0]);
     const std::string here = Platform::ToDrivePath(std::filesystem::current_path().string());
     Nerovane::FileManager files("data", 0, here, false);
     Nerovane::FileManager::Publish(&files);

@@ -2,9 +2,12 @@
 /// The registry of nerovane-tool's sub-commands.
 #include "ToolCommand.h"
 
+#include "platform/PathTranslation.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace Tool
 {
@@ -31,6 +34,11 @@ ToolCommandRegistration::ToolCommandRegistration(const ToolCommand& command)
     commands.push_back(command);
     std::sort(commands.begin(), commands.end(),
               [](const ToolCommand& a, const ToolCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+}
+
+std::string DrivePath(const std::string& typed)
+{
+    return Platform::ToDrivePath(std::filesystem::absolute(Platform::ToNativePath(typed)).string());
 }
 
 int ToolFailure(const char* name, const std::string& text)

@@ -31,6 +31,10 @@ struct ToolCommandRegistration
     explicit ToolCommandRegistration(const ToolCommand& command);
 };
 
+/// The engine's file layer takes Windows paths: a path typed on the command line (relative to the current
+/// folder, with either separator) as one.
+std::string DrivePath(const std::string& typed);
+
 /// Prints "nerovane-tool <name>: <text>" to standard error and returns 1, the failure status.
 int ToolFailure(const char* name, const std::string& text);
 

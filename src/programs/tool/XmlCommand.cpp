@@ -124,7 +124,7 @@ int RunXml(const std::vector<std::string>& arguments)
     if (arguments.empty() || arguments.size() > 2)
         return Tool::ToolFailure("xml", "expects a file and an optional path");
     // The engine's file layer takes Windows paths; a drive path stays out of the data folder.
-    const std::string path = Platform::ToDrivePath(std::filesystem::absolute(arguments[0]).string());
+    const std::string path = Tool::DrivePath(arguments[0]);
     Nerovane::FileManager files("data", 0, Platform::ToDrivePath(std::filesystem::current_path().string()), false);
     Nerovane::FileManager::Publish(&files);
     GameTools::XMLNode container;

@@ -2,6 +2,8 @@
 /// The SDL2 audio device behind the mixer.
 #include "platform/backends/sdl/SdlAudioSink.h"
 
+#include "platform/backends/sdl/QuietStandardError.h"
+
 #include <SDL.h>
 
 namespace Platform
@@ -22,6 +24,8 @@ SdlAudioSink::~SdlAudioSink()
 bool SdlAudioSink::Open(std::uint32_t rate)
 {
     Close();
+    // The sound libraries' reports of the devices they tried would reach the terminal.
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec wanted{};

@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/backends/sdl/QuietStandardError.h"
 #include "platform/backends/sdl/SdlAudioSink.h"
 #include "platform/crt/Multibyte.h"
 #include "platform/win32/User32.h"
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <memory>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,6 +67,36 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+/// What the environment names as the display, for messages.
+std::string DisplayName()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return std::string(name) + "=" + value;
+    return "no DISPLAY or WAYLAND_DISPLAY";
+}
+
+/// Starts SDL's video on a real display. SDL falls back to drivers that show nothing (its off-screen
+/// one) when no display can be opened: those count as failures here.
+bool OpenVideo(std::string& error)
+{
+    {
+        const QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            error = "cannot open the display (" + DisplayName() + "): " + SDL_GetError();
+            return false;
+        }
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "x11" || driver == "wayland")
+        return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "cannot open the display (" + DisplayName() + "): SDL offers only its \"" + driver +
+            "\" video driver, which shows no window";
+    return false;
+}
+
 } // namespace
 
 void SdlBackend::WindowDeleter::operator()(SDL_Window* doomed) const
@@ -82,11 +115,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     // Closing the window is the engine's decision (WM_CLOSE), not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        error = std::string("cannot open the display: ") + SDL_GetError();
+    if (!OpenVideo(error))
         return nullptr;
-    }
     backend->video.open = true;
     backend->window.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
                                            SDL_WINDOW_HIDDEN));

@@ -464,17 +464,24 @@ TEST_F(SdlWindowTest, ADisplayThatGoesAwayClosesTheWindowWithoutACrash)
     EXPECT_EQ(Count(WM_CLOSE), 1u);
 }
 
-TEST(SdlBackendSelection, NoDisplayFallsBackToHeadlessWithAClearNote)
+TEST(SdlBackendSelection, NoDisplayFallsBackToHeadlessWithAClearNoteUnlessSdlWasAskedFor)
 {
-    setenv("DISPLAY", ":none", 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // No server listens on :977 (Xvfb -displayfd numbers its servers from 0). Without SDL_VIDEODRIVER, SDL
+    // would take its off-screen driver, which shows nothing.
+    setenv("DISPLAY", ":977", 1);
+    unsetenv("SDL_VIDEODRIVER");
     std::string error;
     EXPECT_EQ(Platform::SdlBackend::Create(error), nullptr);
-    EXPECT_NE(error.find("cannot open the display"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot open the display (DISPLAY=:977)"), std::string::npos) << error;
+
     std::string note;
-    const auto chosen = Platform::CreateBackend("sdl", note);
+    const auto chosen = Platform::CreateBackend({"sdl", false, ""}, note);
+    ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->Name(), "headless");
-    EXPECT_NE(note.find("running headless"), std::string::npos) << note;
+    EXPECT_EQ(note, error + "; running headless");
+
+    EXPECT_EQ(Platform::CreateBackend({"sdl", true, ""}, note), nullptr);
+    EXPECT_EQ(note, error);
 }
 
 } // namespace
