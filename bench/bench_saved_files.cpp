@@ -1,6 +1,7 @@
 // Saved files and texture packs through the game tools' versioned files.
-//   ProfileSave/safe:      a 332-byte profile (a name and 71 numbers) saved field by field through VersionedFile: temporary file,
-//                          header filled in at Close, flush, sync and rename over the old profile
+//   ProfileSave/safe:      a 332-byte profile (a name and 71 numbers) saved field by field through
+//                          VersionedFile: temporary file, header filled in at Close, flush, sync and
+//                          rename over the old profile
 //   ProfileSave/in_place:  the same bytes written over the old file in place with stdio, no sync
 //   TexturePack/read:      a pack of 1,000 textures (two rectangles each, 85,907 bytes) read into its table
 //   TexturePack/raw_read:  the same file read whole with stdio into one buffer
