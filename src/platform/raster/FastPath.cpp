@@ -772,12 +772,6 @@ template <FastBlend Blend, bool Flat, bool Bounded>
     return last + 1;
 }
 
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 /// The opaque and alpha-blended rows, four pixels at a time with a scalar tail.
 template <FastBlend Blend, bool Flat>
 std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
@@ -823,6 +817,12 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
 #endif
 
 } // namespace
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
 
 FastBlend ClassifyDraw(const PixelState& state)
 {

@@ -22,7 +22,12 @@ namespace Platform::Raster
 /// Whether a draw's states fit the span loops.
 bool FitsTexturedSpans(const PixelState& state);
 
-/// The span-loop counterpart of RasterizeRows for a draw that fits: same pixels, same count.
+/// The span-loop counterpart of RasterizeRows for a draw that fits: same pixels, same count. Eight
+/// pixels at a time where the processor has AVX2 and the state allows wide vectors, else four.
 std::uint64_t RasterizeRowsTextured(const TriangleSetup& triangle, const PixelState& state, int rowBegin, int rowEnd);
+
+/// The eight-pixel loop; only for processors with AVX2.
+std::uint64_t RasterizeRowsTexturedAvx2(const TriangleSetup& triangle, const PixelState& state, int rowBegin,
+                                        int rowEnd);
 
 } // namespace Platform::Raster

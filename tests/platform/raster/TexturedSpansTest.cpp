@@ -57,7 +57,7 @@ struct Frame
 /// depth compare, writes on and off, 16-bit, 24-bit and no depth, point and bilinear filters, no
 /// and nearest mip levels, wrapped and clamped, power-of-two sides and others. `fits` says whether
 /// every draw's states fitted the span loops.
-Frame Draw(bool spans, unsigned threads, unsigned seed)
+Frame Draw(bool spans, unsigned threads, unsigned seed, bool wide = true)
 {
     std::mt19937 random(seed);
     const Texture textures[] = {RandomMipTexture(random, 64, 32), RandomMipTexture(random, 13, 7),
@@ -70,6 +70,7 @@ Frame Draw(bool spans, unsigned threads, unsigned seed)
     device.SetRenderTarget(&target);
     device.SetDepthStencil(useDepth ? &depth : nullptr);
     device.EnableFastPaths(spans);
+    device.EnableWideVectors(wide);
     device.Clear(ClearColour | ClearDepth | ClearStencil, 0xFF203040, 1.0f, 7);
     RenderStates& states = device.States();
     states.cull = Cull::None;
@@ -140,10 +141,12 @@ TEST(RasterTexturedSpans, RandomDrawsGiveTheGeneralPathsBytesAtEveryThreadCount)
         SCOPED_TRACE(seed);
         const Frame general = Draw(false, 1, seed);
         EXPECT_GT(general.shaded, 5000u);
-        for (const unsigned threads : {1u, 2u, 3u, 8u})
+        // 256-bit vectors where the processor has them, 128-bit ones everywhere.
+        for (const auto& [threads, wide] : {std::pair{1u, true}, std::pair{1u, false}, std::pair{2u, true},
+                                            std::pair{3u, false}, std::pair{8u, true}})
         {
-            SCOPED_TRACE(threads);
-            const Frame spans = Draw(true, threads, seed);
+            SCOPED_TRACE(testing::Message() << threads << " threads, wide " << wide);
+            const Frame spans = Draw(true, threads, seed, wide);
             EXPECT_TRUE(spans.fits);
             EXPECT_EQ(spans.shaded, general.shaded);
             EXPECT_TRUE(spans.bytes == general.bytes);

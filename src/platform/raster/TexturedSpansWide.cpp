@@ -1,0 +1,77 @@
+/// @file
+/// The span loop with 256-bit vectors: eight pixels at a time with AVX2, run
+/// only where the processor has it. Only this file's own functions are built for
+/// AVX2: every header is included before the target changes.
+#include "platform/raster/TexturedSpans.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+
+#pragma GCC target("avx2")
+
+namespace Platform::Raster
+{
+namespace
+{
+
+constexpr int N = 8;
+using F [[gnu::vector_size(32)]] = float;
+using I [[gnu::vector_size(32)]] = std::int32_t;
+using D [[gnu::vector_size(64)]] = double;
+using P [[gnu::vector_size(16)]] = std::uint16_t;
+using H [[gnu::vector_size(32)]] = std::uint16_t;
+
+struct Wide
+{
+    H low;
+    H high;
+};
+
+int MaskBits(I mask)
+{
+    return _mm256_movemask_ps((__m256)mask);
+}
+
+I Gather(const std::uint32_t* texels, int width, I x, I y)
+{
+    return (I)_mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), (__m256i)(y * width + x), 4);
+}
+
+/// Pixels 0, 1, 4, 5 and 2, 3, 6, 7: the unpacks work within each 128-bit half.
+Wide Widen(I packed)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return {(H)_mm256_unpacklo_epi8((__m256i)packed, zero), (H)_mm256_unpackhi_epi8((__m256i)packed, zero)};
+}
+
+Wide SpreadWeights(I weights)
+{
+    const __m256i pairs = (__m256i)(weights | weights << 16);
+    return {(H)_mm256_unpacklo_epi32(pairs, pairs), (H)_mm256_unpackhi_epi32(pairs, pairs)};
+}
+
+I PackChannels(H low, H high)
+{
+    return (I)_mm256_packus_epi16((__m256i)low, (__m256i)high);
+}
+
+} // namespace
+} // namespace Platform::Raster
+
+#include "platform/raster/TexturedSpanLoop.h"
+
+namespace Platform::Raster
+{
+
+std::uint64_t RasterizeRowsTexturedAvx2(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
+{
+    return SpanRows(t, state, rowBegin, rowEnd);
+}
+
+} // namespace Platform::Raster
+#endif
