@@ -80,7 +80,8 @@ inline void PinToOneCore()
     (void)pinned;
 }
 
-/// "x_realtime": seconds of audio handled per second of run time.
+/// "x_realtime": seconds of audio handled per second of run time (wall clock with UseRealTime, as the peers
+/// time).
 inline void ReportRealTime(benchmark::State& state, double audioSeconds)
 {
     state.counters["x_realtime"] = benchmark::Counter(audioSeconds * static_cast<double>(state.iterations()),

@@ -1,6 +1,7 @@
 /// @file
 /// CRC-32 (reflected 0xEDB88320, as PNG and gzip) for checking that a
-/// benchmark generated or produced the bytes its workload defines.
+/// benchmark generated or produced the bytes its workload defines. Output
+/// checked in pieces chains: pass the CRC of the bytes before as `previous`.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +10,10 @@
 namespace BenchSupport
 {
 
-inline std::uint32_t Crc32(const void* data, std::size_t size)
+inline std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t previous = 0)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::uint32_t crc = 0xFFFFFFFFu;
+    std::uint32_t crc = ~previous;
     for (std::size_t i = 0; i < size; ++i)
     {
         crc ^= bytes[i];

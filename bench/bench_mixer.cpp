@@ -3,13 +3,20 @@
 /// signal (44100 Hz, 16-bit stereo), mixed to 60 s of output in blocks of
 /// 1,024 frames, reported as times real time on one core.
 ///
-/// Mixer_32Voice_PlainLoop: the workload's own integer loop (gains in 1/256,
-///   32-bit accumulators), checked against the workload's output CRC-32.
+/// Only mixing is timed: each block of output is handed on and dropped, as in
+/// the plain loop it is compared with. The output's CRC-32 is taken once, in
+/// one more mix outside the timing.
+///
+/// Mixer_32Voice_PlainLoop: the workload's own loop as it defines it (gains in
+///   1/256, a 32-bit accumulator per output sample, each voice's frames taken
+///   in runs up to the end of the signal, clipped to 16 bits), checked against
+///   the workload's CRC-32.
 /// Mixer_32Voice_SoftwareMixer: the stand-in's mixer (Platform::Mixer) with
 ///   the same voices sharing one sample memory, looping from the same start
 ///   frames; each voice's gains become the nearest attenuation and pan in
 ///   hundredths of a decibel, so its output differs from the plain loop's
-///   by the gain law (its own CRC-32 is reported for reproducibility).
+///   by the gain law. Its own CRC-32 is checked, so a faster mixer still makes
+///   the same bytes.
 #include "AudioSignal.h"
 #include "Crc32.h"
 
@@ -21,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace
@@ -30,11 +38,10 @@ constexpr std::uint32_t kRate = BenchSupport::kSignalRate;
 constexpr std::uint32_t kFrames = BenchSupport::kSignalFrames;
 constexpr std::uint32_t kBlock = 1024;
 constexpr int kVoices = 32;
-constexpr double kSeconds = BenchSupport::kSignalSeconds;
-constexpr std::uint32_t kMixCrc = 0x25abfa81;
+constexpr std::uint32_t kPlainCrc = 0x25abfa81;
+constexpr std::uint32_t kMixerCrc = 0xcb3d019a;
 
 using BenchSupport::Signal;
-using BenchSupport::TestSignal;
 
 struct VoiceSetup
 {
@@ -50,35 +57,58 @@ VoiceSetup Setup(int v)
     return {static_cast<std::uint32_t>((v * 80000) % kFrames), (vol * (256 - pan)) >> 8, (vol * pan) >> 8};
 }
 
-using BenchSupport::PinToOneCore;
-
-void ReportRealTime(benchmark::State& state)
+/// The timed runs' consumer: the block must have been written, nothing more.
+void Drop(std::span<const std::int16_t> block)
 {
-    BenchSupport::ReportRealTime(state, kSeconds);
+    benchmark::DoNotOptimize(block.data());
 }
 
-void PlainMix(const std::int16_t* source, std::vector<std::int16_t>& output)
+/// Chains the CRC-32 of the blocks it is given.
+struct BlockCrc
 {
-    std::vector<std::int32_t> accumulator(std::size_t{kBlock} * 2);
+    std::uint32_t crc = 0;
+
+    void operator()(std::span<const std::int16_t> block) { crc = BenchSupport::Crc32(block.data(), block.size_bytes(), crc); }
+};
+
+template <class Consume>
+void PlainMix(const std::int16_t* source, Consume&& consume)
+{
+    std::uint32_t position[kVoices];
+    std::int32_t left[kVoices];
+    std::int32_t right[kVoices];
+    for (int v = 0; v < kVoices; ++v)
+    {
+        const VoiceSetup setup = Setup(v);
+        position[v] = setup.start;
+        left[v] = setup.gainLeft;
+        right[v] = setup.gainRight;
+    }
+    std::int32_t accumulator[2 * kBlock];
+    std::int16_t output[2 * kBlock];
     for (std::uint32_t done = 0; done < kFrames; done += kBlock)
     {
         const std::uint32_t frames = std::min(kBlock, kFrames - done);
-        std::fill(accumulator.begin(), accumulator.end(), 0);
+        std::fill_n(accumulator, 2 * frames, 0);
         for (int v = 0; v < kVoices; ++v)
-        {
-            const VoiceSetup setup = Setup(v);
-            std::uint32_t frame = (setup.start + done) % kFrames;
-            for (std::uint32_t i = 0; i < frames; ++i)
+            for (std::uint32_t k = 0; k < frames;)
             {
-                accumulator[2 * i] += source[2 * frame] * setup.gainLeft;
-                accumulator[2 * i + 1] += source[2 * frame + 1] * setup.gainRight;
-                if (++frame == kFrames)
-                    frame = 0;
+                const std::uint32_t run = std::min(frames - k, kFrames - position[v]);
+                const std::int16_t* s = source + 2 * std::size_t{position[v]};
+                std::int32_t* a = accumulator + 2 * k;
+                for (std::uint32_t i = 0; i < run; ++i)
+                {
+                    a[2 * i] += s[2 * i] * left[v];
+                    a[2 * i + 1] += s[2 * i + 1] * right[v];
+                }
+                k += run;
+                position[v] += run;
+                if (position[v] == kFrames)
+                    position[v] = 0;
             }
-        }
         for (std::uint32_t i = 0; i < 2 * frames; ++i)
-            output[2 * std::size_t{done} + i] =
-                static_cast<std::int16_t>(std::clamp(accumulator[i] >> 8, -32768, 32767));
+            output[i] = static_cast<std::int16_t>(std::clamp(accumulator[i] >> 8, -32768, 32767));
+        consume(std::span<const std::int16_t>(output, 2 * frames));
     }
 }
 
@@ -90,7 +120,8 @@ int Attenuation(std::int32_t gain)
     return static_cast<int>(std::lround(2000.0 * std::log10(gain / 256.0)));
 }
 
-void MixerMix(const std::shared_ptr<Platform::SampleMemory>& memory, std::vector<std::int16_t>& output)
+template <class Consume>
+void MixerMix(const std::shared_ptr<Platform::SampleMemory>& memory, Consume&& consume)
 {
     Platform::Mixer mixer(kRate);
     std::vector<Platform::Voice> voices;
@@ -109,22 +140,34 @@ void MixerMix(const std::shared_ptr<Platform::SampleMemory>& memory, std::vector
         voice.Play(true);
         mixer.Add(&voice);
     }
+    std::int16_t output[2 * kBlock];
     for (std::uint32_t done = 0; done < kFrames; done += kBlock)
     {
-        const std::uint32_t frames = std::min(kBlock, kFrames - done);
-        mixer.Render(std::span<std::int16_t>(output.data() + 2 * std::size_t{done}, 2 * std::size_t{frames}));
+        const std::span<std::int16_t> block(output, 2 * std::size_t{std::min(kBlock, kFrames - done)});
+        mixer.Render(block);
+        consume(std::span<const std::int16_t>(block));
     }
 }
 
 // Pins the run and checks the generated signal; null (and the run skipped) when it is wrong.
 const Signal* Prepare(benchmark::State& state)
 {
-    PinToOneCore();
-    const Signal& signal = TestSignal();
+    BenchSupport::PinToOneCore();
+    const Signal& signal = BenchSupport::TestSignal();
     if (signal.valid)
         return &signal;
     state.SkipWithError("generated test signal does not match its CRC-32");
     return nullptr;
+}
+
+void Finish(benchmark::State& state, std::uint32_t crc, std::uint32_t expected)
+{
+    if (crc != expected)
+        state.SkipWithError("the output does not match its CRC-32");
+    char label[32];
+    std::snprintf(label, sizeof label, "output CRC-32 %08x", static_cast<unsigned>(crc));
+    state.SetLabel(label);
+    BenchSupport::ReportRealTime(state, BenchSupport::kSignalSeconds);
 }
 
 void Mixer_32Voice_PlainLoop(benchmark::State& state)
@@ -132,15 +175,11 @@ void Mixer_32Voice_PlainLoop(benchmark::State& state)
     const Signal* signal = Prepare(state);
     if (signal == nullptr)
         return;
-    std::vector<std::int16_t> output(std::size_t{kFrames} * 2);
     for (auto _ : state)
-    {
-        PlainMix(signal->samples.data(), output);
-        benchmark::DoNotOptimize(output.data());
-    }
-    if (BenchSupport::Crc32(output.data(), output.size() * 2) != kMixCrc)
-        state.SkipWithError("plain mix does not match the workload's CRC-32");
-    ReportRealTime(state);
+        PlainMix(signal->samples.data(), Drop);
+    BlockCrc output;
+    PlainMix(signal->samples.data(), output);
+    Finish(state, output.crc, kPlainCrc);
 }
 
 void Mixer_32Voice_SoftwareMixer(benchmark::State& state)
@@ -150,23 +189,22 @@ void Mixer_32Voice_SoftwareMixer(benchmark::State& state)
         return;
     auto memory = std::make_shared<Platform::SampleMemory>(signal->samples.size() * 2);
     std::memcpy(memory->data(), signal->samples.data(), memory->size());
-    std::vector<std::int16_t> output(std::size_t{kFrames} * 2);
     for (auto _ : state)
-    {
-        MixerMix(memory, output);
-        benchmark::DoNotOptimize(output.data());
-    }
-    char label[32];
-    std::snprintf(label, sizeof label, "output CRC-32 %08x",
-                  static_cast<unsigned>(BenchSupport::Crc32(output.data(), output.size() * 2)));
-    state.SetLabel(label);
-    ReportRealTime(state);
+        MixerMix(memory, Drop);
+    BlockCrc output;
+    MixerMix(memory, output);
+    Finish(state, output.crc, kMixerCrc);
 }
 
 } // namespace
 
-BENCHMARK(Mixer_32Voice_PlainLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Mixer_32Voice_PlainLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(Mixer_32Voice_SoftwareMixer)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,18 +1,31 @@
 /// @file
 /// The "Ogg Vorbis decode" audio workload: the 60-second test signal encoded
 /// as Ogg Vorbis (VBR quality 0.4, serial 1, no comments, blocks of 1,024
-/// frames) and decoded whole to 16-bit PCM in pieces of up to 4,096 bytes,
-/// reported as times real time on one core.
+/// frames) and decoded whole to 16-bit PCM, header parsing included, the
+/// output consumed in pieces as a streaming player would; reported as times
+/// real time on one core.
 ///
-/// OggVorbis_Decode_Vorbisfile: vorbisfile reading the bytes from memory.
+/// Only decoding is timed: each piece is handed on and dropped, as in the
+/// bare library loop it is compared with. The PCM's CRC-32 is taken once, in
+/// one more decode outside the timing, and each engine row's must equal
+/// vorbisfile's.
+///
+/// OggVorbis_Decode_Vorbisfile: bare vorbisfile reading the bytes from memory,
+///   pieces of up to 4,096 bytes.
 /// OggVorbis_Decode_EngineReader: the engine's streaming reader
-///   (SoundFileReaderOGG) opening the same bytes as a sound file of the data
-///   folder and reading them through the engine's file callbacks; its
-///   output is checked to equal vorbisfile's.
+///   (SoundFileReaderOGG) opening the same bytes as data\signal.ogg through the
+///   file manager, pieces of 4,096 bytes.
+/// OggVorbis_StreamRefill_Engine: a streaming SoundBuffer_DS7 loading the same
+///   file and filling its ring blocks from the reader, block after block,
+///   until the minute of music ends (the fake clock holds the mixer still).
 #include "AudioSignal.h"
 
+#include "audio/SoundBuffer_DS7.h"
 #include "audio/SoundFileReaderOGG.h"
+#include "audio/SoundSystem_DS7.h"
 #include "core/FileManager.h"
+#include "core/TimerManager.h"
+#include "platform/Clock.h"
 #include "platform/PathTranslation.h"
 #include "support/OggEncoder.h"
 
@@ -34,43 +47,31 @@ struct Encoded
 {
     std::vector<std::uint8_t> file;
     std::uint32_t fileCrc = 0;
+    /// Vorbisfile's output: the reference for the engine's rows.
+    std::uint32_t pcmCrc = 0;
+    std::uint64_t pcmBytes = 0;
 };
 
-const Encoded& EncodedSignal()
+/// Chains the CRC-32 of the pieces it is given, up to `limit` bytes in all.
+struct PieceCrc
 {
-    static const Encoded encoded = []
+    std::uint64_t limit = UINT64_MAX;
+    std::uint32_t crc = 0;
+    std::uint64_t bytes = 0;
+
+    void operator()(const void* data, std::size_t size)
     {
-        const auto& signal = BenchSupport::TestSignal();
-        Encoded made;
-        made.file = TestSupport::EncodeOgg(signal.samples, 2, BenchSupport::kSignalRate,
-                                           {.quality = 0.4f, .serial = 1, .blockFrames = 1024});
-        made.fileCrc = BenchSupport::Crc32(made.file.data(), made.file.size());
-        return made;
-    }();
-    return encoded;
+        const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - bytes));
+        crc = BenchSupport::Crc32(data, taken, crc);
+        bytes += taken;
+    }
+};
+
+/// The timed runs' consumer: the piece must have been written, nothing more.
+void Drop(const void* data, std::size_t)
+{
+    benchmark::DoNotOptimize(data);
 }
-
-/// The game folder holding the encoded file as data\signal.ogg, removed at exit.
-class GameFolder
-{
-public:
-    explicit GameFolder(const std::vector<std::uint8_t>& file)
-    {
-        std::filesystem::create_directories(root / "data");
-        std::ofstream(root / "data" / "signal.ogg", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    }
-    ~GameFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    std::string DrivePath() const { return Platform::ToDrivePath(root.string()); }
-
-private:
-    const std::filesystem::path root = "/tmp/nerovane-bench-sound-" + std::to_string(getpid());
-};
 
 struct MemorySource
 {
@@ -104,36 +105,93 @@ long MemoryTell(void* source)
     return static_cast<long>(static_cast<MemorySource*>(source)->position);
 }
 
-/// Whole decode with vorbisfile; returns the PCM CRC-32.
-std::uint32_t DecodeWithVorbisfile(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& pcm)
+/// Whole decode with vorbisfile from memory, each piece handed to `consume`; false when it does not open.
+template <class Consume>
+bool DecodeWithVorbisfile(const std::vector<std::uint8_t>& file, Consume&& consume)
 {
     MemorySource source{&file};
     OggVorbis_File vorbis;
     if (ov_open_callbacks(&source, &vorbis, nullptr, 0, {&MemoryRead, &MemorySeek, nullptr, &MemoryTell}) < 0)
-        return 0;
-    pcm.clear();
+        return false;
     char piece[kPiece];
     int section = 0;
     for (long got; (got = ov_read(&vorbis, piece, kPiece, 0, 2, 1, &section)) != 0;)
         if (got > 0)
-            pcm.insert(pcm.end(), piece, piece + got);
+            consume(piece, static_cast<std::size_t>(got));
     ov_clear(&vorbis);
-    return BenchSupport::Crc32(pcm.data(), pcm.size());
+    return true;
 }
 
-std::uint32_t DecodeWithEngineReader(std::vector<std::uint8_t>& pcm)
+/// Whole decode of data\signal.ogg with the engine's reader, each piece handed to `consume`.
+template <class Consume>
+void DecodeWithEngineReader(Consume&& consume)
 {
     Nerovane::SoundFileReaderOGG reader("signal.ogg");
-    pcm.clear();
     std::uint8_t piece[kPiece];
     for (bool end = false; !end;)
     {
         std::uint32_t got = 0;
         reader.Read(piece, kPiece, got, end);
-        pcm.insert(pcm.end(), piece, piece + got);
+        consume(piece, got);
     }
-    return BenchSupport::Crc32(pcm.data(), pcm.size());
 }
+
+/// Loads data\signal.ogg as a stream and fills its ring, block after block, until the data ends; `consume`
+/// gets the device buffer and each block written.
+template <class Consume>
+void RefillStream(Nerovane::SoundSystem_DS7& system, std::uint8_t* scratch, Consume&& consume)
+{
+    Nerovane::SoundBuffer_DS7 buffer(system, "signal.ogg", scratch, false);
+    buffer.Load(nullptr);
+    buffer.CreateDeviceBuffer();
+    for (std::uint32_t block = 0; buffer.FillBlock(Nerovane::kSoundBlockSize, block);
+         block = (block + 1) % Nerovane::kSoundBlockCount)
+        consume(buffer.GetDeviceBuffer(), block);
+}
+
+const Encoded& EncodedSignal()
+{
+    static const Encoded encoded = []
+    {
+        const auto& signal = BenchSupport::TestSignal();
+        Encoded made;
+        made.file = TestSupport::EncodeOgg(signal.samples, 2, BenchSupport::kSignalRate,
+                                           {.quality = 0.4f, .serial = 1, .blockFrames = 1024});
+        made.fileCrc = BenchSupport::Crc32(made.file.data(), made.file.size());
+        PieceCrc pcm;
+        DecodeWithVorbisfile(made.file, pcm);
+        made.pcmCrc = pcm.crc;
+        made.pcmBytes = pcm.bytes;
+        return made;
+    }();
+    return encoded;
+}
+
+/// The game folder holding the encoded file as data\signal.ogg, published through a file manager; removed
+/// at exit.
+class GameFolder
+{
+public:
+    explicit GameFolder(const std::vector<std::uint8_t>& file)
+    {
+        std::filesystem::create_directories(root / "data");
+        std::ofstream(root / "data" / "signal.ogg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        Nerovane::FileManager::Publish(&files);
+    }
+    ~GameFolder()
+    {
+        Nerovane::FileManager::Publish(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+private:
+    const std::filesystem::path root = "/tmp/nerovane-bench-sound-" + std::to_string(getpid());
+    Nerovane::FileManager files{"data", 0, Platform::ToDrivePath(root.string()), false};
+};
 
 const Encoded* Prepare(benchmark::State& state)
 {
@@ -146,13 +204,17 @@ const Encoded* Prepare(benchmark::State& state)
     return &EncodedSignal();
 }
 
-void Label(benchmark::State& state, const Encoded& encoded, std::uint32_t pcmCrc, std::size_t pcmBytes)
+/// Labels the row with the file and `pcm`'s checksum; an engine row whose output is not vorbisfile's is an
+/// error.
+void Finish(benchmark::State& state, const Encoded& encoded, const PieceCrc& pcm)
 {
+    if (pcm.crc != encoded.pcmCrc || pcm.bytes != encoded.pcmBytes)
+        state.SkipWithError("the output differs from vorbisfile's");
     char label[128];
-    std::snprintf(label, sizeof label, "file %zu bytes CRC-32 %08x%s, PCM %zu frames CRC-32 %08x",
+    std::snprintf(label, sizeof label, "file %zu bytes CRC-32 %08x%s, PCM %llu frames CRC-32 %08x",
                   encoded.file.size(), static_cast<unsigned>(encoded.fileCrc),
-                  encoded.fileCrc == kReferenceFileCrc ? " (reference)" : "", pcmBytes / 4,
-                  static_cast<unsigned>(pcmCrc));
+                  encoded.fileCrc == kReferenceFileCrc ? " (reference)" : "",
+                  static_cast<unsigned long long>(pcm.bytes / 4), static_cast<unsigned>(pcm.crc));
     state.SetLabel(label);
     BenchSupport::ReportRealTime(state, BenchSupport::kSignalSeconds);
 }
@@ -162,15 +224,11 @@ void OggVorbis_Decode_Vorbisfile(benchmark::State& state)
     const Encoded* encoded = Prepare(state);
     if (encoded == nullptr)
         return;
-    std::vector<std::uint8_t> pcm;
-    pcm.reserve(std::size_t{BenchSupport::kSignalFrames} * 4);
-    std::uint32_t crc = 0;
     for (auto _ : state)
-    {
-        crc = DecodeWithVorbisfile(encoded->file, pcm);
-        benchmark::DoNotOptimize(pcm.data());
-    }
-    Label(state, *encoded, crc, pcm.size());
+        DecodeWithVorbisfile(encoded->file, Drop);
+    PieceCrc pcm;
+    DecodeWithVorbisfile(encoded->file, pcm);
+    Finish(state, *encoded, pcm);
 }
 
 void OggVorbis_Decode_EngineReader(benchmark::State& state)
@@ -179,29 +237,57 @@ void OggVorbis_Decode_EngineReader(benchmark::State& state)
     if (encoded == nullptr)
         return;
     const GameFolder folder(encoded->file);
-    Nerovane::FileManager files("data", 0, folder.DrivePath(), false);
-    Nerovane::FileManager::Publish(&files);
-    std::vector<std::uint8_t> pcm;
-    pcm.reserve(std::size_t{BenchSupport::kSignalFrames} * 4);
-    std::uint32_t crc = 0;
     for (auto _ : state)
-    {
-        crc = DecodeWithEngineReader(pcm);
-        benchmark::DoNotOptimize(pcm.data());
-    }
-    std::vector<std::uint8_t> reference;
-    if (crc != DecodeWithVorbisfile(encoded->file, reference))
-        state.SkipWithError("the engine's reader differs from vorbisfile");
-    Label(state, *encoded, crc, pcm.size());
+        DecodeWithEngineReader(Drop);
+    PieceCrc pcm;
+    DecodeWithEngineReader(pcm);
+    Finish(state, *encoded, pcm);
+}
+
+void OggVorbis_StreamRefill_Engine(benchmark::State& state)
+{
+    const Encoded* encoded = Prepare(state);
+    if (encoded == nullptr)
+        return;
+    const GameFolder folder(encoded->file);
+    Platform::Clock::UseFake();
+    Nerovane::TimerManager timers;
+    Nerovane::TimerManager::Publish(&timers);
+    Nerovane::SoundSystem_DS7 system(false, reinterpret_cast<HWND>(std::uintptr_t{1}));
+    const auto scratch = std::make_unique<std::uint8_t[]>(Nerovane::kSoundRingSize);
+    for (auto _ : state)
+        RefillStream(system, scratch.get(), [](IDirectSoundBuffer* device, std::uint32_t) { Drop(device, 0); });
+    // The stream's bytes as the device holds them; the last block's silent padding is not the stream's.
+    PieceCrc pcm{.limit = encoded->pcmBytes};
+    RefillStream(system, scratch.get(),
+                 [&pcm](IDirectSoundBuffer* device, std::uint32_t block)
+                 {
+                     void* bytes = nullptr;
+                     DWORD size = 0;
+                     device->Lock(block * Nerovane::kSoundBlockSize, Nerovane::kSoundBlockSize, &bytes, &size,
+                                  nullptr, nullptr, 0);
+                     pcm(bytes, size);
+                     device->Unlock(bytes, size, nullptr, 0);
+                 });
+    Nerovane::TimerManager::Publish(nullptr);
+    Platform::Clock::UseReal();
+    Finish(state, *encoded, pcm);
 }
 
 } // namespace
 
 BENCHMARK(OggVorbis_Decode_Vorbisfile)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(OggVorbis_Decode_EngineReader)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OggVorbis_StreamRefill_Engine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
