@@ -68,11 +68,13 @@ struct BlockCrc
 {
     std::uint32_t crc = 0;
 
-    void operator()(std::span<const std::int16_t> block) { crc = BenchSupport::Crc32(block.data(), block.size_bytes(), crc); }
+    void operator()(std::span<const std::int16_t> block)
+    {
+        crc = BenchSupport::Crc32(block.data(), block.size_bytes(), crc);
+    }
 };
 
-template <class Consume>
-void PlainMix(const std::int16_t* source, Consume&& consume)
+template <class Consume> void PlainMix(const std::int16_t* source, Consume&& consume)
 {
     std::uint32_t position[kVoices];
     std::int32_t left[kVoices];

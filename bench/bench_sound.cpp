@@ -106,8 +106,7 @@ long MemoryTell(void* source)
 }
 
 /// Whole decode with vorbisfile from memory, each piece handed to `consume`; false when it does not open.
-template <class Consume>
-bool DecodeWithVorbisfile(const std::vector<std::uint8_t>& file, Consume&& consume)
+template <class Consume> bool DecodeWithVorbisfile(const std::vector<std::uint8_t>& file, Consume&& consume)
 {
     MemorySource source{&file};
     OggVorbis_File vorbis;
@@ -123,8 +122,7 @@ bool DecodeWithVorbisfile(const std::vector<std::uint8_t>& file, Consume&& consu
 }
 
 /// Whole decode of data\signal.ogg with the engine's reader, each piece handed to `consume`.
-template <class Consume>
-void DecodeWithEngineReader(Consume&& consume)
+template <class Consume> void DecodeWithEngineReader(Consume&& consume)
 {
     Nerovane::SoundFileReaderOGG reader("signal.ogg");
     std::uint8_t piece[kPiece];
@@ -256,7 +254,8 @@ void OggVorbis_StreamRefill_Engine(benchmark::State& state)
     Nerovane::SoundSystem_DS7 system(false, reinterpret_cast<HWND>(std::uintptr_t{1}));
     const auto scratch = std::make_unique<std::uint8_t[]>(Nerovane::kSoundRingSize);
     for (auto _ : state)
-        RefillStream(system, scratch.get(), [](IDirectSoundBuffer* device, std::uint32_t) { Drop(device, 0); });
+        RefillStream(system, scratch.get(),
+                     [](IDirectSoundBuffer* device, std::uint32_t) { Drop(device, 0); });
     // The stream's bytes as the device holds them; the last block's silent padding is not the stream's.
     PieceCrc pcm{.limit = encoded->pcmBytes};
     RefillStream(system, scratch.get(),

@@ -42,8 +42,9 @@ for r in $(seq 1 "$rounds"); do
                              $1 == "R" && $2 ~ /^mix/ { print r, "peer_mix", $4 }' >>"$raw"
     for program in bench-sound bench-mixer; do
         "${pin[@]}" "$top/build/bin/$program" 2>&1 |
-            awk -v r="$r" '/_median/ && match($0, /x_realtime=[0-9.]+/) {
-                               split($1, name, "/"); print r, name[1], substr($0, RSTART + 11, RLENGTH - 11) }
+            awk -v r="$r" '/_median/ && match($0, /x_realtime=[0-9.]+k?/) {
+                               split($1, name, "/"); value = substr($0, RSTART + 11, RLENGTH - 11)
+                               print r, name[1], value ~ /k$/ ? value * 1000 : value }
                            /ERROR/ { print "bench error: " $0 > "/dev/stderr"; exit 1 }' >>"$raw"
     done
 done

@@ -43,6 +43,13 @@ void Mixer::Render(std::span<std::int16_t> output)
         for (std::size_t i = 0; i < output.size(); ++i)
             accumulator[i] += tapScratch[i];
     }
+    if (masterGain == kUnityGain)
+    {
+        // Unity scales by nothing: a plain clip, which the compiler vectorises.
+        for (std::size_t i = 0; i < output.size(); ++i)
+            output[i] = static_cast<std::int16_t>(std::clamp(accumulator[i], -32768, 32767));
+        return;
+    }
     for (std::size_t i = 0; i < output.size(); ++i)
     {
         const std::int64_t scaled = (std::int64_t{accumulator[i]} * masterGain) >> 16;

@@ -16,25 +16,26 @@ namespace
 constexpr std::uint64_t kOneFrame = std::uint64_t{1} << 32;
 constexpr std::uint64_t kFractionMask = kOneFrame - 1;
 
-// Each reader turns one frame into a left and right sample on the 16-bit scale.
+// Each reader turns one frame into a left and right sample on the 16-bit scale. Frames are counted in
+// size_t so that the vectoriser sees plain strided accesses.
 struct Mono8
 {
-    static void Read(const std::uint8_t* base, std::uint32_t frame, std::int32_t& left, std::int32_t& right)
+    static void Read(const std::uint8_t* base, std::size_t frame, std::int16_t& left, std::int16_t& right)
     {
-        left = right = (std::int32_t{base[frame]} - 128) * 256;
+        left = right = static_cast<std::int16_t>((base[frame] - 128) * 256);
     }
 };
 
 struct Stereo8
 {
-    static void Read(const std::uint8_t* base, std::uint32_t frame, std::int32_t& left, std::int32_t& right)
+    static void Read(const std::uint8_t* base, std::size_t frame, std::int16_t& left, std::int16_t& right)
     {
-        left = (std::int32_t{base[2u * frame]} - 128) * 256;
-        right = (std::int32_t{base[2u * frame + 1u]} - 128) * 256;
+        left = static_cast<std::int16_t>((base[2 * frame] - 128) * 256);
+        right = static_cast<std::int16_t>((base[2 * frame + 1] - 128) * 256);
     }
 };
 
-std::int32_t Sample16(const std::uint8_t* at)
+std::int16_t Sample16(const std::uint8_t* at)
 {
     std::int16_t value = 0;
     std::memcpy(&value, at, sizeof value);
@@ -43,29 +44,72 @@ std::int32_t Sample16(const std::uint8_t* at)
 
 struct Mono16
 {
-    static void Read(const std::uint8_t* base, std::uint32_t frame, std::int32_t& left, std::int32_t& right)
+    static void Read(const std::uint8_t* base, std::size_t frame, std::int16_t& left, std::int16_t& right)
     {
-        left = right = Sample16(base + 2u * std::size_t{frame});
+        left = right = Sample16(base + 2 * frame);
     }
 };
 
 struct Stereo16
 {
-    static void Read(const std::uint8_t* base, std::uint32_t frame, std::int32_t& left, std::int32_t& right)
+    static void Read(const std::uint8_t* base, std::size_t frame, std::int16_t& left, std::int16_t& right)
     {
-        left = Sample16(base + 4u * std::size_t{frame});
-        right = Sample16(base + 4u * std::size_t{frame} + 2u);
+        left = Sample16(base + 4 * frame);
+        right = Sample16(base + 4 * frame + 2);
     }
 };
 
-std::int32_t Scale(std::int32_t sample, std::int32_t gain)
+/// A 16.16 gain (0 .. 65536) taken apart so that scaling a 16-bit sample needs only a 16-bit multiply
+/// (its high half) and an add: with `low` the gain's low 16 bits as a signed number and `keep` all ones
+/// when that number is negative or the gain is unity,
+///     (sample * gain) >> 16 == ((sample * low) >> 16) + (sample & keep)
+/// exactly, for every sample and gain.
+struct SplitGain
 {
-    return static_cast<std::int32_t>((std::int64_t{sample} * gain) >> 16);
+    std::int16_t low;
+    std::int16_t keep;
+};
+
+SplitGain Split(std::int32_t gain)
+{
+    return {static_cast<std::int16_t>(static_cast<std::uint16_t>(gain)),
+            static_cast<std::int16_t>(gain >= 0x8000 ? -1 : 0)};
 }
 
-std::int32_t Lerp(std::int32_t from, std::int32_t to, std::int32_t fraction15)
+// The sum is within 16 bits; saying so lets the vectoriser keep eight samples to a register.
+std::int32_t Scale(std::int16_t sample, SplitGain gain)
 {
-    return from + (((to - from) * fraction15) >> 15);
+    return static_cast<std::int16_t>(static_cast<std::int16_t>((sample * gain.low) >> 16) +
+                                     (sample & gain.keep));
+}
+
+std::int16_t Lerp(std::int16_t from, std::int16_t to, std::int32_t fraction15)
+{
+    return static_cast<std::int16_t>(from + (((to - from) * fraction15) >> 15));
+}
+
+template <class Reader>
+void AddFrame(const std::uint8_t* base, std::size_t frame, std::int32_t* out, SplitGain left, SplitGain right)
+{
+    std::int16_t sampleLeft = 0;
+    std::int16_t sampleRight = 0;
+    Reader::Read(base, frame, sampleLeft, sampleRight);
+    out[0] += Scale(sampleLeft, left);
+    out[1] += Scale(sampleRight, right);
+}
+
+// Frames `first` .. `first + frames - 1` of the memory added to `out` at their own rate: a straight
+// multiply-add. Whole groups of eight frames come first, so that the vectoriser has no remainder to weigh
+// at -O2, and the restrict pointers spare it any overlap check (they hold at a call, hence out of line).
+template <class Reader>
+[[gnu::noinline]] void AddRun(const std::uint8_t* __restrict base, std::size_t first, std::size_t frames,
+                              std::int32_t* __restrict out, SplitGain left, SplitGain right)
+{
+    const std::size_t whole = frames & ~std::size_t{7};
+    for (std::size_t k = 0; k < whole; ++k)
+        AddFrame<Reader>(base, first + k, out + 2 * k, left, right);
+    for (std::size_t k = whole; k < frames; ++k)
+        AddFrame<Reader>(base, first + k, out + 2 * k, left, right);
 }
 
 } // namespace
@@ -131,62 +175,81 @@ void Voice::MixInto(std::int32_t* accumulator, std::uint32_t frames, std::uint32
         playing = false;
         return;
     }
-    // At least one fraction step, so a voice always moves on.
-    const std::uint64_t step = std::max<std::uint64_t>((std::uint64_t{frequency} << 32) / outputRate, 1);
-    const bool exact = step == kOneFrame && (position & kFractionMask) == 0;
     const bool stereo = format.channels == 2;
     if (format.bitsPerSample == 8)
-    {
-        if (stereo)
-            exact ? MixFrames<Stereo8, false>(accumulator, frames, step)
-                  : MixFrames<Stereo8, true>(accumulator, frames, step);
-        else
-            exact ? MixFrames<Mono8, false>(accumulator, frames, step)
-                  : MixFrames<Mono8, true>(accumulator, frames, step);
-        return;
-    }
-    if (stereo)
-        exact ? MixFrames<Stereo16, false>(accumulator, frames, step)
-              : MixFrames<Stereo16, true>(accumulator, frames, step);
+        stereo ? Mix<Stereo8>(accumulator, frames, outputRate) : Mix<Mono8>(accumulator, frames, outputRate);
     else
-        exact ? MixFrames<Mono16, false>(accumulator, frames, step)
-              : MixFrames<Mono16, true>(accumulator, frames, step);
+        stereo ? Mix<Stereo16>(accumulator, frames, outputRate)
+               : Mix<Mono16>(accumulator, frames, outputRate);
 }
 
-// Frames are mixed in runs during which the next source frame is inside the
-// memory, so the inner loop has no end checks; the last frame of the memory is
-// interpolated towards the first (looping) or towards silence.
-template <class Reader, bool Interpolate>
-void Voice::MixFrames(std::int32_t* accumulator, std::uint32_t frames, std::uint64_t step)
+template <class Reader>
+void Voice::Mix(std::int32_t* accumulator, std::uint32_t frames, std::uint32_t outputRate)
 {
+    if (frequency == outputRate && (position & kFractionMask) == 0)
+    {
+        MixExact<Reader>(accumulator, frames);
+        return;
+    }
+    // At least one fraction step, so a voice always moves on.
+    const std::uint64_t step = std::max<std::uint64_t>((std::uint64_t{frequency} << 32) / outputRate, 1);
+    MixResampled<Reader>(accumulator, frames, step);
+}
+
+// At the memory's own rate on a whole frame the samples are the memory's own: each stretch up to the
+// memory's end is one run of multiply-adds.
+template <class Reader> void Voice::MixExact(std::int32_t* accumulator, std::uint32_t frames)
+{
+    const SplitGain left = Split(gainLeft);
+    const SplitGain right = Split(gainRight);
+    auto frame = static_cast<std::uint32_t>(position >> 32);
+    std::uint32_t done = 0;
+    while (done < frames && playing)
+    {
+        const std::uint32_t run = std::min(frames - done, frameCount - frame);
+        AddRun<Reader>(memory->data(), frame, run, accumulator + 2 * std::size_t{done}, left, right);
+        done += run;
+        frame += run;
+        if (frame < frameCount)
+            continue;
+        // A one-shot voice ends at its natural end and rewinds, as a stopped buffer reads.
+        frame = 0;
+        playing = looping;
+    }
+    position = std::uint64_t{frame} << 32;
+}
+
+// Frames are mixed in runs during which the next source frame is inside the memory, so the inner loop has
+// no end checks; the last frame of the memory is interpolated towards the first (looping) or towards
+// silence.
+template <class Reader>
+void Voice::MixResampled(std::int32_t* accumulator, std::uint32_t frames, std::uint64_t step)
+{
+    const SplitGain left = Split(gainLeft);
+    const SplitGain right = Split(gainRight);
     const std::uint8_t* const base = memory->data();
     const std::uint64_t end = std::uint64_t{frameCount} << 32;
     const std::uint64_t lastStart = end - kOneFrame;
     std::int32_t* out = accumulator;
     std::uint32_t done = 0;
+    const auto fraction = [this] { return static_cast<std::int32_t>((position >> 17) & 0x7FFF); };
     while (done < frames && playing)
     {
-        std::int32_t left = 0;
-        std::int32_t right = 0;
-        std::int32_t nextLeft = 0;
-        std::int32_t nextRight = 0;
+        std::int16_t sampleLeft = 0;
+        std::int16_t sampleRight = 0;
+        std::int16_t nextLeft = 0;
+        std::int16_t nextRight = 0;
         if (position < lastStart)
         {
             const std::uint64_t run =
                 std::min<std::uint64_t>((lastStart - position + step - 1) / step, frames - done);
             for (std::uint64_t k = 0; k < run; ++k)
             {
-                const auto frame = static_cast<std::uint32_t>(position >> 32);
-                Reader::Read(base, frame, left, right);
-                if constexpr (Interpolate)
-                {
-                    const auto fraction = static_cast<std::int32_t>((position >> 17) & 0x7FFF);
-                    Reader::Read(base, frame + 1, nextLeft, nextRight);
-                    left = Lerp(left, nextLeft, fraction);
-                    right = Lerp(right, nextRight, fraction);
-                }
-                out[0] += Scale(left, gainLeft);
-                out[1] += Scale(right, gainRight);
+                const std::size_t frame = position >> 32;
+                Reader::Read(base, frame, sampleLeft, sampleRight);
+                Reader::Read(base, frame + 1, nextLeft, nextRight);
+                out[0] += Scale(Lerp(sampleLeft, nextLeft, fraction()), left);
+                out[1] += Scale(Lerp(sampleRight, nextRight, fraction()), right);
                 out += 2;
                 position += step;
             }
@@ -194,17 +257,11 @@ void Voice::MixFrames(std::int32_t* accumulator, std::uint32_t frames, std::uint
         }
         else
         {
-            Reader::Read(base, frameCount - 1, left, right);
-            if constexpr (Interpolate)
-            {
-                if (looping)
-                    Reader::Read(base, 0, nextLeft, nextRight);
-                const auto fraction = static_cast<std::int32_t>((position >> 17) & 0x7FFF);
-                left = Lerp(left, nextLeft, fraction);
-                right = Lerp(right, nextRight, fraction);
-            }
-            out[0] += Scale(left, gainLeft);
-            out[1] += Scale(right, gainRight);
+            Reader::Read(base, frameCount - 1, sampleLeft, sampleRight);
+            if (looping)
+                Reader::Read(base, 0, nextLeft, nextRight);
+            out[0] += Scale(Lerp(sampleLeft, nextLeft, fraction()), left);
+            out[1] += Scale(Lerp(sampleRight, nextRight, fraction()), right);
             out += 2;
             position += step;
             ++done;
@@ -215,7 +272,6 @@ void Voice::MixFrames(std::int32_t* accumulator, std::uint32_t frames, std::uint
             position %= end;
         else
         {
-            // A one-shot voice ends at its natural end and rewinds, as a stopped buffer reads.
             playing = false;
             position = 0;
         }

@@ -67,8 +67,12 @@ public:
     std::vector<std::int32_t>& Tap() { return tap; }
 
 private:
-    template <class Reader, bool Interpolate>
-    void MixFrames(std::int32_t* accumulator, std::uint32_t frames, std::uint64_t step);
+    template <class Reader>
+    void Mix(std::int32_t* accumulator, std::uint32_t frames, std::uint32_t outputRate);
+    /// At the output rate from a whole frame: no resampling.
+    template <class Reader> void MixExact(std::int32_t* accumulator, std::uint32_t frames);
+    template <class Reader>
+    void MixResampled(std::int32_t* accumulator, std::uint32_t frames, std::uint64_t step);
     void UpdateGains();
 
     std::shared_ptr<SampleMemory> memory;

@@ -104,6 +104,62 @@ TEST(MixerVoice, VolumeAndPanScaleEachSideByTheLaw)
     }
 }
 
+TEST(MixerVoice, AtTheOutputRateEachSampleIsTheExactProductOfItsGain)
+{
+    // Extreme and noisy samples of every layout, gains on both sides of 0x8000 and at unity, renders that
+    // end off a multiple of eight frames and wrap mid-render: each output sample must be the plain 64-bit
+    // (sample * gain) >> 16.
+    auto memory = std::make_shared<SampleMemory>(2006);
+    std::uint32_t state = 11;
+    for (std::uint8_t& byte : *memory)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    const std::uint8_t extremes[] = {0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0xFF};
+    std::copy(std::begin(extremes), std::end(extremes), memory->begin());
+    const auto sample = [&](const PcmFormat& format, std::size_t frame, int channel) -> std::int64_t
+    {
+        const std::size_t at =
+            frame * format.BlockAlign() + (format.channels == 2 ? channel : 0) * format.bitsPerSample / 8;
+        if (format.bitsPerSample == 8)
+            return (std::int64_t{(*memory)[at]} - 128) * 256;
+        return static_cast<std::int16_t>((*memory)[at] | (*memory)[at + 1] << 8);
+    };
+    const struct
+    {
+        PcmFormat format;
+        int volume;
+        int pan;
+        std::uint32_t start;
+    } cases[] = {
+        {{2, 16, 22050}, 0, 0, 5},       {{2, 16, 22050}, -601, 604, 498}, {{1, 16, 22050}, -1, -6000, 0},
+        {{2, 8, 22050}, -300, 2500, 17}, {{1, 8, 22050}, -602, 0, 1999},   {{2, 16, 22050}, -10000, 0, 3},
+    };
+    constexpr std::size_t kFrames = 1203;
+    for (const auto& c : cases)
+    {
+        Mixer mixer(22050);
+        Voice voice(memory, c.format);
+        voice.SetVolume(c.volume);
+        voice.SetPan(c.pan);
+        voice.SetFramePosition(c.start);
+        mixer.Add(&voice);
+        voice.Play(true);
+        const auto out = Render(mixer, kFrames);
+        const std::int64_t gains[] = {GainFromAttenuation(c.volume - std::max(c.pan, 0)),
+                                      GainFromAttenuation(c.volume + std::min(c.pan, 0))};
+        std::vector<std::int16_t> expected;
+        for (std::size_t i = 0; i < kFrames; ++i)
+            for (const int channel : {0, 1})
+                expected.push_back(static_cast<std::int16_t>(
+                    (sample(c.format, (c.start + i) % voice.FrameCount(), channel) * gains[channel]) >> 16));
+        EXPECT_EQ(out, expected) << c.format.channels << "x" << c.format.bitsPerSample << " " << c.volume
+                                 << "/" << c.pan;
+        EXPECT_EQ(voice.FramePosition(), (c.start + kFrames) % voice.FrameCount());
+    }
+}
+
 TEST(MixerVoice, FrequencyResamplesLinearly)
 {
     // A ramp stays a ramp under linear interpolation: half speed halves its slope.
