@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
@@ -170,7 +174,8 @@ TEST(EngineProgram, RunsFromAFolderTooLongForWindowsPaths)
               std::string::npos);
 
     // With its data elsewhere it runs.
-    const RunResult run = RunProgram(temp.Path() / "share", "--frames 2 --base " NEROVANE_BINARY_DIR, program.string());
+    const RunResult run =
+        RunProgram(temp.Path() / "share", "--frames 2 --base " NEROVANE_BINARY_DIR, program.string());
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
@@ -273,14 +278,16 @@ TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
         {"tool", "", "image pictures/crate.dds out/crate.png", 0, {"pictures/crate.dds: 64x64, 32 bits per pixel"},
          {}},
         {"tool", "", "image 'pictures\\crate.dds' 'out\\crate.png'", 0, {"64x64, 32 bits per pixel"}, {}},
+        {"tool", "", "pack create 'out\\pictures.pak' pictures", 0, {"1 files"}, {}},
     };
     const std::vector<std::pair<std::string, std::string>> values = {{"{temp}", temp.Path().string()},
                                                                       {"{display}", server.Display()}};
     int skipped = 0;
     for (const auto& c : cases)
     {
-        const std::string program = c.program == std::string("host") ? NEROVANE_ENGINE_PROGRAM
-                                                                      : std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool";
+        const std::string program = c.program == std::string("host")
+                                        ? NEROVANE_ENGINE_PROGRAM
+                                        : std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool";
         const std::string arguments = Filled(c.arguments, values);
         const std::string before = Filled(c.before, values);
         SCOPED_TRACE(before + " " + c.program + " " + arguments);
@@ -309,8 +316,64 @@ TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
         EXPECT_TRUE(!text || output.empty() || output.back() == '\n') << output;
     }
     // What the runs claim to have done.
-    for (const char* written : {"out/one.png", "out/two.png", "out/crate.png"})
+    for (const char* written : {"out/one.png", "out/two.png", "out/crate.png", "out/pictures.pak"})
         EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / written)) << written;
     if (skipped > 0)
         GTEST_SKIP() << skipped << " runs on a real display skipped: " << server.Error();
+}
+
+TEST(EngineProgram, HelpAndReadmeListTheSameOptionsEventsAndCommands)
+{
+    std::ifstream file(std::string(NEROVANE_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    const auto [hostStatus, hostHelp] = TestSupport::RunCommand(Quoted(NEROVANE_ENGINE_PROGRAM) + " --help");
+    const auto [toolStatus, toolHelp] =
+        TestSupport::RunCommand(Quoted(std::string(NEROVANE_BINARY_DIR) + "/bin/nerovane-tool") + " --help");
+    ASSERT_EQ(hostStatus, 0) << hostHelp;
+    ASSERT_EQ(toolStatus, 0) << toolHelp;
+
+    // The host's options: each row of the README's table is a line of --help, and the other way round.
+    const std::regex readmeOption("\\n\\| `(--[a-z-]+[^`]*)` \\|");
+    const std::regex helpOption("\\n  (--[a-z-]+(?: [^ ]+)?) ");
+    std::set<std::string> inReadme;
+    std::set<std::string> inHelp;
+    for (std::sregex_iterator it(readme.begin(), readme.end(), readmeOption), end; it != end; ++it)
+        inReadme.insert((*it)[1]);
+    for (std::sregex_iterator it(hostHelp.begin(), hostHelp.end(), helpOption), end; it != end; ++it)
+        inHelp.insert((*it)[1]);
+    EXPECT_FALSE(inReadme.empty());
+    EXPECT_EQ(inReadme, inHelp);
+
+    // The events of input scripts, with the engine's key names.
+    const std::size_t scripts = readme.find("## Scripted input");
+    ASSERT_NE(scripts, std::string::npos);
+    const std::string scriptSection = readme.substr(scripts, readme.find("\n## ", scripts + 1) - scripts);
+    const std::regex event("\\n\\| (`[a-z][^|]*`) \\|");
+    int events = 0;
+    for (std::sregex_iterator it(scriptSection.begin(), scriptSection.end(), event), end; it != end;
+         ++it, ++events)
+    {
+        std::string names = (*it)[1];
+        names.erase(std::remove(names.begin(), names.end(), '`'), names.end());
+        EXPECT_NE(hostHelp.find(names), std::string::npos) << names;
+    }
+    EXPECT_GT(events, 0);
+    for (const char* phrase : {"keys by the engine's names", "A, ENTER, LSHIFT, F1, ~, ] ..."})
+        EXPECT_NE(hostHelp.find(phrase), std::string::npos) << phrase;
+
+    // The tool's commands, as the README names them.
+    const std::regex commands("`--help` lists the commands: ([a-z, ]+)\\)");
+    std::smatch listed;
+    ASSERT_TRUE(std::regex_search(readme, listed, commands));
+    std::set<std::string> named;
+    std::stringstream words(listed[1].str());
+    for (std::string word; std::getline(words, word, ',');)
+        named.insert(word.substr(word.find_first_not_of(' ')));
+    std::set<std::string> helped;
+    const std::regex command("\\n  ([a-z]+) ");
+    for (std::sregex_iterator it(toolHelp.begin(), toolHelp.end(), command), end; it != end; ++it)
+        helped.insert((*it)[1]);
+    EXPECT_EQ(named, helped);
 }

@@ -268,7 +268,8 @@ TEST_P(HostWindow, ClosingTheWindowEndsTheHostWithStatusZero)
     }
     EXPECT_EQ(host.Wait(), 0) << host.Output();
     // Each way is told as what it was: none of them is the console's "exit".
-    const char* const told = GetParam() == CloseBy::SigTerm ? "stopped by SIGTERM" : "stopped by closing the window";
+    const char* const told =
+        GetParam() == CloseBy::SigTerm ? "stopped by SIGTERM" : "stopped by closing the window";
     EXPECT_NE(host.Output().find(told), std::string::npos) << host.Output();
 }
 

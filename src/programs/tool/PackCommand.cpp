@@ -8,6 +8,7 @@
 #include "core/MessageManager.h"
 #include "core/PackFile.h"
 #include "formats/PackWriter.h"
+#include "platform/PathTranslation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -156,7 +157,10 @@ int RunPack(const std::vector<std::string>& arguments)
     Nerovane::MessageManager log("", "", "nerovane-tool", false, false);
     Nerovane::MessageManager::Publish(&log);
     const std::string action = arguments.empty() ? "" : arguments[0];
-    const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+    // Every word after the action is a path (or "--append-to"), typed with either separator.
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        rest.push_back(Platform::ToNativePath(arguments[i]));
     try
     {
         if (action == "create")

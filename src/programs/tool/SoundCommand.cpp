@@ -62,7 +62,7 @@ int RunSound(const std::vector<std::string>& arguments)
         const auto record = Formats::PcmWav16(ToSixteenBit(bytes, reader->GetBitsPerSample()),
                                               reader->GetChannels(), reader->GetSampleRate());
         const std::vector<std::uint8_t> wav = Formats::WriteWav(record);
-        std::ofstream out(arguments[1], std::ios::binary | std::ios::trunc);
+        std::ofstream out(Platform::ToNativePath(arguments[1]), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
         if (!out)
             return Tool::ToolFailure("sound", "cannot write \"" + arguments[1] + "\"");
