@@ -253,6 +253,8 @@ TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
         {"host", "", "--input close.txt", 0, {"stopped by closing the window after 2 frames"}, {"exit"}},
         {"host", "", "--frames 3 --screenshot '1:out\\one.png' --screenshot 2:out/two.png", 0,
          {"stopped after 3 frames"}, {"cannot write"}},
+        {"host", "", "--frames 2 --screenshot 5:out/five.png", 1,
+         {"the run ended before frame 5; \"out/five.png\" was not written", "stopped after 2 frames"}, {}},
         // A signal ends the run in order, whenever it comes.
         {"host", "timeout --preserve-status -s TERM 1", "--headless --frames 100000000", 0,
          {"stopped by SIGTERM after "}, {"exit", "written"}},

@@ -303,6 +303,21 @@ RunOutcome RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, std::op
     return outcome;
 }
 
+/// Screenshots asked for frames the run did not reach are said to be missing: the run did not do its job.
+bool AllReached(const std::vector<Host::ScreenshotRequest>& requests, long long frames)
+{
+    bool all = true;
+    for (const Host::ScreenshotRequest& request : requests)
+    {
+        if (request.frame < frames)
+            continue;
+        std::fprintf(stderr, "nerovane-host: the run ended before frame %lld; \"%s\" was not written\n",
+                     request.frame, request.file.c_str());
+        all = false;
+    }
+    return all;
+}
+
 int Run(const Host::HostOptions& options)
 {
     if (!StartSession(options))
@@ -350,7 +365,8 @@ int Run(const Host::HostOptions& options)
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
         return EXIT_FAILURE;
     }
-    return screenshots.AllWritten() ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool reached = AllReached(options.screenshots, outcome.frames);
+    return screenshots.AllWritten() && reached ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
