@@ -175,6 +175,7 @@ TEST_F(TexturePackTest, EveryTruncationFailsCleanly)
         // Cut as a whole file (its size field then lies), and cut with an honest size field.
         WritePack(Text(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length))));
         EXPECT_NE(ErrorOf([] { TexturePack("packs\\ui.tpf", false); }), "no error");
+        EXPECT_TRUE(materials.users.empty());
         if (length >= body.size())
             continue;
         WritePack(Text(Formats::WriteVersionedFile({"GFTPF", 101, Bytes(body.begin(), body.begin() + length)})));
