@@ -9,6 +9,8 @@ out="$top/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNEROVANE_SANITIZE=ON -DNEROVANE_FUZZ=ON -DNEROVANE_BENCH=OFF >/dev/null
 cmake --build "$out" -j "$(nproc)"
+# The tests' suppressions: leaks inside system libraries are not the project's findings.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}
 status=0
 for target in "$out"/bin/fuzz-*; do
     name=$(basename "$target")
@@ -17,12 +19,13 @@ for target in "$out"/bin/fuzz-*; do
     mkdir -p "$corpus"
     "$out/bin/fuzz-replay-${name#fuzz-}" --write-corpus "$corpus"
     log="$out/$name.log"
-    if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$out/$name-" "$corpus" >"$log" 2>&1; then
+    if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$out/$name-" "$corpus" >"$log" 2>&1; then
         result=ok
     else
         result=CRASH; status=1
     fi
-    execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+|#[0-9]+ *DONE' "$log" | tail -n1 | grep -oE '[0-9]+' | head -n1 || true)
+    execs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n1)
     printf '%-28s %-6s executions: %s\n' "$name" "$result" "${execs:-?}"
 done
 exit $status

@@ -158,12 +158,15 @@ void Model::ReadVertices(FileBinary& file, std::uint32_t frameCount, const std::
     const std::uint32_t vertexCount = ReadValue<std::uint32_t>(file);
     const std::uint64_t indexSize = indexCount > 0xFFFF ? 4 : 2;
     RequireBytes(file, indexCount, indexSize, path);
-    // The bytes after the indices bound the vertex count; a file without vertex records still pays 32 bytes
-    // a vertex, so its buffer stays no larger than the file.
+    // One vertex source is read, the first of static, frames, skin the flags name; its record size bounds the
+    // vertex count by the bytes after the indices. A file without vertex records still pays 32 bytes a vertex,
+    // so its buffer stays no larger than the file.
+    const bool framesRead = (flags & (ModelStatic | ModelVertexAnimated)) == ModelVertexAnimated;
+    const bool skinRead = (flags & (ModelStatic | ModelVertexAnimated | ModelSkeletal)) == ModelSkeletal;
     std::uint64_t perVertex = kVertexBytes;
-    if ((flags & (ModelStatic | ModelVertexAnimated)) == ModelVertexAnimated)
+    if (framesRead)
         perVertex = kVertexBytes * frameCount;
-    else if ((flags & (ModelStatic | ModelVertexAnimated | ModelSkeletal)) == ModelSkeletal)
+    else if (skinRead)
         perVertex = kSkinVertexBytes;
     const std::uint64_t indexBytes = std::uint64_t{indexCount} * indexSize;
     if (vertexCount > (BytesLeft(file) - indexBytes) / perVertex)
@@ -175,9 +178,9 @@ void Model::ReadVertices(FileBinary& file, std::uint32_t frameCount, const std::
         if (indexBuffer->IndexAt(i) >= vertexCount)
             throw FileError(HeaderFormatMessage(path));
 
-    if ((flags & ModelVertexAnimated) != 0)
+    if (framesRead)
         vertexFrames.resize(std::uint64_t{vertexCount} * frameCount);
-    else if ((flags & ModelSkeletal) != 0)
+    else if (skinRead)
         skinRecords.resize(vertexCount);
 
     if ((flags & ModelStatic) != 0)
@@ -191,13 +194,13 @@ void Model::ReadVertices(FileBinary& file, std::uint32_t frameCount, const std::
         }
         return;
     }
-    if ((flags & ModelVertexAnimated) != 0)
+    if (framesRead)
     {
         for (FrameVertex& vertex : vertexFrames)
             vertex = ReadFrameVertex(file);
         return;
     }
-    if ((flags & ModelSkeletal) == 0)
+    if (!skinRead)
         return;
     bool extraLogged = false;
     for (std::uint32_t v = 0; v < vertexCount; ++v)

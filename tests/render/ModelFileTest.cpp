@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "core/Error.h"
+#include "platform/PathTranslation.h"
 #include "render/AnimationControl.h"
 #include "support/RunProgram.h"
 
@@ -274,7 +275,7 @@ TEST_F(ModelFileTest, BadFilesGiveTheBoxNamedAfterTheFileWithTheLoggedError)
     {
         const char* what;
         FileBytes bytes;
-        const char* logged;
+        std::string logged;
     };
     const auto damaged = [](ModelRecord record, const std::function<void(FileBytes&)>& damage) {
         FileBytes bytes = Formats::WriteModel(record);
@@ -295,18 +296,25 @@ TEST_F(ModelFileTest, BadFilesGiveTheBoxNamedAfterTheFileWithTheLoggedError)
     ModelRecord zeroFrames = Skinned(202);
     zeroFrames.frameCount = 0;
     zeroFrames.keys.clear();
+    ModelRecord staticFrames = Square(202);
+    staticFrames.flags |= Formats::ModelVertexAnimated;
+    staticFrames.frameCount = 1;
+    const std::string format = "Incorrect \"bad.nvm\" file format";
     const std::vector<Case> cases = {
-        {"index count beyond the file", damaged(Square(202), setU32(17, 0x7FFFFFFF)), "file format"},
-        {"vertex count beyond the file", damaged(Square(202), setU32(21, 5)), "file format"},
-        {"vertex frames beyond the file", damaged(frames, setU32(17, 0xFFFFFFFF)), "file format"},
-        {"index past the vertices", Formats::WriteModel(badIndex), "file format"},
-        {"bone past the skeleton", Formats::WriteModel(badBone), "file format"},
-        {"zero frames, skeleton", Formats::WriteModel(zeroFrames), "file format"},
-        {"zero frames, vertex animation", damaged(frames, setU32(17, 0)), "file format"},
-        {"cut short", damaged(Square(202), [](FileBytes& b) { b.resize(b.size() - 3); b[0] -= 3; }), "read"},
-        {"size field wrong", damaged(Square(202), setU32(0, 12)), "file format"},
-        {"magic wrong", damaged(Square(202), [](FileBytes& b) { b[4] = 'X'; }), "file format"},
-        {"version 200", damaged(Square(202), setU32(9, 200)), "format version, current is 202"},
+        {"index count beyond the file", damaged(Square(202), setU32(17, 0x7FFFFFFF)), format},
+        {"vertex count beyond the file", damaged(Square(202), setU32(21, 5)), format},
+        {"vertex frames beyond the file", damaged(frames, setU32(17, 0xFFFFFFFF)), format},
+        // Static vertices are what is read, but the frame count still sizes the boxes.
+        {"static model with frames beyond the file", damaged(staticFrames, setU32(17, 0xFFFFFFFF)), format},
+        {"index past the vertices", Formats::WriteModel(badIndex), format},
+        {"bone past the skeleton", Formats::WriteModel(badBone), format},
+        {"zero frames, skeleton", Formats::WriteModel(zeroFrames), format},
+        {"zero frames, vertex animation", damaged(frames, setU32(17, 0)), format},
+        {"cut short", damaged(Square(202), [](FileBytes& b) { b.resize(b.size() - 3); b[0] -= 3; }),
+         "Failed to read 4 bytes from \"" + temp.DrivePath() + "\\data\\bad.nvm\" file"},
+        {"size field wrong", damaged(Square(202), setU32(0, 12)), format},
+        {"magic wrong", damaged(Square(202), [](FileBytes& b) { b[4] = 'X'; }), format},
+        {"version 200", damaged(Square(202), setU32(9, 200)), "Incorrect \"bad.nvm\" format version, current is 202"},
     };
     for (const Case& c : cases)
     {
@@ -317,7 +325,7 @@ TEST_F(ModelFileTest, BadFilesGiveTheBoxNamedAfterTheFileWithTheLoggedError)
         EXPECT_EQ(model->vertexBuffer->vertexCount, 24u) << c.what;
         EXPECT_EQ(model->box.worldMin.x, -1.0f) << c.what;
         EXPECT_EQ(model->flags, (0x422C9u & ~ModelSceneGroup) | ModelOverlayGroup) << c.what;
-        EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+        EXPECT_TRUE(log.HasError(c.logged)) << c.what << ": " << log.Text();
     }
 }
 
@@ -344,7 +352,7 @@ TEST(ModelTool, PrintsASummaryOrTheReadersError)
                                               "triangles 1 (list)\n"
                                               "box 0 1 2 to 2 3 4\n"}));
     const std::string bad = temp.Write("bad.nvm", std::string(bytes.begin(), bytes.end() - 1)).string();
-    const auto [status, output] = TestSupport::RunTool("model " + bad);
-    EXPECT_NE(status, 0);
-    EXPECT_NE(output.find("file format"), std::string::npos) << output;
+    EXPECT_EQ(TestSupport::RunTool("model " + bad),
+              (std::pair<int, std::string>{1, "nerovane-tool model: Incorrect \"" + Platform::ToDrivePath(bad) +
+                                                  "\" file format\n"}));
 }

@@ -29,6 +29,23 @@ public:
             count += entry->text.find(text) != std::string::npos;
         return count;
     }
+    /// True when an error entry carries exactly `message`, in either of the log's decorations.
+    bool HasError(const std::string& message) const
+    {
+        for (const auto& entry : log.messages)
+            if (entry->level == Nerovane::LevelError &&
+                (entry->text == "\nError: " + message + "!\n\n" || entry->text == "Error: " + message + "!\n"))
+                return true;
+        return false;
+    }
+    /// Every entry's text, one a line, for failure messages.
+    std::string Text() const
+    {
+        std::string text;
+        for (const auto& entry : log.messages)
+            text += entry->text + "\n";
+        return text;
+    }
     void Clear() { log.messages.clear(); }
 
     Nerovane::MessageManager log{"", "", "Test", false, false};
