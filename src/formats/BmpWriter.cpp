@@ -5,6 +5,7 @@
 #include "formats/ByteWriter.h"
 
 #include <array>
+#include <bit>
 #include <map>
 #include <stdexcept>
 
@@ -40,6 +41,41 @@ std::map<Colour, std::uint8_t> BuildPalette(const PictureView& picture)
     return palette;
 }
 
+void PutInfoHeader(std::vector<std::uint8_t>& out, const PictureView& picture, const BmpOptions& options,
+                   std::uint32_t stride)
+{
+    PutU32(out, options.infoHeaderSize);
+    PutU32(out, picture.width);
+    PutU32(out, options.topDown ? 0 - picture.height : picture.height);
+    PutU16(out, 1);
+    PutU16(out, options.bitCount);
+    PutU32(out, options.bitFields ? 3 : 0);
+    PutU32(out, stride * picture.height);
+    PutU32(out, 2835);
+    PutU32(out, 2835);
+    PutU32(out, options.bitCount == 8 ? 256 : 0);
+    PutU32(out, 0);
+    const bool longHeader = options.infoHeaderSize > 40;
+    if (options.bitFields)
+        for (std::size_t c = 0; c < (longHeader ? 4u : 3u); ++c)
+            PutU32(out, options.masks[c]);
+    else if (longHeader)
+        out.resize(out.size() + 16, 0);
+    if (!longHeader)
+        return;
+    PutU32(out, 0x73524742); // "sRGB": no end points, gammas or profile follow
+    out.resize(out.size() + (options.infoHeaderSize - 60), 0);
+}
+
+/// The pixel's value packed by the masks, each of which selects one whole byte.
+std::uint32_t PackedPixel(const std::uint8_t* rgba, const std::array<std::uint32_t, 4>& masks, bool alpha)
+{
+    std::uint32_t packed = 0;
+    for (std::size_t c = 0; c < (alpha ? 4u : 3u); ++c)
+        packed |= (std::uint32_t{rgba[c]} << std::countr_zero(masks[c])) & masks[c];
+    return packed;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> WriteBmp(const PictureView& picture, const BmpOptions& options)
@@ -47,26 +83,20 @@ std::vector<std::uint8_t> WriteBmp(const PictureView& picture, const BmpOptions&
     const std::uint32_t bytes = options.bitCount / 8;
     if ((bytes != 1 && bytes != 3 && bytes != 4) || (bytes == 4 && picture.channels != 4))
         throw std::invalid_argument("BMP: unsupported bit count for this picture");
+    const std::uint32_t info = options.infoHeaderSize;
+    if ((info != 40 && info != 108 && info != 124) || (options.bitFields && bytes != 4))
+        throw std::invalid_argument("BMP: unsupported header for this picture");
     const std::uint32_t stride = (picture.width * bytes + 3) & ~3u;
     const std::uint32_t paletteBytes = bytes == 1 ? 1024 : 0;
-    const std::uint32_t dataOffset = 54 + paletteBytes;
+    const std::uint32_t maskBytes = options.bitFields && info == 40 ? 12 : 0;
+    const std::uint32_t dataOffset = 14 + info + maskBytes + paletteBytes + options.gap;
     std::vector<std::uint8_t> out;
     out.reserve(dataOffset + std::size_t(stride) * picture.height);
     PutU16(out, 0x4D42);
     PutU32(out, dataOffset + stride * picture.height);
     PutU32(out, 0);
     PutU32(out, dataOffset);
-    PutU32(out, 40);
-    PutU32(out, picture.width);
-    PutU32(out, options.topDown ? 0 - picture.height : picture.height);
-    PutU16(out, 1);
-    PutU16(out, options.bitCount);
-    PutU32(out, 0);
-    PutU32(out, stride * picture.height);
-    PutU32(out, 2835);
-    PutU32(out, 2835);
-    PutU32(out, bytes == 1 ? 256 : 0);
-    PutU32(out, 0);
+    PutInfoHeader(out, picture, options, stride);
 
     std::map<Colour, std::uint8_t> palette;
     if (bytes == 1)
@@ -81,6 +111,7 @@ std::vector<std::uint8_t> WriteBmp(const PictureView& picture, const BmpOptions&
         }
         out.insert(out.end(), entries.begin(), entries.end());
     }
+    out.resize(out.size() + options.gap, 0);
     for (std::uint32_t r = 0; r < picture.height; ++r)
     {
         const std::uint32_t row = options.topDown ? picture.height - 1 - r : r;
@@ -90,6 +121,11 @@ std::vector<std::uint8_t> WriteBmp(const PictureView& picture, const BmpOptions&
             if (bytes == 1)
             {
                 PutU8(out, palette.at(colour));
+                continue;
+            }
+            if (options.bitFields)
+            {
+                PutU32(out, PackedPixel(picture.Pixel(x, row), options.masks, info > 40));
                 continue;
             }
             PutU8(out, colour[2]);

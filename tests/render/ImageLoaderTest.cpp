@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <jpeglib.h>
 #include <zlib.h>
 
@@ -120,6 +122,42 @@ TEST(ImageLoader, BmpVariantsGiveTheSamePicture)
             EXPECT_EQ(Bytes(image), c.picture.pixels)
                 << "width " << width << ", " << c.options.bitCount << " bits, top-down " << c.options.topDown;
         }
+    }
+}
+
+TEST(ImageLoader, BmpWithLongerHeadersDataOffsetsAndMasksGiveThePicture)
+{
+    const Picture rgba = MakePicture(16, 16, 4);
+    const Picture rgb = MakePicture(16, 16, 3);
+    Picture opaque = rgba;
+    for (std::size_t i = 3; i < opaque.pixels.size(); i += 4)
+        opaque.pixels[i] = 255;
+    struct Case
+    {
+        const char* name;
+        const Picture& picture;
+        Formats::BmpOptions options;
+        const Picture& expected;
+    };
+    const std::array<std::uint32_t, 4> reversed = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    const std::array<std::uint32_t, 4> alphaLow = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF};
+    const Case cases[] = {
+        {"V5, masks", rgba, {.bitCount = 32, .infoHeaderSize = 124, .bitFields = true}, rgba},
+        {"V5, masks R low, top-down", rgba,
+         {.bitCount = 32, .topDown = true, .infoHeaderSize = 124, .bitFields = true, .masks = reversed}, rgba},
+        {"V4, masks A low, gap", rgba,
+         {.bitCount = 32, .infoHeaderSize = 108, .bitFields = true, .masks = alphaLow, .gap = 6}, rgba},
+        {"40-byte header, three masks", rgba, {.bitCount = 32, .bitFields = true, .masks = alphaLow}, opaque},
+        {"V5, 32 bits without masks, gap", rgba, {.bitCount = 32, .infoHeaderSize = 124, .gap = 10}, rgba},
+        {"V4, 24 bits, gap", rgb, {.bitCount = 24, .infoHeaderSize = 108, .gap = 3}, rgb},
+        {"V5, palette, gap", rgb, {.bitCount = 8, .infoHeaderSize = 124, .gap = 2}, rgb},
+    };
+    for (const Case& c : cases)
+    {
+        Image image;
+        ASSERT_TRUE(Load(image, Formats::WriteBmp(c.picture.View(), c.options), "a.bmp")) << c.name;
+        EXPECT_EQ(image.bitsPerPixel, c.expected.channels * 8) << c.name;
+        EXPECT_EQ(Bytes(image), c.expected.pixels) << c.name;
     }
 }
 
@@ -319,6 +357,8 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
     const Picture rgb = MakePicture(9, 7, 3);
     const FileBytes bmp = Formats::WriteBmp(rgb.View());
     const FileBytes bmp8 = Formats::WriteBmp(rgb.View(), {8, false});
+    const FileBytes v5 = Formats::WriteBmp(MakePicture(9, 7, 4).View(),
+                                           {.bitCount = 32, .infoHeaderSize = 124, .bitFields = true, .gap = 4});
     const FileBytes tga = Formats::WriteTga(rgb.View());
     const FileBytes tgaRle = Formats::WriteTga(rgb.View(), {.runLength = true});
     const FileBytes png = Formats::WritePng(rgb.View());
@@ -355,6 +395,24 @@ TEST(ImageLoader, BadFilesFailWithTheirLoggedErrorAndLeaveTheImageEmpty)
          "Incorrect \"x.bmp\" file format"},
         {"bmp most negative height", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 22, 0x80000000u); }),
          "Incorrect \"x.bmp\" file format"},
+        {"bmp core header", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 14, 12); }),
+         "Unsupported \"x.bmp\" file format"},
+        {"bmp masks on 24 bits", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 30, 3); }),
+         "Unsupported \"x.bmp\" file format"},
+        {"bmp run-length 32 bits", "x.bmp", with(v5, [](FileBytes& b) { PutU32At(b, 30, 1); }),
+         "Unsupported \"x.bmp\" file format"},
+        {"bmp mask with a hole", "x.bmp", with(v5, [](FileBytes& b) { PutU32At(b, 54, 0x00F0F000); }),
+         "Unsupported \"x.bmp\" file format"},
+        {"bmp mask of nine bits", "x.bmp", with(v5, [](FileBytes& b) { PutU32At(b, 58, 0x0001FF00); }),
+         "Unsupported \"x.bmp\" file format"},
+        {"bmp red mask empty", "x.bmp", with(v5, [](FileBytes& b) { PutU32At(b, 54, 0); }),
+         "Unsupported \"x.bmp\" file format"},
+        {"bmp masks cut", "x.bmp", cut(v5, 60), "Failed to read 16 bytes from \"x.bmp\" file"},
+        {"bmp data inside the header", "x.bmp", with(v5, [](FileBytes& b) { PutU32At(b, 10, 54); }),
+         "Incorrect \"x.bmp\" file format"},
+        {"bmp data past the end", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 10, 0x7FFFFFFF); }),
+         "Incorrect \"x.bmp\" file format"},
+        {"bmp rows cut after a gap", "x.bmp", cut(v5, v5.size() - 1), "Incorrect \"x.bmp\" file format"},
         {"bmp negative width", "x.bmp", with(bmp, [](FileBytes& b) { PutU32At(b, 18, 0xFFFFFFF0u); }),
          "Incorrect \"x.bmp\" file format"},
         {"tga header cut", "x.tga", cut(tga, 10), "Failed to read 18 bytes from \"x.tga\" file"},
