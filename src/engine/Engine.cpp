@@ -57,6 +57,8 @@ Engine::~Engine()
 {
     if (parameters->saveConfigOnExit && config)
         config->Save();
+    // The console the game created and published goes once the configuration holding its values is saved.
+    delete Console::Get();
     DestroyServices();
 }
 

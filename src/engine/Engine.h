@@ -38,6 +38,8 @@ class Engine
 public:
     /// Creates every service; a failure part-way destroys what was created, in reverse order, and rethrows.
     explicit Engine(const EngineParameters& parameters);
+    /// Saves the configuration when asked to, deletes the published console (the game creates it with
+    /// `new`), then every service in reverse order.
     virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

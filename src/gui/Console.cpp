@@ -254,6 +254,13 @@ void Console::Toggle()
         Open();
         return;
     }
+    Close();
+}
+
+void Console::Close()
+{
+    if (state != kConsoleOpening && state != kConsoleOpen)
+        return;
     state = kConsoleClosing;
     editBox->active = false;
 }

@@ -70,6 +70,8 @@ public:
     void Update();
     /// Starts opening when closing or closed.
     void Open();
+    /// Starts closing when opening or open; typed keys no longer reach the edit line.
+    void Close();
     /// Prints text, wrapped by character at the GUI width; text without a final line break leaves the line open.
     void AddLine(const std::wstring& text, const ColourRGBA& colour);
 

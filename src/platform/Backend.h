@@ -8,6 +8,7 @@
 #include "platform/DisplayModel.h"
 #include "platform/FrameSink.h"
 #include "platform/InputEvent.h"
+#include "platform/RegistryModel.h"
 #include "platform/WindowModel.h"
 
 #include <string_view>
@@ -33,6 +34,8 @@ public:
     virtual DesktopConfig Desktop() const = 0;
     /// Chooses the clock (fake or real) and anything else the backend sets up once.
     virtual void Start() = 0;
+    /// Stores the values the backend was configured with in the session's fresh registry.
+    virtual void FillRegistry(RegistryModel& /*registry*/) const {}
 
     /// Delivers the events that are due (the message queues are empty).
     virtual void PumpEvents(EventSink& sink) = 0;

@@ -82,6 +82,7 @@ Session& Session::Start(std::unique_ptr<Backend> chosen)
 Session::Session(std::unique_ptr<Backend> chosen) : backend(std::move(chosen)), display(backend->Desktop())
 {
     backend->Start();
+    backend->FillRegistry(registry);
 }
 
 Session::~Session() = default;

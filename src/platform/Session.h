@@ -8,6 +8,7 @@
 #include "platform/Backend.h"
 #include "platform/DisplayModel.h"
 #include "platform/InputModel.h"
+#include "platform/RegistryModel.h"
 #include "platform/WindowModel.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ public:
     WindowModel& Windows() { return windows; }
     DisplayModel& Display() { return display; }
     InputModel& Input() { return input; }
+    RegistryModel& Registry() { return registry; }
     Backend& CurrentBackend() { return *backend; }
 
     /// Applies one input event to the key table, the cursor and the window messages.
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<Backend> backend;
     DisplayModel display;
     InputModel input;
+    RegistryModel registry;
     WindowModel windows{this};
 };
 

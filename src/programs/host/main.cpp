@@ -219,7 +219,8 @@ void ApplyWindowMode(Nerovane::Config& config)
 }
 
 /// The console as a game makes it, in the game's GUI space, written with the sample scene's console font.
-std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
+/// The engine deletes it.
+void MakeConsole(const Nerovane::Engine& engine)
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     gui.SetSize(800.0f, 600.0f);
@@ -229,11 +230,10 @@ std::unique_ptr<Nerovane::Console> MakeConsole(const Nerovane::Engine& engine)
                                              Nerovane::Window::Get()->GetKeyEvent(),
                                              *Nerovane::TimerManager::Get(),
                                              Nerovane::MessageManager::Get()};
-    auto console = std::make_unique<Nerovane::Console>(
+    auto* const console = new Nerovane::Console(
         services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"), engine.GetTitle(), Host::SampleScene::kConsoleFontId, "~",
         0.95f, 308.0f, 1000.0f);
-    Nerovane::Console::Publish(console.get());
-    return console;
+    Nerovane::Console::Publish(console);
 }
 
 /// A signal that asks the program to end (SIGTERM, SIGINT); 0 while none came. Installed before SDL starts,
@@ -342,7 +342,7 @@ int Run(const Host::HostOptions& options)
             return PrintFile(options.printFile);
         NoteSilence();
         Host::SampleScene scene;
-        const auto console = MakeConsole(engine);
+        MakeConsole(engine);
         for (const std::string& line : options.execLines)
             if (Nerovane::Config::Get()->ExecuteLine(line) == Nerovane::ConsoleResult::Unknown)
                 std::fprintf(stderr, "nerovane-host: unknown console variable in \"%s\"\n", line.c_str());

@@ -4,9 +4,11 @@
 
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
+#include "platform/crt/Multibyte.h"
 #include "platform/win32/User32.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +52,12 @@ void HeadlessBackend::Start()
     FailureInjection::ArmList(config.failures);
 }
 
+void HeadlessBackend::FillRegistry(RegistryModel& registry) const
+{
+    for (const RegistryAssignment& assignment : config.registry)
+        registry.Apply(assignment);
+}
+
 void HeadlessBackend::PumpEvents(EventSink& sink)
 {
     // Delivering may schedule more events; the index, not an iterator, walks the script.
@@ -67,6 +75,8 @@ void HeadlessBackend::Schedule(std::uint64_t atFrame, const InputEvent& event)
 int HeadlessBackend::ShowMessageBox(std::string_view text, std::string_view caption, unsigned type)
 {
     messageBoxes.push_back(RecordedMessageBox{std::string(text), std::string(caption), type});
+    // Nobody sees a headless box: its text goes where a user of the program looks.
+    std::fprintf(stderr, "%s: %s\n", Crt::AnsiToUtf8(caption).c_str(), Crt::AnsiToUtf8(text).c_str());
     return IDOK;
 }
 

@@ -35,6 +35,8 @@ struct HeadlessConfig
     std::size_t framesKept = 2;
     /// Calls that fail from the start, as FailureInjection::ArmList takes them ("CreateWindowExA,GetDC").
     std::string failures;
+    /// Registry values the session starts with.
+    std::vector<RegistryAssignment> registry;
 
     /// Defaults, with the desktop from NEROVANE_DESKTOP ("1920x1080x32") when it is set and valid.
     static HeadlessConfig FromEnvironment();
@@ -64,6 +66,7 @@ public:
     std::string_view Name() const override { return "headless"; }
     DesktopConfig Desktop() const override { return config.desktop; }
     void Start() override;
+    void FillRegistry(RegistryModel& registry) const override;
     void PumpEvents(EventSink& sink) override;
     void FrameStarts() override { ++frame; }
     void WindowChanged(const WindowView& view) override { windows[view.handle] = view; }

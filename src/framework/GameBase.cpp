@@ -1,0 +1,472 @@
+/// @file
+/// The game base: start-up, the frame, the framework's console commands and
+/// the hidden phrase, shut-down.
+#include "framework/GameBase.h"
+
+#include "audio/SoundManager.h"
+#include "core/Config.h"
+#include "core/FilePaths.h"
+#include "core/MessageManager.h"
+#include "core/TimerManager.h"
+#include "core/Window.h"
+#include "engine/Engine.h"
+#include "gui/Console.h"
+#include "gui/GUIFontManager.h"
+#include "gui/GUIManager.h"
+#include "input/Controls.h"
+#include "platform/win32/Kernel32.h"
+#include "render/ModelManager.h"
+#include "render/RenderSystem.h"
+#include "render/ShaderManager.h"
+#include "render/Texture2D.h"
+#include "render/TextureManager.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace GameFramework
+{
+
+namespace
+{
+
+using Nerovane::ConsoleVariableType;
+
+/// The framework's console variables, in the order they are registered.
+constexpr std::array<std::string_view, 3> kStatisticsCommands{
+    "d_get_used_video_memory_size", "d_get_manages_occupation", "d_get_loaded_textures"};
+constexpr std::array<std::string_view, 4> kGameCommands{"g_update_video_mode", "g_open_map", "g_reset_map",
+                                                        "g_disable_cheats"};
+
+/// The keys of the hidden phrase in the order its letters first appear, the space bar last.
+struct PhraseKey
+{
+    const char* name;
+    char character;
+};
+constexpr std::array<PhraseKey, 9> kPhraseKeys{{{"A", 'a'},
+                                                {"C", 'c'},
+                                                {"M", 'm'},
+                                                {"H", 'h'},
+                                                {"Z", 'z'},
+                                                {"O", 'o'},
+                                                {"L", 'l'},
+                                                {"V", 'v'},
+                                                {"SPACE", ' '}}};
+
+constexpr const char* kDashes = "---------------------------------------";
+
+Nerovane::Config& TheConfig()
+{
+    return *Nerovane::Config::Get();
+}
+
+void Log(const std::string& line)
+{
+    if (Nerovane::MessageManager* log = Nerovane::MessageManager::Get())
+        log->LogMessage(line);
+}
+
+/// True once when the command has been executed: it is set idle again.
+bool TakeCommand(const std::string& name)
+{
+    Nerovane::Config& config = TheConfig();
+    if (config.IsCommandIdle(name))
+        return false;
+    config.SetCommandIdle(name, true);
+    return true;
+}
+
+std::string Megabytes(std::uint64_t bytes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(bytes) / 1048576.0);
+    return text;
+}
+
+} // namespace
+
+GameBase::GameBase(const std::string& givenRegistryKey, const std::string& givenExecutableFolder,
+                   const std::string& maker, const std::string& product, int version, const std::string& publisher)
+    : makerName(maker), productName(product), installedVersion(version), publisherName(publisher),
+      registryKey(givenRegistryKey), executableFolder(givenExecutableFolder)
+{
+    userFolder = Nerovane::GetAppDataFolder() + "\\" + makerName + "\\" + productName;
+}
+
+GameBase::~GameBase()
+{
+    // The order of destruction: the level logic; the windows from the last created to the first; the loading
+    // and logos windows; the cursor; the tutorial window and state; the high scores, profile manager, level
+    // list; the content tables, level data and previous level data; the sprite manager; the GUI tools; the
+    // language manager; the audio player. Each of them joins here at its place once its class exists.
+    // Last the engine: it saves the configuration and deletes the console.
+    engine.reset();
+}
+
+void GameBase::Initialize()
+{
+    Nerovane::EngineParameters parameters;
+    FillEngineParameters(parameters);
+    engine = std::make_unique<Nerovane::Engine>(parameters);
+    textureManager = Nerovane::ShaderManager::Get()->textureCache.get();
+    guiSounds = &Nerovane::GUIManager::Get()->GetSoundManager();
+    CreateLanguageManager();
+    // From here on the user folder is the saved-games folder; the log and the .ini stay one level up.
+    userFolder += "\\" + publisherName;
+    RegisterConsoleCommands();
+    CreateGUITools();
+    CreateSpriteManager();
+    SetWindowTitle();
+    SetupGUIResolution();
+    SetupConsole();
+    TurnConsoleOff();
+    CreateAudio();
+    levelManager = CreateLevelManager();
+    profileManager = CreateProfileManager();
+    CreateHighScores();
+    CreateTutorial();
+    contentTables = CreateDataKeeper();
+    LoadResourceLists();
+    cursor = CreateCursor();
+    logosWindow = CreateLogosWindow();
+    loadingWindow = CreateLoadingWindow();
+    LoadResources();
+    ShowLogosWindow();
+}
+
+void GameBase::FillEngineParameters(Nerovane::EngineParameters& parameters)
+{
+    parameters.title = productName;
+    parameters.version = installedVersion;
+    parameters.baseFolder = executableFolder;
+    parameters.logFolder = userFolder;
+    parameters.logName = productName;
+    parameters.logToFile = true;
+    // Every log line reaches the disk at once, so a crash loses none of them.
+    parameters.logReopenPerMessage = true;
+    parameters.configFolder = userFolder;
+    parameters.configName = productName;
+    parameters.packRoot = "data";
+    parameters.usePacks = true;
+    parameters.videoMode = "1024x768x32";
+    parameters.fullScreen = true;
+    parameters.saveConfigOnExit = true;
+    parameters.sound3D = false;
+    parameters.iconResource = 0;
+    parameters.parentWindow = nullptr;
+    parameters.centerWindow = true;
+}
+
+void GameBase::SetupGUIResolution()
+{
+    Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
+}
+
+void GameBase::RegisterConsoleCommands()
+{
+    Nerovane::Config& config = TheConfig();
+    for (const std::string_view name : kStatisticsCommands)
+        config.RegisterVariable("", std::string(name), ConsoleVariableType::Command, false, nullptr);
+    config.RegisterVariable("0", "d_show_statistics", ConsoleVariableType::Bool, true, &showStatistics);
+    for (const std::string_view name : kGameCommands)
+        config.RegisterVariable("", std::string(name), ConsoleVariableType::Command, false, nullptr);
+}
+
+void GameBase::SetupConsole()
+{
+    Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    const Nerovane::ConsoleServices services{gui,
+                                             TheConfig(),
+                                             *Nerovane::Controls::Get(),
+                                             Nerovane::Window::Get()->GetKeyEvent(),
+                                             *Nerovane::TimerManager::Get(),
+                                             Nerovane::MessageManager::Get()};
+    // The font table's "console" font once the GUI tools exist; without it the console draws nothing.
+    const std::int32_t fontId = -1;
+    // Published as the single console; the engine deletes it.
+    Nerovane::Console::Publish(new Nerovane::Console(services,
+                                                     Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"),
+                                                     engine->GetTitle(), fontId, "~", 0.95f, 308.0f, 1000.0f));
+}
+
+void GameBase::LoadResources()
+{
+}
+
+void GameBase::CreateWindows()
+{
+    gameLogicLoadingWindow = CreateGameLogicLoadingWindow();
+    tutorialWindow = CreateTutorialWindow();
+    welcomeWindow = CreateWelcomeWindow();
+    exitWindow = CreateExitWindow();
+    mainMenuWindow = CreateMainMenuWindow();
+    profilesWindow = CreateProfilesWindow();
+    newProfileWindow = CreateNewProfileWindow();
+    renameProfileWindow = CreateRenameProfileWindow();
+    deleteProfileWindow = CreateDeleteProfileWindow();
+    profileNameConflictWindow = CreateProfileNameConflictWindow();
+    startGameLogicWindow = CreateStartGameLogicWindow();
+    continueGameLogicWindow = CreateContinueGameLogicWindow();
+    highScoresWindow = CreateHighScoresWindow();
+    optionsWindow = CreateOptionsWindow();
+    helpWindow = CreateHelpWindow();
+    gameLogicWindow = CreateGameLogicWindow();
+    gameLogicPauseWindow = CreateGameLogicPauseWindow();
+    gameLogicMenuWindow = CreateGameLogicMenuWindow();
+    gameLogicMenuExitWindow = CreateGameLogicMenuExitWindow();
+    gameLogicRestartWindow = CreateGameLogicRestartWindow();
+    gameLogicGameExitWindow = CreateGameLogicGameExitWindow();
+    levelCompleteWindow = CreateLevelCompleteWindow();
+    stageCompleteWindow = CreateStageCompleteWindow();
+    gameCompleteWindow = CreateGameCompleteWindow();
+    gameOverWindow = CreateGameOverWindow();
+}
+
+float GameBase::GetDefaultMusicVolume()
+{
+    return 1.0f;
+}
+
+float GameBase::GetDefaultSoundVolume()
+{
+    return 1.0f;
+}
+
+void GameBase::Update()
+{
+    if (!Nerovane::Window::Get()->HasFocus() && !PauseLevelForFocusLoss())
+    {
+        PumpUnfocusedFrame();
+        return;
+    }
+    if (Nerovane::Window::Get()->HasFocus() && unfocused)
+    {
+        SetAllMusicPaused(false, kMusicFadeInSpeed);
+        RestoreLevelTimer();
+        unfocused = false;
+    }
+    Nerovane::RenderSystem& renderer = *Nerovane::RenderSystem::Get();
+    if (TakeCommand("g_update_video_mode"))
+        renderer.RequestModeChange();
+    if (renderer.resetNeeded)
+    {
+        SetAllMusicPaused(true, 0.0f);
+        ResetDevice();
+        SetAllMusicPaused(false, kMusicFadeInSpeed);
+        // The keys held through the reset must not act once it is over.
+        Nerovane::Controls::Get()->inputBlocked = true;
+    }
+    engine->Update();
+    TypeHiddenPhrase();
+    HandleConsoleCommands();
+    UpdateAudio();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        DispatchWindowEvents();
+        ResetWindowEvents();
+    }
+    UpdateWindows();
+    UpdateCursorAndSprites();
+    engine->EndFrame();
+    UpdateWindowModeChange();
+}
+
+void GameBase::PumpUnfocusedFrame()
+{
+    if (!unfocused)
+        PauseLevelTimer();
+    Nerovane::Window::Get()->Update();
+    Nerovane::RenderSystem::Get()->Refresh();
+    Nerovane::TimerManager::Get()->Update();
+    if (Nerovane::SoundManager* sounds = Nerovane::SoundManager::Get())
+        sounds->Update();
+    if (!unfocused)
+    {
+        SetAllMusicPaused(true, 0.0f);
+        unfocused = true;
+    }
+    Sleep(kUnfocusedSleepMilliseconds);
+}
+
+void GameBase::TypeHiddenPhrase()
+{
+    const Nerovane::Console* console = Nerovane::Console::Get();
+    if (console == nullptr || console->enabled)
+        return;
+    const Nerovane::Controls& controls = *Nerovane::Controls::Get();
+    const PhraseKey* typed = nullptr;
+    for (const PhraseKey& key : kPhraseKeys)
+        if (controls.IsKeyPressed(key.name))
+        {
+            typed = &key;
+            break;
+        }
+    if (typed == nullptr)
+        return;
+    typedPhrase += typed->character;
+    const std::string_view phrase = kHiddenPhrase;
+    if (typedPhrase == phrase)
+    {
+        typedPhrase.clear();
+        Nerovane::Console::Get()->enabled = true;
+        Nerovane::Console::Get()->Open();
+        EnableCheatMode();
+        return;
+    }
+    if (typedPhrase[0] != phrase[0] || phrase.find(typedPhrase) == std::string_view::npos)
+        typedPhrase = controls.IsKeyPressed(kPhraseKeys[0].name) ? std::string(1, phrase[0]) : std::string();
+}
+
+void GameBase::HandleConsoleCommands()
+{
+    if (TakeCommand("d_get_used_video_memory_size"))
+        Log("Video Memory Used: " + Megabytes(textureManager->GetTotalSize()) + " Mb");
+    if (TakeCommand("d_get_manages_occupation"))
+    {
+        const Nerovane::ShaderManager& shaders = *Nerovane::ShaderManager::Get();
+        std::vector<Nerovane::Texture2D*> textures;
+        textureManager->GetTextures(textures);
+        Log("Shader users count: " + std::to_string(shaders.users.size()));
+        Log("Shaders count: " + std::to_string(shaders.shaderCount));
+        Log("Textures count: " + std::to_string(textures.size()));
+        Log("Models count: " + std::to_string(Nerovane::ModelManager::Get()->models.GetCount()));
+        if (const Nerovane::SoundManager* sounds = Nerovane::SoundManager::Get())
+            Log("Sounds count: " + std::to_string(sounds->GetActiveIndices().size()));
+    }
+    if (TakeCommand("d_get_loaded_textures"))
+    {
+        std::vector<Nerovane::Texture2D*> textures;
+        textureManager->GetTextures(textures);
+        for (std::size_t i = 0; i < textures.size(); ++i)
+            Log("Texture " + std::to_string(i) + ": " + textures[i]->name + " (used memory: " +
+                std::to_string(textures[i]->memorySize) + ")");
+    }
+    if (TakeCommand("g_open_map"))
+        OpenMap();
+    if (TakeCommand("g_reset_map"))
+        ResetMap();
+    if (TakeCommand("g_disable_cheats"))
+        TurnConsoleOff();
+}
+
+void GameBase::EnableCheatMode()
+{
+    Nerovane::MessageManager* log = Nerovane::MessageManager::Get();
+    if (log == nullptr)
+        return;
+    for (const char* line : {"", kDashes, "- CHEAT MODE ON", kDashes, "- Key \"~\" - toggle console",
+                              "- Console command \"g_disable_cheats\" - cheat mode off"})
+        log->LogSuccess(line);
+}
+
+void GameBase::ResetDevice()
+{
+    Nerovane::RenderSystem::Get()->Reset(1);
+}
+
+void GameBase::DispatchWindowEvents()
+{
+}
+
+void GameBase::ResetWindowEvents()
+{
+}
+
+void GameBase::UpdateWindows()
+{
+}
+
+void GameBase::TurnConsoleOff()
+{
+    Nerovane::Console* console = Nerovane::Console::Get();
+    if (console == nullptr)
+        return;
+    console->enabled = false;
+    console->Close();
+}
+
+void GameBase::UpdateWindowModeChange()
+{
+    if (TheConfig().IsCommandIdle("v_window_change_mode"))
+        return;
+    // The windows read the new full-screen state in the frames between; the renderer changes mode after.
+    if (++windowModeFrames < 2)
+        return;
+    windowModeFrames = 0;
+    TheConfig().SetCommandIdle("v_window_change_mode", true);
+    TheConfig().SetCommandIdle("g_update_video_mode", false);
+}
+
+void GameBase::SetAllMusicPaused(bool pause, float fadeSpeed)
+{
+    musicCommands.push_back(MusicCommand{pause, fadeSpeed});
+}
+
+void GameBase::CreateLanguageManager()
+{
+}
+
+void GameBase::CreateGUITools()
+{
+}
+
+void GameBase::CreateSpriteManager()
+{
+}
+
+void GameBase::SetWindowTitle()
+{
+}
+
+void GameBase::CreateAudio()
+{
+}
+
+void GameBase::CreateHighScores()
+{
+}
+
+void GameBase::CreateTutorial()
+{
+}
+
+void GameBase::LoadResourceLists()
+{
+}
+
+void GameBase::ShowLogosWindow()
+{
+}
+
+bool GameBase::PauseLevelForFocusLoss()
+{
+    return false;
+}
+
+void GameBase::PauseLevelTimer()
+{
+}
+
+void GameBase::RestoreLevelTimer()
+{
+}
+
+void GameBase::UpdateAudio()
+{
+}
+
+void GameBase::UpdateCursorAndSprites()
+{
+}
+
+void GameBase::OpenMap()
+{
+}
+
+void GameBase::ResetMap()
+{
+}
+
+} // namespace GameFramework

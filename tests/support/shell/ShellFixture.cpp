@@ -1,0 +1,70 @@
+/// @file
+/// The shell fixture's folders and data.
+#include "support/shell/ShellFixture.h"
+
+#include "formats/JpegWriter.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace TestSupport
+{
+
+ScopedEnvironment::ScopedEnvironment(const char* variable, const std::string& value) : name(variable)
+{
+    if (const char* old = std::getenv(name))
+        previous = old;
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (previous)
+        setenv(name, previous->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+void WriteShellData(const std::filesystem::path& base)
+{
+    // The console's background: a small dark gradient.
+    constexpr std::uint32_t kSide = 16;
+    std::vector<std::uint8_t> pixels;
+    for (std::uint32_t y = 0; y < kSide; ++y)
+        for (std::uint32_t x = 0; x < kSide; ++x)
+            for (const std::uint32_t channel : {x * 4, y * 4, 64u})
+                pixels.push_back(static_cast<std::uint8_t>(channel));
+    const std::vector<std::uint8_t> jpeg = Formats::WriteJpeg(Formats::PictureView{kSide, kSide, 3, pixels.data()});
+    const std::filesystem::path folder = base / "data" / "ui" / "console";
+    std::filesystem::create_directories(folder);
+    std::FILE* file = std::fopen((folder / "console.jpg").c_str(), "wb");
+    if (file == nullptr)
+        return;
+    std::fwrite(jpeg.data(), 1, jpeg.size(), file);
+    std::fclose(file);
+}
+
+ShellFixture::ShellFixture(Platform::HeadlessConfig config)
+    : dataHome("XDG_DATA_HOME", appData.Path().string()), session(std::move(config))
+{
+    WriteShellData(base.Path());
+}
+
+ShellTestSettings ShellFixture::Settings() const
+{
+    ShellTestSettings settings;
+    settings.baseFolder = base.DrivePath();
+    return settings;
+}
+
+std::filesystem::path ShellFixture::UserFolder() const
+{
+    return appData.Path() / ShellTestGame::kMaker / ShellTestGame::kProduct;
+}
+
+void ShellFixture::WritePublisher(const std::string& xml) const
+{
+    base.Write("data/publisher.xml", xml);
+}
+
+} // namespace TestSupport

@@ -1,0 +1,55 @@
+/// @file
+/// A shell run's surroundings for a test: a headless session, a temporary base
+/// folder with the shell's data written at test time, and a temporary
+/// application-data folder ($XDG_DATA_HOME) for the log, the .ini and saves.
+#pragma once
+
+#include "support/HeadlessSession.h"
+#include "support/TempFolder.h"
+#include "support/shell/ShellTestGame.h"
+
+#include <optional>
+#include <string>
+
+namespace TestSupport
+{
+
+/// Sets an environment variable for a scope and puts the old value back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+/// Writes the data the shell reads at start-up below `base`: "data\ui\console\console.jpg".
+void WriteShellData(const std::filesystem::path& base);
+
+class ShellFixture
+{
+public:
+    explicit ShellFixture(Platform::HeadlessConfig config = {});
+
+    /// Settings for a shell test game over this fixture's base folder.
+    ShellTestSettings Settings() const;
+    /// Native path of application-data\Vantor Games\Pastrino.
+    std::filesystem::path UserFolder() const;
+    void WritePublisher(const std::string& xml) const;
+
+    TempFolder base;
+    TempFolder appData;
+
+private:
+    ScopedEnvironment dataHome;
+
+public:
+    Testing::HeadlessSession session;
+};
+
+} // namespace TestSupport

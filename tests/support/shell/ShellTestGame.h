@@ -1,0 +1,112 @@
+/// @file
+/// The shell test game: a loader and a game base whose overridable steps and
+/// factories record their calls in order and return doubles (null while a
+/// class of the framework does not exist yet). Later framework work adds its
+/// doubles here, so the start-up order stays testable as it grows.
+#pragma once
+
+#include "framework/GameBase.h"
+#include "framework/GameLoaderBase.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TestSupport
+{
+
+struct ShellTestSettings
+{
+    /// The folder that holds "data", in drive form (empty: found from the executable).
+    std::string baseFolder;
+    /// "fatal": a fatal log line, "foreign": a non-engine exception, thrown by LoadResources; empty: none.
+    std::string failure;
+    /// Runs once the game object exists and is initialised (a test's own set-up of the first frame).
+    std::function<void()> afterStart;
+};
+
+class ShellTestGame : public GameFramework::GameBase
+{
+public:
+    static constexpr const char* kMaker = "Vantor Games";
+    static constexpr const char* kProduct = "Pastrino";
+
+    ShellTestGame(const GameFramework::GameLoaderBase& loader, ShellTestSettings settings,
+                  std::vector<std::string>& record);
+
+    void FillEngineParameters(Nerovane::EngineParameters& parameters) override;
+    void RegisterConsoleCommands() override;
+    void SetupGUIResolution() override;
+    void SetupConsole() override;
+    void LoadResources() override;
+    void CreateWindows() override;
+
+    GameFramework::LevelManagerBase* CreateLevelManager() override;
+    GameFramework::ProfileManagerBase* CreateProfileManager() override;
+    GameTools::DataKeeper* CreateDataKeeper() override;
+    GameFramework::GUIGameCursorBase* CreateCursor() override;
+    GameFramework::GUILogosWindowBase* CreateLogosWindow() override;
+    GameFramework::GUILoadingWindowBase* CreateLoadingWindow() override;
+    GameFramework::GUIFrameworkWindow* CreateGameLogicLoadingWindow() override;
+    GameFramework::GUITutorialWindowBase* CreateTutorialWindow() override;
+    GameFramework::GUIWelcomeWindowBase* CreateWelcomeWindow() override;
+    GameFramework::GUIExitWindowBase* CreateExitWindow() override;
+    GameFramework::GUIMainMenuWindowBase* CreateMainMenuWindow() override;
+    GameFramework::GUIProfilesWindowBase* CreateProfilesWindow() override;
+    GameFramework::GUINewProfileWindowBase* CreateNewProfileWindow() override;
+    GameFramework::GUIRenameProfileWindowBase* CreateRenameProfileWindow() override;
+    GameFramework::GUIDeleteProfileWindowBase* CreateDeleteProfileWindow() override;
+    GameFramework::GUIProfileNameConflictWindowBase* CreateProfileNameConflictWindow() override;
+    GameFramework::GUIStartGameLogicWindowBase* CreateStartGameLogicWindow() override;
+    GameFramework::GUIContinueGameLogicWindowBase* CreateContinueGameLogicWindow() override;
+    GameFramework::GUIHighScoresWindowBase* CreateHighScoresWindow() override;
+    GameFramework::GUIOptionsWindowBase* CreateOptionsWindow() override;
+    GameFramework::GUIHelpWindowBase* CreateHelpWindow() override;
+    GameFramework::GUIGameLogicWindowBase* CreateGameLogicWindow() override;
+    GameFramework::GUIGameLogicPauseWindowBase* CreateGameLogicPauseWindow() override;
+    GameFramework::GUIGameLogicMenuWindowBase* CreateGameLogicMenuWindow() override;
+    GameFramework::GUIGameLogicMenuExitWindowBase* CreateGameLogicMenuExitWindow() override;
+    GameFramework::GUIGameLogicRestartWindowBase* CreateGameLogicRestartWindow() override;
+    GameFramework::GUIGameLogicGameExitWindowBase* CreateGameLogicGameExitWindow() override;
+    GameFramework::GUILevelCompleteWindowBase* CreateLevelCompleteWindow() override;
+    GameFramework::GUIStageCompleteWindowBase* CreateStageCompleteWindow() override;
+    GameFramework::GUIGameCompleteWindowBase* CreateGameCompleteWindow() override;
+    GameFramework::GUIGameOverWindowBase* CreateGameOverWindow() override;
+    GameTools::DataKeeper* CreateGameLogicData(int stage, int level) override;
+    GameFramework::GameLogicBase* CreateGameLogic(int stage, int level, int carried) override;
+
+    /// The engine parameters the base filled.
+    const Nerovane::EngineParameters& FilledParameters() const { return filled; }
+    bool ShowsStatistics() const { return showStatistics; }
+
+private:
+    /// Records a call and returns the double the factory hands out.
+    template <typename T>
+    T* Made(const char* factory)
+    {
+        record.emplace_back(factory);
+        return nullptr;
+    }
+
+    ShellTestSettings settings;
+    std::vector<std::string>& record;
+    Nerovane::EngineParameters filled;
+};
+
+class ShellTestLoader : public GameFramework::GameLoaderBase
+{
+public:
+    explicit ShellTestLoader(ShellTestSettings settings = {});
+
+    GameFramework::GameBase* CreateGame() override;
+    void DestroyGame() override;
+
+    ShellTestGame* Game() const { return static_cast<ShellTestGame*>(game); }
+    /// Every recorded call of the game objects this loader made, "~GameBase" when one was destroyed.
+    std::vector<std::string> record;
+
+private:
+    ShellTestSettings settings;
+};
+
+} // namespace TestSupport
