@@ -3,8 +3,10 @@
 #include "support/shell/ShellFixture.h"
 
 #include "formats/JpegWriter.h"
+#include "platform/InputScript.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 namespace TestSupport
@@ -48,6 +50,26 @@ ShellFixture::ShellFixture(Platform::HeadlessConfig config)
     : dataHome("XDG_DATA_HOME", appData.Path().string()), session(std::move(config))
 {
     WriteShellData(base.Path());
+}
+
+namespace
+{
+
+Platform::HeadlessConfig Scripted(const std::string& script)
+{
+    Platform::HeadlessConfig config;
+    std::string error;
+    if (auto events = Platform::ParseInputScript(script, error))
+        config.script = std::move(*events);
+    else
+        throw std::invalid_argument("input script: " + error);
+    return config;
+}
+
+} // namespace
+
+ShellFixture::ShellFixture(const std::string& script) : ShellFixture(Scripted(script))
+{
 }
 
 ShellTestSettings ShellFixture::Settings() const

@@ -35,6 +35,8 @@ class ShellFixture
 {
 public:
     explicit ShellFixture(Platform::HeadlessConfig config = {});
+    /// With scripted input in the text form of input scripts ("3 tap A").
+    explicit ShellFixture(const std::string& script);
 
     /// Settings for a shell test game over this fixture's base folder.
     ShellTestSettings Settings() const;

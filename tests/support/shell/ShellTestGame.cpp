@@ -17,7 +17,7 @@ ShellTestGame::ShellTestGame(const GameFramework::GameLoaderBase& loader, ShellT
 {
     Initialize();
     if (settings.afterStart)
-        settings.afterStart();
+        settings.afterStart(*this);
 }
 
 void ShellTestGame::FillEngineParameters(Nerovane::EngineParameters& parameters)

@@ -22,7 +22,7 @@ struct ShellTestSettings
     /// "fatal": a fatal log line, "foreign": a non-engine exception, thrown by LoadResources; empty: none.
     std::string failure;
     /// Runs once the game object exists and is initialised (a test's own set-up of the first frame).
-    std::function<void()> afterStart;
+    std::function<void(class ShellTestGame&)> afterStart;
 };
 
 class ShellTestGame : public GameFramework::GameBase
