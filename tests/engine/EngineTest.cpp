@@ -10,7 +10,9 @@
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "core/Error.h"
+#include "gui/Console.h"
 #include "gui/GUIManager.h"
+#include "core/TimerManager.h"
 #include "input/Controls.h"
 #include "platform/Session.h"
 #include "platform/win32/DInput.h"
@@ -357,6 +359,26 @@ TEST(Engine, CreatesTheSoundServicesAndReleasesThemFirst)
     }
     EXPECT_EQ(Nerovane::SoundSystem::Get(), nullptr);
     EXPECT_EQ(Nerovane::SoundManager::Get(), nullptr);
+}
+
+TEST(Engine, DeletesThePublishedConsoleWhileTheConfigurationStillExists)
+{
+    const TestSupport::TempFolder temp;
+    EngineParameters parameters;
+    parameters.configFolder = temp.DrivePath();
+    parameters.configName = "Game";
+    parameters.saveConfigOnExit = true;
+    {
+        const Engine engine(parameters);
+        const Nerovane::ConsoleServices services{*Nerovane::GUIManager::Get(), *Nerovane::Config::Get(),
+                                                 *Nerovane::Controls::Get(),   Nerovane::Window::Get()->GetKeyEvent(),
+                                                 *Nerovane::TimerManager::Get(), Nerovane::MessageManager::Get()};
+        Nerovane::Console::Publish(new Nerovane::Console(services, Nerovane::ShaderDescriptor(), engine.GetTitle(), -1,
+                                                         "~", 0.5f, 308.0f, 1000.0f));
+    }
+    // Leak checking finds a console left behind; its destructor unregisters its values from the configuration.
+    EXPECT_EQ(Nerovane::Console::Get(), nullptr);
+    EXPECT_NE(temp.Read("Game.ini").find("ui_console_alpha 0.5000"), std::string::npos);
 }
 
 TEST(Engine, RefreshPassSimulatesParticleSystemsAndUpdatesTheirSpriteGroups)

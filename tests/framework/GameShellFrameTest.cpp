@@ -1,0 +1,297 @@
+#include "audio/SoundManager.h"
+#include "core/Config.h"
+#include "engine/Engine.h"
+#include "framework/GameBase.h"
+#include "gui/Console.h"
+#include "input/Controls.h"
+#include "platform/Clock.h"
+#include "platform/FailureInjection.h"
+#include "platform/KeyTable.h"
+#include "render/ModelManager.h"
+#include "render/RenderSystem.h"
+#include "render/ShaderManager.h"
+#include "render/Texture2D.h"
+#include "render/TextureManager.h"
+#include "support/shell/ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using GameFramework::GameBase;
+using Platform::InputEvent;
+using TestSupport::ShellFixture;
+using TestSupport::ShellTestLoader;
+
+namespace
+{
+
+/// The shell test game started in process; each `Frame` dispatches the waiting messages, then runs one frame,
+/// as the message loop does.
+class GameShellFrame : public testing::Test
+{
+protected:
+    void Start()
+    {
+        loader = std::make_unique<ShellTestLoader>(fixture.Settings());
+        loader->CreateGame();
+    }
+    void TearDown() override
+    {
+        if (loader)
+            loader->DestroyGame();
+    }
+    GameBase& Game() { return *loader->Game(); }
+    Platform::HeadlessBackend& Backend() { return fixture.session.Backend(); }
+    Nerovane::Console& Console() { return *Nerovane::Console::Get(); }
+
+    void Frame()
+    {
+        fixture.session.RunMessages();
+        Game().Update();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+    /// Schedules `event` before the frame `ahead` frames from now (0: the next frame).
+    void At(std::uint64_t ahead, const InputEvent& event) { Backend().Schedule(Backend().Frame() + ahead, event); }
+    void Key(std::uint64_t ahead, const char* name, bool down)
+    {
+        const Platform::KeyInfo* key = Platform::FindKey(name);
+        ASSERT_NE(key, nullptr) << name;
+        At(ahead, InputEvent::Key(down, key->virtualKey, key->scanCode));
+    }
+    /// Taps one key per frame; a blank is the space bar.
+    void TypeKeys(const std::string& keys)
+    {
+        std::uint64_t frame = 0;
+        for (const char c : keys)
+        {
+            const std::string name = c == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(c)));
+            Key(frame, name.c_str(), true);
+            Key(frame, name.c_str(), false);
+            ++frame;
+        }
+        Frames(static_cast<int>(keys.size()));
+    }
+    /// Lines the console printed, each without its line break.
+    std::vector<std::string> ConsoleLines()
+    {
+        std::vector<std::string> lines;
+        std::string current;
+        for (const Nerovane::OutputSegment& segment : Console().GetSegments())
+        {
+            for (const wchar_t c : segment.text)
+                if (c != L'\n')
+                    current += static_cast<char>(c);
+            if (segment.endsLine)
+            {
+                lines.push_back(current);
+                current.clear();
+            }
+        }
+        return lines;
+    }
+    /// The console lines printed by running `line`.
+    std::vector<std::string> Output(const std::string& line)
+    {
+        const std::size_t before = ConsoleLines().size();
+        Nerovane::Config::Get()->ExecuteLine(line);
+        Frames(2);
+        const std::vector<std::string> lines = ConsoleLines();
+        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    }
+
+    ShellFixture fixture;
+    std::unique_ptr<ShellTestLoader> loader;
+};
+
+TEST_F(GameShellFrame, TheConsoleKeyDoesNothingUntilTheHiddenPhraseIsTyped)
+{
+    Start();
+    Frames(2);
+    Key(0, "~", true);
+    Key(1, "~", false);
+    Frames(5);
+    EXPECT_EQ(Console().GetState(), Nerovane::kConsoleClosed);
+    EXPECT_FALSE(Console().enabled);
+
+    // Unrelated keys between the phrase's keys are ignored.
+    TypeKeys("acaxq mhz1 olvh");
+    Frame();
+    EXPECT_TRUE(Console().enabled);
+    EXPECT_NE(Console().GetState(), Nerovane::kConsoleClosed);
+    const std::vector<std::string> lines = ConsoleLines();
+    const std::vector<std::string> cheat{"",
+                                         "---------------------------------------",
+                                         "- CHEAT MODE ON",
+                                         "---------------------------------------",
+                                         "- Key \"~\" - toggle console",
+                                         "- Console command \"g_disable_cheats\" - cheat mode off"};
+    ASSERT_GE(lines.size(), cheat.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(cheat.size()), lines.end()), cheat);
+}
+
+struct TypingCase
+{
+    const char* keys;
+    const char* typed;
+};
+
+class GameShellPhrase : public GameShellFrame, public testing::WithParamInterface<TypingCase>
+{
+};
+
+TEST_P(GameShellPhrase, AWrongKeyOfThePhrasesSetRestartsTheTyping)
+{
+    Start();
+    TypeKeys(GetParam().keys);
+    EXPECT_EQ(Game().GetTypedPhrase(), GetParam().typed) << GetParam().keys;
+    EXPECT_FALSE(Console().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameShellPhrase,
+                         testing::Values(TypingCase{"aca", "aca"}, TypingCase{"aXcYa", "aca"},
+                                         TypingCase{"acm", ""}, TypingCase{"acaa", "a"}, TypingCase{"c", ""},
+                                         TypingCase{"aca mhz olv", "aca mhz olv"},
+                                         TypingCase{"aca mhz olvv", ""}, TypingCase{"aca mha", "a"}));
+
+TEST_F(GameShellFrame, DisablingCheatsClosesTheConsoleAndTheKeyNoLongerOpensIt)
+{
+    Start();
+    TypeKeys("aca mhz olvh");
+    Frames(30);
+    ASSERT_EQ(Console().GetState(), Nerovane::kConsoleOpen);
+    Nerovane::Config::Get()->ExecuteLine("g_disable_cheats");
+    Frame();
+    EXPECT_FALSE(Console().enabled);
+    EXPECT_EQ(Console().GetState(), Nerovane::kConsoleClosing);
+    Frames(30);
+    TypeKeys("~");
+    Frames(5);
+    EXPECT_EQ(Console().GetState(), Nerovane::kConsoleClosed);
+}
+
+TEST_F(GameShellFrame, WithoutFocusEachFrameOnlySleepsAndTheMusicPausesAndFadesBackIn)
+{
+    Start();
+    Frames(2);
+    At(0, InputEvent::Simple(InputEvent::Kind::FocusLost));
+    At(4, InputEvent::Simple(InputEvent::Kind::FocusGained));
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        const std::uint64_t time = Platform::Clock::Now();
+        const std::uint64_t presented = Backend().PresentedFrames();
+        Frame();
+        EXPECT_EQ(Platform::Clock::Now() - time, 100'000'000u) << frame;
+        EXPECT_EQ(Backend().PresentedFrames(), presented) << frame;
+        EXPECT_TRUE(Game().IsUnfocused());
+    }
+    EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}}));
+    const std::uint64_t presented = Backend().PresentedFrames();
+    Frame();
+    EXPECT_FALSE(Game().IsUnfocused());
+    EXPECT_EQ(Backend().PresentedFrames(), presented + 1);
+    EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}, {false, 0.5f}}));
+}
+
+TEST_F(GameShellFrame, UpdateVideoModeAsksForOneModeChangeAndGoesIdle)
+{
+    Start();
+    Frame();
+    const std::size_t changes = Backend().ModeChanges().size();
+    Nerovane::Config::Get()->ExecuteLine("g_update_video_mode");
+    Frame();
+    EXPECT_TRUE(Nerovane::Config::Get()->IsCommandIdle("g_update_video_mode"));
+    EXPECT_EQ(Backend().ModeChanges().size(), changes) << "the mode asked for is the mode in use";
+
+    Nerovane::Config::Get()->ExecuteLine("v_fullscreen 0");
+    Nerovane::Config::Get()->ExecuteLine("g_update_video_mode");
+    Frames(3);
+    ASSERT_EQ(Backend().ModeChanges().size(), changes + 1);
+    EXPECT_EQ(Backend().ModeChanges().back(), fixture.session.Session().Display().RegistryMode());
+}
+
+TEST_F(GameShellFrame, SwitchingFullScreenChangesTheModeTwoFramesLater)
+{
+    Start();
+    Frames(2);
+    const std::size_t changes = Backend().ModeChanges().size();
+    Key(0, "LALT", true);
+    Key(0, "ENTER", true);
+    Key(1, "ENTER", false);
+    Key(1, "LALT", false);
+    std::vector<std::size_t> changesAfterFrame;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Frame();
+        changesAfterFrame.push_back(Backend().ModeChanges().size() - changes);
+    }
+    EXPECT_EQ(changesAfterFrame, (std::vector<std::size_t>{0, 0, 1, 1, 1}));
+}
+
+TEST_F(GameShellFrame, ADeviceResetBlocksInputUntilEveryKeyIsReleased)
+{
+    Start();
+    Key(0, "X", true);
+    Frames(2);
+    Nerovane::RenderSystem::Get()->resetNeeded = true;
+    Frame();
+    EXPECT_FALSE(Nerovane::RenderSystem::Get()->resetNeeded);
+    EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}, {false, 0.5f}}));
+    EXPECT_TRUE(Nerovane::Controls::Get()->inputBlocked);
+    Frames(3);
+    EXPECT_TRUE(Nerovane::Controls::Get()->inputBlocked) << "X is still held";
+    Key(0, "X", false);
+    Frames(2);
+    EXPECT_FALSE(Nerovane::Controls::Get()->inputBlocked);
+}
+
+TEST_F(GameShellFrame, StatisticsCommandsPrintTheirLines)
+{
+    Start();
+    Frame();
+    Nerovane::TextureManager& textures = *Nerovane::ShaderManager::Get()->textureCache;
+    std::vector<Nerovane::Texture2D*> loaded;
+    textures.GetTextures(loaded);
+    ASSERT_FALSE(loaded.empty());
+    for (Nerovane::Texture2D* texture : loaded)
+        texture->memorySize = 0;
+    loaded.front()->memorySize = 1572864;
+    EXPECT_EQ(Output("d_get_used_video_memory_size"), std::vector<std::string>{"Video Memory Used: 1.50 Mb"});
+
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        expected.push_back("Texture " + std::to_string(i) + ": " + loaded[i]->name +
+                           " (used memory: " + (i == 0 ? "1572864" : "0") + ")");
+    EXPECT_EQ(Output("d_get_loaded_textures"), expected);
+
+    const Nerovane::ShaderManager& shaders = *Nerovane::ShaderManager::Get();
+    ASSERT_NE(Nerovane::SoundManager::Get(), nullptr);
+    EXPECT_EQ(Output("d_get_manages_occupation"),
+              (std::vector<std::string>{
+                  "Shader users count: " + std::to_string(shaders.users.size()),
+                  "Shaders count: " + std::to_string(shaders.shaderCount),
+                  "Textures count: " + std::to_string(loaded.size()),
+                  "Models count: " + std::to_string(Nerovane::ModelManager::Get()->models.GetCount()),
+                  "Sounds count: " + std::to_string(Nerovane::SoundManager::Get()->GetActiveIndices().size())}));
+    EXPECT_TRUE(Output("g_open_map").empty());
+    EXPECT_TRUE(Output("g_reset_map").empty());
+}
+
+TEST_F(GameShellFrame, WithoutSoundTheOccupationHasNoSoundsLine)
+{
+    Platform::FailureInjection::Arm("DirectSoundCreate");
+    Start();
+    ASSERT_EQ(Nerovane::SoundManager::Get(), nullptr);
+    Frame();
+    const std::vector<std::string> lines = Output("d_get_manages_occupation");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].rfind("Models count: ", 0), 0u);
+}
+
+} // namespace
