@@ -390,11 +390,6 @@ bool RasterizePixel(const TriangleSetup& t, const PixelState& state, int px, int
     return true;
 }
 
-void ShadeAndWritePixel(const TriangleSetup& t, const PixelState& state, int px, int py)
-{
-    WritePixel(state, px, py, ShadePixel(t, state, float(px) - t.originX, float(py) - t.originY));
-}
-
 void RowSpan(const TriangleSetup& t, int py, int& first, int& last)
 {
     std::int64_t low = 0;

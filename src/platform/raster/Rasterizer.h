@@ -130,9 +130,6 @@ std::uint64_t RasterizeRows(const TriangleSetup& triangle, const PixelState& sta
 /// One covered pixel of the general path: depth and stencil, then shading and writing; true when written.
 bool RasterizePixel(const TriangleSetup& triangle, const PixelState& state, int px, int py);
 
-/// Shades and writes one covered pixel that has passed its depth and stencil tests.
-void ShadeAndWritePixel(const TriangleSetup& triangle, const PixelState& state, int px, int py);
-
 /// The covered columns [first, last] of row `py` (empty when first > last): exactly the pixels
 /// whose three edge values are positive, found by division instead of testing each pixel.
 void RowSpan(const TriangleSetup& triangle, int py, int& first, int& last);

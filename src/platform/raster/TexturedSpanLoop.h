@@ -4,8 +4,8 @@
 /// with N = 8 (AVX2). Before including it a file defines N, the lane types F
 /// (float), I (int32), D (double), P (uint16 per pixel) and H (the 16-bit
 /// channels of half the pixels), Wide (two H: the channels of all N pixels),
-/// and the width-specific operations MaskBits, Gather, Widen, SpreadWeights and
-/// PackChannels. Everything here has internal
+/// and the width-specific operations MaskBits, Gather, Widen, SpreadWeights,
+/// PackChannels and StoreLanes. Everything here has internal
 /// linkage, so the two compilations never meet.
 ///
 /// Every lane computes with the scalar code's operations in the scalar code's
@@ -142,7 +142,6 @@ public:
 
     void StartRow(int py)
     {
-        row = py;
         const float fy = float(py) - t.originY;
         rowInvW = t.invW.Row(fy);
         for (int c = 0; c < 3; ++c)
@@ -220,31 +219,19 @@ private:
         };
         const F u = attribute(rowU, t.tex[0][0].dx);
         const F v = attribute(rowV, t.tex[0][1].dx);
-        LevelChoice choice = t.levels[0];
-        if constexpr (Perspective)
-        {
-            if (!ChooseUniformLevel(u, v, w, pass, bits, choice))
-            {
-                ShadeEach(start, bits);
-                return;
-            }
-        }
-        const Wide texel = Sample(choice, u, v);
+        const Wide texel = Perspective ? SampleEach(u, v, w, pass, bits) : Sample(t.levels[0], u, v);
         // Alpha is left out: the target has none and blending is off.
         const I diffuse = ChannelLanes(attribute(rowColour[0], t.colour[0].dx)) << 16 |
                           ChannelLanes(attribute(rowColour[1], t.colour[1].dx)) << 8 |
                           ChannelLanes(attribute(rowColour[2], t.colour[2].dx));
         const Wide d = Widen(diffuse);
         const I shaded = PackChannels(Div255Lanes(texel.low * d.low), Div255Lanes(texel.high * d.high));
-        std::uint32_t* out = colourRow + start;
-        I previous;
-        std::memcpy(&previous, out, sizeof(previous));
-        const I written = Select(pass, shaded & 0x00FFFFFF, previous);
-        std::memcpy(out, &written, sizeof(written));
+        StoreLanes(colourRow + start, shaded & 0x00FFFFFF, pass, bits == (1 << N) - 1);
     }
 
-    /// The level and filter of the passing lanes when they all agree (the usual case).
-    bool ChooseUniformLevel(F u, F v, F w, I pass, int bits, LevelChoice& choice) const
+    /// The texels of the passing lanes at the levels each chooses: one sampling for each level among
+    /// them (usually one).
+    Wide SampleEach(F u, F v, F w, I pass, int bits) const
     {
         // ChooseLevels' derivatives of u/q and v/q, and its squares, lane by lane.
         const F dudx = (t.tex[0][0].dx - u * t.invW.dx) * w;
@@ -258,14 +245,28 @@ private:
         I level{};
         for (int k = 1; k <= lastLevel; ++k)
             level -= larger >= thresholds.Level(k);
+        // The level, and 256 when minifying.
         const I key = level | ((larger >= thresholds.Minify()) & 256);
-        const int first = __builtin_ctz(unsigned(bits));
-        if (MaskBits((key != key[first]) & pass) != 0)
-            return false;
-        choice.level0 = choice.level1 = key[first] & 255;
-        choice.weight = 0;
-        choice.filter = key[first] >= 256 ? stage.minFilter : stage.magFilter;
-        return true;
+        I chosen = pass & (key == key[__builtin_ctz(unsigned(bits))]);
+        if (MaskBits(chosen) == bits)
+            return Sample(Choice(key[__builtin_ctz(unsigned(bits))]), u, v);
+        I texels{};
+        for (int left = bits; left != 0; left &= ~MaskBits(chosen))
+        {
+            const std::int32_t lane = key[__builtin_ctz(unsigned(left))];
+            chosen = pass & (key == lane);
+            const Wide sampled = Sample(Choice(lane), u, v);
+            texels = Select(chosen, PackChannels(sampled.low, sampled.high), texels);
+        }
+        return Widen(texels);
+    }
+
+    LevelChoice Choice(std::int32_t key) const
+    {
+        LevelChoice choice;
+        choice.level0 = choice.level1 = key & 255;
+        choice.filter = key >= 256 ? stage.minFilter : stage.magFilter;
+        return choice;
     }
 
     /// The texels of one level for the lanes, as 16-bit channels.
@@ -297,14 +298,6 @@ private:
                 Lerp(Lerp(t00.high, t10.high, wx.high), Lerp(t01.high, t11.high, wx.high), wy.high)};
     }
 
-    /// The passing lanes one by one on the general path (their depth already tested and written).
-    void ShadeEach(int start, int bits) const
-    {
-        for (int i = 0; i < N; ++i)
-            if (bits >> i & 1)
-                ShadeAndWritePixel(t, state, start + i, row);
-    }
-
     const TriangleSetup& t;
     const PixelState& state;
     const StageState& stage;
@@ -313,7 +306,6 @@ private:
     float width0 = 1.0f;
     float height0 = 1.0f;
     std::uint32_t maxDepth = 0;
-    int row = 0;
     float rowInvW = 0.0f;
     float rowColour[3] = {};
     float rowU = 0.0f;
@@ -322,6 +314,22 @@ private:
     std::uint32_t* colourRow = nullptr;
     std::uint8_t* depthRow = nullptr;
 };
+
+/// The next row's stretch about the same columns, fetched ahead: spans are too short for the
+/// processor's own prefetching to find them before they are tested and written.
+void Prefetch(const PixelState& state, int py, int first, int last)
+{
+    constexpr int Line = 64;
+    const std::uint8_t* colour = state.colour->Row(py);
+    for (int byte = first * 4 & -Line; byte <= last * 4; byte += Line)
+        __builtin_prefetch(colour + byte, 1);
+    if (!state.depth)
+        return;
+    const int size = state.depth->BytesPerPixel();
+    const std::uint8_t* depth = state.depth->Row(py);
+    for (int byte = first * size & -Line; byte <= last * size; byte += Line)
+        __builtin_prefetch(depth + byte, 1);
+}
 
 template <bool Perspective, bool Depth>
 std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
@@ -347,6 +355,8 @@ std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin
             continue;
         }
         shader.StartRow(py);
+        if (py < y1)
+            Prefetch(state, py + 1, first, last);
         if (last - first + 1 < N)
         {
             const int start = std::min(first, groupLimit - N);

@@ -61,6 +61,14 @@ I PackChannels(H low, H high)
     return (I)_mm_packus_epi16((__m128i)low, (__m128i)high);
 }
 
+/// The selected lanes of `value` written to `out`, the others left as they are.
+void StoreLanes(std::uint32_t* out, I value, I lanes, bool all)
+{
+    if (!all)
+        value = (lanes & value) | (~lanes & (I)_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), (__m128i)value);
+}
+
 } // namespace
 } // namespace Platform::Raster
 

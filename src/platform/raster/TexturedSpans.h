@@ -7,9 +7,8 @@
 /// float: the row parts of the planes are the same floats at every pixel, and
 /// the division by w, the level choice (by thresholds found from the same
 /// arithmetic), the fixed-point texel coordinates and the integer filter are
-/// those of the scalar code. Depth is tested before anything is shaded. Lanes
-/// that disagree on their level, and rows too short for a group, take the
-/// general path pixel by pixel.
+/// those of the scalar code. Depth is tested before anything is shaded; lanes
+/// that choose different levels are sampled once per level.
 #pragma once
 
 #include "platform/raster/Rasterizer.h"

@@ -60,6 +60,15 @@ I PackChannels(H low, H high)
     return (I)_mm256_packus_epi16((__m256i)low, (__m256i)high);
 }
 
+/// The selected lanes of `value` written to `out`, the others left as they are (and not read).
+void StoreLanes(std::uint32_t* out, I value, I lanes, bool all)
+{
+    if (all)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), (__m256i)value);
+    else
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), (__m256i)lanes, (__m256i)value);
+}
+
 } // namespace
 } // namespace Platform::Raster
 
