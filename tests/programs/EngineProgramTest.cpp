@@ -273,7 +273,7 @@ TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
         {"host", window + "SDL_AUDIODRIVER=alsa AUDIODEV=nerovane-no-such-device", "--frames 2", 0,
          {"no audio device could be opened; the program runs silently", "stopped after 2 frames"},
          {"ALSA", "PCM"},
-         "No audio device could be opened: the program runs silently."},
+         "Warning: No audio device could be opened: the program runs silently!"},
         {"tool", "", "--help", 0, {"usage: nerovane-tool", "image <file> <out.png>"}, {}},
         {"tool", "", "", 2, {"usage: nerovane-tool"}, {}},
         {"tool", "", "bogus", 2, {"unknown command \"bogus\"", "usage: nerovane-tool"}, {}},

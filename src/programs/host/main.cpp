@@ -116,7 +116,7 @@ void NoteSilence()
     if (Nerovane::SoundSystem::Get() != nullptr)
         return;
     std::fprintf(stderr, "nerovane-host: no audio device could be opened; the program runs silently\n");
-    Nerovane::MessageManager::Get()->LogWarning("No audio device could be opened: the program runs silently.");
+    Nerovane::MessageManager::Get()->LogWarning("No audio device could be opened: the program runs silently");
 }
 
 /// Headless, nothing outside can close the window: without --frames the run stops after this many frames,
