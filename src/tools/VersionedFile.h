@@ -42,10 +42,11 @@ public:
     VersionedFile(const VersionedFile&) = delete;
     VersionedFile& operator=(const VersionedFile&) = delete;
 
-    /// Closes any open file as Close does, then opens `path` through the file manager (write switch for
-    /// mode 1, no memory threshold), leaving the position behind the header. Reading checks, in this order:
-    /// 13 bytes present, magic and total size, version. Throws Nerovane::FileError; a failed check leaves
-    /// the read file attached until the next Open, Close or Abandon.
+    /// Closes any open file as Close does (a failed commit is thrown before anything is opened), then opens
+    /// `path` through the file manager (write switch for mode 1, no memory threshold), leaving the position
+    /// behind the header. Reading checks, in this order: 13 bytes present, magic and total size, version.
+    /// Throws Nerovane::FileError; a failed check leaves the read file attached until the next Open, Close
+    /// or Abandon.
     void Open(int mode, const std::string& path);
     /// Writing: fills in the header with the position as the total size and commits the file over the
     /// target; a failed commit throws Nerovane::FileError and leaves the target as it was. Reading: releases
