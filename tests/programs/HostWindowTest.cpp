@@ -1,6 +1,7 @@
 // nerovane-host on a real (virtual) display: it opens its window, runs frames
-// and exits 0 however the window is closed; the sample scene it shows there
-// looks like the headless run's picture, and its screenshots are the headless ones.
+// and exits 0 however the window is closed; on the fixed-step clock the
+// window shows exactly the headless run's frames, and its screenshots are the
+// headless ones.
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
 #include "support/X11Client.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +18,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +28,11 @@
 namespace
 {
 
-constexpr auto kPatience = std::chrono::seconds(30);
+// Generous: a loaded machine may run the sanitized host slowly, and nothing here judges speed.
+constexpr auto kPatience = std::chrono::seconds(120);
+constexpr int kPatienceMilliseconds = 120'000;
+// Windowed runs take the headless run's fixed clock, so they show the same frames.
+constexpr const char* kFrameStep = "--frame-step 16.667";
 
 enum class CloseBy
 {
@@ -131,51 +141,122 @@ std::pair<int, int> WindowPosition(const std::string& display, unsigned long win
     return {x, y};
 }
 
-/// The share of pixels of `b` (placed at `x`, `y` of `a`) whose channels are all within 48 of `a`'s.
-double ShareAlike(const TestSupport::RgbImage& a, const TestSupport::RgbImage& b, int x, int y)
+/// Puts the X pointer at `x`, `y` of the screen; false when xdotool cannot.
+bool MovePointer(const std::string& display, int x, int y)
 {
-    long alike = 0;
+    const std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " +
+                                std::to_string(y) + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+/// The largest difference of any channel between `b` and the part of `a` it covers at `x`, `y`.
+int LargestDifference(const TestSupport::RgbImage& a, const TestSupport::RgbImage& b, int x, int y)
+{
+    int largest = 0;
     for (int row = 0; row < b.height; ++row)
         for (int column = 0; column < b.width; ++column)
         {
             const std::uint32_t p = a.At(x + column, y + row);
             const std::uint32_t q = b.At(column, row);
-            bool close = true;
             for (int shift = 0; shift < 24; shift += 8)
-                close = close && std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) <= 48;
-            alike += close ? 1 : 0;
+                largest = std::max(largest, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
         }
-    return double(alike) / double(b.width * b.height);
+    return largest;
 }
 
-TEST(HostWindowScene, TheSampleSceneInTheWindowLooksLikeTheHeadlessPicture)
+/// A screenshot file that is a pipe: the host, writing the picture of its frame, waits until the test reads
+/// it, so the window goes on showing the frame before for as long as the test looks.
+class FrameGate
+{
+public:
+    explicit FrameGate(const std::filesystem::path& path) : path(path)
+    {
+        if (mkfifo(path.c_str(), 0600) != 0)
+            return;
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        // The smallest pipe: any picture fills it, so the host waits in the middle of writing.
+        if (fd >= 0)
+            fcntl(fd, F_SETPIPE_SZ, 4096);
+    }
+    ~FrameGate()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    FrameGate(const FrameGate&) = delete;
+    FrameGate& operator=(const FrameGate&) = delete;
+
+    /// The `--screenshot` option that makes frame `frame` wait here.
+    std::string Option(long long frame) const
+    {
+        return " --screenshot " + std::to_string(frame) + ":'" + path.string() + "'";
+    }
+    /// True once the host writes (and so waits).
+    bool Held() const
+    {
+        pollfd waiting{fd, POLLIN, 0};
+        return fd >= 0 && poll(&waiting, 1, kPatienceMilliseconds) > 0 && (waiting.revents & POLLIN) != 0;
+    }
+    /// Takes the whole picture, which lets the host go on.
+    void Release() const
+    {
+        char buffer[65536];
+        pollfd waiting{fd, POLLIN, 0};
+        while (poll(&waiting, 1, kPatienceMilliseconds) > 0)
+        {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EAGAIN))
+                return;
+        }
+    }
+
+private:
+    std::filesystem::path path;
+    int fd = -1;
+};
+
+/// The picture of frame `frame` of a headless run, which a window shows while its frame `frame` + 1 waits
+/// on its gate.
+TestSupport::RgbImage HeadlessFrame(const TestSupport::TempFolder& folder, long long frame,
+                                    const std::string& arguments = "")
+{
+    const std::string file = (folder.Path() / ("headless-" + std::to_string(frame) + ".png")).string();
+    const std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
+                                "' '" + NEROVANE_ENGINE_PROGRAM + "' " + kFrameStep + " --frames " +
+                                std::to_string(frame + 1) + " --screenshot " + std::to_string(frame) + ":'" + file +
+                                "' " + arguments + " > /dev/null 2>&1";
+    TestSupport::RgbImage picture;
+    if (std::system(command.c_str()) == 0)
+        TestSupport::ReadPng(file, picture);
+    return picture;
+}
+
+TEST(HostWindowScene, TheWindowShowsTheHeadlessFramesExactly)
 {
     const TestSupport::TempFolder folder;
-    const std::string headless = (folder.Path() / "headless.png").string();
-    const std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
-                                "' '" + NEROVANE_ENGINE_PROGRAM + "' --frames 31 --screenshot 30:'" + headless +
-                                "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    TestSupport::RgbImage expected;
-    ASSERT_TRUE(TestSupport::ReadPng(headless, expected));
+    const TestSupport::RgbImage expected = HeadlessFrame(folder, 29);
+    ASSERT_GT(expected.width, 0);
 
     const Testing::XvfbServer server(1280, 720);
     if (!server.Running())
         GTEST_SKIP() << "no X server for the real window: " << server.Error();
-    HostProcess host(server.Display(), folder);
+    // The pointer where a headless run has its cursor: the pictures show the scene's cursor there.
+    ASSERT_TRUE(MovePointer(server.Display(), 0, 0));
+    const FrameGate gate(folder.Path() / "gate.png");
+    HostProcess host(server.Display(), folder, std::string(kFrameStep) + gate.Option(30));
     const unsigned long window = FindHostWindow(server.Display());
     ASSERT_NE(window, 0u) << host.Output();
     const auto [x, y] = WindowPosition(server.Display(), window);
     ASSERT_GE(x, 0);
     ASSERT_GE(y, 0);
-    // Half a second of frames: the scene has moved on by then, so the comparison is loose.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(gate.Held()) << host.Output();
     Testing::X11Client client(server.Display());
     ASSERT_TRUE(client.Connected());
     const TestSupport::RgbImage screen = client.Screen();
     ASSERT_GE(screen.width, x + expected.width);
     ASSERT_GE(screen.height, y + expected.height);
-    EXPECT_GT(ShareAlike(screen, expected, x, y), 0.8);
+    EXPECT_EQ(LargestDifference(screen, expected, x, y), 0);
+    gate.Release();
     client.RequestClose(window);
     EXPECT_EQ(host.Wait(), 0) << host.Output();
 }
@@ -183,26 +264,22 @@ TEST(HostWindowScene, TheSampleSceneInTheWindowLooksLikeTheHeadlessPicture)
 TEST(HostWindowScreenshot, IsTheHeadlessRunsPicture)
 {
     const TestSupport::TempFolder folder;
-    const auto headless = folder.Path() / "headless.png";
+    const TestSupport::RgbImage expected = HeadlessFrame(folder, 2);
+    ASSERT_GT(expected.width, 0);
     const auto inWindow = folder.Path() / "window.png";
-    const std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
-                                "' '" + NEROVANE_ENGINE_PROGRAM + "' --frames 3 --screenshot 2:'" +
-                                headless.string() + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
     const Testing::XvfbServer server(1280, 720);
     if (!server.Running())
         GTEST_SKIP() << "no X server for the real window: " << server.Error();
-    HostProcess host(server.Display(), folder, "--backend sdl --frames 3 --screenshot 2:'" + inWindow.string() + "'");
+    ASSERT_TRUE(MovePointer(server.Display(), 0, 0));
+    HostProcess host(server.Display(), folder,
+                     std::string("--backend sdl ") + kFrameStep + " --frames 3 --screenshot 2:'" +
+                         inWindow.string() + "'");
     ASSERT_EQ(host.Wait(), 0) << host.Output();
-    TestSupport::RgbImage expected;
     TestSupport::RgbImage actual;
-    ASSERT_TRUE(TestSupport::ReadPng(headless, expected));
     ASSERT_TRUE(TestSupport::ReadPng(inWindow, actual)) << host.Output();
     ASSERT_EQ(actual.width, expected.width);
     ASSERT_EQ(actual.height, expected.height);
-    // The window runs on the real clock and the real pointer: the scene has moved a little, the cursor is elsewhere.
-    EXPECT_GT(ShareAlike(actual, expected, 0, 0), 0.9);
+    EXPECT_EQ(LargestDifference(actual, expected, 0, 0), 0);
 }
 
 /// The engine log of a host run that used `folder` as its application-data folder.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace Host
@@ -26,6 +27,18 @@ bool ParseCount(const std::string& text, long long& value)
 std::string TypedPath(const std::string& text)
 {
     return Platform::ToNativePath(text);
+}
+
+/// Milliseconds, fractions allowed, as nanoseconds; a step of nothing or of more than a minute is refused.
+bool ParseFrameStep(const std::string& text, std::optional<std::uint64_t>& nanoseconds)
+{
+    double milliseconds = 0.0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, milliseconds);
+    if (result.ec != std::errc() || result.ptr != end || !(milliseconds > 0.0 && milliseconds <= 60'000.0))
+        return false;
+    nanoseconds = static_cast<std::uint64_t>(std::llround(milliseconds * 1e6));
+    return *nanoseconds > 0;
 }
 
 using Apply = bool (*)(HostOptions& options, const std::string& value, std::string& error);
@@ -66,6 +79,15 @@ const OptionSpec kOptions[] = {
          }
          options.backend = value;
          return true;
+     }},
+    {"--frame-step", "MS",
+     "advance the clock by MS milliseconds per frame and by each sleep, in a window too (default: headless "
+     "16.667, in a window the real clock)",
+     [](HostOptions& options, const std::string& value, std::string& error) {
+         if (ParseFrameStep(value, options.frameStepNanoseconds))
+             return true;
+         error = "--frame-step takes a number of milliseconds above 0, not \"" + value + "\"";
+         return false;
      }},
     {"--headless", nullptr, "run on the headless backend (without --frames: 180 frames)",
      [](HostOptions& options, const std::string&, std::string&) {

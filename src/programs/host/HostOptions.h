@@ -5,6 +5,7 @@
 
 #include "platform/DisplayModel.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct HostOptions
     std::string backend;
     /// Console lines executed once after start-up, in order (--exec, repeatable).
     std::vector<std::string> execLines;
+    /// Nanoseconds the clock advances per presented frame (--frame-step MS); set, a window runs on the same
+    /// fixed-step clock as a headless run instead of the real one.
+    std::optional<std::uint64_t> frameStepNanoseconds;
     /// Forces the headless backend (--headless); --desktop and --input imply it.
     bool headless = false;
     /// The headless desktop (--desktop WxHxBITS).

@@ -149,6 +149,8 @@ bool StartHeadless(const Host::HostOptions& options)
     Platform::HeadlessConfig config = Platform::HeadlessConfig::FromEnvironment();
     if (options.desktop)
         config.desktop.mode = *options.desktop;
+    if (options.frameStepNanoseconds)
+        config.frameStepNanoseconds = *options.frameStepNanoseconds;
     if (!options.input.empty())
     {
         std::string error;
@@ -185,6 +187,9 @@ bool StartSession(const Host::HostOptions& options)
     if (backend->Name() == "headless")
         return StartHeadless(options);
     Platform::Session::Start(std::move(backend));
+    // A fixed step replaces a window's real clock, so that it shows the headless run's frames.
+    if (options.frameStepNanoseconds)
+        Platform::Clock::UseFake(*options.frameStepNanoseconds);
     return true;
 }
 
