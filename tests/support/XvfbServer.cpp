@@ -17,7 +17,8 @@ namespace Testing
 namespace
 {
 
-constexpr int kStartTimeoutMilliseconds = 15000;
+// Generous: on a loaded machine Xvfb may take long to start, and nothing here judges speed.
+constexpr int kStartTimeoutMilliseconds = 60000;
 
 // Reads the display number Xvfb writes once it accepts connections; empty on failure or time-out.
 std::string ReadDisplayNumber(int fd)
@@ -57,8 +58,10 @@ XvfbServer::XvfbServer(int width, int height)
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         dup2(quiet, STDOUT_FILENO);
+        // Without a reset when the last client leaves: what a test sets up (the pointer's place, key symbols)
+        // stays for the program it then starts.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
