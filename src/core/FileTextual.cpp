@@ -436,6 +436,75 @@ void FileTextual::ReadAll(std::wstring& out)
     }
 }
 
+bool FileTextual::ReadRemainingBytes(std::string& out)
+{
+    out.clear();
+    if (mode != ModeRead || !atStart || hasPushedBack)
+        return false;
+    const std::size_t buffered = static_cast<std::size_t>(valid - index);
+    const std::int32_t rest = std::max(0, file->GetSize() - file->GetPosition());
+    out.resize(buffered + static_cast<std::size_t>(rest));
+    std::copy_n(buffer.get() + index, buffered, out.data());
+    std::uint32_t delivered = 0;
+    if (rest > 0)
+        file->Read(static_cast<std::uint32_t>(rest), out.data() + buffered, &delivered);
+    out.resize(buffered + delivered);
+    index = valid;
+    atStart = false;
+    endOfFile = true;
+    return true;
+}
+
+TextEncoding FileTextual::EncodingOfMark(std::string_view bytes, std::size_t& markLength)
+{
+    markLength = 2;
+    if (bytes.starts_with("\xFF\xFE"))
+        return EncodingUtf16LittleEndian;
+    if (bytes.starts_with("\xFE\xFF"))
+        return EncodingUtf16BigEndian;
+    markLength = 3;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return EncodingUtf8;
+    markLength = 0;
+    return EncodingAnsi;
+}
+
+wchar_t FileTextual::DecodeCharacter(TextEncoding encoding, const char* at, std::size_t& length)
+{
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(at);
+    if (encoding == EncodingUtf8)
+    {
+        const int taken = Utf8Length(bytes[0]);
+        length = static_cast<std::size_t>(taken);
+        return static_cast<wchar_t>(DecodeUtf8(bytes, taken));
+    }
+    length = 1;
+    wchar_t unit = 0;
+    Crt::mbtowc(&unit, at, 1);
+    return unit;
+}
+
+void FileTextual::DecodeText(TextEncoding encoding, std::string_view bytes, std::wstring& out)
+{
+    out.clear();
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();)
+    {
+        const char byte = bytes[at];
+        if (static_cast<std::uint8_t>(byte) < 0x80)
+        {
+            if (byte == '\n' && (at == 0 || bytes[at - 1] != '\r'))
+                out.push_back(L'\r');
+            out.push_back(static_cast<wchar_t>(byte));
+            ++at;
+            continue;
+        }
+        std::size_t length = 1;
+        out.push_back(DecodeCharacter(encoding, bytes.data() + at, length));
+        at += length;
+    }
+}
+
 void FileTextual::Write(const std::string& text)
 {
     if (encoding == EncodingAnsi)

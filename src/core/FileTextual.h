@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Nerovane
 {
@@ -51,6 +52,18 @@ public:
     bool ReadLine(std::wstring& out);
     /// Every remaining line, joined with CR LF.
     void ReadAll(std::wstring& out);
+    /// The whole text after the mark as raw bytes of the file's encoding, in
+    /// one read. False, with nothing read, once a line has been read.
+    bool ReadRemainingBytes(std::string& out);
+
+    /// The encoding the first bytes of a file announce, and its mark's length.
+    static TextEncoding EncodingOfMark(std::string_view bytes, std::size_t& markLength);
+    /// One character of ANSI or UTF-8 bytes as the reader decodes it (the
+    /// bytes it takes go to `length`); the bytes must hold all of it.
+    static wchar_t DecodeCharacter(TextEncoding encoding, const char* at, std::size_t& length);
+    /// ANSI or UTF-8 bytes as `ReadAll` decodes them, for text without NUL,
+    /// lone CR or cut characters: each line feed, after a CR or not, as CR LF.
+    static void DecodeText(TextEncoding encoding, std::string_view bytes, std::wstring& out);
 
     /// The text in the file's encoding. Throws FileError when a full buffer cannot be written.
     void Write(const std::string& text);

@@ -145,12 +145,12 @@ void XMLNode::SetAttribute(const std::string& attributeName, std::wstring text)
     attributes.push_back(std::move(attribute));
 }
 
-void XMLNode::AppendAttribute(std::string attributeName, std::wstring_view text)
+XMLValue& XMLNode::AppendAttribute(std::string attributeName)
 {
     auto attribute = std::make_unique<XMLAttribute>();
     attribute->name = std::move(attributeName);
-    attribute->value.SetRead(text);
     attributes.push_back(std::move(attribute));
+    return attributes.back()->value;
 }
 
 XMLAttribute* XMLNode::FindAttribute(std::string_view attributeName) const

@@ -15,7 +15,7 @@
 namespace GameTools
 {
 
-class XMLScanner;
+template <typename Unit> class XMLScanner;
 
 struct XMLAttribute
 {
@@ -83,10 +83,12 @@ public:
 
 private:
     // The parser appends attributes it has already checked for duplicates.
+    template <typename Unit>
     friend class XMLScanner;
 
-    /// Appends a new attribute without looking for an existing one (the parser checks first).
-    void AppendAttribute(std::string attributeName, std::wstring_view text);
+    /// Appends a new attribute without looking for an existing one (the parser
+    /// checks first) and returns its value to fill.
+    XMLValue& AppendAttribute(std::string attributeName);
     XMLAttribute* FindAttribute(std::string_view attributeName) const;
     void Append(std::unique_ptr<XMLNode> child);
     /// Takes the node out of its parent's list and index; ownership goes to the caller.

@@ -1,5 +1,5 @@
 /// @file
-/// The XML scanner.
+/// The XML scanner, over a file's own bytes (ANSI or UTF-8) or over wide text.
 #include "core/XMLParser.h"
 
 #include "core/Error.h"
@@ -12,7 +12,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace GameTools
 {
@@ -25,9 +31,6 @@ struct FormatCode
 {
     int code;
 };
-
-// Files up to this size are read whole into memory before decoding.
-constexpr std::uint32_t kMemoryThreshold = 1048576;
 
 // ASCII answers are the same in every code page; only other characters ask
 // the runtime library's classification.
@@ -53,40 +56,16 @@ inline bool IsGraphic(wchar_t c)
     return IsGraphicBeyondAscii(c);
 }
 
-// Index of the next `wanted` at or after `from` (or the end), counting the
-// line feeds passed on the way. Element text and quoted values are long
-// stretches that only end at one character, so they are skipped in bulk.
-std::size_t SkipTo(std::wstring_view text, std::size_t from, wchar_t wanted, int& line)
+inline bool IsAsciiBlank(std::uint32_t c)
 {
-    std::size_t end = text.find(wanted, from);
-    if (end == std::wstring_view::npos)
-        end = text.size();
-    line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
-                                        text.begin() + static_cast<std::ptrdiff_t>(end), L'\n'));
-    return end;
-}
-
-// Index of the next character that can change the state of a tag whose text
-// has begun (a quote or ">"), counting the line feeds passed on the way.
-std::size_t SkipToTagMark(std::wstring_view text, std::size_t from, int& line)
-{
-    std::size_t at = from;
-    for (; at < text.size(); ++at)
-    {
-        const wchar_t c = text[at];
-        if (c == L'>' || c == L'"' || c == L'\'')
-            break;
-        line += c == L'\n';
-    }
-    return at;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool IsBlank(std::wstring_view text)
 {
     for (const wchar_t c : text)
     {
-        if (static_cast<std::uint32_t>(c) < 0x80 ? !(c == L' ' || (c >= L'\t' && c <= L'\r'))
-                                                 : !Crt::iswspace(c))
+        if (static_cast<std::uint32_t>(c) < 0x80 ? !IsAsciiBlank(static_cast<std::uint32_t>(c)) : !Crt::iswspace(c))
             return false;
     }
     return true;
@@ -107,13 +86,146 @@ std::string ToNarrowName(std::wstring_view text)
     return narrow;
 }
 
+// The byte scanner only meets names without bytes beyond ASCII: each byte is its own character.
+std::string ToNarrowName(std::string_view text)
+{
+    return std::string(text);
+}
+
+// Bit i set when byte i of the 16 at `at` is one of the wanted ones.
+template <char... Wanted> inline unsigned MatchMask16(const char* at)
+{
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i any = _mm_setzero_si128();
+    ((any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_set1_epi8(Wanted)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        mask |= static_cast<unsigned>(((at[i] == Wanted) || ...)) << i;
+    return mask;
+#endif
+}
+
+// Index of the first of the wanted bytes at or after `from` (or the end),
+// counting the line feeds passed on the way, sixteen bytes at a time.
+template <char... Wanted> std::size_t FindCountingLines(std::string_view text, std::size_t from, int& line)
+{
+    const char* const data = text.data();
+    std::size_t at = from;
+    for (; at + 16 <= text.size(); at += 16)
+    {
+        const unsigned found = MatchMask16<Wanted...>(data + at);
+        const unsigned feeds = MatchMask16<'\n'>(data + at);
+        if (found == 0)
+        {
+            line += __builtin_popcount(feeds);
+            continue;
+        }
+        const unsigned first = static_cast<unsigned>(__builtin_ctz(found));
+        line += __builtin_popcount(feeds & ((1u << first) - 1u));
+        return at + first;
+    }
+    for (; at < text.size(); ++at)
+    {
+        const char c = data[at];
+        if (((c == Wanted) || ...))
+            return at;
+        line += c == '\n';
+    }
+    return at;
+}
+
+template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view text, std::size_t from, int& line)
+{
+    std::size_t at = from;
+    for (; at < text.size(); ++at)
+    {
+        const wchar_t c = text[at];
+        if (((c == Wanted) || ...))
+            return at;
+        line += c == L'\n';
+    }
+    return at;
+}
+
+// Whether the byte scanner reads `bytes` exactly as the scanner of the
+// decoded text would: no NUL in ANSI text (decoding stops a line there), no
+// CR without a line feed after it (the scanner counts lines by line feeds),
+// and no UTF-8 lead byte whose character would take in an ASCII byte.
+bool ScansAsBytes(std::string_view bytes, bool utf8)
+{
+    const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    while (at < size)
+    {
+#if defined(__SSE2__)
+        if (at + 16 <= size)
+        {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                             _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
+            if (_mm_movemask_epi8(_mm_or_si128(odd, block)) == 0)
+            {
+                at += 16;
+                continue;
+            }
+        }
+#endif
+        const std::uint8_t byte = data[at];
+        if (byte == '\r' && (at + 1 == size || data[at + 1] != '\n'))
+            return false;
+        if (byte == 0 && !utf8)
+            return false;
+        std::size_t length = 1;
+        if (byte >= 0x80 && utf8)
+        {
+            static_cast<void>(Nerovane::FileTextual::DecodeCharacter(Nerovane::EncodingUtf8, bytes.data() + at, length));
+            if (at + length > size)
+                return false;
+            for (std::size_t k = 1; k < length; ++k)
+            {
+                if (data[at + k] < 0x80)
+                    return false;
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
+bool HasByteBeyondAscii(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+}
+
+// Text the byte scanner can keep as its bytes: ASCII with every line feed after a CR.
+bool IsKeptAsBytes(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+    {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (byte >= 0x80 || (byte == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-class XMLScanner
+// One pass over the document. `Unit` is char for a file's bytes (ANSI or
+// UTF-8, checked by ScansAsBytes) or wchar_t for decoded text. A byte
+// document's structure is ASCII; its text beyond ASCII, and its line feeds
+// without a CR, are decoded only in the values, names and tags that hold them.
+template <typename Unit> class XMLScanner
 {
 public:
-    XMLScanner(XMLNode*& rootPointer, std::wstring_view source)
-        : root(rootPointer), callerRoot(rootPointer), current(rootPointer), text(source)
+    using View = std::basic_string_view<Unit>;
+
+    XMLScanner(XMLNode*& rootPointer, View source, Nerovane::TextEncoding byteEncoding)
+        : root(rootPointer), callerRoot(rootPointer), current(rootPointer), text(source), encoding(byteEncoding)
     {
     }
 
@@ -121,98 +233,142 @@ public:
     int Line() const { return line; }
 
 private:
+    static constexpr bool kBytes = sizeof(Unit) == 1;
+
+    // The character at `at` and the units it takes.
+    wchar_t CharacterAt(std::size_t at, std::size_t& length) const;
+    std::wstring_view Decode(std::string_view bytes);
     void OpenTag(std::size_t at);
     void EndTag(std::size_t at);
-    void CloseElement(std::wstring_view tag);
-    void ProcessOpeningTag(std::wstring_view tag);
-    XMLNode* CreateElement(std::wstring_view elementName, XMLNode* parent);
+    template <typename TagUnit> void CloseElement(std::basic_string_view<TagUnit> tag);
+    template <typename TagUnit> void ProcessOpeningTag(std::basic_string_view<TagUnit> tag);
+    template <typename TagUnit> void Store(XMLValue& value, std::basic_string_view<TagUnit> read);
+    XMLNode* CreateElement(std::string elementName, XMLNode* parent);
+    template <typename TagUnit> std::basic_string<TagUnit>& Work(int which);
 
     XMLNode*& root;
     XMLNode* const callerRoot;
     XMLNode* current;
-    const std::wstring_view text;
+    const View text;
+    const Nerovane::TextEncoding encoding;
     int line = 1;
     bool inTag = false;
     bool closing = false;
     bool inQuote = false;
-    wchar_t quote = 0;
+    Unit quote = 0;
     // The tag text is always one stretch of the source: from its first kept
     // character up to the ">" that ends the tag.
-    std::size_t tagStart = std::wstring_view::npos;
+    std::size_t tagStart = View::npos;
     // The element text is the blank runs kept so far plus the run that began at runStart.
     std::size_t runStart = 0;
-    std::wstring heldBlank;
-    // Work buffers of the opening tag, kept to reuse their storage.
-    std::wstring elementName;
-    std::wstring attributeName;
+    std::basic_string<Unit> heldBlank;
+    // Work buffers for names and decoded text, kept to reuse their storage.
+    std::string byteWork[2];
+    std::wstring wideWork[2];
+    std::wstring decoded;
 };
 
-void XMLScanner::Run()
+template <typename Unit>
+template <typename TagUnit>
+std::basic_string<TagUnit>& XMLScanner<Unit>::Work(int which)
+{
+    if constexpr (sizeof(TagUnit) == 1)
+        return byteWork[which];
+    else
+        return wideWork[which];
+}
+
+template <typename Unit> wchar_t XMLScanner<Unit>::CharacterAt(std::size_t at, std::size_t& length) const
+{
+    length = 1;
+    const Unit c = text[at];
+    if constexpr (kBytes)
+    {
+        if (static_cast<std::uint8_t>(c) >= 0x80)
+            return Nerovane::FileTextual::DecodeCharacter(encoding, text.data() + at, length);
+        return static_cast<wchar_t>(c);
+    }
+    else
+        return c;
+}
+
+template <typename Unit> std::wstring_view XMLScanner<Unit>::Decode(std::string_view bytes)
+{
+    Nerovane::FileTextual::DecodeText(encoding, bytes, decoded);
+    return decoded;
+}
+
+template <typename Unit> void XMLScanner<Unit>::Run()
 {
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i)
     {
-        const wchar_t c = text[i];
-        if (c == L'\n')
+        const Unit c = text[i];
+        if (c == '\n')
             ++line;
+        std::size_t length = 1;
         if (!inTag)
         {
-            if (c == L'<')
+            if (c == '<')
                 OpenTag(i);
-            else if (current == nullptr && IsGraphic(c))
+            else if (current == nullptr && IsGraphic(CharacterAt(i, length)))
                 throw FormatCode{13};
             else if (current != nullptr && i + 1 < size)
-                i = SkipTo(text, i + 1, L'<', line) - 1;
+                i = FindCountingLines<'<'>(text, i + 1, line) - 1;
+            i += length - 1;
             continue;
         }
-        const bool tagEmpty = tagStart == std::wstring_view::npos;
+        const bool tagEmpty = tagStart == View::npos;
         if (inQuote)
         {
             if (c == quote)
                 inQuote = false;
+            else if (quote == '"' && i + 1 < size)
+                i = FindCountingLines<'"'>(text, i + 1, line) - 1;
             else if (i + 1 < size)
-                i = SkipTo(text, i + 1, quote, line) - 1;
+                i = FindCountingLines<'\''>(text, i + 1, line) - 1;
         }
-        else if (c == L'/' && tagEmpty)
+        else if (c == '/' && tagEmpty)
         {
             // A caller's root is never closed: what follows it would attach to its parent.
             if (current == nullptr || current == callerRoot)
                 throw FormatCode{0};
             closing = true;
         }
-        else if ((c == L'"' || c == L'\'') && !tagEmpty)
+        else if ((c == '"' || c == '\'') && !tagEmpty)
         {
             inQuote = true;
             quote = c;
         }
-        else if (c == L'?' && tagEmpty)
+        else if (c == '?' && tagEmpty)
         {
             // A declaration ends at the first ">", quotes or not.
-            const std::size_t end = text.find(L'>', i + 1);
-            const std::size_t stop = end == std::wstring_view::npos ? size : end;
-            for (std::size_t k = i + 1; k < stop; ++k)
-                line += text[k] == L'\n';
-            if (end == std::wstring_view::npos)
+            const std::size_t end = FindCountingLines<'>'>(text, i + 1, line);
+            if (end == size)
                 break;
             inTag = false;
             closing = false;
             runStart = end + 1;
             i = end;
         }
-        else if (c == L'>')
+        else if (c == '>')
         {
             if (tagEmpty)
                 throw FormatCode{1};
             EndTag(i);
         }
-        else if (tagEmpty && IsGraphic(c))
+        else if (tagEmpty && IsGraphic(CharacterAt(i, length)))
         {
             tagStart = i;
-            i = SkipToTagMark(text, i + 1, line) - 1;
+            i = FindCountingLines<'>', '"', '\''>(text, i + length, line) - 1;
         }
         else if (!tagEmpty)
         {
-            i = SkipToTagMark(text, i + 1, line) - 1;
+            i = FindCountingLines<'>', '"', '\''>(text, i + 1, line) - 1;
+        }
+        else
+        {
+            i += length - 1;
         }
     }
     if (inTag || closing)
@@ -221,23 +377,30 @@ void XMLScanner::Run()
         throw FormatCode{15};
 }
 
-void XMLScanner::OpenTag(std::size_t at)
+template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
 {
     if (current != nullptr)
     {
-        const std::wstring_view run = text.substr(runStart, at - runStart);
-        if (IsBlank(run))
+        const View run = text.substr(runStart, at - runStart);
+        bool blank = false;
+        if constexpr (kBytes)
+            blank = HasByteBeyondAscii(run) ? IsBlank(Decode(run)) : std::all_of(run.begin(), run.end(), [](char b) {
+                return IsAsciiBlank(static_cast<std::uint8_t>(b));
+            });
+        else
+            blank = IsBlank(run);
+        if (blank)
         {
             heldBlank.append(run);
         }
         else if (heldBlank.empty())
         {
-            current->GetValue().SetRead(run);
+            Store(current->GetValue(), run);
         }
         else
         {
             heldBlank.append(run);
-            current->GetValue().SetRead(heldBlank);
+            Store(current->GetValue(), View(heldBlank));
             heldBlank.clear();
         }
     }
@@ -247,23 +410,57 @@ void XMLScanner::OpenTag(std::size_t at)
     }
     inTag = true;
     inQuote = false;
-    tagStart = std::wstring_view::npos;
+    tagStart = View::npos;
 }
 
-void XMLScanner::EndTag(std::size_t at)
+template <typename Unit> void XMLScanner<Unit>::EndTag(std::size_t at)
 {
-    const std::wstring_view tag = text.substr(tagStart, at - tagStart);
-    if (closing)
+    const View tag = text.substr(tagStart, at - tagStart);
+    // A tag with characters beyond ASCII is read from its decoded text, whose
+    // names then convert to the code page as they always have.
+    if constexpr (kBytes)
+    {
+        if (HasByteBeyondAscii(tag))
+        {
+            const std::wstring wide(Decode(tag));
+            if (closing)
+                CloseElement(std::wstring_view(wide));
+            else
+                ProcessOpeningTag(std::wstring_view(wide));
+        }
+        else if (closing)
+            CloseElement(tag);
+        else
+            ProcessOpeningTag(tag);
+    }
+    else if (closing)
         CloseElement(tag);
     else
         ProcessOpeningTag(tag);
     inTag = false;
     closing = false;
-    tagStart = std::wstring_view::npos;
+    tagStart = View::npos;
     runStart = at + 1;
 }
 
-void XMLScanner::CloseElement(std::wstring_view tag)
+template <typename Unit>
+template <typename TagUnit>
+void XMLScanner<Unit>::Store(XMLValue& value, std::basic_string_view<TagUnit> read)
+{
+    if constexpr (sizeof(TagUnit) == 1)
+    {
+        if (IsKeptAsBytes(read))
+            value.SetNarrow(std::string(read));
+        else
+            value.SetRead(Decode(read));
+    }
+    else
+        value.SetRead(read);
+}
+
+template <typename Unit>
+template <typename TagUnit>
+void XMLScanner<Unit>::CloseElement(std::basic_string_view<TagUnit> tag)
 {
     std::string closingName = ToNarrowName(tag);
     Nerovane::TrimRightInPlace(closingName);
@@ -272,9 +469,9 @@ void XMLScanner::CloseElement(std::wstring_view tag)
     current = current->GetParent();
 }
 
-XMLNode* XMLScanner::CreateElement(std::wstring_view elementName, XMLNode* parent)
+template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string elementName, XMLNode* parent)
 {
-    XMLNode* const element = new XMLNode(ToNarrowName(elementName), parent);
+    XMLNode* const element = new XMLNode(std::move(elementName), parent);
     // The document's root is published at once, so an error later in its
     // opening tag still finds it to delete.
     if (root == nullptr)
@@ -282,15 +479,19 @@ XMLNode* XMLScanner::CreateElement(std::wstring_view elementName, XMLNode* paren
     return element;
 }
 
-void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
+template <typename Unit>
+template <typename TagUnit>
+void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
 {
+    using TagView = std::basic_string_view<TagUnit>;
     XMLNode* const parent = current;
+    std::basic_string<TagUnit>& elementName = Work<TagUnit>(0);
     elementName.clear();
     bool selfClosing = false;
     std::size_t k = 0;
-    for (; k < tag.size() && IsGraphic(tag[k]); ++k)
+    for (; k < tag.size() && IsGraphic(static_cast<wchar_t>(tag[k])); ++k)
     {
-        if (tag[k] == L'/')
+        if (tag[k] == '/')
             selfClosing = true;
         else
             elementName.push_back(tag[k]);
@@ -299,11 +500,11 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
     XMLNode* element = nullptr;
     if (k < tag.size())
     {
-        if (elementName == L"!--")
+        if (elementName.size() == 3 && elementName[0] == '!' && elementName[1] == '-' && elementName[2] == '-')
             return;
-        element = CreateElement(elementName, parent);
+        element = CreateElement(ToNarrowName(TagView(elementName)), parent);
         element->attributes.reserve(static_cast<std::size_t>(
-            std::count(tag.begin() + static_cast<std::ptrdiff_t>(k), tag.end(), L'=')));
+            std::count(tag.begin() + static_cast<std::ptrdiff_t>(k), tag.end(), TagUnit('='))));
     }
     enum
     {
@@ -316,24 +517,25 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
     // only then are its characters copied to attributeName.
     std::size_t nameStart = 0;
     std::size_t nameEnd = 0;
+    std::basic_string<TagUnit>& attributeName = Work<TagUnit>(1);
     attributeName.clear();
     const auto nameEmpty = [&] { return nameStart == nameEnd && attributeName.empty(); };
     bool equalsSeen = false;
-    wchar_t valueQuote = 0;
+    TagUnit valueQuote = 0;
     for (; k < tag.size(); ++k)
     {
-        const wchar_t c = tag[k];
+        const TagUnit c = tag[k];
         if (state == InValue)
         {
             const std::size_t close = tag.find(valueQuote, k);
-            if (close == std::wstring_view::npos)
+            if (close == TagView::npos)
                 break;
             std::string narrowName = attributeName.empty()
                                          ? ToNarrowName(tag.substr(nameStart, nameEnd - nameStart))
-                                         : ToNarrowName(attributeName);
+                                         : ToNarrowName(TagView(attributeName));
             if (element->FindAttribute(narrowName) != nullptr)
                 throw FormatCode{7};
-            element->AppendAttribute(std::move(narrowName), tag.substr(k, close - k));
+            Store(element->AppendAttribute(std::move(narrowName)), tag.substr(k, close - k));
             attributeName.clear();
             nameStart = nameEnd = 0;
             equalsSeen = false;
@@ -341,23 +543,23 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
             k = close;
             continue;
         }
-        if (!IsGraphic(c))
+        if (!IsGraphic(static_cast<wchar_t>(c)))
             continue;
         if (state == ExpectQuote)
         {
-            if (c != L'"' && c != L'\'')
+            if (c != '"' && c != '\'')
                 throw FormatCode{8};
             valueQuote = c;
             state = InValue;
         }
-        else if (c == L'=')
+        else if (c == '=')
         {
             if (nameEmpty())
                 throw FormatCode{4};
             equalsSeen = true;
             state = ExpectQuote;
         }
-        else if (c == L'/')
+        else if (c == '/')
         {
             if (!nameEmpty())
                 throw FormatCode{6};
@@ -388,14 +590,18 @@ void XMLScanner::ProcessOpeningTag(std::wstring_view tag)
     if (equalsSeen)
         throw FormatCode{11};
     if (element == nullptr)
-        element = CreateElement(elementName, parent);
+        element = CreateElement(ToNarrowName(TagView(elementName)), parent);
     current = selfClosing ? parent : element;
 }
 
-void XMLParser::ParseText(XMLNode*& root, std::wstring_view text)
+namespace
+{
+
+template <typename Unit>
+void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncoding encoding)
 {
     const bool rootCreatedHere = root == nullptr;
-    XMLScanner scanner(root, text);
+    XMLScanner<Unit> scanner(root, text, encoding);
     try
     {
         scanner.Run();
@@ -412,17 +618,55 @@ void XMLParser::ParseText(XMLNode*& root, std::wstring_view text)
     }
 }
 
+// The text after the mark, in the file's encoding. Text the byte scanner
+// would read differently goes through the text file's own decoding first.
+void ScanBytes(XMLNode*& root, std::string_view bytes, Nerovane::TextEncoding encoding)
+{
+    const bool utf8 = encoding == Nerovane::EncodingUtf8;
+    if ((utf8 || encoding == Nerovane::EncodingAnsi) && ScansAsBytes(bytes, utf8))
+    {
+        Scan(root, bytes, encoding);
+        return;
+    }
+    static constexpr std::string_view kMarks[] = {"", "\xFE\xFF", "\xFF\xFE", "\xEF\xBB\xBF"};
+    const std::string file = std::string(kMarks[encoding]) + std::string(bytes);
+    Nerovane::FileTextual decoder(std::make_unique<Nerovane::FileBinary>(
+                                      "", false, 0, static_cast<std::int32_t>(file.size()),
+                                      reinterpret_cast<const std::uint8_t*>(file.data())),
+                                  Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
+    std::wstring text;
+    decoder.ReadAll(text);
+    Scan(root, std::wstring_view(text), Nerovane::EncodingAnsi);
+}
+
+} // namespace
+
+void XMLParser::ParseText(XMLNode*& root, std::wstring_view text)
+{
+    Scan(root, text, Nerovane::EncodingAnsi);
+}
+
 void XMLParser::ParseFile(const std::string& path, XMLNode*& root)
 {
     Nerovane::FileManager* const files = Nerovane::FileManager::Get();
-    auto file = files != nullptr ? files->OpenFile(path, false, kMemoryThreshold)
-                                 : std::make_unique<Nerovane::FileBinary>(path, false, kMemoryThreshold);
-    Nerovane::FileTextual text(std::move(file), Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
-    Parse(root, text);
+    auto file = files != nullptr ? files->OpenFile(path, false, 0) : std::make_unique<Nerovane::FileBinary>(path, false);
+    std::string bytes(static_cast<std::size_t>(std::max(0, file->GetSize())), '\0');
+    std::uint32_t delivered = 0;
+    file->Read(static_cast<std::uint32_t>(bytes.size()), bytes.data(), &delivered);
+    bytes.resize(delivered);
+    std::size_t markLength = 0;
+    const Nerovane::TextEncoding encoding = Nerovane::FileTextual::EncodingOfMark(bytes, markLength);
+    ScanBytes(root, std::string_view(bytes).substr(markLength), encoding);
 }
 
 void XMLParser::Parse(XMLNode*& root, Nerovane::FileTextual& file)
 {
+    std::string bytes;
+    if (file.ReadRemainingBytes(bytes))
+    {
+        ScanBytes(root, bytes, file.GetEncoding());
+        return;
+    }
     std::wstring text;
     file.ReadAll(text);
     ParseText(root, text);
