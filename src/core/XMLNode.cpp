@@ -14,8 +14,10 @@ namespace GameTools
 namespace
 {
 
-// Up to this many attributes or children, a straight search beats a hash lookup.
+// Up to this many children, a straight search beats a hash lookup.
 constexpr std::size_t kDirectSearchLimit = 8;
+// Attribute names are short and compared at their first differing byte.
+constexpr std::size_t kDirectAttributeSearchLimit = 16;
 
 bool IsPathSpace(char c)
 {
@@ -145,17 +147,16 @@ void XMLNode::SetAttribute(const std::string& attributeName, std::wstring text)
     attributes.push_back(std::move(attribute));
 }
 
-XMLValue& XMLNode::AppendAttribute(std::string attributeName)
+XMLValue& XMLNode::AppendAttribute(std::string attributeName, XMLArena& arena)
 {
-    auto attribute = std::make_unique<XMLAttribute>();
-    attribute->name = std::move(attributeName);
+    std::unique_ptr<XMLAttribute> attribute(new (arena) XMLAttribute{std::move(attributeName), XMLValue()});
     attributes.push_back(std::move(attribute));
     return attributes.back()->value;
 }
 
 XMLAttribute* XMLNode::FindAttribute(std::string_view attributeName) const
 {
-    if (attributes.size() <= kDirectSearchLimit)
+    if (attributes.size() <= kDirectAttributeSearchLimit)
     {
         for (const std::unique_ptr<XMLAttribute>& attribute : attributes)
         {

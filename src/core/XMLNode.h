@@ -4,6 +4,7 @@
 /// "window/button[name='ok']".
 #pragma once
 
+#include "core/XMLArena.h"
 #include "core/XMLValue.h"
 
 #include <memory>
@@ -21,6 +22,12 @@ struct XMLAttribute
 {
     std::string name;
     XMLValue value;
+
+    // A parsed tree's attributes live in its arena; any of them is deleted as usual.
+    static void* operator new(std::size_t size) { return XMLArena::AllocateAlone(size); }
+    static void* operator new(std::size_t size, XMLArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void* object) { XMLArena::Free(object); }
+    static void operator delete(void* object, XMLArena&) { XMLArena::Free(object); }
 };
 
 /// Severity of a missing attribute or child: how the node reports it.
@@ -45,6 +52,13 @@ public:
     /// Detaches the node from its parent and deletes everything below it,
     /// without recursion, so any nesting depth is safe.
     virtual ~XMLNode();
+
+    // A parsed tree's nodes live in its arena (XMLArena.h); any node, parsed
+    // or made with plain `new`, is deleted, detached and moved as usual.
+    static void* operator new(std::size_t size) { return XMLArena::AllocateAlone(size); }
+    static void* operator new(std::size_t size, XMLArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void* object) { XMLArena::Free(object); }
+    static void operator delete(void* object, XMLArena&) { XMLArena::Free(object); }
 
     const std::string& GetName() const { return name; }
     XMLValue& GetValue() { return value; }
@@ -86,9 +100,9 @@ private:
     template <typename Unit>
     friend class XMLScanner;
 
-    /// Appends a new attribute without looking for an existing one (the parser
-    /// checks first) and returns its value to fill.
-    XMLValue& AppendAttribute(std::string attributeName);
+    /// Appends a new attribute, placed in `arena`, without looking for an
+    /// existing one (the parser checks first) and returns its value to fill.
+    XMLValue& AppendAttribute(std::string attributeName, XMLArena& arena);
     XMLAttribute* FindAttribute(std::string_view attributeName) const;
     void Append(std::unique_ptr<XMLNode> child);
     /// Takes the node out of its parent's list and index; ownership goes to the caller.

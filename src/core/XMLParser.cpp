@@ -108,6 +108,16 @@ template <char... Wanted> inline unsigned MatchMask16(const char* at)
 #endif
 }
 
+// Line feeds are sparse: a loop over the set bits beats a library popcount
+// (the build targets no particular processor).
+inline int CountBits(unsigned mask)
+{
+    int count = 0;
+    for (; mask != 0; mask &= mask - 1)
+        ++count;
+    return count;
+}
+
 // Index of the first of the wanted bytes at or after `from` (or the end),
 // counting the line feeds passed on the way, sixteen bytes at a time.
 template <char... Wanted> std::size_t FindCountingLines(std::string_view text, std::size_t from, int& line)
@@ -120,11 +130,11 @@ template <char... Wanted> std::size_t FindCountingLines(std::string_view text, s
         const unsigned feeds = MatchMask16<'\n'>(data + at);
         if (found == 0)
         {
-            line += __builtin_popcount(feeds);
+            line += CountBits(feeds);
             continue;
         }
         const unsigned first = static_cast<unsigned>(__builtin_ctz(found));
-        line += __builtin_popcount(feeds & ((1u << first) - 1u));
+        line += CountBits(feeds & ((1u << first) - 1u));
         return at + first;
     }
     for (; at < text.size(); ++at)
@@ -224,8 +234,9 @@ template <typename Unit> class XMLScanner
 public:
     using View = std::basic_string_view<Unit>;
 
-    XMLScanner(XMLNode*& rootPointer, View source, Nerovane::TextEncoding byteEncoding)
-        : root(rootPointer), callerRoot(rootPointer), current(rootPointer), text(source), encoding(byteEncoding)
+    XMLScanner(XMLNode*& rootPointer, View source, Nerovane::TextEncoding byteEncoding, XMLArena& treeArena)
+        : root(rootPointer), callerRoot(rootPointer), current(rootPointer), text(source), encoding(byteEncoding),
+          arena(treeArena)
     {
     }
 
@@ -251,6 +262,7 @@ private:
     XMLNode* current;
     const View text;
     const Nerovane::TextEncoding encoding;
+    XMLArena& arena;
     int line = 1;
     bool inTag = false;
     bool closing = false;
@@ -471,7 +483,7 @@ void XMLScanner<Unit>::CloseElement(std::basic_string_view<TagUnit> tag)
 
 template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string elementName, XMLNode* parent)
 {
-    XMLNode* const element = new XMLNode(std::move(elementName), parent);
+    XMLNode* const element = new (arena) XMLNode(std::move(elementName), parent);
     // The document's root is published at once, so an error later in its
     // opening tag still finds it to delete.
     if (root == nullptr)
@@ -535,7 +547,7 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
                                          : ToNarrowName(TagView(attributeName));
             if (element->FindAttribute(narrowName) != nullptr)
                 throw FormatCode{7};
-            Store(element->AppendAttribute(std::move(narrowName)), tag.substr(k, close - k));
+            Store(element->AppendAttribute(std::move(narrowName), arena), tag.substr(k, close - k));
             attributeName.clear();
             nameStart = nameEnd = 0;
             equalsSeen = false;
@@ -601,7 +613,10 @@ template <typename Unit>
 void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncoding encoding)
 {
     const bool rootCreatedHere = root == nullptr;
-    XMLScanner<Unit> scanner(root, text, encoding);
+    // The tree's nodes hold the arena; the scanner lets go of it at the end.
+    const std::unique_ptr<XMLArena, void (*)(XMLArena*)> arena(XMLArena::Create(),
+                                                                [](XMLArena* held) { held->Release(); });
+    XMLScanner<Unit> scanner(root, text, encoding, *arena);
     try
     {
         scanner.Run();

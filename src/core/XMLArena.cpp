@@ -1,0 +1,72 @@
+/// @file
+/// The XML tree's arena.
+#include "core/XMLArena.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace GameTools
+{
+
+namespace
+{
+
+constexpr std::size_t kAlignment = 16;
+
+std::size_t Rounded(std::size_t size)
+{
+    return (size + kAlignment - 1) / kAlignment * kAlignment;
+}
+
+} // namespace
+
+XMLArena* XMLArena::Create()
+{
+    return new XMLArena();
+}
+
+void* XMLArena::Allocate(std::size_t size)
+{
+    const std::size_t total = sizeof(Header) + Rounded(size);
+    if (static_cast<std::size_t>(end - next) < total)
+    {
+        // An object larger than a block gets a block of its own.
+        const std::size_t blockSize = std::max(kBlockSize, total);
+        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+        next = blocks.back().get();
+        end = next + blockSize;
+    }
+    auto* const header = reinterpret_cast<Header*>(next);
+    next += total;
+    header->arena = this;
+    ++holds;
+    return header + 1;
+}
+
+void* XMLArena::AllocateAlone(std::size_t size)
+{
+    auto* const header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+    if (header == nullptr)
+        throw std::bad_alloc();
+    header->arena = nullptr;
+    return header + 1;
+}
+
+void XMLArena::Free(void* object)
+{
+    if (object == nullptr)
+        return;
+    Header* const header = static_cast<Header*>(object) - 1;
+    if (header->arena == nullptr)
+        std::free(header);
+    else
+        header->arena->Release();
+}
+
+void XMLArena::Release()
+{
+    if (--holds == 0)
+        delete this;
+}
+
+} // namespace GameTools

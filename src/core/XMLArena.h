@@ -1,0 +1,53 @@
+/// @file
+/// The memory a parsed XML tree's nodes and attributes live in: large blocks
+/// taken in order, freed together when the last object placed in them is
+/// deleted. Every XMLNode and XMLAttribute carries a small header naming its
+/// arena (or none, for one made with plain `new`), so deleting any of them
+/// works the same way wherever it came from and whoever owns it now. Not for
+/// use from more than one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace GameTools
+{
+
+class XMLArena
+{
+public:
+    /// A new arena, held once by its creator until `Release`.
+    static XMLArena* Create();
+
+    XMLArena(const XMLArena&) = delete;
+    XMLArena& operator=(const XMLArena&) = delete;
+
+    /// Memory for an object of `size` bytes placed in this arena (held until the object is freed).
+    void* Allocate(std::size_t size);
+    /// Memory for an object of `size` bytes on the heap.
+    static void* AllocateAlone(std::size_t size);
+    /// Frees an object's memory from either kind of allocation.
+    static void Free(void* object);
+    /// Drops one hold; the last one frees the arena and all its blocks.
+    void Release();
+
+private:
+    XMLArena() = default;
+    ~XMLArena() = default;
+
+    struct Header
+    {
+        XMLArena* arena;
+        std::uint64_t padding;
+    };
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::byte* next = nullptr;
+    std::byte* end = nullptr;
+    std::size_t holds = 1;
+};
+
+} // namespace GameTools
