@@ -193,6 +193,41 @@ TEST(XMLNode, AddChildMovesButNeverMakesACycle)
     EXPECT_EQ(a->GetValue().GetString(), "");
 }
 
+// Parsed nodes share their tree's memory: each must stay usable, and be
+// freed once, wherever it is moved and whichever owner goes first.
+TEST(XMLNode, ParsedNodesKeepTheirOwnershipRulesAcrossTrees)
+{
+    XMLNode holder;
+    {
+        XMLNode* parsed = nullptr;
+        GameTools::XMLParser().ParseText(parsed, L"<a><b x='a long value, longer than a short string'><c/></b><d/><e/></a>");
+        std::unique_ptr<XMLNode> root(parsed);
+        XMLNode* const b = root->GetChild("b", 0);
+        ASSERT_EQ(holder.AddChild(b), b);
+        delete root->GetChild("d", 0);
+        root->AddChild(new XMLNode("made", nullptr));
+        root->CreateChild()->SetAttribute("y", L"2");
+        ASSERT_EQ(root->GetAllChildren().size(), 3u);
+        EXPECT_EQ(root->GetAllChildren()[0]->GetName(), "e");
+        root.reset();
+        EXPECT_EQ(b->GetParent(), &holder);
+    }
+    // The document is gone; the subtree moved out of it still reads.
+    const XMLNode* const b = holder.GetChild("b", 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetAttribute("x", 0)->GetString(), "a long value, longer than a short string");
+    EXPECT_EQ(b->GetAllChildren()[0]->GetName(), "c");
+    // Two documents parsed into one container, then freed with it.
+    auto container = std::make_unique<XMLNode>();
+    XMLNode* into = container.get();
+    GameTools::XMLParser().ParseText(into, L"<p q='1'/>");
+    GameTools::XMLParser().ParseText(into, L"<r/>");
+    EXPECT_EQ(container->GetAllChildren().size(), 2u);
+    holder.AddChild(container->GetAllChildren()[1].get());
+    container.reset();
+    EXPECT_EQ(holder.GetAllChildren()[1]->GetName(), "r");
+}
+
 TEST(XMLNode, SetAttributeReplacesOrAppends)
 {
     XMLNode node("n", nullptr);
