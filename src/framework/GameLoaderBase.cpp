@@ -109,6 +109,8 @@ bool GameLoaderBase::Run()
     try
     {
         CreateGame();
+        if (afterStart && game != nullptr)
+            afterStart(*game);
         MessageLoop();
         DestroyGame();
         return true;

@@ -8,6 +8,7 @@
 
 #include "platform/win32/Types.h"
 
+#include <functional>
 #include <string>
 
 namespace GameFramework
@@ -41,6 +42,9 @@ public:
     /// One waiting message or one frame per iteration, until "exit" has run or is not bound.
     virtual bool MessageLoop();
 
+    /// Called by `Run` once the game object exists, before the loop (the program start's options act here).
+    void SetAfterStart(std::function<void(GameBase&)> hook) { afterStart = std::move(hook); }
+
     const std::string& GetMakerName() const { return makerName; }
     const std::string& GetProductName() const { return productName; }
     int GetInstalledVersion() const { return installedVersion; }
@@ -64,6 +68,8 @@ protected:
 
 private:
     void ReadPublisherName();
+
+    std::function<void(GameBase&)> afterStart;
 };
 
 /// True for a name usable as one folder: letters, digits, blank, '-', '_', '.', at most 64 characters, not

@@ -3,7 +3,8 @@
 /// parameters, builds the Engine, runs frames, destroys it.
 #include "HostOptions.h"
 #include "SampleScene.h"
-#include "Screenshots.h"
+#include "common/ProgramSession.h"
+#include "common/Screenshots.h"
 
 #include "audio/SoundSystem.h"
 #include "engine/Engine.h"
@@ -124,7 +125,7 @@ void NoteSilence()
 constexpr long long kDefaultFrames = 180;
 
 /// A headless run that nobody watches leaves pictures of two frames in "screenshots" beside the data.
-std::vector<Host::ScreenshotRequest> WatchedFrames(const Host::HostOptions& options, long long frames)
+std::vector<Programs::ScreenshotRequest> WatchedFrames(const Host::HostOptions& options, long long frames)
 {
     if (!options.screenshots.empty())
         return options.screenshots;
@@ -134,72 +135,10 @@ std::vector<Host::ScreenshotRequest> WatchedFrames(const Host::HostOptions& opti
     const std::filesystem::path folder = std::filesystem::absolute(base) / "screenshots";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    std::vector<Host::ScreenshotRequest> requests;
+    std::vector<Programs::ScreenshotRequest> requests;
     for (const long long frame : {frames / 3, frames - 1})
         requests.push_back({frame, (folder / ("frame-" + std::to_string(frame) + ".png")).lexically_normal().string()});
     return requests;
-}
-
-/// The exit status of a run refused before it starts: its options or environment cannot be followed.
-constexpr int kUsageStatus = 2;
-
-/// Starts the headless session: the desktop and the input script the options give.
-bool StartHeadless(const Host::HostOptions& options)
-{
-    Platform::HeadlessConfig config = Platform::HeadlessConfig::FromEnvironment();
-    if (options.desktop)
-        config.desktop.mode = *options.desktop;
-    if (options.frameStepNanoseconds)
-        config.frameStepNanoseconds = *options.frameStepNanoseconds;
-    if (!options.input.empty())
-    {
-        std::string error;
-        auto script = Platform::LoadInputScript(options.input, error);
-        if (!script)
-        {
-            std::fprintf(stderr, "nerovane-host: %s\n", error.c_str());
-            return false;
-        }
-        config.script = std::move(*script);
-    }
-    Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
-    return true;
-}
-
-/// Starts the session the options and the environment ask for; false (with the reason printed) when they
-/// cannot be followed.
-bool StartSession(const Host::HostOptions& options)
-{
-    const Platform::BackendChoice choice = Platform::ChooseBackend(options.backend);
-    if (!choice.error.empty())
-    {
-        std::fprintf(stderr, "nerovane-host: %s\n", choice.error.c_str());
-        return false;
-    }
-    if (options.headless || choice.name == "headless")
-        return StartHeadless(options);
-    std::string note;
-    auto backend = Platform::CreateBackend(choice, note);
-    if (!note.empty())
-        std::fprintf(stderr, "nerovane-host: %s\n", note.c_str());
-    if (backend == nullptr)
-        return false;
-    if (backend->Name() == "headless")
-        return StartHeadless(options);
-    Platform::Session::Start(std::move(backend));
-    // A fixed step replaces a window's real clock, so that it shows the headless run's frames.
-    if (options.frameStepNanoseconds)
-        Platform::Clock::UseFake(*options.frameStepNanoseconds);
-    return true;
-}
-
-std::shared_ptr<Platform::CaptureSink> InstallCapture(const Host::HostOptions& options)
-{
-    if (options.audioOut.empty())
-        return nullptr;
-    auto capture = std::make_shared<Platform::CaptureSink>();
-    Platform::AudioOutput::Install(capture);
-    return capture;
 }
 
 void WarnWhenTheLogIsNotWritten(const Nerovane::EngineParameters& parameters)
@@ -271,7 +210,7 @@ struct RunOutcome
 /// Runs frames as a game's message loop does: every waiting message first, then one frame, until "exit"
 /// runs, a signal comes or `frames` (none: no limit) have run.
 RunOutcome RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, std::optional<long long> frames,
-                     bool paced, Host::Screenshots& screenshots)
+                     bool paced, Programs::Screenshots& screenshots)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
     MSG message{};
@@ -308,35 +247,20 @@ RunOutcome RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, std::op
     return outcome;
 }
 
-/// Screenshots asked for frames the run did not reach are said to be missing: the run did not do its job.
-bool AllReached(const std::vector<Host::ScreenshotRequest>& requests, long long frames)
-{
-    bool all = true;
-    for (const Host::ScreenshotRequest& request : requests)
-    {
-        if (request.frame < frames)
-            continue;
-        std::fprintf(stderr, "nerovane-host: the run ended before frame %lld; \"%s\" was not written\n",
-                     request.frame, request.file.c_str());
-        all = false;
-    }
-    return all;
-}
-
 int Run(const Host::HostOptions& options)
 {
-    if (!StartSession(options))
-        return kUsageStatus;
+    if (!Programs::StartSession(options, "nerovane-host"))
+        return Programs::kUsageStatus;
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
     const bool showRun = !options.frames && options.printFile.empty() && headless;
     const std::optional<long long> frames = options.frames ? options.frames
                                             : headless     ? std::optional<long long>(kDefaultFrames)
                                                            : std::nullopt;
-    const auto capture = InstallCapture(options);
-    const std::vector<Host::ScreenshotRequest> requests =
+    const auto capture = Programs::InstallCapture(options);
+    const std::vector<Programs::ScreenshotRequest> requests =
         showRun ? WatchedFrames(options, *frames) : options.screenshots;
     RunOutcome outcome;
-    Host::Screenshots screenshots(requests);
+    Programs::Screenshots screenshots("nerovane-host", requests);
     {
         const Nerovane::EngineParameters parameters = MakeParameters(options);
         Nerovane::Engine engine(parameters);
@@ -359,7 +283,7 @@ int Run(const Host::HostOptions& options)
         Platform::RenderSoundToNow();
     }
     if (showRun)
-        for (const Host::ScreenshotRequest& request : screenshots.Written())
+        for (const Programs::ScreenshotRequest& request : screenshots.Written())
             std::printf("nerovane-host: frame %lld was written to %s\n", request.frame, request.file.c_str());
     const std::string by = outcome.stoppedBy.empty() ? "" : " by " + outcome.stoppedBy;
     std::printf("nerovane-host: stopped%s after %lld frames\n", by.c_str(), outcome.frames);
@@ -370,7 +294,7 @@ int Run(const Host::HostOptions& options)
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
         return EXIT_FAILURE;
     }
-    const bool reached = AllReached(options.screenshots, outcome.frames);
+    const bool reached = screenshots.AllReached(outcome.frames);
     return screenshots.AllWritten() && reached ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
@@ -383,7 +307,7 @@ int main(int argc, char** argv)
     if (!options)
     {
         std::fprintf(stderr, "nerovane-host: %s\n%s", error.c_str(), Host::HostUsage().c_str());
-        return kUsageStatus;
+        return Programs::kUsageStatus;
     }
     if (options->help)
     {

@@ -16,8 +16,6 @@ ShellTestGame::ShellTestGame(const GameFramework::GameLoaderBase& loader, ShellT
       settings(std::move(givenSettings)), record(givenRecord)
 {
     Initialize();
-    if (settings.afterStart)
-        settings.afterStart(*this);
 }
 
 void ShellTestGame::FillEngineParameters(Nerovane::EngineParameters& parameters)
@@ -48,6 +46,9 @@ void ShellTestGame::SetupConsole()
 void ShellTestGame::LoadResources()
 {
     record.emplace_back("LoadResources");
+    // What the loader handed over, for tests that see only the log of a run.
+    Nerovane::MessageManager::Get()->LogMessage("Shell test game: version " + std::to_string(installedVersion) +
+                                                ", saved games in \"" + userFolder + "\"");
     if (settings.failure == "fatal")
         Nerovane::MessageManager::Get()->LogFatalError("(ShellTestGame::LoadResources): resources refused");
     if (settings.failure == "foreign")
@@ -101,6 +102,10 @@ ShellTestLoader::ShellTestLoader(ShellTestSettings givenSettings)
                      givenSettings.baseFolder),
       settings(std::move(givenSettings))
 {
+    if (settings.afterStart)
+        SetAfterStart([hook = settings.afterStart](GameFramework::GameBase& game) {
+            hook(static_cast<ShellTestGame&>(game));
+        });
 }
 
 GameFramework::GameBase* ShellTestLoader::CreateGame()

@@ -21,7 +21,7 @@ struct ShellTestSettings
     std::string baseFolder;
     /// "fatal": a fatal log line, "foreign": a non-engine exception, thrown by LoadResources; empty: none.
     std::string failure;
-    /// Runs once the game object exists and is initialised (a test's own set-up of the first frame).
+    /// Runs in `Run` once the game object exists, before the loop (a test's own set-up of the first frame).
     std::function<void(class ShellTestGame&)> afterStart;
 };
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace Host
+namespace Programs
 {
 
 bool Screenshots::Capture(long long frame)
@@ -39,11 +39,25 @@ bool Screenshots::Capture(long long frame)
             written.push_back(request);
             continue;
         }
-        std::fprintf(stderr, "nerovane-host: cannot write the screenshot \"%s\"\n", request.file.c_str());
+        std::fprintf(stderr, "%s: cannot write the screenshot \"%s\"\n", program.c_str(), request.file.c_str());
         ++failures;
         allWritten = false;
     }
     return allWritten;
 }
 
-} // namespace Host
+bool Screenshots::AllReached(long long framesRun) const
+{
+    bool all = true;
+    for (const ScreenshotRequest& request : requests)
+    {
+        if (request.frame < framesRun)
+            continue;
+        std::fprintf(stderr, "%s: the run ended before frame %lld; \"%s\" was not written\n", program.c_str(),
+                     request.frame, request.file.c_str());
+        all = false;
+    }
+    return all;
+}
+
+} // namespace Programs
