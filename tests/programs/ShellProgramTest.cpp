@@ -46,6 +46,10 @@ TEST_F(ShellProgram, EndedByExitOrByItsFrameCountItsStatusIsZero)
     const auto [counted, countedOutput] = Run("--frames 3 --screenshot 2:'" + (base.Path() / "frame.png").string() + "'");
     EXPECT_EQ(counted, 0) << countedOutput;
     EXPECT_TRUE(std::filesystem::exists(base.Path() / "frame.png"));
+
+    const auto [short_, shortOutput] = Run("--frames 2 --screenshot 5:'" + (base.Path() / "late.png").string() + "'");
+    EXPECT_EQ(short_, 1);
+    EXPECT_NE(shortOutput.find("the run ended before frame 5"), std::string::npos) << shortOutput;
 }
 
 TEST_F(ShellProgram, AFatalErrorShowsItsBoxOnStandardErrorAndEndsWithStatusOne)

@@ -52,7 +52,10 @@ public:
                 std::fprintf(stderr, "%s: unknown console variable in \"%s\"\n", program.c_str(), line.c_str());
     }
 
-    bool AllWritten() const { return screenshots.AllWritten() && screenshots.AllReached(frame); }
+    bool AllWritten() const
+    {
+        return screenshots.AllWritten() && AllReached(program, options.screenshots, frame);
+    }
 
 private:
     void FramePresented(Nerovane::Engine& engine)

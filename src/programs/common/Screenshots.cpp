@@ -46,7 +46,7 @@ bool Screenshots::Capture(long long frame)
     return allWritten;
 }
 
-bool Screenshots::AllReached(long long framesRun) const
+bool AllReached(const std::string& program, const std::vector<ScreenshotRequest>& requests, long long framesRun)
 {
     bool all = true;
     for (const ScreenshotRequest& request : requests)

@@ -22,8 +22,6 @@ public:
     /// Captures every request for `frame`; false when one could not be written (reported on stderr).
     bool Capture(long long frame);
     bool AllWritten() const { return failures == 0; }
-    /// Requests for frames at or after `framesRun` are said to be missing: the run did not do its job.
-    bool AllReached(long long framesRun) const;
     /// The requests whose pictures were written, in the order they were.
     const std::vector<ScreenshotRequest>& Written() const { return written; }
 
@@ -33,5 +31,9 @@ private:
     std::vector<ScreenshotRequest> written;
     int failures = 0;
 };
+
+/// Requests for frames at or after `framesRun` are said to be missing (after "PROGRAM: "): the run did not do
+/// its job.
+bool AllReached(const std::string& program, const std::vector<ScreenshotRequest>& requests, long long framesRun);
 
 } // namespace Programs

@@ -294,7 +294,7 @@ int Run(const Host::HostOptions& options)
         std::fprintf(stderr, "nerovane-host: cannot write the sound to \"%s\"\n", options.audioOut.c_str());
         return EXIT_FAILURE;
     }
-    const bool reached = screenshots.AllReached(outcome.frames);
+    const bool reached = Programs::AllReached("nerovane-host", options.screenshots, outcome.frames);
     return screenshots.AllWritten() && reached ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
