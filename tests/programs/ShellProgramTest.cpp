@@ -47,9 +47,9 @@ TEST_F(ShellProgram, EndedByExitOrByItsFrameCountItsStatusIsZero)
     EXPECT_EQ(counted, 0) << countedOutput;
     EXPECT_TRUE(std::filesystem::exists(base.Path() / "frame.png"));
 
-    const auto [short_, shortOutput] = Run("--frames 2 --screenshot 5:'" + (base.Path() / "late.png").string() + "'");
-    EXPECT_EQ(short_, 1);
-    EXPECT_NE(shortOutput.find("the run ended before frame 5"), std::string::npos) << shortOutput;
+    const auto [early, earlyOutput] = Run("--frames 2 --screenshot 5:'" + (base.Path() / "late.png").string() + "'");
+    EXPECT_EQ(early, 1);
+    EXPECT_NE(earlyOutput.find("the run ended before frame 5"), std::string::npos) << earlyOutput;
 }
 
 TEST_F(ShellProgram, AFatalErrorShowsItsBoxOnStandardErrorAndEndsWithStatusOne)
