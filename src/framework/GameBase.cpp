@@ -236,12 +236,13 @@ float GameBase::GetDefaultSoundVolume()
 
 void GameBase::Update()
 {
-    if (!Nerovane::Window::Get()->HasFocus() && !PauseLevelForFocusLoss())
+    const bool focused = Nerovane::Window::Get()->HasFocus();
+    if (!focused && !PauseLevelForFocusLoss())
     {
         PumpUnfocusedFrame();
         return;
     }
-    if (Nerovane::Window::Get()->HasFocus() && unfocused)
+    if (focused && unfocused)
     {
         SetAllMusicPaused(false, kMusicFadeInSpeed);
         RestoreLevelTimer();
@@ -292,7 +293,7 @@ void GameBase::PumpUnfocusedFrame()
 
 void GameBase::TypeHiddenPhrase()
 {
-    const Nerovane::Console* console = Nerovane::Console::Get();
+    Nerovane::Console* const console = Nerovane::Console::Get();
     if (console == nullptr || console->enabled)
         return;
     const Nerovane::Controls& controls = *Nerovane::Controls::Get();
@@ -310,8 +311,8 @@ void GameBase::TypeHiddenPhrase()
     if (typedPhrase == phrase)
     {
         typedPhrase.clear();
-        Nerovane::Console::Get()->enabled = true;
-        Nerovane::Console::Get()->Open();
+        console->enabled = true;
+        console->Open();
         EnableCheatMode();
         return;
     }
