@@ -7,9 +7,11 @@
 #include "core/Config.h"
 #include "core/FilePaths.h"
 #include "core/MessageManager.h"
+#include "core/StringUtils.h"
 #include "core/TimerManager.h"
 #include "core/Window.h"
 #include "engine/Engine.h"
+#include "framework/LanguageManager.h"
 #include "gui/Console.h"
 #include "gui/GUIFontManager.h"
 #include "gui/GUIManager.h"
@@ -20,6 +22,7 @@
 #include "render/ShaderManager.h"
 #include "render/Texture2D.h"
 #include "render/TextureManager.h"
+#include "tools/GUITextTool.h"
 
 #include <array>
 #include <cstdio>
@@ -101,6 +104,8 @@ GameBase::~GameBase()
     // and logos windows; the cursor; the tutorial window and state; the high scores, profile manager, level
     // list; the content tables, level data and previous level data; the sprite manager; the GUI tools; the
     // language manager; the audio player. Each of them joins here at its place once its class exists.
+    textTool.reset();
+    languageManager.reset();
     // Last the engine: it saves the configuration and deletes the console.
     engine.reset();
 }
@@ -407,10 +412,13 @@ void GameBase::SetAllMusicPaused(bool pause, float fadeSpeed)
 
 void GameBase::CreateLanguageManager()
 {
+    languageManager = std::make_unique<LanguageManager>(registryKey);
 }
 
 void GameBase::CreateGUITools()
 {
+    // The GUI tool manager takes these over once it exists.
+    textTool = std::make_unique<GUITools::GUITextTool>(languageManager->GetCurrent()->code);
 }
 
 void GameBase::CreateSpriteManager()
@@ -419,6 +427,7 @@ void GameBase::CreateSpriteManager()
 
 void GameBase::SetWindowTitle()
 {
+    SetWindowTextA(Nerovane::Window::Get()->handle, Nerovane::ToNarrow(textTool->GetText("game_title")).c_str());
 }
 
 void GameBase::CreateAudio()

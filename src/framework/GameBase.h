@@ -27,10 +27,17 @@ namespace GameTools
 class DataKeeper;
 }
 
+namespace GUITools
+{
+class GUIFontTool;
+class GUITextTool;
+}
+
 namespace GameFramework
 {
 
 class GameLogicBase;
+class LanguageManager;
 class GUIFrameworkWindow;
 class GUIGameCursorBase;
 class LevelManagerBase;
@@ -146,6 +153,8 @@ public:
     const std::string& GetUserFolder() const { return userFolder; }
     const std::string& GetPublisherName() const { return publisherName; }
     Nerovane::Engine* GetEngine() const { return engine.get(); }
+    const LanguageManager* GetLanguageManager() const { return languageManager.get(); }
+    GUITools::GUITextTool* GetTextTool() const { return textTool.get(); }
     bool IsUnfocused() const { return unfocused; }
     const std::string& GetTypedPhrase() const { return typedPhrase; }
     /// What the frame asked of the music so far, until the game audio player carries it out.
@@ -165,6 +174,8 @@ protected:
     Nerovane::GUISoundManager* guiSounds = nullptr;
     /// Bound to "d_show_statistics".
     bool showStatistics = false;
+    std::unique_ptr<LanguageManager> languageManager;
+    std::unique_ptr<GUITools::GUITextTool> textTool;
     GameTools::DataKeeper* contentTables = nullptr;
     GameTools::DataKeeper* levelData = nullptr;
     GameTools::DataKeeper* previousLevelData = nullptr;

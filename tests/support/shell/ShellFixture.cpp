@@ -6,6 +6,7 @@
 #include "platform/InputScript.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +45,20 @@ void WriteShellData(const std::filesystem::path& base)
         return;
     std::fwrite(jpeg.data(), 1, jpeg.size(), file);
     std::fclose(file);
+    WriteShellTexts(base);
+    std::filesystem::create_directories(base / "data" / "ui" / "fonts" / "en");
+}
+
+void WriteShellTexts(const std::filesystem::path& base, const std::string& extra)
+{
+    const std::filesystem::path folder = base / "data" / "ui" / "texts";
+    std::filesystem::create_directories(folder);
+    // UTF-8 with its byte-order mark, which is how the reader knows it.
+    std::ofstream(folder / "texts.xml", std::ios::binary)
+        << "\xEF\xBB\xBF<texts>\n  <game_title><en text=\"Pastrino\"/><ru text=\"Пастрино\"/></game_title>\n"
+        << extra << "</texts>\n";
+    std::ofstream(folder / "default_texts.xml", std::ios::binary)
+        << "<texts><game_title><en text=\"Pastrino\"/></game_title></texts>\n";
 }
 
 ShellFixture::ShellFixture(Platform::HeadlessConfig config)
@@ -87,6 +102,13 @@ std::filesystem::path ShellFixture::UserFolder() const
 void ShellFixture::WritePublisher(const std::string& xml) const
 {
     base.Write("data/publisher.xml", xml);
+}
+
+void ShellFixture::SetLanguage(const std::string& code)
+{
+    session.Session().Registry().SetString(Platform::RegistryRoot::LocalMachine,
+                                           "SOFTWARE\\Vantor Games\\Pastrino", "Language", code);
+    std::filesystem::create_directories(base.Path() / "data" / "ui" / "fonts" / code);
 }
 
 } // namespace TestSupport

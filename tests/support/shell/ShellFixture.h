@@ -28,8 +28,12 @@ private:
     std::optional<std::string> previous;
 };
 
-/// Writes the data the shell reads at start-up below `base`: "data\ui\console\console.jpg".
+/// Writes the data the shell reads at start-up below `base`: "data\ui\console\console.jpg", the text
+/// tables (`WriteShellTexts`) and the English font folder.
 void WriteShellData(const std::filesystem::path& base);
+/// The shell's text tables: "game_title" in English ("Pastrino") and Russian ("Пастрино") in "texts.xml",
+/// plus `extra` elements inside "texts"; "default_texts.xml" holds "game_title" in English only.
+void WriteShellTexts(const std::filesystem::path& base, const std::string& extra = "");
 
 class ShellFixture
 {
@@ -43,6 +47,8 @@ public:
     /// Native path of application-data\Vantor Games\Pastrino.
     std::filesystem::path UserFolder() const;
     void WritePublisher(const std::string& xml) const;
+    /// The registry's "Language" value, and a font folder of that name.
+    void SetLanguage(const std::string& code);
 
     TempFolder base;
     TempFolder appData;
