@@ -43,7 +43,7 @@ protected:
         if (loader)
             loader->DestroyGame();
     }
-    GameBase& Game() { return *loader->Game(); }
+    TestSupport::ShellTestGame& Game() { return *loader->Game(); }
     Platform::HeadlessBackend& Backend() { return fixture.session.Backend(); }
     Nerovane::Console& Console() { return *Nerovane::Console::Get(); }
 
@@ -180,6 +180,10 @@ TEST_F(GameShellFrame, WithoutFocusEachFrameOnlySleepsAndTheMusicPausesAndFadesB
 {
     Start();
     Frames(2);
+    const std::vector<std::string> focusedPasses{"dispatch", "reset",  "dispatch", "reset",
+                                                 "dispatch", "reset", "update"};
+    EXPECT_EQ(std::vector<std::string>(Game().WindowPasses().end() - 7, Game().WindowPasses().end()), focusedPasses);
+    const std::size_t passes = Game().WindowPasses().size();
     At(0, InputEvent::Simple(InputEvent::Kind::FocusLost));
     At(4, InputEvent::Simple(InputEvent::Kind::FocusGained));
     for (int frame = 0; frame < 4; ++frame)
@@ -192,11 +196,13 @@ TEST_F(GameShellFrame, WithoutFocusEachFrameOnlySleepsAndTheMusicPausesAndFadesB
         EXPECT_TRUE(Game().IsUnfocused());
     }
     EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}}));
+    EXPECT_EQ(Game().WindowPasses().size(), passes) << "no window pass runs without focus";
     const std::uint64_t presented = Backend().PresentedFrames();
     Frame();
     EXPECT_FALSE(Game().IsUnfocused());
     EXPECT_EQ(Backend().PresentedFrames(), presented + 1);
     EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}, {false, 0.5f}}));
+    EXPECT_EQ(Game().WindowPasses().size(), passes + focusedPasses.size());
 }
 
 TEST_F(GameShellFrame, UpdateVideoModeAsksForOneModeChangeAndGoesIdle)

@@ -154,6 +154,7 @@ TEST_P(GameShellFailure, ShowsAFatalErrorBoxAndReturnsFalse)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameShellFailure,
     testing::Values(FailureCase{"no window", "CreateWindowExA", "", "window"},
+                    FailureCase{"no device", "DirectDrawCreateEx", "", "Direct"},
                     FailureCase{"fatal log line", nullptr, "fatal", "(ShellTestGame::LoadResources): resources refused"},
                     FailureCase{"foreign exception", nullptr, "foreign", "Unhandled exception!"}));
 

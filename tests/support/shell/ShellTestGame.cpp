@@ -61,6 +61,24 @@ void ShellTestGame::CreateWindows()
     GameBase::CreateWindows();
 }
 
+void ShellTestGame::DispatchWindowEvents()
+{
+    windowPasses.emplace_back("dispatch");
+    GameBase::DispatchWindowEvents();
+}
+
+void ShellTestGame::ResetWindowEvents()
+{
+    windowPasses.emplace_back("reset");
+    GameBase::ResetWindowEvents();
+}
+
+void ShellTestGame::UpdateWindows()
+{
+    windowPasses.emplace_back("update");
+    GameBase::UpdateWindows();
+}
+
 // clang-format off
 GameFramework::LevelManagerBase* ShellTestGame::CreateLevelManager() { return Made<GameFramework::LevelManagerBase>("CreateLevelManager"); }
 GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager() { return Made<GameFramework::ProfileManagerBase>("CreateProfileManager"); }

@@ -40,6 +40,9 @@ public:
     void SetupConsole() override;
     void LoadResources() override;
     void CreateWindows() override;
+    void DispatchWindowEvents() override;
+    void ResetWindowEvents() override;
+    void UpdateWindows() override;
 
     GameFramework::LevelManagerBase* CreateLevelManager() override;
     GameFramework::ProfileManagerBase* CreateProfileManager() override;
@@ -78,6 +81,8 @@ public:
     /// The engine parameters the base filled.
     const Nerovane::EngineParameters& FilledParameters() const { return filled; }
     bool ShowsStatistics() const { return showStatistics; }
+    /// The window passes of every frame so far: "dispatch", "reset", "update".
+    const std::vector<std::string>& WindowPasses() const { return windowPasses; }
 
 private:
     /// Records a call and returns the double the factory hands out.
@@ -91,6 +96,7 @@ private:
     ShellTestSettings settings;
     std::vector<std::string>& record;
     Nerovane::EngineParameters filled;
+    std::vector<std::string> windowPasses;
 };
 
 class ShellTestLoader : public GameFramework::GameLoaderBase
