@@ -8,10 +8,13 @@
 #   PEERS_DIR=/path/to/bench/peers scripts/bench-audio-peers.sh
 #
 # A round runs vorbis_peer, bench-sound and bench-mixer one after the other;
-# each reports the median of its own 5 repetitions. The ratio of a row is
-# taken against the peer's figure of the same round, and the table gives the
-# median over the rounds (with the lowest and highest), so a busy neighbour
-# slows both sides of a ratio alike.
+# each reports the median of its own 5 repetitions (the benchmarks'
+# repetitions interleaved at random). The ratio of a row is taken against the
+# peer's figure of the same round, and the table gives the median over the
+# rounds (with the lowest and highest), so a busy neighbour slows both sides
+# of a ratio alike. The last column compares each engine row with the bare
+# library row of its own program in the same round (bench-sound's
+# vorbisfile, bench-mixer's plain loop), which run seconds apart only.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 peers=${PEERS_DIR:-$top/../shared/bench/peers}
@@ -32,7 +35,9 @@ mkdir -p "$work" && cp -r "$peers/." "$work/" && chmod -R u+w "$work"
 make -s -C "$work" build/vorbis_peer >&2
 mkdir -p "$work/data"
 
+# Raised priority (when allowed) keeps the neighbours' builds off the pinned core while a figure is taken.
 pin=(taskset -c "$cpu")
+if nice -n -20 true 2>/dev/null && [ "$(nice -n -20 nice)" = -20 ]; then pin=(nice -n -20 "${pin[@]}"); fi
 raw=$(mktemp)
 trap 'rm -f "$raw"' EXIT
 for r in $(seq 1 "$rounds"); do
@@ -41,7 +46,7 @@ for r in $(seq 1 "$rounds"); do
         awk -F'|' -v r="$r" '$1 == "R" && $2 ~ /decode/ { print r, "peer_decode", $4 }
                              $1 == "R" && $2 ~ /^mix/ { print r, "peer_mix", $4 }' >>"$raw"
     for program in bench-sound bench-mixer; do
-        "${pin[@]}" "$top/build/bin/$program" 2>&1 |
+        "${pin[@]}" "$top/build/bin/$program" --benchmark_enable_random_interleaving=true 2>&1 |
             awk -v r="$r" '/_median/ && match($0, /x_realtime=[0-9.]+k?/) {
                                split($1, name, "/"); value = substr($0, RSTART + 11, RLENGTH - 11)
                                print r, name[1], value ~ /k$/ ? value * 1000 : value }
@@ -49,11 +54,12 @@ for r in $(seq 1 "$rounds"); do
     done
 done
 
-echo "| benchmark | x real time (median of $rounds rounds) | peer | ratio to the peer (median) | lowest - highest ratio |"
-echo "|---|---:|---:|---:|---|"
+echo "| benchmark | x real time (median of $rounds rounds) | peer | ratio to the peer (median) | lowest - highest ratio | ratio to its program's bare row (median) |"
+echo "|---|---:|---:|---:|---|---:|"
 awk '
     { value[$1, $2] = $3; if (!($2 in seen)) { seen[$2] = 1; order[++names] = $2 } if ($1 > rounds) rounds = $1 }
     function peer_of(name) { return name ~ /^OggVorbis/ ? "peer_decode" : "peer_mix" }
+    function bare_of(name) { return name ~ /^OggVorbis/ ? "OggVorbis_Decode_Vorbisfile" : "Mixer_32Voice_PlainLoop" }
     function median(a, n,    i, j, x) {
         for (i = 2; i <= n; i++) { x = a[i]; j = i - 1; while (j >= 1 && a[j] > x) { a[j + 1] = a[j]; j-- } a[j + 1] = x }
         return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
@@ -66,9 +72,10 @@ awk '
             for (r = 1; r <= rounds; r++) {
                 if (!((r, name) in value) || !((r, peer_of(name)) in value)) continue
                 n++; own[n] = value[r, name]; peer[n] = value[r, peer_of(name)]; ratio[n] = own[n] / peer[n]
+                bare[n] = ((r, bare_of(name)) in value) ? own[n] / value[r, bare_of(name)] : 0
             }
             if (n == 0) continue
             m = median(ratio, n); low = ratio[1]; high = ratio[n]
-            printf "| %s | %.0f | %.0f | %.3f | %.3f - %.3f |\n", name, median(own, n), median(peer, n), m, low, high
+            printf "| %s | %.0f | %.0f | %.3f | %.3f - %.3f | %.3f |\n", name, median(own, n), median(peer, n), m, low, high, median(bare, n)
         }
     }' "$raw"
