@@ -26,6 +26,17 @@ std::vector<std::int16_t> Render(Mixer& mixer, std::size_t frames)
     return out;
 }
 
+std::shared_ptr<SampleMemory> NoiseMemory(std::size_t bytes, std::uint32_t seed)
+{
+    auto memory = std::make_shared<SampleMemory>(bytes);
+    for (std::uint8_t& byte : *memory)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return memory;
+}
+
 std::vector<std::int16_t> Ramp(int count, int start, int step)
 {
     std::vector<std::int16_t> samples;
@@ -109,13 +120,7 @@ TEST(MixerVoice, AtTheOutputRateEachSampleIsTheExactProductOfItsGain)
     // Extreme and noisy samples of every layout, gains on both sides of 0x8000 and at unity, renders that
     // end off a multiple of eight frames and wrap mid-render: each output sample must be the plain 64-bit
     // (sample * gain) >> 16.
-    auto memory = std::make_shared<SampleMemory>(2006);
-    std::uint32_t state = 11;
-    for (std::uint8_t& byte : *memory)
-    {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<std::uint8_t>(state >> 24);
-    }
+    const auto memory = NoiseMemory(2006, 11);
     const std::uint8_t extremes[] = {0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0xFF};
     std::copy(std::begin(extremes), std::end(extremes), memory->begin());
     const auto sample = [&](const PcmFormat& format, std::size_t frame, int channel) -> std::int64_t
@@ -297,13 +302,7 @@ TEST(Mixer, OutputIsTheSameInEveryBuild)
 {
     // Every layout, resampling, looping, volume, pan and 3-D gains in one mix; the golden
     // CRC-32 holds for the optimised and the sanitizer builds alike.
-    auto memory = std::make_shared<SampleMemory>(40000);
-    std::uint32_t state = 7;
-    for (std::uint8_t& byte : *memory)
-    {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<std::uint8_t>(state >> 24);
-    }
+    const auto memory = NoiseMemory(40000, 7);
     Mixer mixer(22050);
     std::vector<Voice> voices;
     voices.reserve(8);
