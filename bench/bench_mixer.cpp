@@ -74,43 +74,49 @@ struct BlockCrc
     }
 };
 
+// Written as the peers write it, in int: unsigned counters cost gcc its simple view of the strided loop.
 template <class Consume> void PlainMix(const std::int16_t* source, Consume&& consume)
 {
-    std::uint32_t position[kVoices];
-    std::int32_t left[kVoices];
-    std::int32_t right[kVoices];
+    constexpr int kSignalFrames = static_cast<int>(kFrames);
+    int position[kVoices];
+    int left[kVoices];
+    int right[kVoices];
     for (int v = 0; v < kVoices; ++v)
     {
         const VoiceSetup setup = Setup(v);
-        position[v] = setup.start;
+        position[v] = static_cast<int>(setup.start);
         left[v] = setup.gainLeft;
         right[v] = setup.gainRight;
     }
     std::int32_t accumulator[2 * kBlock];
     std::int16_t output[2 * kBlock];
-    for (std::uint32_t done = 0; done < kFrames; done += kBlock)
+    for (int done = 0; done < kSignalFrames; done += kBlock)
     {
-        const std::uint32_t frames = std::min(kBlock, kFrames - done);
+        const int frames = std::min(static_cast<int>(kBlock), kSignalFrames - done);
         std::fill_n(accumulator, 2 * frames, 0);
         for (int v = 0; v < kVoices; ++v)
-            for (std::uint32_t k = 0; k < frames;)
+        {
+            const int l = left[v];
+            const int r = right[v];
+            for (int k = 0; k < frames;)
             {
-                const std::uint32_t run = std::min(frames - k, kFrames - position[v]);
-                const std::int16_t* s = source + 2 * std::size_t{position[v]};
+                const int run = std::min(frames - k, kSignalFrames - position[v]);
+                const std::int16_t* s = source + 2 * static_cast<std::size_t>(position[v]);
                 std::int32_t* a = accumulator + 2 * k;
-                for (std::uint32_t i = 0; i < run; ++i)
+                for (int i = 0; i < run; ++i)
                 {
-                    a[2 * i] += s[2 * i] * left[v];
-                    a[2 * i + 1] += s[2 * i + 1] * right[v];
+                    a[2 * i] += s[2 * i] * l;
+                    a[2 * i + 1] += s[2 * i + 1] * r;
                 }
                 k += run;
                 position[v] += run;
-                if (position[v] == kFrames)
+                if (position[v] == kSignalFrames)
                     position[v] = 0;
             }
-        for (std::uint32_t i = 0; i < 2 * frames; ++i)
+        }
+        for (int i = 0; i < 2 * frames; ++i)
             output[i] = static_cast<std::int16_t>(std::clamp(accumulator[i] >> 8, -32768, 32767));
-        consume(std::span<const std::int16_t>(output, 2 * frames));
+        consume(std::span<const std::int16_t>(output, 2 * static_cast<std::size_t>(frames)));
     }
 }
 
