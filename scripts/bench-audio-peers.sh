@@ -57,7 +57,9 @@ done
 echo "| benchmark | x real time (median of $rounds rounds) | peer | ratio to the peer (median) | lowest - highest ratio | ratio to its program's bare row (median) |"
 echo "|---|---:|---:|---:|---|---:|"
 awk '
-    { value[$1, $2] = $3; if (!($2 in seen)) { seen[$2] = 1; order[++names] = $2 } if ($1 > rounds) rounds = $1 }
+    BEGIN { names = split("OggVorbis_Decode_Vorbisfile OggVorbis_Decode_EngineReader OggVorbis_StreamRefill_Engine " \
+                          "Mixer_32Voice_PlainLoop Mixer_32Voice_SoftwareMixer", order, " ") }
+    { value[$1, $2] = $3; if ($1 > rounds) rounds = $1 }
     function peer_of(name) { return name ~ /^OggVorbis/ ? "peer_decode" : "peer_mix" }
     function bare_of(name) { return name ~ /^OggVorbis/ ? "OggVorbis_Decode_Vorbisfile" : "Mixer_32Voice_PlainLoop" }
     function median(a, n,    i, j, x) {
@@ -67,7 +69,6 @@ awk '
     END {
         for (k = 1; k <= names; k++) {
             name = order[k]
-            if (name ~ /^peer_/) continue
             n = 0
             for (r = 1; r <= rounds; r++) {
                 if (!((r, name) in value) || !((r, peer_of(name)) in value)) continue
