@@ -52,9 +52,23 @@ std::string Properties(const FontPropertiesRecord& properties, const std::string
     return text + "/>\n";
 }
 
-std::string Path(const char* element, const std::string& path)
+std::string Path(const char* element, const std::string& path, const std::string& indent)
 {
-    return std::string("    <") + element + Attribute("path", path) + "/>\n";
+    return indent + "<" + element + Attribute("path", path) + "/>\n";
+}
+
+/// The three file elements, each only when named.
+std::string Files(const std::string& description, const std::string& colour, const std::string& opacity,
+                  const std::string& indent)
+{
+    std::string text;
+    if (!description.empty())
+        text += Path("description_file_path", description, indent);
+    if (!colour.empty())
+        text += Path("diffuse_image_path", colour, indent);
+    if (!opacity.empty())
+        text += Path("opacity_image_path", opacity, indent);
+    return text;
 }
 
 std::string Language(const FontLanguageRecord& language)
@@ -65,9 +79,13 @@ std::string Language(const FontLanguageRecord& language)
     std::string text = "    <" + language.code;
     if (language.size)
         text += Attribute("size", Number(*language.size));
-    if (!language.properties)
+    std::string children =
+        Files(language.descriptionFile, language.colourImage, language.opacityImage, "      ");
+    if (language.properties)
+        children += Properties(*language.properties, "      ");
+    if (children.empty())
         return text + "/>\n";
-    return text + ">\n" + Properties(*language.properties, "      ") + "    </" + language.code + ">\n";
+    return text + ">\n" + children + "    </" + language.code + ">\n";
 }
 
 } // namespace
@@ -78,16 +96,15 @@ std::string WriteFontTable(const std::vector<FontTableEntry>& fonts)
     for (const FontTableEntry& font : fonts)
     {
         text += "  <font" + Attribute("name", font.name) + Attribute("size", Number(font.size));
+        // The reader takes switches as integers.
         if (font.temporaryTextures)
-            text += Attribute("temporary_textures", "true");
+            text += Attribute("temporary_textures", "1");
         if (font.monospace)
-            text += Attribute("monospace", "true");
+            text += Attribute("monospace", "1");
         if (!font.letterCase.empty())
             text += Attribute("case", font.letterCase);
         text += ">\n";
-        text += Path("description_file_path", font.descriptionFile);
-        text += Path("diffuse_image_path", font.colourImage);
-        text += Path("opacity_image_path", font.opacityImage);
+        text += Files(font.descriptionFile, font.colourImage, font.opacityImage, "    ");
         if (font.properties)
             text += Properties(*font.properties, "    ");
         for (const FontLanguageRecord& language : font.languages)

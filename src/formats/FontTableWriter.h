@@ -2,7 +2,7 @@
 /// Writes the tools layer's font tables: an XML document "fonts" with one
 /// element per font naming its font file, colour image and opacity image,
 /// its size, switches and spacing properties, and optional per-language
-/// elements that override the size and the properties.
+/// elements that override the size, the three files and the properties.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,10 @@ struct FontLanguageRecord
     /// The language code, used as the element name ("en").
     std::string code;
     std::optional<float> size;
+    /// The language's own files; empty keeps the font's.
+    std::string descriptionFile;
+    std::string colourImage;
+    std::string opacityImage;
     std::optional<FontPropertiesRecord> properties;
 };
 

@@ -22,6 +22,7 @@
 #include "render/ShaderManager.h"
 #include "render/Texture2D.h"
 #include "render/TextureManager.h"
+#include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
 
 #include <array>
@@ -104,6 +105,7 @@ GameBase::~GameBase()
     // and logos windows; the cursor; the tutorial window and state; the high scores, profile manager, level
     // list; the content tables, level data and previous level data; the sprite manager; the GUI tools; the
     // language manager; the audio player. Each of them joins here at its place once its class exists.
+    fontTool.reset();
     textTool.reset();
     languageManager.reset();
     // Last the engine: it saves the configuration and deletes the console.
@@ -188,8 +190,8 @@ void GameBase::SetupConsole()
                                              Nerovane::Window::Get()->GetKeyEvent(),
                                              *Nerovane::TimerManager::Get(),
                                              Nerovane::MessageManager::Get()};
-    // The font table's "console" font once the GUI tools exist; without it the console draws nothing.
-    const std::int32_t fontId = -1;
+    // Without a "console" font (-1) the console draws no text.
+    const std::int32_t fontId = fontTool ? fontTool->FindFont("console") : -1;
     // Published as the single console; the engine deletes it.
     Nerovane::Console::Publish(new Nerovane::Console(services,
                                                      Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"),
@@ -418,6 +420,7 @@ void GameBase::CreateLanguageManager()
 void GameBase::CreateGUITools()
 {
     // The GUI tool manager takes these over once it exists.
+    fontTool = std::make_unique<GUITools::GUIFontTool>(languageManager->GetCurrent()->code);
     textTool = std::make_unique<GUITools::GUITextTool>(languageManager->GetCurrent()->code);
 }
 

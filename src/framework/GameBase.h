@@ -155,6 +155,7 @@ public:
     Nerovane::Engine* GetEngine() const { return engine.get(); }
     const LanguageManager* GetLanguageManager() const { return languageManager.get(); }
     GUITools::GUITextTool* GetTextTool() const { return textTool.get(); }
+    GUITools::GUIFontTool* GetFontTool() const { return fontTool.get(); }
     bool IsUnfocused() const { return unfocused; }
     const std::string& GetTypedPhrase() const { return typedPhrase; }
     /// What the frame asked of the music so far, until the game audio player carries it out.
@@ -176,6 +177,7 @@ protected:
     bool showStatistics = false;
     std::unique_ptr<LanguageManager> languageManager;
     std::unique_ptr<GUITools::GUITextTool> textTool;
+    std::unique_ptr<GUITools::GUIFontTool> fontTool;
     GameTools::DataKeeper* contentTables = nullptr;
     GameTools::DataKeeper* levelData = nullptr;
     GameTools::DataKeeper* previousLevelData = nullptr;

@@ -35,6 +35,17 @@ GUIFont* GUIFontManager::LoadFont(std::int32_t id, const ShaderDescriptor* mater
     return font.get();
 }
 
+void GUIFontManager::UnloadFont(std::int32_t id)
+{
+    const auto found = loadedFonts.find(id);
+    if (found == loadedFonts.end())
+        return;
+    // The copies borrow the font's glyph table: they go first.
+    const GUIFont* font = found->second.get();
+    std::erase_if(depthCopies, [font](const std::unique_ptr<GUIFont>& copy) { return copy->GetSource() == font; });
+    loadedFonts.erase(found);
+}
+
 GUIFont* GUIFontManager::GetLoadedFont(std::int32_t id) const
 {
     const auto found = loadedFonts.find(id);

@@ -27,6 +27,8 @@ public:
 
     /// Loads the font under the id; an id already loaded keeps its font, which is returned.
     GUIFont* LoadFont(std::int32_t id, const ShaderDescriptor* material, const std::string& fileName);
+    /// Deletes the font of the id and its depth copies; an id not loaded does nothing.
+    void UnloadFont(std::int32_t id);
     /// The loaded font, or null.
     GUIFont* GetLoadedFont(std::int32_t id) const;
     /// The drawing copy of the font for the window's depth (made on first use in a frame), or null.

@@ -36,15 +36,21 @@ TEST(FontTableWriter, WritesEveryValueWhereTheTableReadsIt)
     font.opacityImage = "ui\\fonts\\console_a.tga";
     font.monospace = true;
     font.properties = Formats::FontPropertiesRecord{0.3f, std::nullopt, 32.0f};
-    font.languages = {{"ru", 16.0f, Formats::FontPropertiesRecord{std::nullopt, 1.0f, std::nullopt}}};
+    font.languages = {{"ru", 16.0f, "ui\\fonts\\ru\\console.nvfnt", "", "ui\\fonts\\ru\\console_a.tga",
+                       Formats::FontPropertiesRecord{std::nullopt, 1.0f, std::nullopt}},
+                      {"en", std::nullopt, "", "", "", std::nullopt}};
     EXPECT_EQ(Formats::WriteFontTable({font}),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>\n"
-              "  <font name=\"console\" size=\"14.5\" monospace=\"true\">\n"
+              "  <font name=\"console\" size=\"14.5\" monospace=\"1\">\n"
               "    <description_file_path path=\"ui\\fonts\\console.nvfnt\"/>\n"
               "    <diffuse_image_path path=\"ui\\fonts\\console.bmp\"/>\n"
               "    <opacity_image_path path=\"ui\\fonts\\console_a.tga\"/>\n"
               "    <properties space=\"0.3\" virtual_size=\"32\"/>\n"
-              "    <ru size=\"16\">\n      <properties shift=\"1\"/>\n    </ru>\n"
+              "    <ru size=\"16\">\n"
+              "      <description_file_path path=\"ui\\fonts\\ru\\console.nvfnt\"/>\n"
+              "      <opacity_image_path path=\"ui\\fonts\\ru\\console_a.tga\"/>\n"
+              "      <properties shift=\"1\"/>\n    </ru>\n"
+              "    <en/>\n"
               "  </font>\n</fonts>\n");
 }
 
@@ -54,6 +60,6 @@ TEST(FontTableWriter, RefusesValuesTheReaderWouldMisread)
     font.name = "a\"b";
     EXPECT_THROW(Formats::WriteFontTable({font}), Nerovane::Error);
     font.name = "ok";
-    font.languages = {{"e n", std::nullopt, std::nullopt}};
+    font.languages = {{"e n", std::nullopt, "", "", "", std::nullopt}};
     EXPECT_THROW(Formats::WriteFontTable({font}), Nerovane::Error);
 }

@@ -95,4 +95,22 @@ TEST_F(FontManager, OneDrawingCopyPerDepthLivingWhileUsed)
     EXPECT_TRUE(fonts.GetDepthCopies().empty());
 }
 
+TEST_F(FontManager, UnloadingAFontDropsItsCopiesAndLetsTheIdLoadAnew)
+{
+    WriteFontFile("g.fnt", Formats::FontRecord{201, {{L'Z', 0.0f, 0.0f, 0.5f, 1.0f, 0.5f}}});
+    fonts.LoadFont(2, nullptr, "g.fnt");
+    const auto window = Make(0x1, {0, 0}, {10, 10});
+    fonts.GetFont(1, *window);
+    fonts.GetFont(2, *window);
+    fonts.UnloadFont(7);
+    fonts.UnloadFont(1);
+    EXPECT_EQ(fonts.GetLoadedFont(1), nullptr);
+    ASSERT_EQ(fonts.GetDepthCopies().size(), 1u);
+    EXPECT_EQ(fonts.GetDepthCopies()[0]->GetSource(), fonts.GetLoadedFont(2));
+    EXPECT_EQ(fonts.GetFont(1, *window), nullptr);
+
+    // A load of an unloaded id reads the new file.
+    EXPECT_NE(fonts.LoadFont(1, nullptr, "g.fnt")->GetGlyph(L'Z'), nullptr);
+}
+
 } // namespace
