@@ -26,6 +26,8 @@ namespace
 constexpr float GuardBandPixels = 16384.0f;
 /// Rows per band: the unit of work one thread takes at a time.
 constexpr int BandRows = 4;
+/// Bands one thread draws together: their rows of a large target stay in its cache.
+constexpr int CacheBands = 8;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
 /// Draws with fewer triangles than this are set up on the calling thread alone.
@@ -38,6 +40,46 @@ std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int row
     if (t.fast)
         return RasterizeRowsFast(t, state, rowBegin, rowEnd);
     return state.spans ? RasterizeRowsTextured(t, state, rowBegin, rowEnd) : RasterizeRows(t, state, rowBegin, rowEnd);
+}
+
+void ClearColourRows(ColourSurface& target, const Scissor& rect, int y0, int y1, std::uint32_t argb)
+{
+    const std::uint32_t wide = argb & 0xFFFFFF;
+    const std::uint16_t narrow = Pack565((argb >> 16) & 255, (argb >> 8) & 255, argb & 255);
+    for (int y = y0; y < y1; ++y)
+    {
+        if (target.Format() == ColourFormat::X8R8G8B8)
+        {
+            std::fill_n(reinterpret_cast<std::uint32_t*>(target.Row(y)) + rect.x0, rect.x1 - rect.x0, wide);
+            continue;
+        }
+        for (int x = rect.x0; x < rect.x1; ++x)
+            std::memcpy(target.Row(y) + std::size_t(x) * 2, &narrow, 2);
+    }
+}
+
+void ClearDepthRows(DepthSurface& depthStencil, const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil)
+{
+    const std::uint32_t depthMask = depthStencil.MaxDepth();
+    const std::uint32_t depth = QuantiseDepth(z, depthMask);
+    const bool depthToo = (flags & ClearDepth) != 0;
+    const bool stencilToo = (flags & ClearStencil) && depthStencil.HasStencil();
+    const std::size_t count = std::size_t(std::max(0, rect.x1 - rect.x0));
+    for (int y = y0; y < y1; ++y)
+    {
+        if (depthStencil.Format() == DepthFormat::D16)
+        {
+            if (depthToo)
+                std::fill_n(reinterpret_cast<std::uint16_t*>(depthStencil.Row(y)) + rect.x0, count,
+                            std::uint16_t(depth));
+            continue;
+        }
+        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(depthStencil.Row(y)) + rect.x0;
+        const std::uint32_t keep = (depthToo ? ~depthMask : 0xFFFFFFFFu) & (stencilToo ? 0xFFFFFFu : 0xFFFFFFFFu);
+        const std::uint32_t set = (depthToo ? depth : 0) | (stencilToo ? std::uint32_t(stencil) << 24 : 0);
+        for (std::size_t x = 0; x < count; ++x)
+            row[x] = (row[x] & keep) | set;
+    }
 }
 
 std::mutex& RegistryMutex()
@@ -157,26 +199,51 @@ Scissor Device::ComputeScissor(bool useDepth) const
 
 void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t stencil)
 {
-    Flush();
-    const bool colour = (flags & ClearColour) && target;
-    const bool depthOrStencil = (flags & (ClearDepth | ClearStencil)) && depthStencil;
-    const Scissor colourRect = colour ? ComputeScissor(false) : Scissor{};
-    Scissor depthRect{};
-    if (depthOrStencil)
+    QueuedClear job{(flags & ClearColour) ? target : nullptr,
+                    (flags & (ClearDepth | ClearStencil)) ? depthStencil : nullptr,
+                    {},
+                    {},
+                    flags,
+                    argb,
+                    z,
+                    stencil};
+    if (job.colour)
+        job.colourRect = ComputeScissor(false);
+    if (job.depth)
     {
-        depthRect = {std::max(0, viewport.x), std::max(0, viewport.y)};
-        depthRect.x1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, depthStencil->Width()));
-        depthRect.y1 =
-            int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, depthStencil->Height()));
+        job.depthRect = {std::max(0, viewport.x), std::max(0, viewport.y)};
+        job.depthRect.x1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, job.depth->Width()));
+        job.depthRect.y1 =
+            int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, job.depth->Height()));
     }
-    const int rows = std::max(colourRect.y1, depthRect.y1);
-    const std::int64_t area = std::int64_t(std::max(colourRect.x1, depthRect.x1)) * rows;
-    ForEachRowBand(rows, area, [&](int y0, int y1) {
-        if (colour)
-            ClearColourRows(colourRect, std::max(y0, colourRect.y0), std::min(y1, colourRect.y1), argb);
-        if (depthOrStencil)
-            ClearDepthRows(depthRect, std::max(y0, depthRect.y0), std::min(y1, depthRect.y1), flags, z, stencil);
-    });
+    const int rows = std::max(job.colourRect.y1, job.depthRect.y1);
+    const std::int64_t area = std::int64_t(std::max(job.colourRect.x1, job.depthRect.x1)) * rows;
+    if (!batching)
+    {
+        Flush();
+        ForEachRowBand(rows, area, [&](int y0, int y1) { job.Rows(y0, y1); });
+        return;
+    }
+    const auto empty = [](const Scissor& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; };
+    const bool colour = job.colour && !empty(job.colourRect);
+    const bool depth = job.depth && !empty(job.depthRect);
+    if (!colour && !depth)
+        return;
+    PendingDraw& entry = StartPendingDraw(PixelState{}, 1);
+    entry.clear = job;
+    entry.rows.clear();
+    entry.area = area;
+    entry.firstBand = std::min(colour ? job.colourRect.y0 : INT_MAX, depth ? job.depthRect.y0 : INT_MAX) / BandRows;
+    entry.lastBand = (rows - 1) / BandRows;
+    ++pendingCount;
+}
+
+void Device::QueuedClear::Rows(int y0, int y1) const
+{
+    if (colour)
+        ClearColourRows(*colour, colourRect, std::max(y0, colourRect.y0), std::min(y1, colourRect.y1), argb);
+    if (depth)
+        ClearDepthRows(*depth, depthRect, std::max(y0, depthRect.y0), std::min(y1, depthRect.y1), flags, z, stencil);
 }
 
 void Device::ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job)
@@ -218,46 +285,6 @@ void Device::ShareBands(int firstBand, int lastBand, const std::function<void(un
                 job(thread, band);
         }
     });
-}
-
-void Device::ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb)
-{
-    const std::uint32_t wide = argb & 0xFFFFFF;
-    const std::uint16_t narrow = Pack565((argb >> 16) & 255, (argb >> 8) & 255, argb & 255);
-    for (int y = y0; y < y1; ++y)
-    {
-        if (target->Format() == ColourFormat::X8R8G8B8)
-        {
-            std::fill_n(reinterpret_cast<std::uint32_t*>(target->Row(y)) + rect.x0, rect.x1 - rect.x0, wide);
-            continue;
-        }
-        for (int x = rect.x0; x < rect.x1; ++x)
-            std::memcpy(target->Row(y) + std::size_t(x) * 2, &narrow, 2);
-    }
-}
-
-void Device::ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil)
-{
-    const std::uint32_t depthMask = depthStencil->MaxDepth();
-    const std::uint32_t depth = QuantiseDepth(z, depthMask);
-    const bool depthToo = (flags & ClearDepth) != 0;
-    const bool stencilToo = (flags & ClearStencil) && depthStencil->HasStencil();
-    const std::size_t count = std::size_t(std::max(0, rect.x1 - rect.x0));
-    for (int y = y0; y < y1; ++y)
-    {
-        if (depthStencil->Format() == DepthFormat::D16)
-        {
-            if (depthToo)
-                std::fill_n(reinterpret_cast<std::uint16_t*>(depthStencil->Row(y)) + rect.x0, count,
-                            std::uint16_t(depth));
-            continue;
-        }
-        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(depthStencil->Row(y)) + rect.x0;
-        const std::uint32_t keep = (depthToo ? ~depthMask : 0xFFFFFFFFu) & (stencilToo ? 0xFFFFFFu : 0xFFFFFFFFu);
-        const std::uint32_t set = (depthToo ? depth : 0) | (stencilToo ? std::uint32_t(stencil) << 24 : 0);
-        for (std::size_t x = 0; x < count; ++x)
-            row[x] = (row[x] & keep) | set;
-    }
 }
 
 void Device::DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
@@ -384,6 +411,7 @@ Device::PendingDraw& Device::StartPendingDraw(const PixelState& pixelState, unsi
     if (pendingCount == pending.size())
         pending.emplace_back();
     PendingDraw& draw = pending[pendingCount];
+    draw.clear.reset();
     draw.state = pixelState;
     if (draw.parts.size() < parts)
         draw.parts.resize(parts);
@@ -484,7 +512,13 @@ std::uint64_t Device::RasterizePending() const
     }
     const unsigned threads = pool->Size();
     if (threads == 1 || area < ParallelMinimumPixels)
-        return RasterizeBand(draws, firstBand * BandRows, (lastBand + 1) * BandRows);
+    {
+        // A few bands at a time: the rows a clear or a draw leaves in the cache are still there for the next.
+        std::uint64_t written = 0;
+        for (int band = firstBand; band <= lastBand; band += CacheBands)
+            written += RasterizeBand(draws, band * BandRows, std::min(lastBand + 1, band + CacheBands) * BandRows);
+        return written;
+    }
     // Inside a band the draws and their triangles keep their order, so the pixels do not depend on which
     // thread drew them.
     struct alignas(64) Count
@@ -510,6 +544,11 @@ std::uint64_t Device::RasterizeBand(std::span<const PendingDraw> draws, int rowB
     {
         if (draw.lastBand < firstBand || draw.firstBand > lastBand)
             continue;
+        if (draw.clear)
+        {
+            draw.clear->Rows(rowBegin, rowEnd);
+            continue;
+        }
         for (const TriangleRows& t : draw.rows)
             if (t.maxY >= rowBegin && t.minY < rowEnd)
                 written += Rasterize(*t.triangle, draw.state, rowBegin, rowEnd);

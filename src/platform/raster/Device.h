@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -99,8 +100,9 @@ public:
                      std::span<const std::uint32_t> indices);
 
     /// Between BeginBatch and EndBatch a draw is set up at once but its pixels are written when the
-    /// batch ends, at a Clear or at Flush (or early, when the batch holds many triangles), all pending
-    /// draws together: the threads meet once per batch instead of once per draw. The pixels are those of drawing each at once. Until then
+    /// batch ends or at Flush (or early, when the batch holds many triangles), all pending draws
+    /// together, band by band: the threads meet once per batch instead of once per draw. A Clear in a
+    /// batch waits with the draws, so each band is cleared just before it is drawn. The pixels are those of drawing each at once. Until then
     /// the surfaces and textures of pending draws must stay alive and unchanged: whoever changes,
     /// reads or frees one calls Flush (or FlushAll) first. Outside a batch every draw is flushed.
     void BeginBatch() { batching = true; }
@@ -149,9 +151,27 @@ private:
         const TriangleSetup* triangle = nullptr;
     };
 
-    /// A draw set up and waiting for its pixels: its states as they were, its triangles in order.
+    /// A clear of the viewport as it was: the rectangles (empty for a part not cleared) and values.
+    struct QueuedClear
+    {
+        ColourSurface* colour = nullptr;
+        DepthSurface* depth = nullptr;
+        Scissor colourRect;
+        Scissor depthRect;
+        unsigned flags = 0;
+        std::uint32_t argb = 0;
+        float z = 0.0f;
+        std::uint8_t stencil = 0;
+
+        /// Clears the rows [y0, y1) of the rectangles.
+        void Rows(int y0, int y1) const;
+    };
+
+    /// A draw set up and waiting for its pixels: its states as they were, its triangles in order; or
+    /// a clear waiting in a batch.
     struct PendingDraw
     {
+        std::optional<QueuedClear> clear;
         PixelState state;
         /// One list per thread that set the triangles up, in draw order over the lists.
         std::vector<std::vector<TriangleSetup>> parts;
@@ -178,8 +198,6 @@ private:
     void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
     /// Runs job(thread, band) once for every band from firstBand to lastBand, over the threads.
     void ShareBands(int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const;
-    void ClearColourRows(const Scissor& rect, int y0, int y1, std::uint32_t argb);
-    void ClearDepthRows(const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil);
     /// The next pending draw's entry, emptied, with room for `parts` lists of triangles.
     PendingDraw& StartPendingDraw(const PixelState& pixelState, unsigned parts);
     /// Counts the set-up draw as pending (unless it covers nothing) and flushes outside a batch.

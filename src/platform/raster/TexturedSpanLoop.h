@@ -4,8 +4,9 @@
 /// with N = 8 (AVX2). Before including it a file defines N, the lane types F
 /// (float), I (int32), D (double), P (uint16 per pixel) and H (the 16-bit
 /// channels of half the pixels), Wide (two H: the channels of all N pixels),
-/// and the width-specific operations MaskBits, Gather, Widen, SpreadWeights,
-/// PackChannels and StoreLanes. Everything here has internal
+/// Pair (two I: texels and their right neighbours), and the width-specific
+/// operations MaskBits, Gather, GatherPairs, Widen, SpreadWeights, PackChannels
+/// and StoreLanes. Everything here has internal
 /// linkage, so the two compilations never meet.
 ///
 /// Every lane computes with the scalar code's operations in the scalar code's
@@ -288,10 +289,23 @@ private:
         const I x1 = AddressLanes(stage.addressU, (su >> 8) + 1, width);
         const I y0 = AddressLanes(stage.addressV, sv >> 8, height);
         const I y1 = AddressLanes(stage.addressV, (sv >> 8) + 1, height);
-        const Wide t00 = Widen(Gather(texels, width, x0, y0));
-        const Wide t10 = Widen(Gather(texels, width, x1, y0));
-        const Wide t01 = Widen(Gather(texels, width, x0, y1));
-        const Wide t11 = Widen(Gather(texels, width, x1, y1));
+        Pair top;
+        Pair bottom;
+        // Where every right neighbour follows its left one in memory, the two are read together.
+        if (MaskBits(x1 != x0 + 1) == 0)
+        {
+            top = GatherPairs(texels, width, x0, y0);
+            bottom = GatherPairs(texels, width, x0, y1);
+        }
+        else
+        {
+            top = {Gather(texels, width, x0, y0), Gather(texels, width, x1, y0)};
+            bottom = {Gather(texels, width, x0, y1), Gather(texels, width, x1, y1)};
+        }
+        const Wide t00 = Widen(top.left);
+        const Wide t10 = Widen(top.right);
+        const Wide t01 = Widen(bottom.left);
+        const Wide t11 = Widen(bottom.right);
         const Wide wx = SpreadWeights(su & 255);
         const Wide wy = SpreadWeights(sv & 255);
         return {Lerp(Lerp(t00.low, t10.low, wx.low), Lerp(t01.low, t11.low, wx.low), wy.low),

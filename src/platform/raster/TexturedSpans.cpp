@@ -31,6 +31,12 @@ struct Wide
     H high;
 };
 
+struct Pair
+{
+    I left;
+    I right;
+};
+
 int MaskBits(I mask)
 {
     return _mm_movemask_ps((__m128)mask);
@@ -42,6 +48,18 @@ I Gather(const std::uint32_t* texels, int width, I x, I y)
     for (int i = 0; i < N; ++i)
         out[i] = std::int32_t(texels[std::size_t(y[i]) * std::size_t(width) + std::size_t(x[i])]);
     return out;
+}
+
+/// The texels at (x, y) and (x + 1, y), each pair read as one 64-bit load.
+Pair GatherPairs(const std::uint32_t* texels, int width, I x, I y)
+{
+    __m128 pairs[N];
+    for (int i = 0; i < N; ++i)
+        pairs[i] = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+            texels + std::size_t(y[i]) * std::size_t(width) + std::size_t(x[i]))));
+    const __m128 a = _mm_movelh_ps(pairs[0], pairs[1]);
+    const __m128 b = _mm_movelh_ps(pairs[2], pairs[3]);
+    return {(I)_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), (I)_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
 Wide Widen(I packed)

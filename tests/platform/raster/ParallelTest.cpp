@@ -166,3 +166,27 @@ TEST(RasterBatch, ABatchOfVeryManyTrianglesIsWrittenEarlyWithTheSameBytes)
     EXPECT_TRUE(render(true, batched) == render(false, immediate));
     EXPECT_EQ(batched, immediate);
 }
+
+TEST(RasterBatch, AClearWaitsWithTheDrawsAndKeepsItsTargetAndViewport)
+{
+    ColourSurface first(40, 40, ColourFormat::X8R8G8B8);
+    ColourSurface second(40, 40, ColourFormat::X8R8G8B8);
+    DepthSurface depth(40, 40, DepthFormat::D16);
+    Device device(1);
+    SetUpFlat(device, first);
+    device.SetDepthStencil(&depth);
+    device.BeginBatch();
+    DrawRect(device, 0, 0, 40, 40, 0xFF0000FF);
+    device.SetViewport({10, 10, 20, 20, 0.0f, 1.0f});
+    device.Clear(ClearColour | ClearDepth, 0xFF00FF00, 0.5f, 0);
+    EXPECT_EQ(first.ReadRgb(15, 15), 0u);
+    device.SetRenderTarget(&second);
+    DrawRect(device, 0, 0, 40, 40, 0xFFFF0000);
+    device.EndBatch();
+    EXPECT_EQ(first.ReadRgb(5, 5), 0x0000FFu);
+    EXPECT_EQ(first.ReadRgb(15, 15), 0x00FF00u);
+    EXPECT_EQ(first.ReadRgb(30, 30), 0x0000FFu);
+    EXPECT_EQ(depth.ReadDepth(15, 15), 0x8000u);
+    EXPECT_EQ(depth.ReadDepth(5, 5), 0u);
+    EXPECT_EQ(second.ReadRgb(15, 15), 0xFF0000u);
+}
