@@ -6,6 +6,7 @@
 #   scripts/bench-audio-peers.sh                 # 5 rounds on core 1
 #   ROUNDS=9 CPU=4 scripts/bench-audio-peers.sh
 #   PEERS_DIR=/path/to/bench/peers scripts/bench-audio-peers.sh
+#   PEERS_WORK=/tmp/peers-audio scripts/bench-audio-peers.sh   # keep the peer's build and data there
 #
 # A round runs vorbis_peer, bench-sound and bench-mixer one after the other;
 # each reports the median of its own 5 repetitions (the benchmarks'
@@ -18,7 +19,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 peers=${PEERS_DIR:-$top/../shared/bench/peers}
-work=${PEERS_WORK:-${TMPDIR:-/tmp}/peers-work}
+# A folder of this run's own by default: vorbis_peer rewrites its data files, which a run of the peers'
+# run.sh in the shared copy could be reading at the same time.
+work=${PEERS_WORK:-$(mktemp -d)}
+raw=$(mktemp)
+trap 'rm -f "$raw"; if [ -z "${PEERS_WORK:-}" ]; then rm -rf "$work"; fi' EXIT
 rounds=${ROUNDS:-5}
 cpu=${CPU:-1}
 
@@ -38,8 +43,6 @@ mkdir -p "$work/data"
 # Raised priority (when allowed) keeps the neighbours' builds off the pinned core while a figure is taken.
 pin=(taskset -c "$cpu")
 if nice -n -20 true 2>/dev/null && [ "$(nice -n -20 nice)" = -20 ]; then pin=(nice -n -20 "${pin[@]}"); fi
-raw=$(mktemp)
-trap 'rm -f "$raw"' EXIT
 for r in $(seq 1 "$rounds"); do
     echo "round $r of $rounds" >&2
     (cd "$work" && "${pin[@]}" build/vorbis_peer data) |
