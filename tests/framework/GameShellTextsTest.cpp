@@ -1,10 +1,15 @@
 // The shell's language, texts and fonts as a run of the shell test game sees them.
 #include "core/Config.h"
+#include "core/MessageManager.h"
 #include "core/Window.h"
 #include "framework/LanguageManager.h"
 #include "platform/win32/User32.h"
+#include "engine/Engine.h"
+#include "gui/Console.h"
+#include "support/FrameImage.h"
 #include "support/ScopedLocale.h"
 #include "support/shell/ShellFixture.h"
+#include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +65,41 @@ TEST(GameShellTexts, TheWindowTitleIsTheGameTitleTextNarrowedInTheLanguagesCodeP
         EXPECT_EQ(title, c.title) << c.language;
         EXPECT_EQ(shown, c.title) << c.language;
     }
+}
+
+/// Taps the hidden phrase's keys one a frame from frame `first` on, in the text form of input scripts.
+std::string HiddenPhraseScript(int first)
+{
+    std::string script;
+    int frame = first;
+    for (const char c : std::string(GameFramework::GameBase::kHiddenPhrase))
+        script += std::to_string(frame++) + " tap " +
+                  (c == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(c)))) + "\n";
+    return script;
+}
+
+TEST(GameShellTexts, TheHiddenPhraseOpensTheConsoleDrawnWithTheConsoleFont)
+{
+    ShellFixture fixture(HiddenPhraseScript(2));
+    TestSupport::WriteShellFonts(fixture.base.Path());
+    ShellTestLoader loader(fixture.Settings());
+    loader.CreateGame();
+    ShellTestGame& game = *loader.Game();
+    // Fixed lines push the start-up log, which names the temporary folder, out of the console's view.
+    for (int line = 1; line <= 24; ++line)
+        Nerovane::MessageManager::Get()->LogMessage("Line " + std::to_string(line));
+    EXPECT_EQ(game.GetFontTool()->FindFont("console"), 0);
+    EXPECT_EQ(game.GetEngine()->GetTitle(), "Pastrino 1.01");
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        fixture.session.RunMessages();
+        game.Update();
+    }
+    ASSERT_TRUE(Nerovane::Console::Get()->enabled);
+    EXPECT_EQ(Nerovane::Console::Get()->GetState(), Nerovane::kConsoleOpen);
+    EXPECT_TRUE(TestSupport::MatchesReference(
+        "framework", "shell_console_cheat_mode", TestSupport::FrameImage(fixture.session.Backend().LastFrames().back(), 2)));
+    loader.DestroyGame();
 }
 
 } // namespace

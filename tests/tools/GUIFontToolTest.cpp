@@ -8,6 +8,7 @@
 #include "gui/GUIFontManager.h"
 #include "gui/GUIManager.h"
 #include "render/ShaderManager.h"
+#include "support/FrameImage.h"
 #include "support/HeadlessSession.h"
 #include "support/TempFolder.h"
 
@@ -319,6 +320,78 @@ TEST_F(FontTool, UnreadableTablesAndFilesAreLoggedAndNeverFatal)
     }
     EXPECT_TRUE(LogText().find("fonts_basic.xml") != std::string::npos) << LogText();
     EXPECT_TRUE(LogText().find("missing.fnt") != std::string::npos) << LogText();
+}
+
+/// A 32 x 8 glyph picture: 'L' 4 pixels wide, 'T' 6, 'O' 8, white strokes on black; texture rows run
+/// bottom-up, so picture row 0 is the glyphs' baseline.
+std::vector<std::uint8_t> StrokeGlyphs()
+{
+    constexpr std::uint32_t kWidth = 32;
+    constexpr std::uint32_t kHeight = 8;
+    std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, 0);
+    const auto stroke = [&](std::uint32_t x, std::uint32_t row) {
+        std::uint8_t* p = pixels.data() + (row * kWidth + x) * 3;
+        p[0] = p[1] = p[2] = 255;
+    };
+    for (std::uint32_t row = 0; row < kHeight; ++row)
+        for (const std::uint32_t x : {0u, 6u, 10u, 17u})
+            stroke(x, row);
+    for (std::uint32_t x = 0; x < 4; ++x)
+        stroke(x, 0);
+    for (std::uint32_t x = 4; x < 10; ++x)
+        stroke(x, kHeight - 1);
+    for (std::uint32_t x = 10; x < 18; ++x)
+    {
+        stroke(x, 0);
+        stroke(x, kHeight - 1);
+    }
+    return Formats::WritePng({kWidth, kHeight, 3, pixels.data()});
+}
+
+TEST_F(FontTool, UpperCaseAndMonospaceFontsDrawAsTheirTableSays)
+{
+    Formats::FontRecord glyphs;
+    glyphs.glyphs = {{L'L', 0.0f, 0.0f, 4.0f / 32.0f, 1.0f, 0.5f},
+                     {L'T', 4.0f / 32.0f, 0.0f, 6.0f / 32.0f, 1.0f, 0.75f},
+                     {L'O', 10.0f / 32.0f, 0.0f, 8.0f / 32.0f, 1.0f, 1.0f}};
+    const std::vector<std::uint8_t> font = Formats::WriteFont(glyphs);
+    temp.Write("data/ui/fonts/en/strokes.fnt", std::string(font.begin(), font.end()));
+    const std::vector<std::uint8_t> picture = StrokeGlyphs();
+    temp.Write("data/ui/fonts/en/strokes.png", std::string(picture.begin(), picture.end()));
+    temp.Write("data/ui/fonts/en/strokes_a.png", std::string(picture.begin(), picture.end()));
+    FontTableEntry plain = Entry("plain", 40.0f, "ui/fonts/en/strokes");
+    plain.opacityImage = plain.colourImage;
+    FontTableEntry upper = plain;
+    upper.name = "upper";
+    upper.letterCase = "upper";
+    FontTableEntry mono = plain;
+    mono.name = "mono";
+    mono.monospace = true;
+    WriteTable("fonts_basic.xml", {plain, upper, mono});
+
+    const GUIFontTool tool("en");
+    Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    gui.SetSize(800.0f, 600.0f);
+    const Nerovane::ShaderDescriptor blank;
+    struct Line
+    {
+        const char* font;
+        const wchar_t* text;
+        float y;
+    };
+    // Lower-case letters only draw with the upper-case font; the monospace line spaces every letter as "O".
+    const Line lines[] = {{"plain", L"lot LOT", 420}, {"upper", L"lot LOT", 250}, {"mono", L"LTOL", 80}};
+    for (const Line& line : lines)
+    {
+        Nerovane::GUIWindow& area = *gui.CreateWindow(0x1 | 0x2, {40, line.y}, {720, 100}, nullptr, &blank, nullptr);
+        area.SetColor({0.1f, 0.2f, 0.5f, 1.0f});
+        area.AddText({20, 30}, {1.0f, 1.0f, 0.0f, 1.0f}, 0, tool.FindFont(line.font), line.text);
+    }
+    engine->Update();
+    engine->EndFrame();
+    ASSERT_FALSE(headless.Backend().LastFrames().empty());
+    EXPECT_TRUE(TestSupport::MatchesReference(
+        "tools", "font_table_upper_and_monospace", TestSupport::FrameImage(headless.Backend().LastFrames().back(), 2)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 /// The shell fixture's folders and data.
 #include "support/shell/ShellFixture.h"
 
+#include "formats/FontTableWriter.h"
 #include "formats/JpegWriter.h"
 #include "platform/InputScript.h"
 
@@ -46,7 +47,30 @@ void WriteShellData(const std::filesystem::path& base)
     std::fwrite(jpeg.data(), 1, jpeg.size(), file);
     std::fclose(file);
     WriteShellTexts(base);
-    std::filesystem::create_directories(base / "data" / "ui" / "fonts" / "en");
+    const std::filesystem::path fonts = base / "data" / "ui" / "fonts";
+    std::filesystem::create_directories(fonts / "en");
+    for (const char* table : {"fonts_basic.xml", "fonts_additional.xml"})
+        std::ofstream(fonts / table, std::ios::binary) << Formats::WriteFontTable({});
+}
+
+void WriteShellFonts(const std::filesystem::path& base)
+{
+    const std::filesystem::path folder = base / "data" / "ui" / "fonts";
+    const std::filesystem::path built = std::filesystem::path(NEROVANE_BINARY_DIR) / "data" / "ui" / "fonts";
+    for (const char* file : {"console.nvfnt", "console.bmp", "console_a.bmp"})
+    {
+        std::error_code ignored;
+        std::filesystem::copy_file(built / file, folder / "en" / file,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+    Formats::FontTableEntry console;
+    console.name = "console";
+    console.size = 14.0f;
+    console.descriptionFile = "ui\\fonts\\en\\console.nvfnt";
+    console.colourImage = "ui\\fonts\\en\\console.bmp";
+    console.opacityImage = "ui\\fonts\\en\\console_a.bmp";
+    console.monospace = true;
+    std::ofstream(folder / "fonts_basic.xml", std::ios::binary) << Formats::WriteFontTable({console});
 }
 
 void WriteShellTexts(const std::filesystem::path& base, const std::string& extra)

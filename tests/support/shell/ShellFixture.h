@@ -29,8 +29,11 @@ private:
 };
 
 /// Writes the data the shell reads at start-up below `base`: "data\ui\console\console.jpg", the text
-/// tables (`WriteShellTexts`) and the English font folder.
+/// tables (`WriteShellTexts`), the English font folder and empty font tables.
 void WriteShellData(const std::filesystem::path& base);
+/// Copies the content builder's "console" font into the English font folder and names it in
+/// "fonts_basic.xml" (the console then draws, and wraps, its text).
+void WriteShellFonts(const std::filesystem::path& base);
 /// The shell's text tables: "game_title" in English ("Pastrino") and Russian ("Пастрино") in "texts.xml",
 /// plus `extra` elements inside "texts"; "default_texts.xml" holds "game_title" in English only.
 void WriteShellTexts(const std::filesystem::path& base, const std::string& extra = "");
