@@ -169,18 +169,8 @@ protected:
                 ExpectWavChunks(bytes);
         }
         else if (extension == "xml")
-        {
-            // The tools layer's font table has no reader yet: parsed, and the three files of each font
-            // present.
-            GameTools::XMLNode* table = nullptr;
-            GameTools::XMLParser().ParseText(table, std::wstring(bytes.begin(), bytes.end()));
-            const std::unique_ptr<GameTools::XMLNode> owned(table);
-            std::vector<GameTools::XMLValue*> paths;
-            GameTools::XMLNode::SelectAttributes("font/*", "path", paths, table);
-            EXPECT_EQ(paths.size() % 3, 0u);
-            for (const GameTools::XMLValue* path : paths)
-                EXPECT_TRUE(files.FileExists("data\\" + path->GetString())) << path->GetString();
-        }
+            // Read through the font tool by ContentFontTables.
+            EXPECT_TRUE(file.path.starts_with("ui/fonts/fonts_")) << file.path;
         else
             ADD_FAILURE() << "no read-back for " << file.path;
     }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace Content
@@ -200,6 +201,37 @@ void BuildFont(const Recipe& recipe, ContentBuild& build)
     build.Emit(recipe, recipe.Text("opacity"), Encode(recipe.Text("opacity"), {w, h, 1, opacity.data()}));
 }
 
+namespace
+{
+
+/// The "space", "shift" and "virtual-size" attributes, when any is given.
+std::optional<Formats::FontPropertiesRecord> Properties(const Recipe& recipe)
+{
+    Formats::FontPropertiesRecord properties;
+    const auto read = [&recipe](const char* attribute, std::optional<float>& out) {
+        if (recipe.Has(attribute))
+            out = static_cast<float>(recipe.Number(attribute));
+    };
+    read("space", properties.space);
+    read("shift", properties.shift);
+    read("virtual-size", properties.virtualSize);
+    if (!properties.space && !properties.shift && !properties.virtualSize)
+        return std::nullopt;
+    return properties;
+}
+
+/// A file the table names: built by an earlier recipe, written as the engine names it; empty when an
+/// optional one is not given.
+std::string TableFile(const Recipe& recipe, const char* attribute, const ContentBuild& build, bool required)
+{
+    if (!required && !recipe.Has(attribute))
+        return {};
+    build.Find(recipe.Text(attribute));
+    return EnginePath(recipe.Text(attribute));
+}
+
+} // namespace
+
 void BuildFontTable(const Recipe& recipe, ContentBuild& build)
 {
     std::vector<Formats::FontTableEntry> fonts;
@@ -208,16 +240,25 @@ void BuildFontTable(const Recipe& recipe, ContentBuild& build)
         Formats::FontTableEntry font;
         font.name = entry.Text("name");
         font.size = static_cast<float>(entry.Number("size"));
-        for (const char* file : {"file", "colour", "opacity"})
-            build.Find(entry.Text(file));
-        font.descriptionFile = EnginePath(entry.Text("file"));
-        font.colourImage = EnginePath(entry.Text("colour"));
-        font.opacityImage = EnginePath(entry.Text("opacity"));
+        font.descriptionFile = TableFile(entry, "file", build, true);
+        font.colourImage = TableFile(entry, "colour", build, true);
+        font.opacityImage = TableFile(entry, "opacity", build, true);
         font.monospace = entry.Flag("monospace", false);
         font.letterCase = entry.Text("case", "");
-        if (entry.Has("space"))
-            font.properties = Formats::FontPropertiesRecord{static_cast<float>(entry.Number("space")),
-                                                            std::nullopt, std::nullopt};
+        font.properties = Properties(entry);
+        // A language's own size, glyph files and spacing.
+        for (const Recipe& language : entry.Children("language"))
+        {
+            Formats::FontLanguageRecord record;
+            record.code = language.Text("code");
+            if (language.Has("size"))
+                record.size = static_cast<float>(language.Number("size"));
+            record.descriptionFile = TableFile(language, "file", build, false);
+            record.colourImage = TableFile(language, "colour", build, false);
+            record.opacityImage = TableFile(language, "opacity", build, false);
+            record.properties = Properties(language);
+            font.languages.push_back(record);
+        }
         fonts.push_back(font);
     }
     const std::string text = Formats::WriteFontTable(fonts);
