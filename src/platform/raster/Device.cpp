@@ -31,7 +31,7 @@ constexpr int CacheBands = 8;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
 /// Draws with fewer triangles than this are set up on the calling thread alone.
-constexpr std::size_t ParallelMinimumTriangles = 128;
+constexpr std::size_t ParallelMinimumTriangles = 1024;
 /// A batch holding this many triangles is written out early, so its memory stays bounded (about 20 MiB).
 constexpr std::size_t MaxPendingTriangles = 65536;
 
@@ -395,11 +395,18 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
             for (const Index index : c)
                 processor.Mark(index);
         }
-        pool->Run([&](unsigned part) {
-            processor.ProcessMarked(std::uint32_t(std::uint64_t(count) * part / parts),
-                                    std::uint32_t(std::uint64_t(count) * (part + 1) / parts));
+        // Any thread takes any part, so one the system has put aside holds nobody up.
+        std::atomic<unsigned> nextVertexPart{0};
+        pool->Run([&](unsigned) {
+            for (unsigned part = nextVertexPart++; part < parts; part = nextVertexPart++)
+                processor.ProcessMarked(std::uint32_t(std::uint64_t(count) * part / parts),
+                                        std::uint32_t(std::uint64_t(count) * (part + 1) / parts));
         });
-        pool->Run(assemble);
+        std::atomic<unsigned> nextPart{0};
+        pool->Run([&](unsigned) {
+            for (unsigned part = nextPart++; part < parts; part = nextPart++)
+                assemble(part);
+        });
     }
     for (const std::uint64_t n : fastCounts)
         fastPathTriangles += n;

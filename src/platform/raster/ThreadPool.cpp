@@ -83,6 +83,19 @@ void ThreadPool::Await(std::condition_variable& signal, const Done& done)
     signal.wait(lock, done);
 }
 
+void ThreadPool::Start(const std::function<void(unsigned)>& job)
+{
+    const std::uint32_t seats = std::uint32_t(workers.size());
+    current.store(&job, std::memory_order_relaxed);
+    running.store(seats, std::memory_order_relaxed);
+    ++generation;
+    admission.store(std::uint64_t(generation) << 32 | seats, std::memory_order_release);
+    {
+        const std::lock_guard lock(mutex);
+    }
+    wake.notify_all();
+}
+
 void ThreadPool::Run(const std::function<void(unsigned)>& job)
 {
     if (workers.empty())
@@ -90,26 +103,45 @@ void ThreadPool::Run(const std::function<void(unsigned)>& job)
         job(0);
         return;
     }
-    current.store(&job, std::memory_order_relaxed);
-    running.store(unsigned(workers.size()), std::memory_order_relaxed);
-    generation.fetch_add(1, std::memory_order_release);
-    {
-        const std::lock_guard lock(mutex);
-    }
-    wake.notify_all();
+    Start(job);
     job(0);
+    // Close the door: the seats left are workers that will not run this job.
+    std::uint64_t state = admission.load(std::memory_order_acquire);
+    while (!admission.compare_exchange_weak(state, state & ~std::uint64_t(0xFFFFFFFF), std::memory_order_acq_rel))
+    {
+    }
+    const unsigned left = unsigned(state & 0xFFFFFFFF);
+    if (left > 0)
+        running.fetch_sub(left, std::memory_order_acq_rel);
     Await(finished, [this] { return running.load(std::memory_order_acquire) == 0; });
 }
 
 void ThreadPool::Work(unsigned index)
 {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;)
     {
-        Await(wake, [&] { return stopping.load() || generation.load(std::memory_order_acquire) != seen; });
+        Await(wake, [&] {
+            return stopping.load() || std::uint32_t(admission.load(std::memory_order_acquire) >> 32) != seen;
+        });
         if (stopping.load())
             return;
-        seen = generation.load(std::memory_order_acquire);
+        // Take a seat of the newest job, if one is left.
+        std::uint64_t state = admission.load(std::memory_order_acquire);
+        bool admitted = false;
+        for (;;)
+        {
+            seen = std::uint32_t(state >> 32);
+            if ((state & 0xFFFFFFFF) == 0)
+                break;
+            if (admission.compare_exchange_weak(state, state - 1, std::memory_order_acq_rel))
+            {
+                admitted = true;
+                break;
+            }
+        }
+        if (!admitted)
+            continue;
         (*current.load(std::memory_order_relaxed))(index);
         if (running.fetch_sub(1, std::memory_order_acq_rel) != 1)
             continue;

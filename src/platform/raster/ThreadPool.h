@@ -1,6 +1,6 @@
 /// @file
-/// A small pool of persistent worker threads that runs one job per worker and
-/// waits for all of them: the rasterizer's row bands. The calling thread does
+/// A small pool of persistent worker threads that share out one job at a time:
+/// the rasterizer's row bands and set-up. The calling thread does
 /// job 0 itself, so a pool of one thread starts no thread at all.
 ///
 /// A frame hands the pool many short jobs back to back, and waking a sleeping
@@ -31,10 +31,14 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     unsigned Size() const { return unsigned(workers.size()) + 1; }
-    /// Calls job(0) ... job(Size() - 1), each on its own thread, and returns when all have returned.
+    /// Calls job(0) on the calling thread and job(1) ... job(Size() - 1) on the workers, for a job
+    /// whose every call shares out all of the work (threads claim pieces until none are left).
+    /// Returns when job(0) and every call that started have returned: workers that have not started
+    /// by the time job(0) returns skip it, so a thread the system has put aside holds nobody up.
     void Run(const std::function<void(unsigned)>& job);
 
 private:
+    void Start(const std::function<void(unsigned)>& job);
     void Work(unsigned index);
     /// Waits until `done()` holds: spinning first where allowed, then sleeping on `signal`.
     template <typename Done>
@@ -46,7 +50,10 @@ private:
     std::condition_variable wake;
     std::condition_variable finished;
     std::atomic<const std::function<void(unsigned)>*> current{nullptr};
-    std::atomic<std::uint64_t> generation{0};
+    /// The job's generation (high 32 bits) and how many workers may still start it (low 32 bits).
+    std::atomic<std::uint64_t> admission{0};
+    std::uint32_t generation = 0;
+    /// Workers that started the job and have not returned, with those that may still start it.
     std::atomic<unsigned> running{0};
     std::atomic<bool> stopping{false};
 };

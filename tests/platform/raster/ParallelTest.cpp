@@ -1,9 +1,11 @@
 #include "RasterFixture.h"
 
 #include "platform/raster/FrameStatistics.h"
+#include "platform/raster/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
 
@@ -189,4 +191,28 @@ TEST(RasterBatch, AClearWaitsWithTheDrawsAndKeepsItsTargetAndViewport)
     EXPECT_EQ(depth.ReadDepth(15, 15), 0x8000u);
     EXPECT_EQ(depth.ReadDepth(5, 5), 0u);
     EXPECT_EQ(second.ReadRgb(15, 15), 0xFF0000u);
+}
+
+TEST(RasterThreadPool, EveryPieceOfASharedJobIsDoneOnceWhicheverWorkersJoin)
+{
+    for (const unsigned threads : {2u, 4u, 8u})
+    {
+        ThreadPool pool(threads);
+        for (int round = 0; round < 500; ++round)
+        {
+            std::atomic<unsigned> next{0};
+            std::vector<std::atomic<int>> done(37);
+            std::vector<std::atomic<int>> calls(threads);
+            pool.Run([&](unsigned thread) {
+                ++calls[thread];
+                for (unsigned piece = next++; piece < done.size(); piece = next++)
+                    ++done[piece];
+            });
+            for (std::size_t i = 0; i < done.size(); ++i)
+                ASSERT_EQ(done[i].load(), 1) << threads << " threads, round " << round << ", piece " << i;
+            ASSERT_EQ(calls[0].load(), 1);
+            for (unsigned t = 1; t < threads; ++t)
+                ASSERT_LE(calls[t].load(), 1) << threads << " threads, round " << round;
+        }
+    }
 }
