@@ -9,15 +9,24 @@
 #include "Pinning.h"
 
 #include "core/Config.h"
+#include "core/XMLNode.h"
+#include "core/XMLParser.h"
 #include "engine/Engine.h"
+#include "formats/FontTableWriter.h"
+#include "formats/FontWriter.h"
+#include "formats/PngWriter.h"
 #include "platform/Clock.h"
 #include "platform/Session.h"
 #include "support/shell/ShellFixture.h"
+#include "tools/GUIFontTool.h"
+#include "tools/GUITextTool.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -61,6 +70,8 @@ public:
         fixture.session.RunMessages();
         loader.Game()->Update();
     }
+    /// Writes a file below the shell's base folder.
+    void WriteData(const std::string& relative, const std::string& bytes) const { fixture.base.Write(relative, bytes); }
     void EngineFrame()
     {
         fixture.session.RunMessages();
@@ -86,5 +97,129 @@ void Frames(benchmark::State& state)
 }
 BENCHMARK(Frames<&StartedShell::ShellFrame>)->Name("shell_idle_frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Frames<&StartedShell::EngineFrame>)->Name("bare_engine_frame")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The text and font tables of start-up over a large table set, in the same run:
+//
+// tables_tools        : constructing the text tool and the font tool (both text tables, the basic font table
+//                       with its fonts' files and materials) and deleting them;
+// tables_xml_only     : parsing the same three files with XMLParser alone;
+// text_lookup_tool    : GUITextTool::GetText of every key;
+// text_lookup_select  : XMLNode::SelectNode of every key's path on the parsed tree and its "text" attribute.
+namespace
+{
+
+constexpr int kTextKeys = 4000;
+constexpr int kFonts = 64;
+constexpr const char* kTableFiles[] = {GUITools::GUITextTool::kTextsFile, GUITools::GUITextTool::kDefaultTextsFile,
+                                       GUITools::GUIFontTool::kBasicFonts};
+
+/// A started shell whose base folder holds the large tables; `keys` are the text keys, in table order.
+class LargeTables : public StartedShell
+{
+public:
+    LargeTables()
+    {
+        std::string texts = "<texts>\n";
+        std::string defaults = "<texts>\n";
+        for (int i = 0; i < kTextKeys; ++i)
+        {
+            const std::string screen = "screen_" + std::to_string(i % 40);
+            const std::string name = "text_" + std::to_string(i);
+            keys.push_back(screen + "/" + name);
+            const std::string line = "Text number " + std::to_string(i) + " of the %SCREEN% screen";
+            texts += "<" + screen + "><" + name + "><ru text=\"" + line + "\"/><en text=\"" + line +
+                     "\"/><ge text=\"" + line + "\"/></" + name + "></" + screen + ">\n";
+            defaults += "<" + screen + "><" + name + "><en text=\"" + line + "\"/></" + name + "></" + screen + ">\n";
+        }
+        WriteData("data/ui/texts/texts.xml", texts + "</texts>\n");
+        WriteData("data/ui/texts/default_texts.xml", defaults + "</texts>\n");
+
+        Formats::FontRecord glyphs;
+        for (std::uint16_t c = 32; c < 127; ++c)
+            glyphs.glyphs.push_back({c, 0.0f, 0.0f, 0.01f, 1.0f, 0.5f});
+        const std::vector<std::uint8_t> font = Formats::WriteFont(glyphs);
+        WriteData("data/ui/fonts/en/f.nvfnt", std::string(font.begin(), font.end()));
+        const std::vector<std::uint8_t> pixels(64 * 16 * 3, 255);
+        const std::vector<std::uint8_t> png = Formats::WritePng({64, 16, 3, pixels.data()});
+        WriteData("data/ui/fonts/en/f.png", std::string(png.begin(), png.end()));
+        WriteData("data/ui/fonts/en/f_a.png", std::string(png.begin(), png.end()));
+        std::vector<Formats::FontTableEntry> fonts;
+        for (int i = 0; i < kFonts; ++i)
+        {
+            Formats::FontTableEntry entry;
+            entry.name = "font_" + std::to_string(i);
+            entry.size = 12.0f + static_cast<float>(i % 8);
+            entry.descriptionFile = "ui\\fonts\\en\\f.nvfnt";
+            entry.colourImage = "ui\\fonts\\en\\f.png";
+            entry.opacityImage = "ui\\fonts\\en\\f_a.png";
+            entry.properties = Formats::FontPropertiesRecord{4.0f, 1.0f, 16.0f};
+            entry.languages = {
+                {"en", 14.0f, "", "", "", Formats::FontPropertiesRecord{5.0f, std::nullopt, std::nullopt}}};
+            fonts.push_back(entry);
+        }
+        WriteData("data/ui/fonts/fonts_basic.xml", Formats::WriteFontTable(fonts));
+    }
+
+    std::vector<std::string> keys;
+};
+
+void TablesTools(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    LargeTables shell;
+    for (auto _ : state)
+    {
+        const GUITools::GUITextTool texts("en");
+        const GUITools::GUIFontTool fonts("en");
+        benchmark::DoNotOptimize(fonts.FindFont("font_0"));
+    }
+}
+BENCHMARK(TablesTools)->Name("tables_tools")->Unit(benchmark::kMillisecond);
+
+void TablesXmlOnly(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    LargeTables shell;
+    for (auto _ : state)
+        for (const char* file : kTableFiles)
+        {
+            GameTools::XMLNode* root = nullptr;
+            GameTools::XMLParser().ParseFile(file, root);
+            const std::unique_ptr<GameTools::XMLNode> owned(root);
+            benchmark::DoNotOptimize(root);
+        }
+}
+BENCHMARK(TablesXmlOnly)->Name("tables_xml_only")->Unit(benchmark::kMillisecond);
+
+void TextLookupTool(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    LargeTables shell;
+    const GUITools::GUITextTool texts("en");
+    for (auto _ : state)
+        for (const std::string& key : shell.keys)
+            benchmark::DoNotOptimize(texts.GetText(key));
+    state.SetItemsProcessed(state.iterations() * kTextKeys);
+}
+BENCHMARK(TextLookupTool)->Name("text_lookup_tool")->Unit(benchmark::kMicrosecond);
+
+void TextLookupSelect(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    LargeTables shell;
+    GameTools::XMLNode* root = nullptr;
+    GameTools::XMLParser().ParseFile(GUITools::GUITextTool::kTextsFile, root);
+    const std::unique_ptr<GameTools::XMLNode> owned(root);
+    for (auto _ : state)
+        for (const std::string& key : shell.keys)
+        {
+            const GameTools::XMLNode* found = GameTools::XMLNode::SelectNode(key + "/en", root);
+            benchmark::DoNotOptimize(found->GetAttribute("text", GameTools::XMLSilent)->GetWString());
+        }
+    state.SetItemsProcessed(state.iterations() * kTextKeys);
+}
+BENCHMARK(TextLookupSelect)->Name("text_lookup_select")->Unit(benchmark::kMicrosecond);
 
 } // namespace
