@@ -265,8 +265,38 @@ void Window::SetMode(bool full, std::int32_t newWidth, std::int32_t newHeight)
         ChangeDisplaySettingsA(nullptr, 0);
 }
 
+void Window::QueueKeyEvent(const KeyEvent& event)
+{
+    if (!keyEvent.hasEvent && pendingKeys.empty())
+    {
+        keyEvent = event;
+        return;
+    }
+    if (pendingKeys.size() == kMaxPendingKeys)
+        pendingKeys.pop_front();
+    pendingKeys.push_back(event);
+}
+
+void Window::QueueCharacter(const KeyEvent& character)
+{
+    // A character stands for the key-down it was translated from, which comes just before it: readers see
+    // the character in that key's frame, and a console's own key never types into the console it opens.
+    KeyEvent& last = pendingKeys.empty() ? keyEvent : pendingKeys.back();
+    if (last.hasEvent && !last.isCharacter)
+    {
+        last = character;
+        return;
+    }
+    QueueKeyEvent(character);
+}
+
 void Window::Update()
 {
+    if (!keyEvent.hasEvent && !pendingKeys.empty())
+    {
+        keyEvent = pendingKeys.front();
+        pendingKeys.pop_front();
+    }
     if (IsChild())
     {
         if (!IsWindow(parent))
@@ -274,9 +304,11 @@ void Window::Update()
         return;
     }
     // One toggle per press: holding the keys down over many frames must not flip the mode back and forth.
+    // A press that went down and up between two frames counts as held for this one.
     const bool held = (IsHeld(VK_MENU) || IsHeld(VK_LMENU) || IsHeld(VK_RMENU)) && IsHeld(VK_RETURN);
-    const bool pressed = held && !altEnterHeld;
+    const bool pressed = altEnterPressed || (held && !altEnterHeld);
     altEnterHeld = held;
+    altEnterPressed = false;
     if (!pressed || minimized || !HasFocus())
         return;
     Config* config = Config::Get();
@@ -353,14 +385,17 @@ LRESULT Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        keyEvent = KeyEvent{true, false, static_cast<std::uint16_t>(wParam)};
+        // Bit 29: Alt is down; bit 30: the key was down already (a repeat, not a new press).
+        if (wParam == VK_RETURN && (lParam & (LPARAM{1} << 29)) != 0 && (lParam & (LPARAM{1} << 30)) == 0)
+            altEnterPressed = true;
+        QueueKeyEvent(KeyEvent{true, false, static_cast<std::uint16_t>(wParam)});
         break;
     case WM_CHAR:
         if (wParam >= 32)
         {
             std::wstring wide;
             NarrowToWide(std::string(1, static_cast<char>(wParam & 0xFF)), wide);
-            keyEvent = KeyEvent{true, true, static_cast<std::uint16_t>(wide.empty() ? 0x41 : wide[0])};
+            QueueCharacter(KeyEvent{true, true, static_cast<std::uint16_t>(wide.empty() ? 0x41 : wide[0])});
         }
         break;
     case WM_SIZE:

@@ -1,23 +1,25 @@
 /// @file
 /// The program's one window: a child inside a host window, a full-screen
 /// pop-up or a fixed-size framed window. Its procedure turns close requests
-/// into "exit", records the last key and character for the input layer,
-/// keeps anyone else from resizing it and turns maximise into a switch to
-/// full screen; once per frame it watches for Alt+Enter. Other services read
-/// its fields directly.
+/// into "exit", queues keys and characters for the input layer (one a frame
+/// through `keyEvent`, so that quick typing loses nothing), keeps anyone else
+/// from resizing it and turns maximise into a switch to full screen; once per
+/// frame it watches for Alt+Enter. Other services read its fields directly.
 #pragma once
 
 #include "core/GlobalPointerHolder.h"
 #include "platform/win32/User32.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace Nerovane
 {
 
-/// The last key or character the window received; read and cleared by the input layer.
+/// The frame's key or character; read and cleared by the input layer.
 struct KeyEvent
 {
     bool hasEvent = false;
@@ -30,6 +32,8 @@ class Window : public GlobalPointerHolder<Window>
 {
 public:
     static constexpr const char* kClassName = "Nerovane window class";
+    /// Key events waiting beyond the frame's one; past this the oldest is dropped.
+    static constexpr std::size_t kMaxPendingKeys = 256;
 
     /// Throws FatalError (logged) when the class, the window or its device context cannot be created; what
     /// was created is released first.
@@ -41,14 +45,15 @@ public:
 
     /// Changes form and size at run time; a child ignores it.
     void SetMode(bool fullScreen, std::int32_t width, std::int32_t height);
-    /// Once per frame: a child whose host is gone runs "exit"; a focused window toggles full screen on
-    /// each new press of Alt+Enter.
+    /// Once per frame: hands out the next queued key event once the last one was cleared; a child whose
+    /// host is gone runs "exit"; a focused window toggles full screen on each new press of Alt+Enter, also
+    /// one that went down and up since the last frame.
     void Update();
     bool HasFocus() const;
     /// Brightness, contrast and gamma of the configuration each into [0, 2].
     void ClampGamma();
 
-    /// The last key event, for the input layer, the edit box and the console.
+    /// The frame's key event, for the input layer, the edit box and the console.
     KeyEvent& GetKeyEvent() { return keyEvent; }
     const KeyEvent& GetKeyEvent() const { return keyEvent; }
 
@@ -99,8 +104,17 @@ private:
     void SwitchToFullScreen();
 
     bool classRegistered = false;
+    /// Takes a key event at once when none waits, else queues it (the oldest dropped when full).
+    void QueueKeyEvent(const KeyEvent& event);
+    /// Takes the place of the key-down just before it, else queues.
+    void QueueCharacter(const KeyEvent& character);
+
+    /// Key events the procedure received beyond the one of the frame, oldest first.
+    std::deque<KeyEvent> pendingKeys;
     /// Alt+Enter was held in the last frame that watched it.
     bool altEnterHeld = false;
+    /// Alt+Enter went down since the last frame that watched it.
+    bool altEnterPressed = false;
 
     /// The window the procedure serves; set before the window exists, since creation sends messages.
     static inline Window* procedureWindow = nullptr;

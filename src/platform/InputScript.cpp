@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 namespace Platform
 {
@@ -143,7 +142,6 @@ std::string LineError(std::size_t number, const std::string& what)
 std::optional<std::vector<ScriptedEvent>> ParseInputScript(std::string_view text, std::string& error)
 {
     std::vector<ScriptedEvent> script;
-    std::set<std::uint64_t> framesWithCharacter;
     std::size_t number = 0;
     while (!text.empty())
     {
@@ -165,12 +163,6 @@ std::optional<std::vector<ScriptedEvent>> ParseInputScript(std::string_view text
         if (!events)
         {
             error = LineError(number, "unknown event \"" + std::string(line) + "\"");
-            return std::nullopt;
-        }
-        // The window keeps one key event per frame, so a second character would overwrite the first.
-        if (words[1] == "char" && !framesWithCharacter.insert(*frame).second)
-        {
-            error = LineError(number, "a second character in frame " + std::to_string(*frame));
             return std::nullopt;
         }
         for (const InputEvent& event : *events)

@@ -292,6 +292,84 @@ TEST_F(WindowTest, KeyEventKeepsTheLastKeyOrPrintableCharacter)
     }
 }
 
+/// The key events the window hands out, one a frame as the input layer takes and clears them, until none is left.
+std::vector<KeyEvent> HandedOut(Window& window)
+{
+    std::vector<KeyEvent> events;
+    for (window.Update(); window.keyEvent.hasEvent; window.Update())
+    {
+        events.push_back(window.keyEvent);
+        window.keyEvent.hasEvent = false;
+    }
+    return events;
+}
+
+TEST_F(WindowTest, KeysOfOneFrameComeOutInOrderOneAFrame)
+{
+    const auto window = Windowed();
+    // Typed quickly: each letter's key-down, character and key-up, then Backspace, all before one frame.
+    for (const char letter : std::string("abc"))
+    {
+        const auto key = static_cast<std::uint8_t>(letter - 'a' + 'A');
+        Deliver(InputEvent::Key(true, key, 0, static_cast<std::uint8_t>(letter)));
+        Deliver(InputEvent::Key(false, key));
+    }
+    Deliver(InputEvent::Key(true, VK_BACK, 0x0E, 8));
+    Deliver(InputEvent::Key(false, VK_BACK, 0x0E));
+    Run();
+    const std::vector<KeyEvent> events = HandedOut(*window);
+    // A character stands for its key-down; Backspace's character is not printable, so its key-down stays.
+    const KeyEvent expected[] = {{true, true, L'a'}, {true, true, L'b'}, {true, true, L'c'}, {true, false, VK_BACK}};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].isCharacter, expected[i].isCharacter) << i;
+        EXPECT_EQ(events[i].code, expected[i].code) << i;
+    }
+}
+
+TEST_F(WindowTest, KeysBeyondTheQueueDropTheOldestWaiting)
+{
+    const auto window = Windowed();
+    const std::size_t typed = Window::kMaxPendingKeys + 44;
+    const auto letter = [](std::size_t i) { return static_cast<std::uint8_t>('a' + i % 26); };
+    for (std::size_t i = 0; i < typed; ++i)
+        Deliver(InputEvent::Typed(letter(i)));
+    Run();
+    const std::vector<KeyEvent> events = HandedOut(*window);
+    // The frame's own event, then the newest that fit.
+    ASSERT_EQ(events.size(), Window::kMaxPendingKeys + 1);
+    EXPECT_EQ(events.front().code, letter(0));
+    for (std::size_t i = 1; i < events.size(); ++i)
+        ASSERT_EQ(events[i].code, letter(typed - Window::kMaxPendingKeys + i - 1)) << i;
+}
+
+TEST_F(WindowTest, AltEnterDownAndUpBetweenTwoFramesTogglesOnce)
+{
+    const auto window = Windowed();
+    window->Update();
+    const auto pressAndRelease = [&] {
+        Deliver(InputEvent::Key(true, VK_LMENU));
+        Deliver(InputEvent::Key(true, VK_RETURN));
+        Deliver(InputEvent::Key(true, VK_RETURN)); // the key's repeat is the same press
+        Deliver(InputEvent::Key(false, VK_RETURN));
+        Deliver(InputEvent::Key(false, VK_LMENU));
+        Run();
+    };
+    pressAndRelease();
+    window->Update();
+    EXPECT_TRUE(config.settings.fullScreen);
+    EXPECT_TRUE(ModeChangeAsked());
+    ResetCommands();
+    window->Update();
+    EXPECT_TRUE(config.settings.fullScreen) << "once per press";
+    EXPECT_FALSE(ModeChangeAsked());
+    pressAndRelease();
+    window->Update();
+    EXPECT_FALSE(config.settings.fullScreen);
+    EXPECT_TRUE(ModeChangeAsked());
+}
+
 TEST_F(WindowTest, AltEnterTogglesOncePerPressWithFocusAndNotMinimised)
 {
     const auto window = Windowed();

@@ -69,7 +69,6 @@ TEST(InputScript, MalformedLinesAreNamed)
         {"3 button down left extra", "line 1: unknown event \"3 button down left extra\""},
         {"3 char ab", "line 1: unknown event \"3 char ab\""},
         {"3 char \xE2\x82\xAC\xE2\x82\xAC", "line 1: unknown event \"3 char \xE2\x82\xAC\xE2\x82\xAC\""},
-        {"3 char a\n3 char b", "line 2: a second character in frame 3"},
     };
     for (const auto& c : cases)
     {

@@ -309,6 +309,35 @@ TEST(HostWindowSound, InAWindowTheSoundGoesToTheAudioDevice)
     EXPECT_NE(EngineLog(folder).find("Failed to create a device"), std::string::npos) << EngineLog(folder);
 }
 
+/// Runs xdotool on the display with `arguments`; false when it fails.
+bool XdoTool(const std::string& display, const std::string& arguments)
+{
+    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(HostWindowKeyboard, TheAlphabetTypedQuicklyArrivesWholeInTheConsole)
+{
+    const Testing::XvfbServer server(1280, 720);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    const TestSupport::TempFolder folder;
+    HostProcess host(server.Display(), folder, kFrameStep);
+    const unsigned long window = FindHostWindow(server.Display());
+    ASSERT_NE(window, 0u) << host.Output();
+    const std::string focus = "windowfocus --sync " + std::to_string(window) + " ";
+    ASSERT_TRUE(XdoTool(server.Display(), focus + "key grave"));
+    // Several keys a frame: the console variable that is saved takes the alphabet; "exit" is typed after it,
+    // so the run ends only once everything before it has arrived.
+    ASSERT_TRUE(XdoTool(server.Display(), focus + "type --delay 5 'ui_console_key abcdefghijklmnopqrstuvwxyz'"));
+    ASSERT_TRUE(XdoTool(server.Display(), focus + "key --delay 5 Return e x i t Return"));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    std::ifstream file(folder.Path() / "Nerovane" / "Nerovane.ini");
+    std::stringstream saved;
+    saved << file.rdbuf();
+    EXPECT_NE(saved.str().find("ui_console_key abcdefghijklmnopqrstuvwxyz"), std::string::npos) << saved.str();
+}
+
 class HostWindow : public ::testing::TestWithParam<CloseBy>
 {
 };

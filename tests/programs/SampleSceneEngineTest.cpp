@@ -1,5 +1,6 @@
 // The engine under the host's sample scene, in process: a control's hover
-// follows the same frame's pointer, the console shows each log line once, GUI sounds start in the refresh pass after
+// follows the same frame's pointer, the console shows each log line once and
+// keeps what is typed into it from the scene, GUI sounds start in the refresh pass after
 // the draw, the scene plays on silently when sounds cannot be made, and a full
 // screen on a 16:9 desktop shows the bars beside the 4:3 picture.
 #include "SampleScene.h"
@@ -13,10 +14,12 @@
 #include "engine/Engine.h"
 #include "gui/Console.h"
 #include "gui/GUIButton.h"
+#include "gui/GUIEditBox.h"
 #include "gui/GUIManager.h"
 #include "input/Controls.h"
 #include "platform/FailureInjection.h"
 #include "platform/PathTranslation.h"
+#include "platform/win32/DInput.h"
 #include "support/HeadlessSession.h"
 #include "support/TempFolder.h"
 
@@ -24,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +60,28 @@ protected:
         engine->Update();
         scene->Update();
         engine->EndFrame();
+    }
+
+    /// One turn of the host's loop: `events` arrive, every waiting message is handled, then the frame runs.
+    void Play(const std::vector<Platform::InputEvent>& events = {})
+    {
+        for (const Platform::InputEvent& event : events)
+            headless->Session().Deliver(event);
+        headless->RunMessages();
+        Frame(kAway);
+    }
+
+    /// The console as the host makes it.
+    std::unique_ptr<Nerovane::Console> MakeConsole() const
+    {
+        const Nerovane::ConsoleServices services{*Nerovane::GUIManager::Get(),   *Nerovane::Config::Get(),
+                                                 *Nerovane::Controls::Get(),     Nerovane::Window::Get()->GetKeyEvent(),
+                                                 *Nerovane::TimerManager::Get(), Nerovane::MessageManager::Get()};
+        auto console = std::make_unique<Nerovane::Console>(
+            services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"), engine->GetTitle(),
+            Host::SampleScene::kConsoleFontId, "~", 0.95f, 308.0f, 1000.0f);
+        Nerovane::Console::Publish(console.get());
+        return console;
     }
 
     Nerovane::GUIButton& Button() const { return *Nerovane::GUIManager::Get()->GetButtons().GetSlots().front(); }
@@ -110,12 +136,8 @@ int TimesShown(const Nerovane::Console& console, const std::wstring& line)
 TEST_F(SampleSceneEngine, ConsoleShowsEachLogLineOnceLoggedOpenOrClosed)
 {
     Start(kWindowed);
-    const Nerovane::ConsoleServices services{*Nerovane::GUIManager::Get(),     *Nerovane::Config::Get(),
-                                             *Nerovane::Controls::Get(),       Nerovane::Window::Get()->GetKeyEvent(),
-                                             *Nerovane::TimerManager::Get(),   Nerovane::MessageManager::Get()};
-    Nerovane::Console console(services, Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"),
-                              engine->GetTitle(), Host::SampleScene::kConsoleFontId, "~", 0.95f, 308.0f, 1000.0f);
-    Nerovane::Console::Publish(&console);
+    const auto owned = MakeConsole();
+    Nerovane::Console& console = *owned;
     Nerovane::MessageManager::Get()->LogMessage("logged while closed");
     Frame(kAway);
     Frame(kAway);
@@ -128,6 +150,43 @@ TEST_F(SampleSceneEngine, ConsoleShowsEachLogLineOnceLoggedOpenOrClosed)
     EXPECT_EQ(TimesShown(console, L"logged while closed"), 1);
     EXPECT_EQ(TimesShown(console, L"logged while open"), 1);
     EXPECT_EQ(TimesShown(console, L"Sample scene ready"), 1) << "logged before the console existed";
+    scene.reset();
+}
+
+/// A key typed as a keyboard sends it: down with its character, then up, all before one frame.
+std::vector<Platform::InputEvent> Typing(const std::string& text)
+{
+    std::vector<Platform::InputEvent> events;
+    for (const char c : text)
+    {
+        const bool toggle = c == '`';
+        const auto key = static_cast<std::uint8_t>(toggle ? 0xC0 : c - 'a' + 'A');
+        const std::uint8_t scanCode = toggle ? DIK_GRAVE : 0;
+        events.push_back(Platform::InputEvent::Key(true, key, scanCode, static_cast<std::uint8_t>(c)));
+        events.push_back(Platform::InputEvent::Key(false, key, scanCode));
+    }
+    return events;
+}
+
+TEST_F(SampleSceneEngine, KeysTypedIntoTheConsoleLeaveTheScenesEditBoxAlone)
+{
+    Start(kWindowed);
+    const auto console = MakeConsole();
+    Nerovane::GUIEditBox& sceneBox = *Nerovane::GUIManager::Get()->GetEditBoxes().GetSlots().front();
+    ASSERT_NE(&sceneBox, console->GetEditBox());
+    Play();
+    Play(Typing("`"));
+    Play(Typing("ab"));
+    for (int frame = 0; frame < 10; ++frame)
+        Play();
+    EXPECT_EQ(console->GetEditBox()->GetText(), L"ab");
+    Play(Typing("`"));
+    for (int frame = 0; frame < 60 && console->GetState() != Nerovane::kConsoleClosed; ++frame)
+        Play();
+    ASSERT_EQ(console->GetState(), Nerovane::kConsoleClosed);
+    Play(Typing("c"));
+    Play();
+    EXPECT_EQ(sceneBox.GetText(), L"c") << "only what was typed with the console closed";
     scene.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/MessageManager.h"
 #include "core/TimerManager.h"
+#include "gui/Console.h"
 #include "gui/GUIButton.h"
 #include "gui/GUICheckBox.h"
 #include "gui/GUIEditBox.h"
@@ -213,6 +214,7 @@ void SampleScene::Update()
         ++clicks;
         Nerovane::MessageManager::Get()->LogMessage("Button clicked " + std::to_string(clicks) + " times");
     }
+    RestWhileTheConsoleIsUsed();
     sparks->playing = checkBox->checked;
     if (music != nullptr)
         music->SetVolume(float(slider->value) / float(slider->UsedPositions() - 1));
@@ -224,6 +226,19 @@ void SampleScene::Update()
     }
     lampLight->position = {1.5f + std::cos(time), 1.5f, 0.5f + std::sin(time)};
     ShowStatus();
+}
+
+void SampleScene::RestWhileTheConsoleIsUsed()
+{
+    // What is typed into the console is not the scene's: its edit box rests until the console has closed.
+    const Nerovane::Console* const console = Nerovane::Console::Get();
+    const bool closed = console == nullptr || console->GetState() == Nerovane::kConsoleClosed;
+    // The key that opened the console this frame reached the box before the console saw it.
+    if (!closed && editBox->active)
+        editBox->SetText(textBeforeConsole);
+    editBox->active = closed;
+    if (closed)
+        textBeforeConsole = editBox->GetText();
 }
 
 void SampleScene::ShowStatus()

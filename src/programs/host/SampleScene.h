@@ -53,6 +53,8 @@ private:
     void MakeGui();
     void MakeSounds();
     void ShowStatus();
+    /// The edit box takes no keys while the console is opening or open.
+    void RestWhileTheConsoleIsUsed();
 
     std::unique_ptr<Nerovane::Model> crateTemplate;
     std::unique_ptr<Nerovane::Model> lampTemplate;
@@ -78,6 +80,8 @@ private:
     Nerovane::GUIButton* button = nullptr;
     Nerovane::GUICheckBox* checkBox = nullptr;
     Nerovane::GUIEditBox* editBox = nullptr;
+    /// The edit box's text as the last frame with the console closed left it.
+    std::wstring textBeforeConsole;
     Nerovane::GUISlider* slider = nullptr;
 
     int clicks = 0;
