@@ -1,7 +1,8 @@
 // nerovane-host on a real (virtual) display: it opens its window, runs frames
 // and exits 0 however the window is closed; on the fixed-step clock the
-// window shows exactly the headless run's frames, and its screenshots are the
-// headless ones.
+// window shows exactly the headless run's frames, in full screen and after a
+// mode change too, its screenshots are the headless ones, and quick typing
+// loses no key.
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
 #include "support/X11Client.h"
@@ -121,43 +122,61 @@ unsigned long FindHostWindow(const std::string& display)
     return window;
 }
 
-/// The window's top-left corner on the screen.
-std::pair<int, int> WindowPosition(const std::string& display, unsigned long window)
+struct Geometry
+{
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+
+    bool operator==(const Geometry&) const = default;
+};
+
+/// Where the window is on the screen, and its size.
+Geometry WindowGeometry(const std::string& display, unsigned long window)
 {
     const std::string command =
         "DISPLAY=" + display + " xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null";
+    Geometry geometry;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
-        return {-1, -1};
-    int x = -1;
-    int y = -1;
+        return geometry;
     char line[128];
     while (std::fgets(line, sizeof line, pipe) != nullptr)
     {
-        std::sscanf(line, "X=%d", &x);
-        std::sscanf(line, "Y=%d", &y);
+        std::sscanf(line, "X=%d", &geometry.x);
+        std::sscanf(line, "Y=%d", &geometry.y);
+        std::sscanf(line, "WIDTH=%d", &geometry.width);
+        std::sscanf(line, "HEIGHT=%d", &geometry.height);
     }
     pclose(pipe);
-    return {x, y};
+    return geometry;
+}
+
+/// Runs xdotool on the display with `arguments`; false when it fails.
+bool XdoTool(const std::string& display, const std::string& arguments)
+{
+    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 /// Puts the X pointer at `x`, `y` of the screen; false when xdotool cannot.
 bool MovePointer(const std::string& display, int x, int y)
 {
-    const std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " +
-                                std::to_string(y) + " > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    return XdoTool(display, "mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
 }
 
-/// The largest difference of any channel between `b` and the part of `a` it covers at `x`, `y`.
-int LargestDifference(const TestSupport::RgbImage& a, const TestSupport::RgbImage& b, int x, int y)
+/// The largest difference of any channel between `picture`, stretched `scale` times, and the part of `screen` it
+/// covers from `x`, `y`.
+int LargestDifference(const TestSupport::RgbImage& screen, const TestSupport::RgbImage& picture, int x, int y,
+                      int scale = 1)
 {
     int largest = 0;
-    for (int row = 0; row < b.height; ++row)
-        for (int column = 0; column < b.width; ++column)
+    for (int row = 0; row < picture.height * scale; ++row)
+        for (int column = 0; column < picture.width * scale; ++column)
         {
-            const std::uint32_t p = a.At(x + column, y + row);
-            const std::uint32_t q = b.At(column, row);
+            const std::uint32_t p = screen.At(x + column, y + row);
+            const std::uint32_t q = picture.At(column / scale, row / scale);
             for (int shift = 0; shift < 24; shift += 8)
                 largest = std::max(largest, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
         }
@@ -215,20 +234,30 @@ private:
     int fd = -1;
 };
 
-/// The picture of frame `frame` of a headless run, which a window shows while its frame `frame` + 1 waits
-/// on its gate.
-TestSupport::RgbImage HeadlessFrame(const TestSupport::TempFolder& folder, long long frame,
-                                    const std::string& arguments = "")
+/// The pictures of frames `frames` of one headless run, which a window shows while its next frame waits on
+/// its gate; empty pictures when the run fails.
+std::vector<TestSupport::RgbImage> HeadlessFrames(const TestSupport::TempFolder& folder,
+                                                  const std::vector<long long>& frames,
+                                                  const std::string& arguments = "")
 {
-    const std::string file = (folder.Path() / ("headless-" + std::to_string(frame) + ".png")).string();
-    const std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
-                                "' '" + NEROVANE_ENGINE_PROGRAM + "' " + kFrameStep + " --frames " +
-                                std::to_string(frame + 1) + " --screenshot " + std::to_string(frame) + ":'" + file +
-                                "' " + arguments + " > /dev/null 2>&1";
-    TestSupport::RgbImage picture;
-    if (std::system(command.c_str()) == 0)
-        TestSupport::ReadPng(file, picture);
-    return picture;
+    std::string command = "env -u DISPLAY NEROVANE_BACKEND=headless XDG_DATA_HOME='" + folder.Path().string() +
+                          "' '" + NEROVANE_ENGINE_PROGRAM + "' " + kFrameStep + " --frames " +
+                          std::to_string(*std::max_element(frames.begin(), frames.end()) + 1) + " " + arguments;
+    const auto file = [&](long long frame) {
+        return (folder.Path() / ("headless-" + std::to_string(frame) + ".png")).string();
+    };
+    for (const long long frame : frames)
+        command += " --screenshot " + std::to_string(frame) + ":'" + file(frame) + "'";
+    const bool ran = std::system((command + " > /dev/null 2>&1").c_str()) == 0;
+    std::vector<TestSupport::RgbImage> pictures(frames.size());
+    for (std::size_t i = 0; ran && i < frames.size(); ++i)
+        TestSupport::ReadPng(file(frames[i]), pictures[i]);
+    return pictures;
+}
+
+TestSupport::RgbImage HeadlessFrame(const TestSupport::TempFolder& folder, long long frame)
+{
+    return HeadlessFrames(folder, {frame}).front();
 }
 
 TEST(HostWindowScene, TheWindowShowsTheHeadlessFramesExactly)
@@ -246,7 +275,7 @@ TEST(HostWindowScene, TheWindowShowsTheHeadlessFramesExactly)
     HostProcess host(server.Display(), folder, std::string(kFrameStep) + gate.Option(30));
     const unsigned long window = FindHostWindow(server.Display());
     ASSERT_NE(window, 0u) << host.Output();
-    const auto [x, y] = WindowPosition(server.Display(), window);
+    const auto [x, y, width, height] = WindowGeometry(server.Display(), window);
     ASSERT_GE(x, 0);
     ASSERT_GE(y, 0);
     ASSERT_TRUE(gate.Held()) << host.Output();
@@ -259,6 +288,102 @@ TEST(HostWindowScene, TheWindowShowsTheHeadlessFramesExactly)
     gate.Release();
     client.RequestClose(window);
     EXPECT_EQ(host.Wait(), 0) << host.Output();
+}
+
+TEST(HostWindowFullScreen, AltEnterSwitchesBackAndForthAndEveryPictureIsTheHeadlessOne)
+{
+    // Twice the 800 x 600 mode: full screen stretches every pixel to a 2 x 2 block, with nothing to round.
+    const Testing::XvfbServer server(1600, 1200);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    const TestSupport::TempFolder folder;
+    ASSERT_TRUE(MovePointer(server.Display(), 0, 0));
+    const FrameGate started(folder.Path() / "started.png");
+    const FrameGate windowed(folder.Path() / "windowed.png");
+    const FrameGate full(folder.Path() / "full.png");
+    const FrameGate back(folder.Path() / "back.png");
+    HostProcess host(server.Display(), folder,
+                     std::string(kFrameStep) + started.Option(20) + windowed.Option(40) + full.Option(80) +
+                         back.Option(120));
+    const unsigned long window = FindHostWindow(server.Display());
+    ASSERT_NE(window, 0u) << host.Output();
+    const std::string altEnter = "windowfocus --sync " + std::to_string(window) + " key alt+Return";
+    Testing::X11Client client(server.Display());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(started.Held()) << host.Output();
+    const Geometry before = WindowGeometry(server.Display(), window);
+    ASSERT_EQ(before.width, 800);
+    ASSERT_EQ(before.height, 600);
+    // The pointer over the client's point (400, 300) in each form: the scene draws its cursor there.
+    ASSERT_TRUE(MovePointer(server.Display(), before.x + 400, before.y + 300));
+    started.Release();
+
+    ASSERT_TRUE(windowed.Held()) << host.Output();
+    const TestSupport::RgbImage inWindow = client.Screen();
+    ASSERT_TRUE(MovePointer(server.Display(), 800, 600));
+    ASSERT_TRUE(XdoTool(server.Display(), altEnter));
+    windowed.Release();
+
+    ASSERT_TRUE(full.Held()) << host.Output();
+    const TestSupport::RgbImage fullScreen = client.Screen();
+    ASSERT_TRUE(MovePointer(server.Display(), before.x + 400, before.y + 300));
+    ASSERT_TRUE(XdoTool(server.Display(), altEnter));
+    full.Release();
+
+    ASSERT_TRUE(back.Held()) << host.Output();
+    const TestSupport::RgbImage windowedAgain = client.Screen();
+    EXPECT_EQ(WindowGeometry(server.Display(), window), before) << "the window's place and size again";
+    back.Release();
+    client.RequestClose(window);
+    EXPECT_EQ(host.Wait(), 0) << host.Output();
+
+    // The headless run on the same desktop places its window where the real one was, its cursor on the same point.
+    std::ofstream(folder.Path() / "pointer.txt")
+        << "0 move " << before.x + 400 << " " << before.y + 300 << "\n";
+    const auto expected = HeadlessFrames(folder, {39, 79, 119},
+                                         "--desktop 1600x1200x32 --input '" +
+                                             (folder.Path() / "pointer.txt").string() + "'");
+    ASSERT_EQ(expected[2].width, 800);
+    EXPECT_EQ(LargestDifference(inWindow, expected[0], before.x, before.y), 0);
+    EXPECT_EQ(LargestDifference(fullScreen, expected[1], 0, 0, 2), 0);
+    EXPECT_EQ(LargestDifference(windowedAgain, expected[2], before.x, before.y), 0);
+}
+
+TEST(HostWindowMode, AModeChangeAtRunTimeGivesTheNewModesPicture)
+{
+    const std::string change = " --exec 'v_mode 1024x768x32' --exec v_window_change_mode";
+    const Testing::XvfbServer server(1280, 1024);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    const TestSupport::TempFolder folder;
+    ASSERT_TRUE(MovePointer(server.Display(), 0, 0));
+    const FrameGate gate(folder.Path() / "gate.png");
+    const auto inWindow = folder.Path() / "window.png";
+    HostProcess host(server.Display(), folder,
+                     std::string(kFrameStep) + change + " --screenshot 3:'" + inWindow.string() + "'" +
+                         gate.Option(10));
+    const unsigned long window = FindHostWindow(server.Display());
+    ASSERT_NE(window, 0u) << host.Output();
+    ASSERT_TRUE(gate.Held()) << host.Output();
+    const Geometry geometry = WindowGeometry(server.Display(), window);
+    Testing::X11Client client(server.Display());
+    ASSERT_TRUE(client.Connected());
+    const TestSupport::RgbImage screen = client.Screen();
+    gate.Release();
+    client.RequestClose(window);
+    EXPECT_EQ(host.Wait(), 0) << host.Output();
+
+    const auto expected = HeadlessFrames(folder, {3, 9}, "--desktop 1280x1024x32" + change);
+    ASSERT_EQ(expected[0].width, 1024) << "the headless screenshot";
+    ASSERT_EQ(expected[0].height, 768);
+    TestSupport::RgbImage screenshot;
+    ASSERT_TRUE(TestSupport::ReadPng(inWindow, screenshot)) << host.Output();
+    ASSERT_EQ(screenshot.width, 1024) << "the screenshot in a window";
+    ASSERT_EQ(screenshot.height, 768);
+    EXPECT_EQ(LargestDifference(screenshot, expected[0], 0, 0), 0);
+    ASSERT_EQ(geometry.width, 1024);
+    ASSERT_EQ(geometry.height, 768);
+    EXPECT_EQ(LargestDifference(screen, expected[1], geometry.x, geometry.y), 0) << "what the window shows";
 }
 
 TEST(HostWindowScreenshot, IsTheHeadlessRunsPicture)
@@ -309,22 +434,19 @@ TEST(HostWindowSound, InAWindowTheSoundGoesToTheAudioDevice)
     EXPECT_NE(EngineLog(folder).find("Failed to create a device"), std::string::npos) << EngineLog(folder);
 }
 
-/// Runs xdotool on the display with `arguments`; false when it fails.
-bool XdoTool(const std::string& display, const std::string& arguments)
-{
-    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 TEST(HostWindowKeyboard, TheAlphabetTypedQuicklyArrivesWholeInTheConsole)
 {
     const Testing::XvfbServer server(1280, 720);
     if (!server.Running())
         GTEST_SKIP() << "no X server for the real window: " << server.Error();
     const TestSupport::TempFolder folder;
-    HostProcess host(server.Display(), folder, kFrameStep);
+    // Typing starts once frames run, so the console is there to open.
+    const FrameGate running(folder.Path() / "running.png");
+    HostProcess host(server.Display(), folder, std::string(kFrameStep) + running.Option(5));
     const unsigned long window = FindHostWindow(server.Display());
     ASSERT_NE(window, 0u) << host.Output();
+    ASSERT_TRUE(running.Held()) << host.Output();
+    running.Release();
     const std::string focus = "windowfocus --sync " + std::to_string(window) + " ";
     ASSERT_TRUE(XdoTool(server.Display(), focus + "key grave"));
     // Several keys a frame: the console variable that is saved takes the alphabet; "exit" is typed after it,

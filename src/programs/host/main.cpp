@@ -19,6 +19,7 @@
 #include "gui/GUIManager.h"
 #include "input/Controls.h"
 #include "platform/audio/AudioOutput.h"
+#include "render/RenderSystem.h"
 #include "platform/backends/headless/CaptureSink.h"
 #include "platform/BackendSelection.h"
 #include "platform/Clock.h"
@@ -149,17 +150,17 @@ void WarnWhenTheLogIsNotWritten(const Nerovane::EngineParameters& parameters)
                      log->FilePath().c_str());
 }
 
-/// What a game's framework does on "v_window_change_mode": the window takes the configured form and size.
+/// What a game's framework does on "v_window_change_mode": the renderer chooses the configured mode again and
+/// remakes its device at that size, which gives the window its form and size; textures follow at their next bind.
 void ApplyWindowMode(Nerovane::Config& config)
 {
     if (config.IsCommandIdle("v_window_change_mode"))
         return;
     config.SetCommandIdle("v_window_change_mode", true);
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    Nerovane::ParseVideoMode(config.settings.videoMode, &width, &height, nullptr);
-    Nerovane::Window::Get()->SetMode(config.settings.fullScreen, static_cast<std::int32_t>(width),
-                                     static_cast<std::int32_t>(height));
+    Nerovane::RenderSystem& renderer = *Nerovane::RenderSystem::Get();
+    renderer.RequestModeChange();
+    if (renderer.resetNeeded)
+        renderer.Reset(1);
 }
 
 /// The console as a game makes it, in the game's GUI space, written with the sample scene's console font.

@@ -28,6 +28,9 @@ namespace
 
 // One pump delivers at most this many events; the rest wait for the next, so a flood cannot stall a frame.
 constexpr int kEventsPerPump = 4096;
+/// Pumps after a change of the window's form or place in which the pointer is read again: the motion the
+/// server reported meanwhile was relative to the window's passing places.
+constexpr int kPointerResyncPumps = 3;
 
 RECT ToRect(const SDL_Rect& rect)
 {
@@ -174,6 +177,7 @@ void SdlBackend::PumpEvents(EventSink& sink)
     // Delivering may call back into the backend (focus changes reach the window procedure at once).
     std::vector<InputEvent> events = translator.Translate(batch);
     TakePlacements(events);
+    ResyncPointer(events);
     if (destroyed && !windowGone)
     {
         std::fprintf(stderr, "nerovane: the window was destroyed from outside; closing\n");
@@ -189,6 +193,23 @@ void SdlBackend::PumpEvents(EventSink& sink)
     }
     for (const InputEvent& input : events)
         sink.Deliver(input);
+}
+
+void SdlBackend::ResyncPointer(std::vector<InputEvent>& events)
+{
+    const auto found = windows.find(mirrored);
+    if (pointerResyncs == 0 || Unusable() || found == windows.end())
+        return;
+    --pointerResyncs;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.get(), &width, &height);
+    if (!connection->Pointer(x, y) || x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    const POINT at = MapToScreen(found->second.clientRect, width, height, x, y);
+    events.push_back(InputEvent::MouseTo(at.x, at.y));
 }
 
 void SdlBackend::TakePlacements(const std::vector<InputEvent>& events)
@@ -299,6 +320,7 @@ void SdlBackend::ApplyPlacement(const WindowView& view, bool full)
 {
     if (full != fullScreen)
     {
+        pointerResyncs = kPointerResyncPumps;
         fullScreen = full;
         placed = false;
         if (full)
@@ -310,6 +332,7 @@ void SdlBackend::ApplyPlacement(const WindowView& view, bool full)
         return;
     placed = true;
     placedClient = view.clientRect;
+    pointerResyncs = kPointerResyncPumps;
     SDL_SetWindowBordered(window.get(), SameRect(view.windowRect, view.clientRect) ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowSize(window.get(), std::max<LONG>(1, view.clientRect.right - view.clientRect.left),
                       std::max<LONG>(1, view.clientRect.bottom - view.clientRect.top));

@@ -11,7 +11,9 @@
 ///
 /// A window the window manager moves or resizes moves or resizes the model's
 /// window (it then sends WM_MOVE and WM_SIZE); SetCursorPos warps the real
-/// pointer, and the warp's own motion report is not passed on as movement.
+/// pointer, and the warp's own motion report is not passed on as movement. For a few pumps after the
+/// window changes form or place, the pointer is read from the server again, so that the cursor maps to
+/// where the pointer is in the window's new form.
 /// A frame that presented nothing ends by waiting for input up to the next
 /// refresh, so a loop with nothing to show does not spin.
 #pragma once
@@ -83,6 +85,8 @@ private:
     void MirrorNext();
     /// Waits up to `nanoseconds` for input, without spinning.
     void Idle(std::uint64_t nanoseconds);
+    /// After the window changed form or place, the pointer where the server has it now, as a move.
+    void ResyncPointer(std::vector<InputEvent>& events);
     /// The window manager's placement is the model's from now on: it is not pushed back to the window.
     void TakePlacements(const std::vector<InputEvent>& events);
 
@@ -103,6 +107,7 @@ private:
     bool closeSent = false;
     std::uint64_t presentedAtFrameStart = 0;
     std::uint64_t lastFrameStart = 0;
+    int pointerResyncs = 0;
 };
 
 } // namespace Platform

@@ -67,6 +67,19 @@ void X11Connection::Sync() const
         XSync(static_cast<Display*>(display), False);
 }
 
+bool X11Connection::Pointer(int& x, int& y) const
+{
+    if (display == nullptr || window == 0 || Lost())
+        return false;
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(static_cast<Display*>(display), window, &root, &child, &rootX, &rootY, &x, &y, &buttons) !=
+           False;
+}
+
 bool X11Connection::DestroysWindow(const SDL_Event& event) const
 {
     if (window == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
