@@ -15,6 +15,7 @@
 #include "input/Controls.h"
 #include "render/RenderSystem_D3D7.h"
 #include "render/ShaderManager.h"
+#include "support/FrameImage.h"
 #include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
@@ -25,24 +26,6 @@
 
 namespace
 {
-
-/// Every second pixel of the last presented frame, as RGB rows top first.
-TestSupport::RgbImage LastFrame(Testing::HeadlessSession& headless)
-{
-    constexpr int kStep = 2;
-    const Platform::CapturedFrame& frame = headless.Backend().LastFrames().back();
-    TestSupport::RgbImage image;
-    image.width = static_cast<int>(frame.width) / kStep;
-    image.height = static_cast<int>(frame.height) / kStep;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-        {
-            const std::size_t at =
-                (static_cast<std::size_t>(y * kStep) * frame.width + static_cast<std::size_t>(x * kStep)) * 4;
-            image.pixels.insert(image.pixels.end(), {frame.pixels[at + 2], frame.pixels[at + 1], frame.pixels[at]});
-        }
-    return image;
-}
 
 /// Two 8 x 8 cells: a white block with a transparent gap right and above it, and a transparent blank.
 std::vector<std::uint8_t> BlockGlyphs()
@@ -145,5 +128,5 @@ TEST(ConsolePicture, OpenConsoleWithColouredLines)
     // The edit box queues its text in the GUI's input pass, a frame after it was set.
     frame([] {});
     ASSERT_FALSE(headless.Backend().LastFrames().empty());
-    EXPECT_TRUE(TestSupport::MatchesReference("engine", "console_open", LastFrame(headless)));
+    EXPECT_TRUE(TestSupport::MatchesReference("engine", "console_open", TestSupport::LastFrameImage(headless, 2)));
 }

@@ -12,6 +12,7 @@
 #include "render/RenderSystem_D3D7.h"
 #include "render/ShaderDescriptor.h"
 #include "render/ShaderManager.h"
+#include "support/FrameImage.h"
 #include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
@@ -27,24 +28,6 @@ namespace
 {
 
 using Nerovane::GUIManager;
-
-/// Every 8th pixel of the last presented frame, as RGB rows top first.
-TestSupport::RgbImage LastFrame(Testing::HeadlessSession& headless)
-{
-    constexpr int step = 8;
-    const Platform::CapturedFrame& frame = headless.Backend().LastFrames().back();
-    TestSupport::RgbImage image;
-    image.width = static_cast<int>(frame.width) / step;
-    image.height = static_cast<int>(frame.height) / step;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-        {
-            const std::size_t at =
-                (static_cast<std::size_t>(y * step) * frame.width + static_cast<std::size_t>(x * step)) * 4;
-            image.pixels.insert(image.pixels.end(), {frame.pixels[at + 2], frame.pixels[at + 1], frame.pixels[at]});
-        }
-    return image;
-}
 
 /// Eight 8 x 8 cells in a row, one colour each: the frames of a button or check box.
 std::vector<std::uint8_t> StripPicture()
@@ -98,7 +81,8 @@ protected:
             shaders->UpdateUsers();
         }
         ASSERT_FALSE(headless.Backend().LastFrames().empty());
-        EXPECT_TRUE(TestSupport::MatchesReference("engine", reference, LastFrame(headless))) << reference;
+        EXPECT_TRUE(TestSupport::MatchesReference("engine", reference, TestSupport::LastFrameImage(headless, 8)))
+            << reference;
     }
 
     Testing::HeadlessSession headless;

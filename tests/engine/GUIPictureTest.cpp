@@ -9,6 +9,8 @@
 #include "render/RenderSystem_D3D7.h"
 #include "render/ShaderManager.h"
 #include "render/ShaderDescriptor.h"
+#include "support/FrameImage.h"
+#include "support/StrokeGlyphs.h"
 #include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
@@ -19,22 +21,6 @@ namespace
 {
 
 using Nerovane::GUIWindow;
-
-/// Every `step`-th pixel of the last presented frame, as RGB rows top first.
-TestSupport::RgbImage LastFrame(Testing::HeadlessSession& headless, int step)
-{
-    const Platform::CapturedFrame& frame = headless.Backend().LastFrames().back();
-    TestSupport::RgbImage image;
-    image.width = static_cast<int>(frame.width) / step;
-    image.height = static_cast<int>(frame.height) / step;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-        {
-            const std::size_t at = (static_cast<std::size_t>(y * step) * frame.width + static_cast<std::size_t>(x * step)) * 4;
-            image.pixels.insert(image.pixels.end(), {frame.pixels[at + 2], frame.pixels[at + 1], frame.pixels[at]});
-        }
-    return image;
-}
 
 struct Screen
 {
@@ -71,53 +57,9 @@ TEST(GUIPicture, BarsCoverTheScreenOutsideTheFourByThreeArea)
         engine.Update();
         engine.EndFrame();
         ASSERT_FALSE(headless.Backend().LastFrames().empty()) << screen.reference;
-        EXPECT_TRUE(TestSupport::MatchesReference("engine", screen.reference, LastFrame(headless, 8)))
+        EXPECT_TRUE(TestSupport::MatchesReference("engine", screen.reference, TestSupport::LastFrameImage(headless, 8)))
             << screen.reference;
     }
-}
-
-} // namespace
-
-namespace
-{
-
-/// A 32 x 8 glyph picture: 'L' 4 pixels wide, 'T' 6, 'O' 8, white strokes on black.
-std::vector<std::uint8_t> GlyphPicture()
-{
-    constexpr std::uint32_t kWidth = 32;
-    constexpr std::uint32_t kHeight = 8;
-    std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, 0);
-    // Rows bottom-up: row 0 is the baseline.
-    const auto stroke = [&](std::uint32_t x, std::uint32_t row) {
-        std::uint8_t* p = pixels.data() + (row * kWidth + x) * 3;
-        p[0] = p[1] = p[2] = 255;
-    };
-    for (std::uint32_t row = 0; row < kHeight; ++row)
-    {
-        stroke(0, row);                 // L: its stem
-        stroke(6, row);                 // T: its stem
-        stroke(10, row);                // O: left and right
-        stroke(17, row);
-    }
-    for (std::uint32_t x = 0; x < 4; ++x)
-        stroke(x, 0);                   // L: its foot
-    for (std::uint32_t x = 4; x < 10; ++x)
-        stroke(x, kHeight - 1);         // T: its bar
-    for (std::uint32_t x = 10; x < 18; ++x)
-    {
-        stroke(x, 0);                   // O: bottom and top
-        stroke(x, kHeight - 1);
-    }
-    return Formats::WritePng({kWidth, kHeight, 3, pixels.data()});
-}
-
-Formats::FontRecord GlyphFont()
-{
-    Formats::FontRecord font;
-    font.glyphs = {{L'L', 0.0f, 0.0f, 4.0f / 32.0f, 1.0f, 0.5f},
-                   {L'T', 4.0f / 32.0f, 0.0f, 6.0f / 32.0f, 1.0f, 0.75f},
-                   {L'O', 10.0f / 32.0f, 0.0f, 8.0f / 32.0f, 1.0f, 1.0f}};
-    return font;
 }
 
 } // namespace
@@ -127,9 +69,9 @@ TEST(GUIPicture, TextInEachAlignment)
     Testing::HeadlessSession headless;
     const TestSupport::TempFolder temp;
     temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 0\r\n");
-    const std::vector<std::uint8_t> picture = GlyphPicture();
+    const std::vector<std::uint8_t> picture = TestSupport::StrokeGlyphPicture();
     temp.Write("data/font.png", std::string(picture.begin(), picture.end()));
-    const std::vector<std::uint8_t> font = Formats::WriteFont(GlyphFont());
+    const std::vector<std::uint8_t> font = Formats::WriteFont(TestSupport::StrokeGlyphFont());
     temp.Write("data/glyphs.fnt", std::string(font.begin(), font.end()));
     Nerovane::EngineParameters parameters;
     parameters.configFolder = temp.DrivePath();
@@ -166,5 +108,6 @@ TEST(GUIPicture, TextInEachAlignment)
     engine.Update();
     engine.EndFrame();
     ASSERT_FALSE(headless.Backend().LastFrames().empty());
-    EXPECT_TRUE(TestSupport::MatchesReference("engine", "gui_text_alignments", LastFrame(headless, 2)));
+    EXPECT_TRUE(
+        TestSupport::MatchesReference("engine", "gui_text_alignments", TestSupport::LastFrameImage(headless, 2)));
 }

@@ -98,7 +98,7 @@ TEST(GameShellTexts, TheHiddenPhraseOpensTheConsoleDrawnWithTheConsoleFont)
     ASSERT_TRUE(Nerovane::Console::Get()->enabled);
     EXPECT_EQ(Nerovane::Console::Get()->GetState(), Nerovane::kConsoleOpen);
     EXPECT_TRUE(TestSupport::MatchesReference(
-        "framework", "shell_console_cheat_mode", TestSupport::FrameImage(fixture.session.Backend().LastFrames().back(), 2)));
+        "framework", "shell_console_cheat_mode", TestSupport::LastFrameImage(fixture.session, 2)));
     loader.DestroyGame();
 }
 

@@ -1,16 +1,17 @@
 /// @file
-/// A presented headless frame as an RGB image for reference comparisons.
+/// The last presented headless frame as an RGB image for reference comparisons.
 #pragma once
 
-#include "platform/backends/headless/HeadlessBackend.h"
+#include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
 
 namespace TestSupport
 {
 
-/// Every `step`-th pixel of a 32-bit frame, rows top first.
-inline RgbImage FrameImage(const Platform::CapturedFrame& frame, int step)
+/// Every `step`-th pixel of the session's last presented 32-bit frame, rows top first.
+inline RgbImage LastFrameImage(Testing::HeadlessSession& headless, int step)
 {
+    const Platform::CapturedFrame& frame = headless.Backend().LastFrames().back();
     RgbImage image;
     image.width = static_cast<int>(frame.width) / step;
     image.height = static_cast<int>(frame.height) / step;

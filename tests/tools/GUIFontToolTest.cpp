@@ -10,6 +10,7 @@
 #include "render/ShaderManager.h"
 #include "support/FrameImage.h"
 #include "support/HeadlessSession.h"
+#include "support/StrokeGlyphs.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -322,41 +323,11 @@ TEST_F(FontTool, UnreadableTablesAndFilesAreLoggedAndNeverFatal)
     EXPECT_TRUE(LogText().find("missing.fnt") != std::string::npos) << LogText();
 }
 
-/// A 32 x 8 glyph picture: 'L' 4 pixels wide, 'T' 6, 'O' 8, white strokes on black; texture rows run
-/// bottom-up, so picture row 0 is the glyphs' baseline.
-std::vector<std::uint8_t> StrokeGlyphs()
-{
-    constexpr std::uint32_t kWidth = 32;
-    constexpr std::uint32_t kHeight = 8;
-    std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, 0);
-    const auto stroke = [&](std::uint32_t x, std::uint32_t row) {
-        std::uint8_t* p = pixels.data() + (row * kWidth + x) * 3;
-        p[0] = p[1] = p[2] = 255;
-    };
-    for (std::uint32_t row = 0; row < kHeight; ++row)
-        for (const std::uint32_t x : {0u, 6u, 10u, 17u})
-            stroke(x, row);
-    for (std::uint32_t x = 0; x < 4; ++x)
-        stroke(x, 0);
-    for (std::uint32_t x = 4; x < 10; ++x)
-        stroke(x, kHeight - 1);
-    for (std::uint32_t x = 10; x < 18; ++x)
-    {
-        stroke(x, 0);
-        stroke(x, kHeight - 1);
-    }
-    return Formats::WritePng({kWidth, kHeight, 3, pixels.data()});
-}
-
 TEST_F(FontTool, UpperCaseAndMonospaceFontsDrawAsTheirTableSays)
 {
-    Formats::FontRecord glyphs;
-    glyphs.glyphs = {{L'L', 0.0f, 0.0f, 4.0f / 32.0f, 1.0f, 0.5f},
-                     {L'T', 4.0f / 32.0f, 0.0f, 6.0f / 32.0f, 1.0f, 0.75f},
-                     {L'O', 10.0f / 32.0f, 0.0f, 8.0f / 32.0f, 1.0f, 1.0f}};
-    const std::vector<std::uint8_t> font = Formats::WriteFont(glyphs);
+    const std::vector<std::uint8_t> font = Formats::WriteFont(TestSupport::StrokeGlyphFont());
     temp.Write("data/ui/fonts/en/strokes.fnt", std::string(font.begin(), font.end()));
-    const std::vector<std::uint8_t> picture = StrokeGlyphs();
+    const std::vector<std::uint8_t> picture = TestSupport::StrokeGlyphPicture();
     temp.Write("data/ui/fonts/en/strokes.png", std::string(picture.begin(), picture.end()));
     temp.Write("data/ui/fonts/en/strokes_a.png", std::string(picture.begin(), picture.end()));
     FontTableEntry plain = Entry("plain", 40.0f, "ui/fonts/en/strokes");
@@ -391,7 +362,7 @@ TEST_F(FontTool, UpperCaseAndMonospaceFontsDrawAsTheirTableSays)
     engine->EndFrame();
     ASSERT_FALSE(headless.Backend().LastFrames().empty());
     EXPECT_TRUE(TestSupport::MatchesReference(
-        "tools", "font_table_upper_and_monospace", TestSupport::FrameImage(headless.Backend().LastFrames().back(), 2)));
+        "tools", "font_table_upper_and_monospace", TestSupport::LastFrameImage(headless, 2)));
 }
 
 } // namespace
