@@ -11,6 +11,7 @@
 #include "core/TimerManager.h"
 #include "core/Window.h"
 #include "engine/Engine.h"
+#include "framework/GameAudio.h"
 #include "framework/LanguageManager.h"
 #include "gui/Console.h"
 #include "gui/GUIFontManager.h"
@@ -108,6 +109,7 @@ GameBase::~GameBase()
     fontTool.reset();
     textTool.reset();
     languageManager.reset();
+    audio.reset();
     // Last the engine: it saves the configuration and deletes the console.
     engine.reset();
 }
@@ -409,7 +411,8 @@ void GameBase::UpdateWindowModeChange()
 
 void GameBase::SetAllMusicPaused(bool pause, float fadeSpeed)
 {
-    musicCommands.push_back(MusicCommand{pause, fadeSpeed});
+    if (audio)
+        audio->SetAllMusicPaused(pause, fadeSpeed > 0.0f, fadeSpeed);
 }
 
 void GameBase::CreateLanguageManager()
@@ -435,6 +438,7 @@ void GameBase::SetWindowTitle()
 
 void GameBase::CreateAudio()
 {
+    audio = std::make_unique<GameAudio>(GetDefaultMusicVolume(), GetDefaultSoundVolume());
 }
 
 void GameBase::CreateHighScores()
@@ -468,6 +472,7 @@ void GameBase::RestoreLevelTimer()
 
 void GameBase::UpdateAudio()
 {
+    audio->Update();
 }
 
 void GameBase::UpdateCursorAndSprites()

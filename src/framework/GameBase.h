@@ -36,6 +36,7 @@ class GUITextTool;
 namespace GameFramework
 {
 
+class GameAudio;
 class GameLogicBase;
 class LanguageManager;
 class GUIFrameworkWindow;
@@ -78,14 +79,6 @@ public:
     static constexpr std::uint32_t kUnfocusedSleepMilliseconds = 100;
     /// Music comes back from silence to full level in 1 / 0.5 = 2 seconds.
     static constexpr float kMusicFadeInSpeed = 0.5f;
-
-    /// A music pause or resume the frame asked for (`fadeSpeed` 0: at once).
-    struct MusicCommand
-    {
-        bool pause = false;
-        float fadeSpeed = 0.0f;
-        bool operator==(const MusicCommand&) const = default;
-    };
 
     GameBase(const std::string& registryKey, const std::string& executableFolder, const std::string& makerName,
              const std::string& productName, int installedVersion, const std::string& publisherName);
@@ -158,8 +151,7 @@ public:
     GUITools::GUIFontTool* GetFontTool() const { return fontTool.get(); }
     bool IsUnfocused() const { return unfocused; }
     const std::string& GetTypedPhrase() const { return typedPhrase; }
-    /// What the frame asked of the music so far, until the game audio player carries it out.
-    const std::vector<MusicCommand>& GetMusicCommands() const { return musicCommands; }
+    GameAudio* GetAudio() const { return audio.get(); }
 
 protected:
     std::string makerName;
@@ -178,6 +170,7 @@ protected:
     std::unique_ptr<LanguageManager> languageManager;
     std::unique_ptr<GUITools::GUITextTool> textTool;
     std::unique_ptr<GUITools::GUIFontTool> fontTool;
+    std::unique_ptr<GameAudio> audio;
     GameTools::DataKeeper* contentTables = nullptr;
     GameTools::DataKeeper* levelData = nullptr;
     GameTools::DataKeeper* previousLevelData = nullptr;
@@ -255,15 +248,13 @@ private:
     void OpenMap();
     void ResetMap();
 
-    /// Pauses or resumes all music; recorded until the audio player carries it out.
+    /// Pauses or resumes all music (`fadeSpeed` 0: at once).
     void SetAllMusicPaused(bool pause, float fadeSpeed);
     void TurnConsoleOff();
     /// The unfocused frame without a level: only the engine's window, renderer, timers and sound, then a sleep.
     void PumpUnfocusedFrame();
     void TypeHiddenPhrase();
     void UpdateWindowModeChange();
-
-    std::vector<MusicCommand> musicCommands;
 };
 
 } // namespace GameFramework

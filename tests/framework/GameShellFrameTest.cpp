@@ -1,7 +1,10 @@
 #include "audio/SoundManager.h"
 #include "core/Config.h"
 #include "engine/Engine.h"
+#include "framework/GameAudio.h"
 #include "framework/GameBase.h"
+#include "framework/SoundFader.h"
+#include "framework/SoundInstance.h"
 #include "gui/Console.h"
 #include "input/Controls.h"
 #include "platform/Clock.h"
@@ -13,6 +16,7 @@
 #include "render/Texture2D.h"
 #include "render/TextureManager.h"
 #include "support/shell/ShellFixture.h"
+#include "support/shell/ShellSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +24,8 @@
 #include <string>
 #include <vector>
 
-using GameFramework::GameBase;
+using GameFramework::GameAudio;
+using GameFramework::SoundFader;
 using Platform::InputEvent;
 using TestSupport::ShellFixture;
 using TestSupport::ShellTestLoader;
@@ -178,15 +183,28 @@ TEST_F(GameShellFrame, DisablingCheatsClosesTheConsoleAndTheKeyNoLongerOpensIt)
 
 TEST_F(GameShellFrame, WithoutFocusEachFrameOnlySleepsAndTheMusicPausesAndFadesBackIn)
 {
+    TestSupport::WriteToneWav(fixture.base.Path(), "audio\\music\\theme.wav", 1.0);
+    TestSupport::WriteToneWav(fixture.base.Path(), "audio\\effects\\hum.wav", 0.5);
     Start();
+    GameAudio& audio = *Game().GetAudio();
+    audio.LoadMusic(0, "audio\\music\\theme.wav");
+    audio.LoadSound(1, "audio\\effects\\hum.wav", true, 1, false);
+    const SoundFader& track = *audio.GetTracks().front();
+    Nerovane::Sound& effect = *audio.GetSounds().front()->sound;
+    audio.PlayMusic(0, 0, 1000.0f);
+    audio.PlaySound(1);
     Frames(2);
+    ASSERT_EQ(track.GetLevel(), 1.0f);
     const std::vector<std::string> focusedPasses{"dispatch", "reset",  "dispatch", "reset",
                                                  "dispatch", "reset", "update"};
     EXPECT_EQ(std::vector<std::string>(Game().WindowPasses().end() - 7, Game().WindowPasses().end()), focusedPasses);
     const std::size_t passes = Game().WindowPasses().size();
     At(0, InputEvent::Simple(InputEvent::Kind::FocusLost));
     At(4, InputEvent::Simple(InputEvent::Kind::FocusGained));
-    for (int frame = 0; frame < 4; ++frame)
+    Frame();
+    EXPECT_EQ(audio.GetMusicState(0), Nerovane::SoundState::Paused) << "paused at once";
+    TestSupport::TapSound(*track.GetSound());
+    for (int frame = 1; frame < 4; ++frame)
     {
         const std::uint64_t time = Platform::Clock::Now();
         const std::uint64_t presented = Backend().PresentedFrames();
@@ -195,14 +213,32 @@ TEST_F(GameShellFrame, WithoutFocusEachFrameOnlySleepsAndTheMusicPausesAndFadesB
         EXPECT_EQ(Backend().PresentedFrames(), presented) << frame;
         EXPECT_TRUE(Game().IsUnfocused());
     }
-    EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}}));
+    EXPECT_EQ(TestSupport::Peak(TestSupport::TakeTap(*track.GetSound())), 0);
+    EXPECT_EQ(audio.GetSoundState(1), Nerovane::SoundState::Playing) << "effects are left alone";
+    EXPECT_EQ(effect.GetState(), Nerovane::SoundState::Playing);
     EXPECT_EQ(Game().WindowPasses().size(), passes) << "no window pass runs without focus";
     const std::uint64_t presented = Backend().PresentedFrames();
     Frame();
     EXPECT_FALSE(Game().IsUnfocused());
     EXPECT_EQ(Backend().PresentedFrames(), presented + 1);
-    EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}, {false, 0.5f}}));
     EXPECT_EQ(Game().WindowPasses().size(), passes + focusedPasses.size());
+    EXPECT_EQ(audio.GetMusicState(0), Nerovane::SoundState::Playing);
+    EXPECT_EQ(track.GetState(), GameFramework::FaderState::FadeIn);
+    EXPECT_LE(track.GetLevel(), 0.05f + 1e-4f) << "from silence, one clamped frame in";
+    // Peaks of the track in windows of 0.25 s over the two seconds of the fade.
+    (void)TestSupport::TakeTap(*track.GetSound());
+    std::vector<std::int32_t> peaks;
+    for (int window = 0; window < 8; ++window)
+    {
+        Frames(15);
+        peaks.push_back(TestSupport::Peak(TestSupport::TakeTap(*track.GetSound())));
+    }
+    EXPECT_GT(peaks[0], 0);
+    EXPECT_LT(peaks[0], peaks[3]);
+    EXPECT_LT(peaks[3], peaks[7]);
+    Frames(10);
+    EXPECT_EQ(track.GetLevel(), 1.0f);
+    EXPECT_EQ(track.GetState(), GameFramework::FaderState::Idle);
 }
 
 TEST_F(GameShellFrame, UpdateVideoModeAsksForOneModeChangeAndGoesIdle)
@@ -240,15 +276,22 @@ TEST_F(GameShellFrame, SwitchingFullScreenChangesTheModeTwoFramesLater)
     EXPECT_EQ(changesAfterFrame, (std::vector<std::size_t>{0, 0, 1, 1, 1}));
 }
 
-TEST_F(GameShellFrame, ADeviceResetBlocksInputUntilEveryKeyIsReleased)
+TEST_F(GameShellFrame, ADeviceResetBlocksInputUntilEveryKeyIsReleasedAndFadesTheMusicBackIn)
 {
+    TestSupport::WriteToneWav(fixture.base.Path(), "audio\\music\\theme.wav", 1.0);
     Start();
+    Game().GetAudio()->LoadMusic(0, "audio\\music\\theme.wav");
+    Game().GetAudio()->PlayMusic(0, 0, 1000.0f);
+    const SoundFader& track = *Game().GetAudio()->GetTracks().front();
     Key(0, "X", true);
     Frames(2);
+    ASSERT_EQ(track.GetLevel(), 1.0f);
     Nerovane::RenderSystem::Get()->resetNeeded = true;
     Frame();
     EXPECT_FALSE(Nerovane::RenderSystem::Get()->resetNeeded);
-    EXPECT_EQ(Game().GetMusicCommands(), (std::vector<GameBase::MusicCommand>{{true, 0.0f}, {false, 0.5f}}));
+    EXPECT_EQ(Game().GetAudio()->GetMusicState(0), Nerovane::SoundState::Playing);
+    EXPECT_EQ(track.GetState(), GameFramework::FaderState::FadeIn) << "paused and resumed with a fade-in";
+    EXPECT_LT(track.GetLevel(), 0.05f);
     EXPECT_TRUE(Nerovane::Controls::Get()->inputBlocked);
     Frames(3);
     EXPECT_TRUE(Nerovane::Controls::Get()->inputBlocked) << "X is still held";
