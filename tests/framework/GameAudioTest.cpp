@@ -320,6 +320,13 @@ TEST_F(GameAudioTest, AnIndexNeverRegisteredLeavesTheChannelWithoutATrack)
     Audio().PlayMusic(4, 42, 1.0f);
     EXPECT_EQ(Audio().GetChannelTrack(4), nullptr);
     EXPECT_EQ(Audio().GetMusicState(4), SoundState::Stopped);
+    // Unknown channels and effects are ignored.
+    Audio().SetMusicPaused(4, true, false, 0.0f);
+    Audio().SetMusicPaused(4, false, true, 1.0f);
+    Audio().StopMusic(4, 1.0f);
+    Audio().PlaySound(99);
+    Audio().StopSound(99);
+    EXPECT_TRUE(Nerovane::SoundManager::Get()->GetCommands().empty());
 
     PlayAtFullLevel(5, 0);
     Audio().PlayMusic(5, 42, 1.0f);
