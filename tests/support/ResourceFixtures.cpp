@@ -1,0 +1,114 @@
+/// @file
+/// Resource files made by the format writers for tests and benchmarks.
+#include "support/ResourceFixtures.h"
+
+#include "formats/MaterialWriter.h"
+#include "formats/ModelWriter.h"
+#include "formats/ParticleSystemWriter.h"
+#include "formats/PngWriter.h"
+#include "formats/TexturePackWriter.h"
+
+#include <fstream>
+
+namespace TestSupport
+{
+
+namespace
+{
+
+std::string FileName(const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+/// "<name>.srf" with one stage of "<name>.png", plus the numbered stage when asked for.
+void WriteMaterialFiles(const std::filesystem::path& data, const std::string& name, std::uint32_t numberedFrames)
+{
+    Formats::MaterialRecord material;
+    Formats::MaterialStageRecord stage;
+    stage.colourFile = FileName(name) + ".png";
+    material.stages.push_back(stage);
+    WriteBytes(data, name + ".png", PicturePng(8, 1));
+    if (numberedFrames > 0)
+    {
+        Formats::MaterialStageRecord numbered;
+        numbered.mode = 2;
+        numbered.frameCount = numberedFrames;
+        numbered.speed = 10.0f;
+        // The reader numbers the digits before the extension, as wide as the last frame's number.
+        numbered.colourFile = FileName(name) + "_" + std::string(std::to_string(numberedFrames - 1).size(), '0') +
+                              ".png";
+        material.stages.push_back(numbered);
+        for (std::uint32_t i = 0; i < numberedFrames; ++i)
+        {
+            std::string digits = std::to_string(i);
+            digits.insert(0, std::to_string(numberedFrames - 1).size() - digits.size(), '0');
+            WriteBytes(data, name + "_" + digits + ".png", PicturePng(8, i + 2));
+        }
+    }
+    WriteBytes(data, name + ".srf", Formats::WriteMaterial(material));
+}
+
+} // namespace
+
+void WriteBytes(const std::filesystem::path& folder, const std::string& relative, const Bytes& bytes)
+{
+    const std::filesystem::path file = folder / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes PicturePng(std::uint32_t side, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> pixels;
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x)
+            for (const std::uint32_t channel : {x * 16 + seed * 40, y * 16, seed * 90})
+                pixels.push_back(static_cast<std::uint8_t>(channel));
+    return Formats::WritePng(Formats::PictureView{side, side, 3, pixels.data()});
+}
+
+Bytes KeyFramedQuad(std::uint32_t frames)
+{
+    Formats::ModelRecord model;
+    model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
+    model.frameCount = frames;
+    model.framesPerSecond = 10.0f;
+    model.indices = {0, 1, 2, 2, 3, 0};
+    model.vertexCount = 4;
+    for (std::uint32_t frame = 0; frame < frames; ++frame)
+    {
+        const float w = 0.5f + 0.1f * static_cast<float>(frame);
+        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {-w, -0.5f, 0}},
+                                                     {1, 0, {0, 0, 1}, {w, -0.5f, 0}},
+                                                     {1, 1, {0, 0, 1}, {w, 0.5f, 0}},
+                                                     {0, 1, {0, 0, 1}, {-w, 0.5f, 0}}});
+        model.boxes.push_back({{-w, -0.5f, 0}, {w, 0.5f, 0}});
+    }
+    return Formats::WriteModel(model);
+}
+
+void WriteQuadModel(const std::filesystem::path& data, const std::string& name, std::uint32_t frames,
+                    std::uint32_t numberedFrames)
+{
+    WriteMaterialFiles(data, name, numberedFrames);
+    WriteBytes(data, name + ".nvm", KeyFramedQuad(frames));
+}
+
+void WriteParticles(const std::filesystem::path& data, const std::string& name)
+{
+    WriteMaterialFiles(data, name, 0);
+    Formats::ParticleSystemRecord system;
+    system.particleCount = 16;
+    WriteBytes(data, name + ".nps", Formats::WriteParticleSystem(system));
+}
+
+void WriteTexturePackFiles(const std::filesystem::path& data, const std::string& name)
+{
+    WriteMaterialFiles(data, name, 0);
+    WriteBytes(data, name + ".tpf", Formats::WriteTexturePack({{"frame", {{0, {{0, 0}, {1, 1}, {0, 0}}}}}}));
+}
+
+} // namespace TestSupport

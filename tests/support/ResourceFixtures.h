@@ -1,0 +1,35 @@
+/// @file
+/// Resource files for tests and benchmarks, made by the project's own writers
+/// at run time: key-framed quad models with their material and picture,
+/// particle systems, pictures and texture packs, written below a data folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace TestSupport
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// Writes `bytes` to `folder` / `relative` ("/" separated), creating folders on the way.
+void WriteBytes(const std::filesystem::path& folder, const std::string& relative, const Bytes& bytes);
+
+/// A small opaque PNG picture whose colours follow `seed`.
+Bytes PicturePng(std::uint32_t side, std::uint32_t seed);
+/// A flat quad whose corners move over `frames` key frames (vertex animation).
+Bytes KeyFramedQuad(std::uint32_t frames);
+
+/// Below `data` (the folder that plays "data"): "<name>.nvm" (a key-framed quad), "<name>.srf" and the
+/// pictures it names beside it: stage 0 "<name>.png"; with `numberedFrames` > 0 a second stage of numbered
+/// pictures "<name>_<i>.png" (i from 0).
+void WriteQuadModel(const std::filesystem::path& data, const std::string& name, std::uint32_t frames,
+                    std::uint32_t numberedFrames = 0);
+/// Below `data`: "<name>.nps" (a particle system) and "<name>.srf" with "<name>.png".
+void WriteParticles(const std::filesystem::path& data, const std::string& name);
+/// Below `data`: "<name>.tpf" (a texture pack of one texture "frame") and "<name>.srf" with "<name>.png".
+void WriteTexturePackFiles(const std::filesystem::path& data, const std::string& name);
+
+} // namespace TestSupport
