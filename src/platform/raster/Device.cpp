@@ -42,6 +42,27 @@ std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int row
     return state.spans ? RasterizeRowsTextured(t, state, rowBegin, rowEnd) : RasterizeRows(t, state, rowBegin, rowEnd);
 }
 
+/// out[i] = (out[i] & keep) | set over `count` words, four at a time (not read at all when nothing is kept).
+void MaskWords(std::uint32_t* out, std::size_t count, std::uint32_t keep, std::uint32_t set)
+{
+    using Four [[gnu::vector_size(16)]] = std::uint32_t;
+    const Four set4 = Four{} + set;
+    const Four keep4 = Four{} + keep;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Four words = set4;
+        if (keep != 0)
+        {
+            std::memcpy(&words, out + i, sizeof(words));
+            words = (words & keep4) | set4;
+        }
+        std::memcpy(out + i, &words, sizeof(words));
+    }
+    for (; i < count; ++i)
+        out[i] = (out[i] & keep) | set;
+}
+
 void ClearColourRows(ColourSurface& target, const Scissor& rect, int y0, int y1, std::uint32_t argb)
 {
     const std::uint32_t wide = argb & 0xFFFFFF;
@@ -50,7 +71,8 @@ void ClearColourRows(ColourSurface& target, const Scissor& rect, int y0, int y1,
     {
         if (target.Format() == ColourFormat::X8R8G8B8)
         {
-            std::fill_n(reinterpret_cast<std::uint32_t*>(target.Row(y)) + rect.x0, rect.x1 - rect.x0, wide);
+            const std::size_t count = std::size_t(std::max(0, rect.x1 - rect.x0));
+            MaskWords(reinterpret_cast<std::uint32_t*>(target.Row(y)) + rect.x0, count, 0, wide);
             continue;
         }
         for (int x = rect.x0; x < rect.x1; ++x)
@@ -58,7 +80,8 @@ void ClearColourRows(ColourSurface& target, const Scissor& rect, int y0, int y1,
     }
 }
 
-void ClearDepthRows(DepthSurface& depthStencil, const Scissor& rect, int y0, int y1, unsigned flags, float z, std::uint8_t stencil)
+void ClearDepthRows(DepthSurface& depthStencil, const Scissor& rect, int y0, int y1, unsigned flags, float z,
+                    std::uint8_t stencil)
 {
     const std::uint32_t depthMask = depthStencil.MaxDepth();
     const std::uint32_t depth = QuantiseDepth(z, depthMask);
@@ -77,8 +100,7 @@ void ClearDepthRows(DepthSurface& depthStencil, const Scissor& rect, int y0, int
         std::uint32_t* row = reinterpret_cast<std::uint32_t*>(depthStencil.Row(y)) + rect.x0;
         const std::uint32_t keep = (depthToo ? ~depthMask : 0xFFFFFFFFu) & (stencilToo ? 0xFFFFFFu : 0xFFFFFFFFu);
         const std::uint32_t set = (depthToo ? depth : 0) | (stencilToo ? std::uint32_t(stencil) << 24 : 0);
-        for (std::size_t x = 0; x < count; ++x)
-            row[x] = (row[x] & keep) | set;
+        MaskWords(row, count, keep, set);
     }
 }
 
@@ -212,7 +234,8 @@ void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t ste
     if (job.depth)
     {
         job.depthRect = {std::max(0, viewport.x), std::max(0, viewport.y)};
-        job.depthRect.x1 = int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, job.depth->Width()));
+        job.depthRect.x1 =
+            int(std::clamp<std::int64_t>(std::int64_t(viewport.x) + viewport.width, 0, job.depth->Width()));
         job.depthRect.y1 =
             int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, job.depth->Height()));
     }

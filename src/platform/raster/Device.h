@@ -102,9 +102,10 @@ public:
     /// Between BeginBatch and EndBatch a draw is set up at once but its pixels are written when the
     /// batch ends or at Flush (or early, when the batch holds many triangles), all pending draws
     /// together, band by band: the threads meet once per batch instead of once per draw. A Clear in a
-    /// batch waits with the draws, so each band is cleared just before it is drawn. The pixels are those of drawing each at once. Until then
-    /// the surfaces and textures of pending draws must stay alive and unchanged: whoever changes,
-    /// reads or frees one calls Flush (or FlushAll) first. Outside a batch every draw is flushed.
+    /// batch waits with the draws, so each band is cleared just before it is drawn. The pixels are
+    /// those of drawing each at once. Until then the surfaces and textures of pending draws must stay
+    /// alive and unchanged: whoever changes, reads or frees one calls Flush (or FlushAll) first.
+    /// Outside a batch every draw and clear is done at once.
     void BeginBatch() { batching = true; }
     void EndBatch()
     {

@@ -88,6 +88,14 @@ I FixedLanes(F u, int size)
     return Select(inside, floored, outside);
 }
 
+/// Wrapping on a side that is not a power of two, lane by lane.
+[[gnu::noinline]] I WrapLanes(I i, int size)
+{
+    for (int lane = 0; lane < N; ++lane)
+        i[lane] = AddressTexel(TextureAddress::Wrap, i[lane], size);
+    return i;
+}
+
 /// AddressTexel lane by lane.
 I AddressLanes(TextureAddress mode, I i, int size)
 {
@@ -98,9 +106,7 @@ I AddressLanes(TextureAddress mode, I i, int size)
     }
     if ((size & (size - 1)) == 0)
         return i & (size - 1);
-    for (int lane = 0; lane < N; ++lane)
-        i[lane] = AddressTexel(mode, i[lane], size);
-    return i;
+    return WrapLanes(i, size);
 }
 
 /// round(x / 255) per 16-bit lane for x <= 65025: Div255 of the scalar code.
