@@ -63,6 +63,29 @@ void KeepFreedMemory()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
 }
 
+// Heap bytes in use, large blocks included.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Bytes a parsed tree keeps per byte of its document: the heap in use with
+// the tree, less the heap in use without it.
+double TreeBytesPerDocumentByte(const std::string& bytes)
+{
+    const std::size_t before = HeapInUse();
+    GameTools::XMLNode* root = nullptr;
+    Nerovane::FileTextual text(std::make_unique<Nerovane::FileBinary>(
+                                   "document.xml", false, 0, static_cast<std::int32_t>(bytes.size()),
+                                   reinterpret_cast<const std::uint8_t*>(bytes.data())),
+                               Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
+    GameTools::XMLParser().Parse(root, text);
+    const std::size_t with = HeapInUse();
+    delete root;
+    return static_cast<double>(with - before) / static_cast<double>(bytes.size());
+}
+
 // MB/s with MB = 10^6 bytes, as the workloads define it.
 void ReportRate(benchmark::State& state, double bytesPerIteration)
 {
@@ -108,6 +131,8 @@ void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
         state.ResumeTiming();
     }
     ReportRate(state, static_cast<double>(batch) * static_cast<double>(document.bytes.size()));
+    if (fromBytes)
+        state.counters["tree_bytes_per_byte"] = TreeBytesPerDocumentByte(document.bytes);
 }
 
 void Ceiling(benchmark::State& state, bool large)

@@ -100,6 +100,29 @@ bool MatchesFilters(const XMLNode& node, const std::vector<Filter>& filters)
 
 } // namespace
 
+struct XMLNode::Indexes
+{
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    // Attributes are never removed, so this always covers a prefix of the list.
+    std::unordered_map<std::string_view, XMLAttribute*> attributes;
+    // Children of equal name in document order.
+    std::unordered_map<std::string, std::vector<XMLNode*>, NameHash, std::equal_to<>> children;
+    bool childrenBuilt = false;
+};
+
+XMLNode::Indexes& XMLNode::GetIndexes() const
+{
+    if (indexes == nullptr)
+        indexes = std::make_unique<Indexes>();
+    return *indexes;
+}
+
+XMLNode::XMLNode() = default;
+
 XMLNode::XMLNode(std::string nodeName, XMLNode* parentNode) : name(std::move(nodeName))
 {
     if (parentNode != nullptr)
@@ -120,7 +143,7 @@ XMLNode::~XMLNode()
         static_cast<void>(Detach().release());
     std::vector<std::unique_ptr<XMLNode>> pending = std::move(children);
     children.clear();
-    childIndex.clear();
+    indexes.reset();
     while (!pending.empty())
     {
         std::unique_ptr<XMLNode> node = std::move(pending.back());
@@ -129,7 +152,7 @@ XMLNode::~XMLNode()
         for (std::unique_ptr<XMLNode>& child : node->children)
             pending.push_back(std::move(child));
         node->children.clear();
-        node->childIndex.clear();
+        node->indexes.reset();
         // `node` now has neither parent nor children: its own destructor does no walking.
     }
 }
@@ -165,10 +188,11 @@ XMLAttribute* XMLNode::FindAttribute(std::string_view attributeName) const
         }
         return nullptr;
     }
-    for (std::size_t i = attributeIndex.size(); i < attributes.size(); ++i)
-        attributeIndex.emplace(attributes[i]->name, attributes[i].get());
-    const auto found = attributeIndex.find(attributeName);
-    return found == attributeIndex.end() ? nullptr : found->second;
+    std::unordered_map<std::string_view, XMLAttribute*>& index = GetIndexes().attributes;
+    for (std::size_t i = index.size(); i < attributes.size(); ++i)
+        index.emplace(attributes[i]->name, attributes[i].get());
+    const auto found = index.find(attributeName);
+    return found == index.end() ? nullptr : found->second;
 }
 
 XMLValue* XMLNode::GetAttribute(const std::string& attributeName, int severity) const
@@ -208,15 +232,16 @@ void XMLNode::CollectChildren(std::string_view childName, std::vector<XMLNode*>&
         }
         return;
     }
-    if (!childIndexBuilt)
+    Indexes& index = GetIndexes();
+    if (!index.childrenBuilt)
     {
-        childIndex.clear();
+        index.children.clear();
         for (const std::unique_ptr<XMLNode>& child : children)
-            childIndex[child->name].push_back(child.get());
-        childIndexBuilt = true;
+            index.children[child->name].push_back(child.get());
+        index.childrenBuilt = true;
     }
-    const auto found = childIndex.find(childName);
-    if (found != childIndex.end())
+    const auto found = index.children.find(childName);
+    if (found != index.children.end())
         out.insert(out.end(), found->second.begin(), found->second.end());
 }
 
@@ -242,8 +267,8 @@ XMLNode* XMLNode::CreateChild()
 void XMLNode::Append(std::unique_ptr<XMLNode> child)
 {
     child->parent = this;
-    if (childIndexBuilt)
-        childIndex[child->name].push_back(child.get());
+    if (indexes != nullptr && indexes->childrenBuilt)
+        indexes->children[child->name].push_back(child.get());
     children.push_back(std::move(child));
 }
 
@@ -251,12 +276,12 @@ std::unique_ptr<XMLNode> XMLNode::Detach()
 {
     XMLNode* const former = parent;
     parent = nullptr;
-    if (former->childIndexBuilt)
+    if (former->indexes != nullptr && former->indexes->childrenBuilt)
     {
-        std::vector<XMLNode*>& named = former->childIndex[name];
+        std::vector<XMLNode*>& named = former->indexes->children[name];
         named.erase(std::find(named.begin(), named.end(), this));
         if (named.empty())
-            former->childIndex.erase(name);
+            former->indexes->children.erase(name);
     }
     const auto at = std::find_if(former->children.begin(), former->children.end(),
                                  [this](const std::unique_ptr<XMLNode>& child) { return child.get() == this; });

@@ -42,7 +42,7 @@ enum XMLSeverity : int
 class XMLNode
 {
 public:
-    XMLNode() = default;
+    XMLNode();
     /// Appended to `parent`'s children when a parent is given.
     XMLNode(std::string name, XMLNode* parent);
     /// As above, with a narrow text.
@@ -96,6 +96,8 @@ public:
     std::string GetPath() const;
 
 private:
+    struct Indexes;
+
     // The parser appends attributes it has already checked for duplicates.
     template <typename Unit>
     friend class XMLScanner;
@@ -109,25 +111,16 @@ private:
     std::unique_ptr<XMLNode> Detach();
     /// The children of that name, from the index (built on first use for larger families).
     void CollectChildren(std::string_view childName, std::vector<XMLNode*>& out) const;
+    Indexes& GetIndexes() const;
     void Report(const std::string& message, int severity) const;
 
     std::string name;
     XMLValue value;
     std::vector<std::unique_ptr<XMLAttribute>> attributes;
-    // Filled when a lookup first meets a larger attribute list; attributes are
-    // never removed, so the index always covers a prefix of the list.
-    mutable std::unordered_map<std::string_view, XMLAttribute*> attributeIndex;
     std::vector<std::unique_ptr<XMLNode>> children;
-    // Children of equal name in document order. Built when a lookup first
-    // needs it; small families are searched directly, which is faster than
-    // hashing and keeps parsing free of index upkeep.
-    struct NameHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    mutable std::unordered_map<std::string, std::vector<XMLNode*>, NameHash, std::equal_to<>> childIndex;
-    mutable bool childIndexBuilt = false;
+    // Name indexes of the larger attribute lists and families, made when a
+    // lookup first needs one; most nodes never do, and stay small without them.
+    mutable std::unique_ptr<Indexes> indexes;
     XMLNode* parent = nullptr;
 };
 

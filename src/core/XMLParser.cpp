@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -164,8 +165,9 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
 // decoded text would: no NUL in ANSI text (decoding stops a line there), no
 // CR without a line feed after it (the scanner counts lines by line feeds),
 // and no UTF-8 lead byte whose character would take in an ASCII byte.
-bool ScansAsBytes(std::string_view bytes, bool utf8)
+bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
 {
+    beyondAscii = false;
     const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t at = 0;
@@ -190,6 +192,7 @@ bool ScansAsBytes(std::string_view bytes, bool utf8)
         if (byte == 0 && !utf8)
             return false;
         std::size_t length = 1;
+        beyondAscii = beyondAscii || byte >= 0x80;
         if (byte >= 0x80 && utf8)
         {
             static_cast<void>(Nerovane::FileTextual::DecodeCharacter(Nerovane::EncodingUtf8, bytes.data() + at, length));
@@ -234,9 +237,10 @@ template <typename Unit> class XMLScanner
 public:
     using View = std::basic_string_view<Unit>;
 
-    XMLScanner(XMLNode*& rootPointer, View source, Nerovane::TextEncoding byteEncoding, XMLArena& treeArena)
+    XMLScanner(XMLNode*& rootPointer, View source, Nerovane::TextEncoding byteEncoding, bool bytesBeyondAscii,
+               XMLArena& treeArena)
         : root(rootPointer), callerRoot(rootPointer), current(rootPointer), text(source), encoding(byteEncoding),
-          arena(treeArena)
+          beyondAscii(bytesBeyondAscii), arena(treeArena)
     {
     }
 
@@ -262,12 +266,16 @@ private:
     XMLNode* current;
     const View text;
     const Nerovane::TextEncoding encoding;
+    // Whether any byte of the document is beyond ASCII: most have none, and skip looking.
+    const bool beyondAscii;
     XMLArena& arena;
     int line = 1;
     bool inTag = false;
     bool closing = false;
     bool inQuote = false;
     Unit quote = 0;
+    // Quoted values in the current tag: its attributes, when it is well formed.
+    std::size_t tagValues = 0;
     // The tag text is always one stretch of the source: from its first kept
     // character up to the ">" that ends the tag.
     std::size_t tagStart = View::npos;
@@ -351,6 +359,7 @@ template <typename Unit> void XMLScanner<Unit>::Run()
         {
             inQuote = true;
             quote = c;
+            ++tagValues;
         }
         else if (c == '?' && tagEmpty)
         {
@@ -396,7 +405,7 @@ template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
         const View run = text.substr(runStart, at - runStart);
         bool blank = false;
         if constexpr (kBytes)
-            blank = HasByteBeyondAscii(run) ? IsBlank(Decode(run)) : std::all_of(run.begin(), run.end(), [](char b) {
+            blank = beyondAscii && HasByteBeyondAscii(run) ? IsBlank(Decode(run)) : std::all_of(run.begin(), run.end(), [](char b) {
                 return IsAsciiBlank(static_cast<std::uint8_t>(b));
             });
         else
@@ -423,6 +432,7 @@ template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
     inTag = true;
     inQuote = false;
     tagStart = View::npos;
+    tagValues = 0;
 }
 
 template <typename Unit> void XMLScanner<Unit>::EndTag(std::size_t at)
@@ -432,7 +442,7 @@ template <typename Unit> void XMLScanner<Unit>::EndTag(std::size_t at)
     // names then convert to the code page as they always have.
     if constexpr (kBytes)
     {
-        if (HasByteBeyondAscii(tag))
+        if (beyondAscii && HasByteBeyondAscii(tag))
         {
             const std::wstring wide(Decode(tag));
             if (closing)
@@ -462,7 +472,7 @@ void XMLScanner<Unit>::Store(XMLValue& value, std::basic_string_view<TagUnit> re
     if constexpr (sizeof(TagUnit) == 1)
     {
         if (IsKeptAsBytes(read))
-            value.SetNarrow(std::string(read));
+            value.SetReadAscii(read);
         else
             value.SetRead(Decode(read));
     }
@@ -497,16 +507,22 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
 {
     using TagView = std::basic_string_view<TagUnit>;
     XMLNode* const parent = current;
-    std::basic_string<TagUnit>& elementName = Work<TagUnit>(0);
-    elementName.clear();
-    bool selfClosing = false;
     std::size_t k = 0;
-    for (; k < tag.size() && IsGraphic(static_cast<wchar_t>(tag[k])); ++k)
+    bool selfClosing = false;
+    while (k < tag.size() && IsGraphic(static_cast<wchar_t>(tag[k])))
     {
-        if (tag[k] == '/')
-            selfClosing = true;
-        else
-            elementName.push_back(tag[k]);
+        selfClosing = selfClosing || tag[k] == '/';
+        ++k;
+    }
+    // The name is the run of graphic characters without its slashes.
+    TagView elementName = tag.substr(0, k);
+    if (selfClosing)
+    {
+        std::basic_string<TagUnit>& kept = Work<TagUnit>(0);
+        kept.clear();
+        std::copy_if(elementName.begin(), elementName.end(), std::back_inserter(kept),
+                     [](TagUnit c) { return c != '/'; });
+        elementName = kept;
     }
     heldBlank.clear();
     XMLNode* element = nullptr;
@@ -514,9 +530,8 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
     {
         if (elementName.size() == 3 && elementName[0] == '!' && elementName[1] == '-' && elementName[2] == '-')
             return;
-        element = CreateElement(ToNarrowName(TagView(elementName)), parent);
-        element->attributes.reserve(static_cast<std::size_t>(
-            std::count(tag.begin() + static_cast<std::ptrdiff_t>(k), tag.end(), TagUnit('='))));
+        element = CreateElement(ToNarrowName(elementName), parent);
+        element->attributes.reserve(tagValues);
     }
     enum
     {
@@ -581,8 +596,13 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
         }
         else if (nameEmpty())
         {
+            // The name's characters up to the next blank, "=" or "/" at once.
             nameStart = k;
             nameEnd = k + 1;
+            while (nameEnd < tag.size() && tag[nameEnd] != '=' && tag[nameEnd] != '/' &&
+                   IsGraphic(static_cast<wchar_t>(tag[nameEnd])))
+                ++nameEnd;
+            k = nameEnd - 1;
         }
         else if (attributeName.empty() && k == nameEnd)
         {
@@ -602,7 +622,7 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
     if (equalsSeen)
         throw FormatCode{11};
     if (element == nullptr)
-        element = CreateElement(ToNarrowName(TagView(elementName)), parent);
+        element = CreateElement(ToNarrowName(elementName), parent);
     current = selfClosing ? parent : element;
 }
 
@@ -610,13 +630,13 @@ namespace
 {
 
 template <typename Unit>
-void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncoding encoding)
+void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncoding encoding, bool beyondAscii)
 {
     const bool rootCreatedHere = root == nullptr;
     // The tree's nodes hold the arena; the scanner lets go of it at the end.
     const std::unique_ptr<XMLArena, void (*)(XMLArena*)> arena(XMLArena::Create(),
                                                                 [](XMLArena* held) { held->Release(); });
-    XMLScanner<Unit> scanner(root, text, encoding, *arena);
+    XMLScanner<Unit> scanner(root, text, encoding, beyondAscii, *arena);
     try
     {
         scanner.Run();
@@ -638,9 +658,10 @@ void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncod
 void ScanBytes(XMLNode*& root, std::string_view bytes, Nerovane::TextEncoding encoding)
 {
     const bool utf8 = encoding == Nerovane::EncodingUtf8;
-    if ((utf8 || encoding == Nerovane::EncodingAnsi) && ScansAsBytes(bytes, utf8))
+    bool beyondAscii = false;
+    if ((utf8 || encoding == Nerovane::EncodingAnsi) && ScansAsBytes(bytes, utf8, beyondAscii))
     {
-        Scan(root, bytes, encoding);
+        Scan(root, bytes, encoding, beyondAscii);
         return;
     }
     static constexpr std::string_view kMarks[] = {"", "\xFE\xFF", "\xFF\xFE", "\xEF\xBB\xBF"};
@@ -651,14 +672,14 @@ void ScanBytes(XMLNode*& root, std::string_view bytes, Nerovane::TextEncoding en
                                   Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
     std::wstring text;
     decoder.ReadAll(text);
-    Scan(root, std::wstring_view(text), Nerovane::EncodingAnsi);
+    Scan(root, std::wstring_view(text), Nerovane::EncodingAnsi, true);
 }
 
 } // namespace
 
 void XMLParser::ParseText(XMLNode*& root, std::wstring_view text)
 {
-    Scan(root, text, Nerovane::EncodingAnsi);
+    Scan(root, text, Nerovane::EncodingAnsi, true);
 }
 
 void XMLParser::ParseFile(const std::string& path, XMLNode*& root)

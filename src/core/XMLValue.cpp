@@ -41,6 +41,13 @@ void XMLValue::SetRead(std::wstring_view text)
     state = NarrowCurrent;
 }
 
+void XMLValue::SetReadAscii(std::string_view text)
+{
+    narrow.assign(text);
+    wide.clear();
+    state = NarrowCurrent;
+}
+
 const std::string& XMLValue::GetString() const
 {
     if (state == WideCurrent)

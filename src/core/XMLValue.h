@@ -10,6 +10,8 @@
 namespace GameTools
 {
 
+template <typename Unit> class XMLScanner;
+
 class XMLValue
 {
 public:
@@ -45,6 +47,13 @@ public:
     void GetIntList(int (&out)[2]) const;
 
 private:
+    // The byte scanner stores ASCII text straight from the file's bytes.
+    template <typename Unit>
+    friend class XMLScanner;
+
+    /// As SetRead, for text known to be ASCII.
+    void SetReadAscii(std::string_view text);
+
     enum State : int
     {
         NarrowCurrent = 0,
