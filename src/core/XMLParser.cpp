@@ -209,14 +209,29 @@ bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
     return true;
 }
 
+// Up to this many attributes the parser's duplicate check compares names directly.
+constexpr std::size_t kDirectDuplicateSearchLimit = 16;
+
 bool HasByteBeyondAscii(std::string_view bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
 }
 
-// Text the byte scanner can keep as its bytes: ASCII with every line feed after a CR.
-bool IsKeptAsBytes(std::string_view bytes)
+// Text the byte scanner can keep as its bytes: ASCII with every line feed
+// after a CR. In a document known to be ASCII only the line feeds are looked at.
+bool IsKeptAsBytes(std::string_view bytes, bool beyondAscii)
 {
+    if (!beyondAscii)
+    {
+        for (const char* feed = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+             feed != nullptr;
+             feed = static_cast<const char*>(std::memchr(feed + 1, '\n', bytes.size() - (feed + 1 - bytes.data()))))
+        {
+            if (feed == bytes.data() || feed[-1] != '\r')
+                return false;
+        }
+        return true;
+    }
     for (std::size_t i = 0; i < bytes.size(); ++i)
     {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
@@ -259,6 +274,7 @@ private:
     template <typename TagUnit> void ProcessOpeningTag(std::basic_string_view<TagUnit> tag);
     template <typename TagUnit> void Store(XMLValue& value, std::basic_string_view<TagUnit> read);
     XMLNode* CreateElement(std::string elementName, XMLNode* parent);
+    static bool HasAttribute(const XMLNode& element, const std::string& name);
     template <typename TagUnit> std::basic_string<TagUnit>& Work(int which);
 
     XMLNode*& root;
@@ -471,7 +487,7 @@ void XMLScanner<Unit>::Store(XMLValue& value, std::basic_string_view<TagUnit> re
 {
     if constexpr (sizeof(TagUnit) == 1)
     {
-        if (IsKeptAsBytes(read))
+        if (IsKeptAsBytes(read, beyondAscii))
             value.SetReadAscii(read);
         else
             value.SetRead(Decode(read));
@@ -489,6 +505,22 @@ void XMLScanner<Unit>::CloseElement(std::basic_string_view<TagUnit> tag)
     if (closingName != current->GetName())
         throw FormatCode{2};
     current = current->GetParent();
+}
+
+template <typename Unit> bool XMLScanner<Unit>::HasAttribute(const XMLNode& element, const std::string& name)
+{
+    // Most names of one element differ in length or first letter: those are
+    // told apart without a call, which a document's many short lists favour.
+    const std::vector<std::unique_ptr<XMLAttribute>>& attributes = element.attributes;
+    if (attributes.size() > kDirectDuplicateSearchLimit)
+        return element.FindAttribute(name) != nullptr;
+    for (const std::unique_ptr<XMLAttribute>& attribute : attributes)
+    {
+        const std::string& other = attribute->name;
+        if (other.size() == name.size() && (name.empty() || other[0] == name[0]) && other == name)
+            return true;
+    }
+    return false;
 }
 
 template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string elementName, XMLNode* parent)
@@ -560,7 +592,7 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
             std::string narrowName = attributeName.empty()
                                          ? ToNarrowName(tag.substr(nameStart, nameEnd - nameStart))
                                          : ToNarrowName(TagView(attributeName));
-            if (element->FindAttribute(narrowName) != nullptr)
+            if (HasAttribute(*element, narrowName))
                 throw FormatCode{7};
             Store(element->AppendAttribute(std::move(narrowName), arena), tag.substr(k, close - k));
             attributeName.clear();
