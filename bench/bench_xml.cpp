@@ -4,18 +4,20 @@
 /// a plain scan of the same bytes for "<" as the ceiling, in the same run.
 ///
 /// XML_large, XML_small: what a start-up read costs once the file's bytes are
-///   in memory: the bytes read as the engine's text files read them (a
-///   document without a byte-order mark is text of the current code page,
-///   lines joined with CR LF) and scanned into a fresh tree. The small document is parsed 100 times in a row per
-///   iteration, each into a fresh tree; the trees are freed untimed.
-/// XML_*_scan: the scanner alone on the already decoded wide text.
+///   in memory: a text file opened over the bytes (a document without a
+///   byte-order mark is text of the current code page), its bytes taken in
+///   one read and scanned into a fresh tree. The small document is parsed 100
+///   times in a row per iteration, each into a fresh tree; the trees are freed
+///   untimed. tree_bytes_per_byte: heap bytes one parsed tree keeps (arena
+///   blocks, strings, vectors) per byte of its document.
+/// XML_*_scan: the same from wide text already decoded (`ParseText`).
 /// XML_*_ceiling: counting "<" in the document's bytes.
 /// Entities such as "&amp;" are kept as typed (the reader's subset has none),
 ///   which spares the parser work the workloads' definition counts.
 /// Memory: "default heap" runs with glibc's default heap, which returns large
-///   freed blocks (the 4-byte-per-character wide text, big vectors) to the
-///   system, so each parse faults them in again; the "_kept_heap" runs first
-///   set the trim and mmap thresholds so freed memory stays in the process.
+///   freed blocks to the system, so each parse may fault them in again; the
+///   "_kept_heap" runs first set the trim and mmap thresholds so freed memory
+///   stays in the process.
 #include "Crc32.h"
 #include "XMLWorkload.h"
 
