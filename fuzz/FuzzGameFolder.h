@@ -16,11 +16,13 @@
 class FuzzGameFolder
 {
 public:
-    /// `target` names the temporary folder; readers find the input as `fileName`.
+    /// `target` names the temporary folder; readers find the input as `fileName` below "data" (which may
+    /// name sub-folders, made here).
     FuzzGameFolder(const std::string& target, const std::string& fileName)
-        : root("/tmp/nerovane-fuzz-" + target + "-" + std::to_string(getpid())), file(root / "data" / fileName)
+        : root("/tmp/nerovane-fuzz-" + target + "-" + std::to_string(getpid())),
+          file(root / "data" / fileName)
     {
-        std::filesystem::create_directories(root / "data");
+        std::filesystem::create_directories(file.parent_path());
     }
     ~FuzzGameFolder()
     {
