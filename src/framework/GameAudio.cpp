@@ -178,7 +178,10 @@ void GameAudio::PlayMusic(std::int32_t channel, std::int32_t index, float fadeIn
     const auto found = channels.find(channel);
     if (found != channels.end() && found->second->GetIndex() == index)
     {
-        if (found->second->GetSound()->GetState() != Nerovane::SoundState::Playing)
+        // A track fading out to a pause or a stop is on its way out: asked for again, it starts again.
+        const FaderState fade = found->second->GetState();
+        const bool leaving = fade == FaderState::FadeOutAndPause || fade == FaderState::FadeOutAndStop;
+        if (leaving || found->second->GetSound()->GetState() != Nerovane::SoundState::Playing)
             StartTrack(*found->second, fadeInSpeed);
         return;
     }

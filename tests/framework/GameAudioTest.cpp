@@ -267,6 +267,28 @@ TEST_F(GameAudioTest, PlayingTheTrackAlreadyPlayingOnAChannelChangesNothing)
     EXPECT_EQ(CountOnsets(tapped), 1);
 }
 
+TEST_F(GameAudioTest, TheSameTrackAskedForWhileItFadesOutStartsAgain)
+{
+    WriteTracks();
+    Start();
+    Audio().LoadMusic(0, kShortTrack);
+    for (const bool stop : {true, false})
+    {
+        PlayAtFullLevel(1, 0);
+        if (stop)
+            Audio().StopMusic(1, 1.0f);
+        else
+            Audio().SetMusicPaused(1, true, true, 1.0f);
+        Frames(30);
+        Audio().PlayMusic(1, 0, 2.0f);
+        EXPECT_EQ(Track(0).GetState(), FaderState::FadeIn) << stop;
+        // Past the end the old fade would have reached.
+        Frames(80);
+        EXPECT_EQ(Audio().GetMusicState(1), SoundState::Playing) << stop;
+        EXPECT_EQ(Track(0).GetLevel(), 1.0f) << stop;
+    }
+}
+
 TEST_F(GameAudioTest, AnotherTrackFadesTheOldOneOutOverOneSecondWhileTheNewOneFadesIn)
 {
     WriteTracks();
