@@ -40,6 +40,9 @@ public:
         Nerovane::FileManager::Publish(&files);
     }
 
+    /// The folder that holds "data", in drive form.
+    std::string BaseFolder() const { return Platform::ToDrivePath(root.string()); }
+
 private:
     const std::filesystem::path root;
     const std::filesystem::path file;
