@@ -132,17 +132,21 @@ I ChannelLanes(F value)
 
 /// The pixels of one triangle in one draw, a group of N at a time. `Perspective`: the attributes
 /// are divided by w and the level is chosen per pixel; otherwise the triangle's levels hold.
-template <bool Perspective, bool Depth>
+/// Without `Textured` the diffuse colour is the pixel.
+template <bool Perspective, bool Depth, bool Textured>
 class SpanShader
 {
 public:
     SpanShader(const TriangleSetup& t, const PixelState& state)
         : t(t), state(state), stage(state.stages[0]), thresholds(LevelThresholds::Get())
     {
-        const Texture& texture = *stage.texture;
-        lastLevel = stage.mipFilter == MipFilter::Point ? texture.LevelCount() - 1 : 0;
-        width0 = float(texture.Width());
-        height0 = float(texture.Height());
+        if constexpr (Textured)
+        {
+            const Texture& texture = *stage.texture;
+            lastLevel = stage.mipFilter == MipFilter::Point ? texture.LevelCount() - 1 : 0;
+            width0 = float(texture.Width());
+            height0 = float(texture.Height());
+        }
         if constexpr (Depth)
             maxDepth = state.depth->MaxDepth();
     }
@@ -224,13 +228,18 @@ private:
             const F value = rowValue + dx * fx;
             return Perspective ? value * w : value;
         };
-        const F u = attribute(rowU, t.tex[0][0].dx);
-        const F v = attribute(rowV, t.tex[0][1].dx);
-        const Wide texel = Perspective ? SampleEach(u, v, w, pass, bits) : Sample(t.levels[0], u, v);
         // Alpha is left out: the target has none and blending is off.
         const I diffuse = ChannelLanes(attribute(rowColour[0], t.colour[0].dx)) << 16 |
                           ChannelLanes(attribute(rowColour[1], t.colour[1].dx)) << 8 |
                           ChannelLanes(attribute(rowColour[2], t.colour[2].dx));
+        if constexpr (!Textured)
+        {
+            StoreLanes(colourRow + start, diffuse, pass, bits == (1 << N) - 1);
+            return;
+        }
+        const F u = attribute(rowU, t.tex[0][0].dx);
+        const F v = attribute(rowV, t.tex[0][1].dx);
+        const Wide texel = Perspective ? SampleEach(u, v, w, pass, bits) : Sample(t.levels[0], u, v);
         const Wide d = Widen(diffuse);
         const I shaded = PackChannels(Div255Lanes(texel.low * d.low), Div255Lanes(texel.high * d.high));
         StoreLanes(colourRow + start, shaded & 0x00FFFFFF, pass, bits == (1 << N) - 1);
@@ -351,10 +360,10 @@ void Prefetch(const PixelState& state, int py, int first, int last)
         __builtin_prefetch(depth + byte, 1);
 }
 
-template <bool Perspective, bool Depth>
+template <bool Perspective, bool Depth, bool Textured>
 std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
-    SpanShader<Perspective, Depth> shader(t, state);
+    SpanShader<Perspective, Depth, Textured> shader(t, state);
     // A group may reach past a short span, within the row: those lanes are read and left as they are.
     const int groupLimit = std::min(state.colour->Width(), Depth ? state.depth->Width() : INT_MAX);
     const I all = I{} - 1;
@@ -392,11 +401,21 @@ std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin
     return written;
 }
 
+template <bool Depth, bool Textured>
+std::uint64_t RowsFor(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
+{
+    return t.affine ? Rows<false, Depth, Textured>(t, state, rowBegin, rowEnd)
+                    : Rows<true, Depth, Textured>(t, state, rowBegin, rowEnd);
+}
+
 std::uint64_t SpanRows(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
+    const bool textured = state.stages[0].texture != nullptr;
     if (state.depth)
-        return t.affine ? Rows<false, true>(t, state, rowBegin, rowEnd) : Rows<true, true>(t, state, rowBegin, rowEnd);
-    return t.affine ? Rows<false, false>(t, state, rowBegin, rowEnd) : Rows<true, false>(t, state, rowBegin, rowEnd);
+        return textured ? RowsFor<true, true>(t, state, rowBegin, rowEnd)
+                        : RowsFor<true, false>(t, state, rowBegin, rowEnd);
+    return textured ? RowsFor<false, true>(t, state, rowBegin, rowEnd)
+                    : RowsFor<false, false>(t, state, rowBegin, rowEnd);
 }
 
 } // namespace

@@ -101,8 +101,8 @@ bool FitsTexturedSpans(const PixelState& state)
 #if defined(__SSE2__)
     const StageState& stage = state.stages[0];
     const RenderStates& states = state.states;
-    if (!stage.texture || state.stages[1].texture || states.blendEnable || !state.colour ||
-        state.colour->Format() != ColourFormat::X8R8G8B8 || stage.mipFilter == MipFilter::Linear)
+    if (state.stages[1].texture || states.blendEnable || !state.colour ||
+        state.colour->Format() != ColourFormat::X8R8G8B8 || (stage.texture && stage.mipFilter == MipFilter::Linear))
         return false;
     if (!state.depth)
         return true;

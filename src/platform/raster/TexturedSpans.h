@@ -1,7 +1,8 @@
 /// @file
 /// Vector span loops of the general path for what 3-D drawing sends most: one
 /// texture (point or bilinear, with no or nearest mip levels) modulated by the
-/// diffuse colour, perspective or affine, blending off, into a 32-bit target,
+/// diffuse colour, or the diffuse colour alone, perspective or affine, blending
+/// off, into a 32-bit target,
 /// depth-tested against a 16- or 24-bit buffer without stencil, or not at all.
 /// Each lane computes its pixel with the general path's formula, float for
 /// float: the row parts of the planes are the same floats at every pixel, and

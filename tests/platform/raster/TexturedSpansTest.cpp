@@ -52,7 +52,7 @@ struct Frame
     bool fits = true;
 };
 
-/// Textured, lit, depth-tested triangles in perspective (some crossing the near plane and the
+/// Textured and untextured, lit, depth-tested triangles in perspective (some crossing the near plane and the
 /// target's edges) and flat ones straight to the screen, over states the span loops take: every
 /// depth compare, writes on and off, 16-bit, 24-bit and no depth, point and bilinear filters, no
 /// and nearest mip levels, wrapped and clamped, power-of-two sides and others. `fits` says whether
@@ -92,7 +92,8 @@ Frame Draw(bool spans, unsigned threads, unsigned seed, bool wide = true)
         states.depthWrite = random() % 4 != 0;
         const bool flat = draw % 5 == 4;
         device.SetTransform(TransformKind::Projection, flat ? PixelProjection(203, 150) : Projection());
-        device.Stage(0) = {&textures[random() % 3],
+        // Every fourth draw is untextured: its diffuse colour is the pixel.
+        device.Stage(0) = {draw % 4 == 3 ? nullptr : &textures[random() % 3],
                            random() % 3 ? TextureFilter::Linear : TextureFilter::Point,
                            random() % 3 ? TextureFilter::Linear : TextureFilter::Point,
                            random() % 3 ? MipFilter::Point : MipFilter::None,
@@ -167,7 +168,6 @@ TEST(RasterTexturedSpans, StatesOutsideTheLoopsAreLeftToTheGeneralPath)
     base.stages[0].texture = &texture;
     ASSERT_TRUE(FitsTexturedSpans(base));
     const std::function<void(PixelState&)> changes[] = {
-        [](PixelState& s) { s.stages[0].texture = nullptr; },
         [&](PixelState& s) { s.stages[1].texture = &texture; },
         [](PixelState& s) { s.states.blendEnable = true; },
         [&](PixelState& s) { s.colour = &narrow; },
