@@ -112,6 +112,7 @@ TEST_F(ProfileTest, FileNamesComeFromTheNamesLettersAndSeededDigits)
         {L"12 ?! \x00e9\x4e2d", "_" + Digits(seed, 15) + ".prf"},
         {L"Anna", "anna_" + Digits(seed, 11) + ".prf"},
         {L"anna 2", "anna_" + Digits(seed, 11) + ".prf"},
+        {L"\xdc00" L"Ann\xd800", "ann_" + Digits(seed, 12) + ".prf"},
     };
     for (const auto& c : cases)
     {
@@ -326,6 +327,12 @@ TEST_F(ProfileTest, AddResultKeepsTheBestTimeAndAlwaysSaves)
     EXPECT_EQ(first.time, 20.0f);
     EXPECT_EQ(loaded.GetResults()[1]->mode, 1);
     EXPECT_EQ(loaded.GetResults()[2]->level, 3);
+
+    // A new game's counters are not saved until the next change.
+    profile.Reset();
+    EXPECT_EQ(profile.GetCarriedValue(), 3);
+    EXPECT_EQ(profile.GetScore(), 0);
+    EXPECT_EQ(TestProfile(profile.GetFileName(), folder).GetScore(), 5);
 }
 
 TEST_F(ProfileTest, RenameKeepsTheFileAndCutsLongNames)
