@@ -43,6 +43,11 @@ int DeleteDirectory(const std::string& path)
     return SHFileOperationA(&operation);
 }
 
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(FromExecutableFolder(from).c_str(), FromExecutableFolder(to).c_str(), 0) != 0;
+}
+
 std::string GetAppDataFolder()
 {
     char folder[MAX_PATH] = {};

@@ -16,6 +16,9 @@ bool FileExistsOnDisk(const std::string& path);
 /// would name the executable's own folder), as the shell refuses roots and over-long paths; links are never
 /// followed.
 int DeleteDirectory(const std::string& path);
+/// Renames a file or folder (paths absolute or relative to the executable's folder); false when the target
+/// already exists or the rename fails. Never replaces anything.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 /// The user's application-data folder, created when missing; empty on failure.
 std::string GetAppDataFolder();
 /// Creates every folder named by the path up to its last "\"; failures are ignored.

@@ -91,6 +91,8 @@ public:
     void SetCompleted(bool value) { completed = value; }
     void SetTutorialFlags(std::int32_t value) { tutorialFlags = value; }
     void SetGameInProgress(bool value) { gameInProgress = value; }
+    void SetMusicVolume(float value) { volumes.music = value; }
+    void SetSoundVolume(float value) { volumes.sound = value; }
 
 private:
     struct Volumes
