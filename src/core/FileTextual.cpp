@@ -469,14 +469,15 @@ TextEncoding FileTextual::EncodingOfMark(std::string_view bytes, std::size_t& ma
     return EncodingAnsi;
 }
 
-wchar_t FileTextual::DecodeCharacter(TextEncoding encoding, const char* at, std::size_t& length)
+wchar_t FileTextual::DecodeCharacter(TextEncoding encoding, const char* at, std::size_t available,
+                                     std::size_t& length)
 {
     const auto* const bytes = reinterpret_cast<const std::uint8_t*>(at);
     if (encoding == EncodingUtf8)
     {
         const int taken = Utf8Length(bytes[0]);
         length = static_cast<std::size_t>(taken);
-        return static_cast<wchar_t>(DecodeUtf8(bytes, taken));
+        return length > available ? 0 : static_cast<wchar_t>(DecodeUtf8(bytes, taken));
     }
     length = 1;
     wchar_t unit = 0;
@@ -500,7 +501,7 @@ void FileTextual::DecodeText(TextEncoding encoding, std::string_view bytes, std:
             continue;
         }
         std::size_t length = 1;
-        out.push_back(DecodeCharacter(encoding, bytes.data() + at, length));
+        out.push_back(DecodeCharacter(encoding, bytes.data() + at, bytes.size() - at, length));
         at += length;
     }
 }

@@ -58,9 +58,10 @@ public:
 
     /// The encoding the first bytes of a file announce, and its mark's length.
     static TextEncoding EncodingOfMark(std::string_view bytes, std::size_t& markLength);
-    /// One character of ANSI or UTF-8 bytes as the reader decodes it (the
-    /// bytes it takes go to `length`); the bytes must hold all of it.
-    static wchar_t DecodeCharacter(TextEncoding encoding, const char* at, std::size_t& length);
+    /// One character of ANSI or UTF-8 bytes as the reader decodes it; the
+    /// bytes it takes go to `length`. A character longer than the `available`
+    /// bytes is not read: 0, with the length it would take.
+    static wchar_t DecodeCharacter(TextEncoding encoding, const char* at, std::size_t available, std::size_t& length);
     /// ANSI or UTF-8 bytes as `ReadAll` decodes them, for text without NUL,
     /// lone CR or cut characters: each line feed, after a CR or not, as CR LF.
     static void DecodeText(TextEncoding encoding, std::string_view bytes, std::wstring& out);

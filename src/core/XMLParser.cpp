@@ -164,7 +164,8 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
 // Whether the byte scanner reads `bytes` exactly as the scanner of the
 // decoded text would: no NUL in ANSI text (decoding stops a line there), no
 // CR without a line feed after it (the scanner counts lines by line feeds),
-// and no UTF-8 lead byte whose character would take in an ASCII byte.
+// and no UTF-8 lead byte whose character would take in an ASCII byte or
+// decode to one.
 bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
 {
     beyondAscii = false;
@@ -195,8 +196,10 @@ bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
         beyondAscii = beyondAscii || byte >= 0x80;
         if (byte >= 0x80 && utf8)
         {
-            static_cast<void>(Nerovane::FileTextual::DecodeCharacter(Nerovane::EncodingUtf8, bytes.data() + at, length));
-            if (at + length > size)
+            const wchar_t c =
+                Nerovane::FileTextual::DecodeCharacter(Nerovane::EncodingUtf8, bytes.data() + at, size - at, length);
+            // An overlong form of an ASCII character would be structure in the decoded text only.
+            if (at + length > size || (length > 1 && static_cast<std::uint32_t>(c) < 0x80))
                 return false;
             for (std::size_t k = 1; k < length; ++k)
             {
@@ -321,7 +324,7 @@ template <typename Unit> wchar_t XMLScanner<Unit>::CharacterAt(std::size_t at, s
     if constexpr (kBytes)
     {
         if (static_cast<std::uint8_t>(c) >= 0x80)
-            return Nerovane::FileTextual::DecodeCharacter(encoding, text.data() + at, length);
+            return Nerovane::FileTextual::DecodeCharacter(encoding, text.data() + at, text.size() - at, length);
         return static_cast<wchar_t>(c);
     }
     else

@@ -131,6 +131,8 @@ const std::string kDocuments[] = {
     "<a x='\xC3\xA9' y='\xE2\x82\xAC'>\xC3\xA8 \xF0\x9F\x98\x80</a>"s,
     "<a x='\xC3'>\xE2\x82</a>"s,
     "<a>\xE2<b/></a>\xC3"s,
+    // Overlong UTF-8 forms of "?" and "<" (C0 BF, C0 BC): ASCII only once decoded.
+    "<\xC0\xBF" "x a='1'?><a>\xC0\xBC" "b/></a>"s,
     "<a x='v\0w'>te\0xt</a>"s,
     "<a>\0</a>"s,
     "<a>one\r\rtwo\n\rthree</a>\r"s,

@@ -38,6 +38,30 @@ std::unique_ptr<XMLNode> ParseDocument(const std::wstring& text)
     return std::unique_ptr<XMLNode>(root);
 }
 
+// Parses a file's bytes (no mark: the code page) with a null root; the error's text, or "" with the root.
+std::string ErrorOfBytes(const std::wstring& text, std::unique_ptr<XMLNode>* tree = nullptr)
+{
+    // A block of the exact size, so that a read past its end is caught.
+    auto bytes = std::make_unique<std::uint8_t[]>(text.size());
+    std::copy(text.begin(), text.end(), bytes.get());
+    Nerovane::FileTextual file(std::make_unique<Nerovane::FileBinary>(
+                                   "hostile.xml", false, 0, static_cast<std::int32_t>(text.size()), bytes.get()),
+                               Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
+    XMLNode* root = nullptr;
+    try
+    {
+        XMLParser().Parse(root, file);
+    }
+    catch (const Nerovane::FileError& error)
+    {
+        return root == nullptr ? error.message : "root kept";
+    }
+    std::unique_ptr<XMLNode> owned(root);
+    if (tree != nullptr)
+        *tree = std::move(owned);
+    return "";
+}
+
 std::string ErrorOf(const std::wstring& text, bool intoContainer = false)
 {
     try
@@ -229,6 +253,19 @@ TEST(XMLParser, SurvivesHostileInput)
         wide += L" k" + std::to_wstring(i) + L"='v'";
     EXPECT_EQ(ParseDocument(wide + L"/>")->GetAttributes().size(), 100000u);
     EXPECT_EQ(ErrorOf(wide + L" k99999='again'/>"), "XML format error at line 1: code 7");
+    // The same from a file's bytes, which the reader scans without decoding.
+    std::unique_ptr<XMLNode> tree;
+    EXPECT_EQ(ErrorOfBytes(deep, &tree), "");
+    EXPECT_EQ(tree->GetAllChildren()[0]->GetName(), "n");
+    EXPECT_EQ(ErrorOfBytes(wide + L"/>", &tree), "");
+    EXPECT_EQ(tree->GetAttributes().size(), 100000u);
+    EXPECT_EQ(ErrorOfBytes(wide + L" k99999='again'/>"), "XML format error at line 1: code 7");
+    EXPECT_EQ(ErrorOfBytes(L"<a>\n<b x='\n\n"), "XML format error at line 4: code 14");
+    EXPECT_EQ(ErrorOfBytes(L"<a>\r\n<!-- never\r\n closed"), "XML format error at line 3: code 14");
+    // UTF-8 cut inside a character at the very end: the cut character is dropped.
+    EXPECT_EQ(ErrorOfBytes(L"\xEF\xBB\xBF<a>\xE2\x82", &tree), "");
+    EXPECT_EQ(tree->GetName(), "a");
+    tree.reset();
     // Unterminated everything.
     EXPECT_EQ(ErrorOf(L"<a x='"), "XML format error at line 1: code 14");
     EXPECT_EQ(ErrorOf(L"<!-- never closed"), "XML format error at line 1: code 14");
