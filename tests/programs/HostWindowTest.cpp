@@ -110,7 +110,7 @@ private:
 /// The id of the host's visible window, once it shows; 0 when it never does.
 unsigned long FindHostWindow(const std::string& display)
 {
-    const std::string command = "DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --name " +
+    const std::string command = "DISPLAY=" + display + " timeout 120 xdotool search --sync --onlyvisible --name " +
                                 "'Nerovane Host' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

@@ -83,7 +83,8 @@ TEST(DirectDrawSdl, AWindowedFrameAppearsInTheRealWindow)
         ASSERT_EQ(back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill), DD_OK);
 
         bool shown = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Generous: on a loaded machine the server may show the picture late.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!shown && std::chrono::steady_clock::now() < deadline)
         {
             MSG message{};

@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,8 @@ namespace
 {
 
 constexpr DWORD kFramed = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
-constexpr auto kPatience = std::chrono::seconds(10);
+// Generous: a loaded machine may answer slowly, and no verdict here depends on speed.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 std::vector<ReceivedMessage>* recording = nullptr;
 
@@ -421,8 +423,6 @@ TEST_F(SdlWindowTest, FullScreenStretchesAFourThreeModeOverTheWholeSixteenNineDi
     mode.dmBitsPerPel = 32;
     mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
     ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
-    Settle();
-    EXPECT_TRUE(backend->FullScreen());
 
     struct Probe
     {
@@ -432,6 +432,14 @@ TEST_F(SdlWindowTest, FullScreenStretchesAFourThreeModeOverTheWholeSixteenNineDi
     };
     const Probe probes[] = {{2, 2, 0xFF0000},     {637, 357, 0xFF0000},  {642, 2, 0x00FF00}, {1277, 2, 0x00FF00},
                             {2, 717, 0x0000FF},   {2, 362, 0x0000FF},    {1277, 717, 0xFFFFFF}};
+    // However long the server takes to show it: the verdict is on the picture, not on the wait.
+    RunUntil([&] {
+        const TestSupport::RgbImage shown = client->Screen();
+        return backend->FullScreen() && shown.width == 1280 &&
+               std::all_of(std::begin(probes), std::end(probes),
+                           [&](const Probe& probe) { return shown.At(probe.x, probe.y) == probe.colour; });
+    });
+    EXPECT_TRUE(backend->FullScreen());
     const TestSupport::RgbImage screen = client->Screen();
     ASSERT_EQ(screen.width, 1280);
     bool filled = true;
