@@ -30,8 +30,8 @@ namespace
 {
 
 // Generous: a loaded machine may run the sanitized host slowly, and nothing here judges speed.
-constexpr auto kPatience = std::chrono::seconds(120);
-constexpr int kPatienceMilliseconds = 120'000;
+constexpr auto kPatience = std::chrono::seconds(300);
+constexpr int kPatienceMilliseconds = 300'000;
 // Windowed runs take the headless run's fixed clock, so they show the same frames.
 constexpr const char* kFrameStep = "--frame-step 16.667";
 
@@ -110,7 +110,7 @@ private:
 /// The id of the host's visible window, once it shows; 0 when it never does.
 unsigned long FindHostWindow(const std::string& display)
 {
-    const std::string command = "DISPLAY=" + display + " timeout 120 xdotool search --sync --onlyvisible --name " +
+    const std::string command = "DISPLAY=" + display + " timeout 300 xdotool search --sync --onlyvisible --name " +
                                 "'Nerovane Host' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
