@@ -59,9 +59,10 @@ XvfbServer::XvfbServer(int width, int height)
         dup2(quiet, STDERR_FILENO);
         dup2(quiet, STDOUT_FILENO);
         // Without a reset when the last client leaves: what a test sets up (the pointer's place, key symbols)
-        // stays for the program it then starts.
+        // stays for the program it then starts. Keys repeat only after a minute: on a loaded machine a typed
+        // key may stay down for longer than the usual delay, and its repeats would be keys nobody typed.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+               "-noreset", "-ardelay", "60000", "-arinterval", "60000", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
