@@ -93,6 +93,20 @@ std::vector<std::uint8_t> WrittenBody(Nerovane::FileBinary& written, const std::
     return body;
 }
 
+/// Whatever leaves an operation (a caught file error or anything else a derived profile throws), the file
+/// it opened is given up, never completed later by the next Open.
+class AbandonOnExit
+{
+public:
+    explicit AbandonOnExit(GameTools::VersionedFile& givenFile) : file(givenFile) {}
+    ~AbandonOnExit() { file.Abandon(); }
+    AbandonOnExit(const AbandonOnExit&) = delete;
+    AbandonOnExit& operator=(const AbandonOnExit&) = delete;
+
+private:
+    GameTools::VersionedFile& file;
+};
+
 } // namespace
 
 ProfileBase::ProfileBase(const std::string& givenFolder) : file(kMagic, kVersion), folder(givenFolder) {}
@@ -111,6 +125,7 @@ void ProfileBase::Reset()
 void ProfileBase::Load(const std::string& givenFileName)
 {
     SetFileName(givenFileName);
+    const AbandonOnExit guard(file);
     try
     {
         file.Open(GameTools::VersionedFile::Reading, GetProfilePath(fileName));
@@ -119,7 +134,6 @@ void ProfileBase::Load(const std::string& givenFileName)
     }
     catch (const Nerovane::FileError& error)
     {
-        file.Abandon();
         if (Nerovane::MessageManager::Get() != nullptr)
             Nerovane::MessageManager::Get()->LogError(error.message);
         results.clear();
@@ -196,6 +210,7 @@ void ProfileBase::ReadSettings(Nerovane::FileBinary& in)
 void ProfileBase::Save()
 {
     const std::string path = GetProfilePath(fileName);
+    const AbandonOnExit guard(file);
     try
     {
         file.Open(GameTools::VersionedFile::Writing, path);
@@ -211,10 +226,7 @@ void ProfileBase::Save()
             savedPath.clear();
         }
         if (!body.empty() && path == savedPath && body == savedBody && Exists(path))
-        {
-            file.Abandon();
             return;
-        }
         savedPath.clear();
         file.Close();
         savedBody = std::move(body);
@@ -223,7 +235,6 @@ void ProfileBase::Save()
     catch (const Nerovane::FileError&)
     {
         // A failed save is dropped: the old file stays and the next change saves again.
-        file.Abandon();
     }
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -414,8 +415,11 @@ public:
     {
         TestProfile::Write(file);
         file.WriteWString(note);
+        if (foreign)
+            throw std::runtime_error("not a file error");
     }
     std::wstring note;
+    bool foreign = false;
 };
 
 TEST_F(ProfileTest, FailedSavesKeepThePreviousFileAndTheChangeInMemory)
@@ -456,6 +460,15 @@ TEST_F(ProfileTest, FailedSavesKeepThePreviousFileAndTheChangeInMemory)
     expectPrevious("refused name");
     profile.note.clear();
     expectNextSaveWrites("refused name");
+
+    // Another exception passes through, and the half-written file is not completed by a later save.
+    profile.foreign = true;
+    EXPECT_THROW(profile.Save(), std::runtime_error);
+    profile.foreign = false;
+    FailureInjection::Arm("fopen", 1);
+    profile.Save();
+    expectPrevious("foreign exception");
+    expectNextSaveWrites("foreign exception");
 
     int writes = 0;
     for (;; ++writes)
