@@ -113,7 +113,9 @@ TEST_F(ProfileTest, FileNamesComeFromTheNamesLettersAndSeededDigits)
         {L"12 ?! \x00e9\x4e2d", "_" + Digits(seed, 15) + ".prf"},
         {L"Anna", "anna_" + Digits(seed, 11) + ".prf"},
         {L"anna 2", "anna_" + Digits(seed, 11) + ".prf"},
-        {L"\xdc00" L"Ann\xd800", "ann_" + Digits(seed, 12) + ".prf"},
+        {L"\xdc00"
+         L"Ann\xd800",
+         "ann_" + Digits(seed, 12) + ".prf"},
     };
     for (const auto& c : cases)
     {
