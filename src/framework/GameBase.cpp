@@ -23,6 +23,7 @@
 #include "render/ShaderManager.h"
 #include "render/Texture2D.h"
 #include "render/TextureManager.h"
+#include "tools/DataKeeper.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
 
@@ -106,6 +107,9 @@ GameBase::~GameBase()
     // and logos windows; the cursor; the tutorial window and state; the high scores, profile manager, level
     // list; the content tables, level data and previous level data; the sprite manager; the GUI tools; the
     // language manager; the audio player. Each of them joins here at its place once its class exists.
+    delete contentTables;
+    delete levelData;
+    delete previousLevelData;
     fontTool.reset();
     textTool.reset();
     languageManager.reset();
@@ -451,6 +455,10 @@ void GameBase::CreateTutorial()
 
 void GameBase::LoadResourceLists()
 {
+    if (contentTables == nullptr)
+        return;
+    contentTables->LoadResourceFile("data\\ui\\resources_basic.xml", true);
+    contentTables->LoadResourceFile("data\\ui\\resources_additional.xml", false);
 }
 
 void GameBase::ShowLogosWindow()

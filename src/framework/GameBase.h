@@ -226,8 +226,8 @@ private:
     void CreateHighScores();
     /// Step 15: the tutorial state over the profile manager (Window result protocol).
     void CreateTutorial();
-    /// Step 16, after `CreateDataKeeper`: "data\ui\resources_basic.xml" and "resources_additional.xml"
-    /// (Resource keeper).
+    /// Step 16, after `CreateDataKeeper`: "data\ui\resources_basic.xml" read at once into the content tables,
+    /// "data\ui\resources_additional.xml" left pending for the loading window.
     void LoadResourceLists();
     /// Step 19: the logos window shown with opened-from code 1 (Window result protocol).
     void ShowLogosWindow();

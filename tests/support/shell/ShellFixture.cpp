@@ -5,6 +5,7 @@
 #include "formats/FontTableWriter.h"
 #include "formats/JpegWriter.h"
 #include "platform/InputScript.h"
+#include "support/ResourceFixtures.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,21 @@ void WriteShellData(const std::filesystem::path& base)
     std::filesystem::create_directories(fonts / "en");
     for (const char* table : {"fonts_basic.xml", "fonts_additional.xml"})
         std::ofstream(fonts / table, std::ios::binary) << Formats::WriteFontTable({});
+    WriteShellResources(base);
+}
+
+void WriteShellResources(const std::filesystem::path& base)
+{
+    const std::filesystem::path ui = base / "data" / "ui";
+    std::ofstream(ui / "resources_basic.xml", std::ios::binary)
+        << "<resources>\r\n  <ui>\r\n"
+           "    <shader name=\"console\" diffuse_file_name=\"console\\console.jpg\" opacity_file_name=\"32bit\"/>\r\n"
+           "  </ui>\r\n</resources>\r\n";
+    WriteQuadModel(base / "data", "ui/shell/quad", 2);
+    std::ofstream(ui / "resources_additional.xml", std::ios::binary)
+        << "<resources>\r\n  <ui>\r\n"
+           "    <model name=\"quad\" file_name=\"shell\\quad.nvm\" animation_speed=\"5\"/>\r\n"
+           "  </ui>\r\n</resources>\r\n";
 }
 
 void WriteShellFonts(const std::filesystem::path& base)

@@ -29,8 +29,12 @@ private:
 };
 
 /// Writes the data the shell reads at start-up below `base`: "data\ui\console\console.jpg", the text
-/// tables (`WriteShellTexts`), the English font folder and empty font tables.
+/// tables (`WriteShellTexts`), the English font folder, empty font tables and the resource lists
+/// (`WriteShellResources`).
 void WriteShellData(const std::filesystem::path& base);
+/// The two resource lists the game base reads: "resources_basic.xml" names the console picture "ui/console";
+/// "resources_additional.xml" names "ui/quad", a key-framed quad "data\ui\shell\quad.nvm" with its material.
+void WriteShellResources(const std::filesystem::path& base);
 /// Copies the content builder's "console" font into the English font folder and names it in
 /// "fonts_basic.xml" (the console then draws, and wraps, its text).
 void WriteShellFonts(const std::filesystem::path& base);

@@ -3,6 +3,7 @@
 #include "support/shell/ShellTestGame.h"
 
 #include "core/MessageManager.h"
+#include "framework/LanguageManager.h"
 
 #include <stdexcept>
 
@@ -79,10 +80,22 @@ void ShellTestGame::UpdateWindows()
     GameBase::UpdateWindows();
 }
 
+bool ShellTestKeeper::Load(std::uint32_t step)
+{
+    loadSteps.push_back(step);
+    return step >= 101;
+}
+
+GameTools::DataKeeper* ShellTestGame::CreateDataKeeper()
+{
+    record.emplace_back("CreateDataKeeper");
+    const GameFramework::LanguageRow* language = GetLanguageManager()->GetCurrent();
+    return new ShellTestKeeper(language != nullptr ? language->code : "en");
+}
+
 // clang-format off
 GameFramework::LevelManagerBase* ShellTestGame::CreateLevelManager() { return Made<GameFramework::LevelManagerBase>("CreateLevelManager"); }
 GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager() { return Made<GameFramework::ProfileManagerBase>("CreateProfileManager"); }
-GameTools::DataKeeper* ShellTestGame::CreateDataKeeper() { return Made<GameTools::DataKeeper>("CreateDataKeeper"); }
 GameFramework::GUIGameCursorBase* ShellTestGame::CreateCursor() { return Made<GameFramework::GUIGameCursorBase>("CreateCursor"); }
 GameFramework::GUILogosWindowBase* ShellTestGame::CreateLogosWindow() { return Made<GameFramework::GUILogosWindowBase>("CreateLogosWindow"); }
 GameFramework::GUILoadingWindowBase* ShellTestGame::CreateLoadingWindow() { return Made<GameFramework::GUILoadingWindowBase>("CreateLoadingWindow"); }

@@ -7,6 +7,7 @@
 
 #include "framework/GameBase.h"
 #include "framework/GameLoaderBase.h"
+#include "tools/DataKeeper.h"
 
 #include <functional>
 #include <string>
@@ -23,6 +24,17 @@ struct ShellTestSettings
     std::string failure;
     /// Runs in `Run` once the game object exists, before the loop (a test's own set-up of the first frame).
     std::function<void(class ShellTestGame&)> afterStart;
+};
+
+/// The shell test game's content tables: the base keeper with one loading step of its own (101), recorded.
+class ShellTestKeeper : public GameTools::DataKeeper
+{
+public:
+    explicit ShellTestKeeper(const std::string& language) : DataKeeper(language) {}
+    bool Load(std::uint32_t step) override;
+
+    /// Every step `Load` was asked for.
+    std::vector<std::uint32_t> loadSteps;
 };
 
 class ShellTestGame : public GameFramework::GameBase
@@ -78,6 +90,8 @@ public:
     GameTools::DataKeeper* CreateGameLogicData(int stage, int level) override;
     GameFramework::GameLogicBase* CreateGameLogic(int stage, int level, int carried) override;
 
+    /// The content tables the base read its resource lists into.
+    ShellTestKeeper* GetKeeper() const { return static_cast<ShellTestKeeper*>(contentTables); }
     /// The engine parameters the base filled.
     const Nerovane::EngineParameters& FilledParameters() const { return filled; }
     bool ShowsStatistics() const { return showStatistics; }
