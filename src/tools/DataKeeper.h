@@ -156,13 +156,14 @@ public:
     /// The seam through which every resource is made.
     void SetResourceMaker(std::unique_ptr<ResourceMaker> maker);
 
-    /// Replaces each active counter's "%<counter><width>%" token by its value, zero-padded to the width;
-    /// counters outermost first.
+    /// A loop's counter while its children are read.
     struct Counter
     {
         std::string name;
         std::uint32_t value = 0;
     };
+    /// Replaces each active counter's "%<counter><width>%" token by its value, zero-padded to the width;
+    /// counters outermost first.
     static std::string SubstituteCounters(const std::string& text, const std::vector<Counter>& counters);
 
 protected:
