@@ -13,9 +13,16 @@ if(NEROVANE_FUZZ)
     target_compile_options(nerovane_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# Warnings are errors in the project's own code only.
+# Warnings are errors in the project's own code only, and only where asked (the project's scripts and CI):
+# a packager's newer compiler may warn about something new.
 add_library(nerovane_warnings INTERFACE)
-target_compile_options(nerovane_warnings INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+target_compile_options(nerovane_warnings INTERFACE -Wall -Wextra $<$<BOOL:${NEROVANE_WERROR}>:-Werror>
+    -Wno-missing-field-initializers)
+# g++ 12 with optimisation reports "literal" + std::string as an overlapping memcpy inside libstdc++, a
+# false report gone in g++ 13.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(nerovane_warnings INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 
 set(NEROVANE_LAYERS "" CACHE INTERNAL "")
 

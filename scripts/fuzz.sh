@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" test >/dev/null
 out="$top/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNEROVANE_SANITIZE=ON -DNEROVANE_FUZZ=ON -DNEROVANE_BENCH=OFF >/dev/null
+    -DNEROVANE_SANITIZE=ON -DNEROVANE_FUZZ=ON -DNEROVANE_BENCH=OFF -DNEROVANE_WERROR=ON >/dev/null
 cmake --build "$out" -j "$(nproc)"
 # The tests' suppressions: leaks inside system libraries are not the project's findings.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing, then
 # configures and builds one build tree.
-#   scripts/setup.sh release   -> build/        (programs, benchmarks)
-#   scripts/setup.sh test      -> build/test/   (AddressSanitizer + UBSan, tests)
+#   scripts/setup.sh release   -> build/         (programs, benchmarks)
+#   scripts/setup.sh test      -> build/test/    (AddressSanitizer + UBSan, tests)
+#   scripts/setup.sh plain     -> build/release/ (the plain Release build a packager makes)
+# Warnings are errors in every tree made here.
 set -euo pipefail
 kind=${1:-release}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,12 +34,17 @@ fi
 jobs=$(nproc)
 case "$kind" in
   release)
-    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEROVANE_WERROR=ON >/dev/null
     cmake --build "$top/build" -j "$jobs"
     ;;
   test)
-    cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEROVANE_SANITIZE=ON >/dev/null
+    cmake -S "$top" -B "$top/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEROVANE_SANITIZE=ON \
+        -DNEROVANE_WERROR=ON >/dev/null
     cmake --build "$top/build/test" -j "$jobs"
     ;;
-  *) echo "setup: unknown build kind '$kind' (release or test)" >&2; exit 2 ;;
+  plain)
+    cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEROVANE_WERROR=ON >/dev/null
+    cmake --build "$top/build/release" -j "$jobs"
+    ;;
+  *) echo "setup: unknown build kind '$kind' (release, test or plain)" >&2; exit 2 ;;
 esac

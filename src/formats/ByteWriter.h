@@ -4,7 +4,6 @@
 
 #include "core/Error.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -45,20 +44,22 @@ inline void PutShortString(std::vector<std::uint8_t>& out, const std::string& te
 }
 
 /// The versioned header every engine format begins with; the total size is a placeholder until
-/// `FinishTotalSize`.
+/// `FinishTotalSize`. Written byte by byte: g++ 12 at -O3 misjudges a range insert into a vector that
+/// has just grown as an overflow.
 inline void PutVersionedHeader(std::vector<std::uint8_t>& out, const char (&magic)[6], std::uint32_t version)
 {
     PutU32(out, 0);
-    out.insert(out.end(), magic, magic + 5);
+    for (std::size_t i = 0; i < 5; ++i)
+        PutU8(out, static_cast<std::uint8_t>(magic[i]));
     PutU32(out, version);
 }
 
 /// Writes the file's size into the header's first four bytes.
 inline void FinishTotalSize(std::vector<std::uint8_t>& out)
 {
-    std::vector<std::uint8_t> size;
-    PutU32(size, static_cast<std::uint32_t>(out.size()));
-    std::copy(size.begin(), size.end(), out.begin());
+    const auto size = static_cast<std::uint32_t>(out.size());
+    for (std::size_t i = 0; i < 4 && i < out.size(); ++i)
+        out[i] = static_cast<std::uint8_t>(size >> (8 * i));
 }
 
 } // namespace Formats

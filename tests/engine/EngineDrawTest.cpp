@@ -4,6 +4,7 @@
 // at shut-down and across a device reset.
 #include "engine/Engine.h"
 
+#include "formats/ParticleSystemWriter.h"
 #include "formats/TgaWriter.h"
 #include "platform/win32/DirectDrawCore.h"
 #include "render/Camera.h"
@@ -14,6 +15,8 @@
 #include "render/LightManager.h"
 #include "render/Model.h"
 #include "render/ModelManager.h"
+#include "render/ParticleSystem.h"
+#include "render/ParticleSystemManager.h"
 #include "render/RenderSystem.h"
 #include "render/ShaderDescriptor.h"
 #include "render/ShaderManager.h"
@@ -126,6 +129,17 @@ TestSupport::RgbImage Shrink(const std::uint8_t* pixels, std::uint32_t width, st
             rgb.pixels.insert(rgb.pixels.end(), {p[bgr ? 2 : 0], p[1], p[bgr ? 0 : 2]});
         }
     return rgb;
+}
+
+/// The renderer's capture (a windowed frame) at full resolution, rows top first.
+TestSupport::RgbImage FullCapture()
+{
+    Image image;
+    RenderSystem::Get()->TakeScreenshot(image);
+    std::vector<std::uint8_t> topFirst;
+    for (std::uint32_t row = image.height; row-- > 0;)
+        topFirst.insert(topFirst.end(), image.Row(row), image.Row(row) + std::size_t(image.width) * 4);
+    return Shrink(topFirst.data(), image.width, image.height, 1, false);
 }
 
 /// The renderer's capture (a windowed frame), every eighth pixel, rows top first.
@@ -282,6 +296,44 @@ TEST_F(EngineDrawTest, EachLightTypeLightsTheScene)
         EXPECT_TRUE(TestSupport::MatchesReference("engine", c.name, image));
         lights.DestroyLight(light);
     }
+}
+
+TEST_F(EngineDrawTest, AParticleSystemDrawsItsSpritesWhereTheyFlew)
+{
+    // Three bursts a cycle, no spread: every sprite's place, size and colour follow from the keys alone.
+    Formats::ParticleSystemRecord record;
+    record.particleCount = 16;
+    record.duration = 0.5f;
+    record.gravityEnabled = 0;
+    record.floorEnabled = 0;
+    record.interpolateKeys = 0;
+    record.emissionRate = {1, 0, 1, 0, 1, 0};
+    record.lifetime.fill(0.6f);
+    record.direction.fill({1, 0, 0});
+    record.directionSpread = {};
+    record.speed.fill(0.04f);
+    record.size = {0.3f, 0.25f, 0.2f, 0.15f, 0.1f, 0.05f};
+    record.colour = {{{1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}}};
+    const std::vector<std::uint8_t> bytes = Formats::WriteParticleSystem(record);
+    temp.Write("Data/sparks.nvpsf", std::string(bytes.begin(), bytes.end()));
+    Start(800, 600, "v_mode 320x240x32\r\nv_fullscreen 0\r\n");
+    CameraManager::Get()->currentCamera->position = {0.0f, 0.0f, 6.0f};
+
+    ParticleSystemManager& particles = *ParticleSystemManager::Get();
+    const std::unique_ptr<ParticleSystem> sparks = particles.LoadParticleSystem("sparks.nvpsf", false);
+    ParticleSystem* system = particles.CreateParticleSystem(*sparks);
+    system->position = {-2.0f, 0.0f, 0.0f};
+    system->playing = true;
+    system->looping = true;
+    TestSupport::RgbImage image;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        if (frame == 39)
+            engine->SetBeforePresent([&image] { image = FullCapture(); });
+        Frame();
+    }
+    EXPECT_GT(system->liveCount, 2u);
+    EXPECT_TRUE(TestSupport::MatchesReference("engine", "particles_in_flight", image));
 }
 
 TEST_F(EngineDrawTest, AFourThirdsCameraGetsBarsFromTheDesktopShape)

@@ -39,7 +39,9 @@ std::vector<std::int16_t> ReadSamples(const std::string& bytes)
     return samples;
 }
 
-/// Every 4th pixel of a frame the host wrote: small enough to keep as a reference.
+/// Every 4th pixel of a frame the host wrote, in both directions: small enough to keep as a reference. The
+/// references compare these pixels exactly; a change that falls wholly between them (under 4 pixels wide)
+/// goes unseen here, and the engine's own picture tests cover such details.
 TestSupport::RgbImage Shrunk(const std::filesystem::path& png)
 {
     TestSupport::RgbImage full;
@@ -77,7 +79,8 @@ TEST_F(SampleScene, ScriptedRunEndsByItselfWithItsPicturesAndSounds)
                                            Path("31.png") + "' --screenshot 41:'" + Path("41.png") + "'");
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("stopped by \"exit\" after 43 frames"), std::string::npos) << output;
-    // Frame 10: the button under the pointer after its click. Frame 31: the check box cleared, the typed
+    // Every 4th pixel of each frame, exactly. Frame 10: the button under the pointer after its click, the
+    // sparks rising in front of the wall. Frame 31: the check box cleared, the typed
     // word in the edit box and the text, the slider's thumb at the right, the pointer over it.
     EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_10", Shrunk(Path("10.png"))));
     EXPECT_TRUE(TestSupport::MatchesReference("programs", "sample_scene_31", Shrunk(Path("31.png"))));

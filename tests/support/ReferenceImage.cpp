@@ -99,7 +99,9 @@ bool ReadPng(const std::filesystem::path& path, RgbImage& image)
     {
         if (!WritePng(reference, actual))
             return ::testing::AssertionFailure() << "cannot write " << reference;
-        return ::testing::AssertionSuccess() << "updated " << reference;
+        // A rewrite compares nothing: it fails, so an update run is never taken for a green one.
+        return ::testing::AssertionFailure() << "rewrote " << reference
+                                             << " (NEROVANE_UPDATE_REFERENCES=1): compare nothing, rerun without it";
     }
     RgbImage expected;
     if (!ReadPng(reference, expected))

@@ -3,7 +3,8 @@
 /// tests/<folder>/references/<name>.png; on a mismatch the actual image and a
 /// difference image (differing pixels white on black) are written to
 /// <build>/reference-failures/. With NEROVANE_UPDATE_REFERENCES=1 the
-/// reference is (re)written from the actual image instead.
+/// reference is (re)written from the actual image instead, and the check
+/// fails, saying so: an update run is no verdict.
 #pragma once
 
 #include <cstdint>

@@ -127,7 +127,8 @@ TEST_F(TexturePackTest, AFailingPackLeavesNeitherTexturesNorItsMaterial)
         Bytes out;
         for (const std::uint32_t value : values)
             Formats::PutU32(out, value);
-        out.insert(out.end(), tail.begin(), tail.end());
+        for (const char c : tail)
+            Formats::PutU8(out, static_cast<std::uint8_t>(c));
         return Text(Formats::WriteVersionedFile({"GFTPF", 101, out}));
     };
     const struct

@@ -12,7 +12,11 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC target("avx2")
+#endif
 
 namespace Platform::Raster
 {
@@ -103,4 +107,7 @@ std::uint64_t RasterizeRowsTexturedAvx2(const TriangleSetup& t, const PixelState
 }
 
 } // namespace Platform::Raster
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #endif

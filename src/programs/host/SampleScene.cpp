@@ -136,7 +136,7 @@ void SampleScene::MakeWorld()
     Nerovane::ParticleSystemManager& particles = *Nerovane::ParticleSystemManager::Get();
     sparksTemplate = particles.LoadParticleSystem("particles\\sparks.nvpsf", true);
     sparks = particles.CreateParticleSystem(*sparksTemplate);
-    sparks->position = {0.2f, -0.5f, 0.5f};
+    sparks->position = {0.2f, 0.0f, 0.5f};
     sparks->playing = true;
     sparks->looping = true;
 
