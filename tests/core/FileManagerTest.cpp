@@ -255,32 +255,48 @@ TEST(FilePaths, DiskOperationsRelativeToTheExecutable)
     unsetenv("XDG_DATA_HOME");
 }
 
-// A copy of this program with a pack appended: the copy, started with the variable below set, runs the test
-// again and finds the packed file through its own executable.
-TEST(AppendedPack, ServesFilesFromTheExecutable)
+namespace
 {
-    if (const char* expect = std::getenv("NEROVANE_APPENDED_PACK_EXPECT"))
+
+/// The child's half of the appended-pack test: checks what the copy `expect` names finds, then writes
+/// "checked <expect>" to `report` when every check held, so the parent knows the checks ran.
+void CheckAppendedPackInChild(const std::string& expect, const std::string& report)
+{
+    MessageManager log("", "", "Test", false, false);
+    MessageManager::Publish(&log);
+    FileManager files("data", 0, std::getenv("NEROVANE_APPENDED_PACK_BASE"), true);
+    if (expect == "none")
     {
-        MessageManager log("", "", "Test", false, false);
-        MessageManager::Publish(&log);
-        FileManager files("data", 0, std::getenv("NEROVANE_APPENDED_PACK_BASE"), true);
-        if (std::string(expect) == "none")
-        {
-            EXPECT_EQ(files.GetPackCount(), 1u);
-            std::string logged;
-            for (const auto& entry : log.messages)
-                logged += entry->text;
-            EXPECT_NE(logged.find("......\nError: Failed to read 13 bytes from"), std::string::npos) << logged;
-            const auto first = files.OpenFile("data\\first.txt", false);
-            EXPECT_EQ(ReadAll(*first), "folder");
-            return;
-        }
+        EXPECT_EQ(files.GetPackCount(), 1u);
+        std::string logged;
+        for (const auto& entry : log.messages)
+            logged += entry->text;
+        EXPECT_NE(logged.find("......\nError: Failed to read 13 bytes from"), std::string::npos) << logged;
+        const auto first = files.OpenFile("data\\first.txt", false);
+        EXPECT_EQ(ReadAll(*first), "folder");
+    }
+    else
+    {
         const auto inside = files.OpenFile("data\\Inside.txt", false);
         EXPECT_EQ(ReadAll(*inside), "from the executable");
         const auto both = files.OpenFile("data\\both.txt", false);
         EXPECT_EQ(ReadAll(*both), "loose");
         const auto first = files.OpenFile("data\\first.txt", false);
         EXPECT_EQ(ReadAll(*first), "executable") << "the appended pack precedes the folder's packs";
+    }
+    if (!::testing::Test::HasFailure())
+        std::ofstream(report) << "checked " << expect;
+}
+
+} // namespace
+
+// A copy of this program with a pack appended: the copy, started filtered to this test with the variables below
+// set, runs the child's half and finds the packed file through its own executable.
+TEST(AppendedPack, ServesFilesFromTheExecutable)
+{
+    if (const char* expect = std::getenv("NEROVANE_APPENDED_PACK_EXPECT"))
+    {
+        CheckAppendedPackInChild(expect, std::getenv("NEROVANE_APPENDED_PACK_REPORT"));
         return;
     }
 
@@ -301,14 +317,19 @@ TEST(AppendedPack, ServesFilesFromTheExecutable)
         const char* expect;
         Bytes bytes;
     } copies[] = {{"served", Formats::AppendPack(program, pack)}, {"none", lying}};
+    const ::testing::TestInfo& current = *::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string(current.test_suite_name()) + "." + current.name();
     for (const auto& copy : copies)
     {
         const fs::path exe = temp.Write("program", std::string(copy.bytes.begin(), copy.bytes.end()));
         fs::permissions(exe, fs::perms::owner_all);
+        const fs::path report = temp.Path() / (std::string(copy.expect) + ".report");
         const std::string command = "NEROVANE_APPENDED_PACK_EXPECT=" + std::string(copy.expect) +
-                                    " NEROVANE_APPENDED_PACK_BASE='" + temp.DrivePath() + "' '" +
-                                    exe.string() +
-                                    "' --gtest_filter=AppendedPack.ServesFilesFromTheExecutable > /dev/null";
+                                    " NEROVANE_APPENDED_PACK_BASE='" + temp.DrivePath() + "'" +
+                                    " NEROVANE_APPENDED_PACK_REPORT='" + report.string() + "' '" + exe.string() +
+                                    "' --gtest_filter=" + filter + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << copy.expect;
+        EXPECT_EQ(temp.Read(report.filename().string()), "checked " + std::string(copy.expect))
+            << "the child did not run its checks";
     }
 }

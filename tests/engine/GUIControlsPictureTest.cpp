@@ -68,7 +68,8 @@ protected:
         GUIManager::Get()->SetSize(800.0f, 600.0f);
     }
 
-    /// Runs frames with the mouse at a client point, then compares the last one with the reference.
+    /// Runs frames with the mouse at a client point, then compares the last one with the reference at full
+    /// resolution: a caret or a thumb edge is a few pixels wide.
     void Expect(const char* reference, POINT mouse, int frames = 2)
     {
         for (int i = 0; i < frames; ++i)
@@ -81,7 +82,7 @@ protected:
             shaders->UpdateUsers();
         }
         ASSERT_FALSE(headless.Backend().LastFrames().empty());
-        EXPECT_TRUE(TestSupport::MatchesReference("engine", reference, TestSupport::LastFrameImage(headless, 8)))
+        EXPECT_TRUE(TestSupport::MatchesReference("engine", reference, TestSupport::LastFrameImage(headless, 1)))
             << reference;
     }
 
