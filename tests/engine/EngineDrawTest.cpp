@@ -21,6 +21,7 @@
 #include "render/ShaderDescriptor.h"
 #include "render/ShaderManager.h"
 #include "render/ShaderUser.h"
+#include "support/FrameImage.h"
 #include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
@@ -115,22 +116,6 @@ Model* LitGrid()
     return grid;
 }
 
-/// Every `step`-th pixel of an image of 4 bytes a pixel (R, G, B or B, G, R first), rows top first.
-TestSupport::RgbImage Shrink(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
-                             std::uint32_t step, bool bgr)
-{
-    TestSupport::RgbImage rgb;
-    rgb.width = int(width / step);
-    rgb.height = int(height / step);
-    for (std::uint32_t y = 0; y < std::uint32_t(rgb.height); ++y)
-        for (std::uint32_t x = 0; x < std::uint32_t(rgb.width); ++x)
-        {
-            const std::uint8_t* p = pixels + (std::size_t(y * step) * width + x * step) * 4;
-            rgb.pixels.insert(rgb.pixels.end(), {p[bgr ? 2 : 0], p[1], p[bgr ? 0 : 2]});
-        }
-    return rgb;
-}
-
 /// The renderer's capture (a windowed frame) at full resolution, rows top first.
 TestSupport::RgbImage FullCapture()
 {
@@ -139,7 +124,7 @@ TestSupport::RgbImage FullCapture()
     std::vector<std::uint8_t> topFirst;
     for (std::uint32_t row = image.height; row-- > 0;)
         topFirst.insert(topFirst.end(), image.Row(row), image.Row(row) + std::size_t(image.width) * 4);
-    return Shrink(topFirst.data(), image.width, image.height, 1, false);
+    return TestSupport::ShrinkPixels(topFirst.data(), image.width, image.height, 1, false);
 }
 
 /// The renderer's capture (a windowed frame), every eighth pixel, rows top first.
@@ -150,7 +135,7 @@ TestSupport::RgbImage Capture()
     std::vector<std::uint8_t> topFirst;
     for (std::uint32_t row = image.height; row-- > 0;)
         topFirst.insert(topFirst.end(), image.Row(row), image.Row(row) + std::size_t(image.width) * 4);
-    return Shrink(topFirst.data(), image.width, image.height, 8, false);
+    return TestSupport::ShrinkPixels(topFirst.data(), image.width, image.height, 8, false);
 }
 
 Rgb At(const TestSupport::RgbImage& image, int x, int y)
@@ -363,7 +348,7 @@ TEST_F(EngineDrawTest, AFourThirdsCameraGetsBarsFromTheDesktopShape)
         const Platform::CapturedFrame& shown = session->Backend().LastFrames().back();
         ASSERT_EQ(shown.width, 800u);
         ASSERT_EQ(shown.height, 600u);
-        const TestSupport::RgbImage image = Shrink(shown.pixels.data(), 800, 600, 10, true);
+        const TestSupport::RgbImage image = TestSupport::ShrinkPixels(shown.pixels.data(), 800, 600, 10, true);
         EXPECT_EQ(At(image, c.barX, c.barY), (Rgb{0, 0, 0})) << "the bar";
         EXPECT_EQ(At(image, c.insideX, c.insideY), kWhite) << "the camera's own volume, from its first frame";
         EXPECT_TRUE(TestSupport::MatchesReference("engine", c.name, image));
