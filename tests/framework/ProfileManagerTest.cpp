@@ -95,7 +95,9 @@ TEST_F(ProfileManagerTest, FirstStartWritesAnEmptyListThatReadsBackWithoutFirstR
     EXPECT_TRUE(first->GetProfiles().empty());
     EXPECT_EQ(first->GetCurrent(), nullptr);
     EXPECT_TRUE(first->IsFirstRun());
-    EXPECT_EQ(List(), Text(Formats::WriteProfileList({})));
+    // A named record: g++ 12 at -O3 takes a braced temporary's string for uninitialised.
+    const Formats::ProfileListRecord empty;
+    EXPECT_EQ(List(), Text(Formats::WriteProfileList(empty)));
     EXPECT_EQ(List().size(), 20u);
     EXPECT_EQ(FolderEntries(Saves()), std::vector<std::string>{"profiles.pmf"});
 
