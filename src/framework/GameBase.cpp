@@ -12,7 +12,10 @@
 #include "core/Window.h"
 #include "engine/Engine.h"
 #include "framework/GameAudio.h"
+#include "framework/HighScoresTable.h"
 #include "framework/LanguageManager.h"
+#include "framework/ProfileBase.h"
+#include "framework/ProfileManagerBase.h"
 #include "gui/Console.h"
 #include "gui/GUIFontManager.h"
 #include "gui/GUIManager.h"
@@ -107,6 +110,8 @@ GameBase::~GameBase()
     // and logos windows; the cursor; the tutorial window and state; the high scores, profile manager, level
     // list; the content tables, level data and previous level data; the sprite manager; the GUI tools; the
     // language manager; the audio player. Each of them joins here at its place once its class exists.
+    highScores.reset();
+    profileManager.reset();
     delete contentTables;
     delete levelData;
     delete previousLevelData;
@@ -137,7 +142,7 @@ void GameBase::Initialize()
     TurnConsoleOff();
     CreateAudio();
     levelManager = CreateLevelManager();
-    profileManager = CreateProfileManager();
+    profileManager.reset(CreateProfileManager());
     CreateHighScores();
     CreateTutorial();
     contentTables = CreateDataKeeper();
@@ -447,6 +452,7 @@ void GameBase::CreateAudio()
 
 void GameBase::CreateHighScores()
 {
+    highScores = std::make_unique<HighScoresTable>(userFolder);
 }
 
 void GameBase::CreateTutorial()
@@ -487,12 +493,49 @@ void GameBase::UpdateCursorAndSprites()
 {
 }
 
+std::int32_t GameBase::GetStageCount() const
+{
+    return 0;
+}
+
+std::int32_t GameBase::GetLevelCount(std::int32_t) const
+{
+    return 0;
+}
+
 void GameBase::OpenMap()
 {
+    ProfileBase* profile = profileManager ? profileManager->GetCurrent() : nullptr;
+    if (profile == nullptr)
+        return;
+    // Without a last level (an empty list or last stage) there is nowhere to open the map to.
+    const std::int32_t lastStage = GetStageCount() - 1;
+    const std::int32_t lastLevel = lastStage >= 0 ? GetLevelCount(lastStage) - 1 : -1;
+    const bool shortOfIt = profile->GetFurthestStage() < lastStage ||
+                        (profile->GetFurthestStage() == lastStage && profile->GetFurthestLevel() < lastLevel);
+    if (lastLevel >= 0 && shortOfIt)
+    {
+        profile->SetFurthestStage(lastStage);
+        profile->SetFurthestLevel(lastLevel);
+        profile->SetCompleted(false);
+        profile->Save();
+    }
+    profile->SetStage(0);
+    profile->SetLevel(0);
+    profile->Save();
 }
 
 void GameBase::ResetMap()
 {
+    ProfileBase* profile = profileManager ? profileManager->GetCurrent() : nullptr;
+    if (profile == nullptr)
+        return;
+    profile->SetStage(0);
+    profile->SetLevel(0);
+    profile->Save();
+    profile->Reset();
+    profile->SetGameInProgress(false);
+    profile->Save();
 }
 
 } // namespace GameFramework

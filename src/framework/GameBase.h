@@ -38,6 +38,7 @@ namespace GameFramework
 
 class GameAudio;
 class GameLogicBase;
+class HighScoresTable;
 class LanguageManager;
 class GUIFrameworkWindow;
 class GUIGameCursorBase;
@@ -142,6 +143,9 @@ public:
     virtual void DispatchWindowEvents();
     virtual void ResetWindowEvents();
     virtual void UpdateWindows();
+    /// The level list's number of stages and a stage's number of levels; none until the level list exists.
+    virtual std::int32_t GetStageCount() const;
+    virtual std::int32_t GetLevelCount(std::int32_t stage) const;
 
     const std::string& GetUserFolder() const { return userFolder; }
     const std::string& GetPublisherName() const { return publisherName; }
@@ -152,6 +156,8 @@ public:
     bool IsUnfocused() const { return unfocused; }
     const std::string& GetTypedPhrase() const { return typedPhrase; }
     GameAudio* GetAudio() const { return audio.get(); }
+    ProfileManagerBase* GetProfileManager() const { return profileManager.get(); }
+    HighScoresTable* GetHighScores() const { return highScores.get(); }
 
 protected:
     std::string makerName;
@@ -175,7 +181,8 @@ protected:
     GameTools::DataKeeper* levelData = nullptr;
     GameTools::DataKeeper* previousLevelData = nullptr;
     LevelManagerBase* levelManager = nullptr;
-    ProfileManagerBase* profileManager = nullptr;
+    std::unique_ptr<ProfileManagerBase> profileManager;
+    std::unique_ptr<HighScoresTable> highScores;
     GUITutorialWindowBase* tutorialWindow = nullptr;
     GUIGameCursorBase* cursor = nullptr;
     GUILogosWindowBase* logosWindow = nullptr;

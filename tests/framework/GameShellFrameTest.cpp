@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "framework/GameAudio.h"
 #include "framework/GameBase.h"
+#include "framework/HighScoresTable.h"
+#include "framework/ProfileManagerBase.h"
 #include "framework/SoundFader.h"
 #include "framework/SoundInstance.h"
 #include "gui/Console.h"
@@ -17,6 +19,7 @@
 #include "render/TextureManager.h"
 #include "support/shell/ShellFixture.h"
 #include "support/shell/ShellSounds.h"
+#include "support/shell/TestProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -344,3 +347,66 @@ TEST_F(GameShellFrame, WithoutSoundTheOccupationHasNoSoundsLine)
 }
 
 } // namespace
+
+TEST_F(GameShellFrame, OpenAndResetMapActOnTheCurrentProfile)
+{
+    Start();
+    Frame();
+    GameFramework::ProfileManagerBase& profiles = *Game().GetProfileManager();
+    ASSERT_EQ(profiles.GetCurrent(), nullptr);
+    EXPECT_TRUE(profiles.IsFirstRun());
+    ASSERT_NE(Game().GetHighScores(), nullptr);
+    EXPECT_TRUE(Game().GetHighScores()->GetEntries().empty());
+    EXPECT_TRUE(Output("g_open_map").empty());
+    EXPECT_TRUE(Output("g_reset_map").empty());
+
+    auto& profile = static_cast<TestSupport::TestProfile&>(*profiles.AddProfile(L"Anna"));
+    profiles.SetCurrent(&profile);
+    const auto reread = [&] { return TestSupport::TestProfile(profile.GetFileName(), profile.GetFolder()); };
+    // The double's last level is the second of the second stage.
+    const struct
+    {
+        std::int32_t furthestStage, furthestLevel;
+        std::int32_t openedStage, openedLevel;
+        bool completedAfter;
+    } cases[] = {
+        {0, 2, 1, 1, false},
+        {1, 0, 1, 1, false},
+        {1, 1, 1, 1, true},
+        {3, 0, 3, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        profile.SetFurthestStage(c.furthestStage);
+        profile.SetFurthestLevel(c.furthestLevel);
+        profile.SetCompleted(true);
+        profile.SetStage(1);
+        profile.SetLevel(1);
+        profile.Save();
+        profile.calls.clear();
+        Output("g_open_map");
+        const auto saved = reread();
+        EXPECT_EQ(saved.GetFurthestStage(), c.openedStage) << c.furthestStage << c.furthestLevel;
+        EXPECT_EQ(saved.GetFurthestLevel(), c.openedLevel) << c.furthestStage << c.furthestLevel;
+        EXPECT_EQ(saved.IsCompleted(), c.completedAfter) << c.furthestStage << c.furthestLevel;
+        EXPECT_EQ(saved.GetStage(), 0);
+        EXPECT_EQ(saved.GetLevel(), 0);
+    }
+
+    profile.SetStage(1);
+    profile.SetLevel(2);
+    profile.SetScore(90);
+    profile.SetCarriedValue(8);
+    profile.SetGameInProgress(true);
+    profile.Save();
+    profile.calls.clear();
+    Output("g_reset_map");
+    // Saved once with the position cleared, then again after the reset.
+    EXPECT_EQ(profile.calls, (std::vector<std::string>{"Write", "WriteSettings", "Reset", "Write", "WriteSettings"}));
+    const auto saved = reread();
+    EXPECT_EQ(saved.GetStage(), 0);
+    EXPECT_EQ(saved.GetLevel(), 0);
+    EXPECT_EQ(saved.GetScore(), 0);
+    EXPECT_EQ(saved.GetCarriedValue(), 3);
+    EXPECT_FALSE(saved.IsGameInProgress());
+}

@@ -4,7 +4,9 @@
 
 #include "core/MessageManager.h"
 #include "framework/LanguageManager.h"
+#include "support/shell/TestProfileManager.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace TestSupport
@@ -93,9 +95,26 @@ GameTools::DataKeeper* ShellTestGame::CreateDataKeeper()
     return new ShellTestKeeper(language != nullptr ? language->code : "en");
 }
 
+std::int32_t ShellTestGame::GetStageCount() const
+{
+    return static_cast<std::int32_t>(settings.levelCounts.size());
+}
+
+std::int32_t ShellTestGame::GetLevelCount(std::int32_t stage) const
+{
+    return settings.levelCounts.at(static_cast<std::size_t>(stage));
+}
+
+GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager()
+{
+    record.emplace_back("CreateProfileManager");
+    auto manager = std::make_unique<TestProfileManager>(GetUserFolder(), GetAudio());
+    manager->LoadProfiles();
+    return manager.release();
+}
+
 // clang-format off
 GameFramework::LevelManagerBase* ShellTestGame::CreateLevelManager() { return Made<GameFramework::LevelManagerBase>("CreateLevelManager"); }
-GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager() { return Made<GameFramework::ProfileManagerBase>("CreateProfileManager"); }
 GameFramework::GUIGameCursorBase* ShellTestGame::CreateCursor() { return Made<GameFramework::GUIGameCursorBase>("CreateCursor"); }
 GameFramework::GUILogosWindowBase* ShellTestGame::CreateLogosWindow() { return Made<GameFramework::GUILogosWindowBase>("CreateLogosWindow"); }
 GameFramework::GUILoadingWindowBase* ShellTestGame::CreateLoadingWindow() { return Made<GameFramework::GUILoadingWindowBase>("CreateLoadingWindow"); }

@@ -9,6 +9,7 @@
 #include "framework/GameLoaderBase.h"
 #include "tools/DataKeeper.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct ShellTestSettings
     std::string failure;
     /// Runs in `Run` once the game object exists, before the loop (a test's own set-up of the first frame).
     std::function<void(class ShellTestGame&)> afterStart;
+    /// The level list's double: the number of levels of each stage.
+    std::vector<std::int32_t> levelCounts = {3, 2};
 };
 
 /// The shell test game's content tables: the base keeper with one loading step of its own (101), recorded.
@@ -55,6 +58,9 @@ public:
     void DispatchWindowEvents() override;
     void ResetWindowEvents() override;
     void UpdateWindows() override;
+
+    std::int32_t GetStageCount() const override;
+    std::int32_t GetLevelCount(std::int32_t stage) const override;
 
     GameFramework::LevelManagerBase* CreateLevelManager() override;
     GameFramework::ProfileManagerBase* CreateProfileManager() override;
