@@ -40,6 +40,8 @@ public:
         Nerovane::FileManager::Publish(&files);
     }
 
+    /// The host path of the "data" folder.
+    std::filesystem::path DataFolder() const { return root / "data"; }
     /// The folder that holds "data", in drive form.
     std::string BaseFolder() const { return Platform::ToDrivePath(root.string()); }
 

@@ -72,13 +72,17 @@ void ProfileManagerBase::LoadProfileFiles()
     files->ListFiles("*.prf", listed, profilesFolder);
     // The listing also descends into folders named like profiles: only files directly inside the folder
     // are profiles, each file name once, so no file is loaded under another's name or twice.
+    // Loose files come with the folder made absolute against the file manager's base folder.
     const std::string inside = Nerovane::ToLower(profilesFolder);
+    const std::string insideOnDisk = profilesFolder.find(':') == std::string::npos
+                                         ? Nerovane::ToLower(files->GetBaseFolder() + "\\" + profilesFolder)
+                                         : inside;
     std::set<std::string> seen;
     for (const std::string& entry : listed)
     {
         const std::string fileName = Nerovane::GetFileName(entry);
-        if (Nerovane::ToLower(Nerovane::GetFileDirectory(entry)) != inside ||
-            !seen.insert(Nerovane::ToLower(fileName)).second)
+        const std::string directory = Nerovane::ToLower(Nerovane::GetFileDirectory(entry));
+        if ((directory != inside && directory != insideOnDisk) || !seen.insert(Nerovane::ToLower(fileName)).second)
             continue;
         try
         {
