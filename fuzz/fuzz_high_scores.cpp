@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 std::vector<FuzzInput> FuzzSeeds()
 {
+    const Formats::HighScoresRecord empty;
     Formats::HighScoresRecord plain;
     plain.nextSequence = 3;
     plain.entries = {{{u"Anna"}, 0, 90, 0}, {{u"Ben"}, 0, 0x80000000u, 1}, {{u"Cy"}, 1, 5, 2}};
@@ -65,7 +66,7 @@ std::vector<FuzzInput> FuzzSeeds()
     lying.entryCount = 0x40000000;
     Formats::HighScoresRecord unterminated = plain;
     unterminated.entries[2].name = {u"Cy", 255, false};
-    return {Formats::WriteHighScores({}),        Formats::WriteHighScores(plain),
+    return {Formats::WriteHighScores(empty),        Formats::WriteHighScores(plain),
             Formats::WriteHighScores(duplicated), Formats::WriteHighScores(last),
             Formats::WriteHighScores(lying),      Formats::WriteHighScores(unterminated)};
 }

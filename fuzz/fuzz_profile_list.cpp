@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 std::vector<FuzzInput> FuzzSeeds()
 {
+    const Formats::ProfileListRecord empty;
     Formats::ProfileListRecord plain;
     plain.current.text = u"Ben";
     plain.records = {{0, 0, {u"Anna"}, 0, 12.5f}, {1, 2, {u"Gone"}, 1, 3.0f}};
@@ -92,7 +93,7 @@ std::vector<FuzzInput> FuzzSeeds()
     unterminated.records[1].name = {u"Gone", 255, false};
     Formats::ProfileListRecord longest = plain;
     longest.records[0].name.text = std::u16string(254, u'x');
-    return {Formats::WriteProfileList({}),      Formats::WriteProfileList(plain),
+    return {Formats::WriteProfileList(empty),      Formats::WriteProfileList(plain),
             Formats::WriteProfileList(absurd),  Formats::WriteProfileList(lying),
             Formats::WriteProfileList(unterminated), Formats::WriteProfileList(longest)};
 }

@@ -51,6 +51,12 @@ protected:
         temp.Write("saves/high_scores.hsf", Text(Formats::WriteHighScores(record)));
     }
     std::string Saved() const { return temp.Read("saves/high_scores.hsf"); }
+    static std::string EmptyFile()
+    {
+        // A named record: g++ 12 at -O3 takes a braced temporary's string for uninitialised.
+        const Formats::HighScoresRecord empty;
+        return Text(Formats::WriteHighScores(empty));
+    }
     /// The file the table should have written for its current entries.
     std::string Expected(const HighScoresTable& table) const
     {
@@ -71,7 +77,7 @@ protected:
 TEST_F(HighScoresTableTest, ScoresAreOrderedByScoreThenArrivalAndTheFileMatchesTheWriter)
 {
     HighScoresTable table(folder);
-    EXPECT_EQ(Saved(), Text(Formats::WriteHighScores({})));
+    EXPECT_EQ(Saved(), EmptyFile());
     EXPECT_EQ(table.GetMaxPerKey(), 10);
     table.AddScore(L"Anna", 0, 5);
     table.AddScore(L"Ben", 0, 0x80000000u);
@@ -203,7 +209,7 @@ TEST_F(HighScoresTableTest, AnUnreadableFileIsKeptAsideAndReplacedByAnEmptyTable
         const HighScoresTable table(folder);
         EXPECT_TRUE(table.GetEntries().empty()) << i;
         EXPECT_EQ(table.GetNextSequence(), 0u) << i;
-        EXPECT_EQ(Saved(), Text(Formats::WriteHighScores({}))) << i;
+        EXPECT_EQ(Saved(), EmptyFile()) << i;
         const std::string backup = "saves/high_scores.hsf.bad" + (i == 0 ? std::string() : std::to_string(i + 1));
         EXPECT_EQ(temp.Read(backup), damaged[i]) << i;
         EXPECT_EQ(temp.Read("saves/high_scores.hsf.bad"), damaged[0]) << i;
@@ -211,7 +217,7 @@ TEST_F(HighScoresTableTest, AnUnreadableFileIsKeptAsideAndReplacedByAnEmptyTable
     // A missing file simply gets the fresh one.
     fs::remove(temp.Path() / "saves" / "high_scores.hsf");
     const HighScoresTable fresh(folder);
-    EXPECT_EQ(Saved(), Text(Formats::WriteHighScores({})));
+    EXPECT_EQ(Saved(), EmptyFile());
     EXPECT_FALSE(fs::exists(temp.Path() / "saves" / ("high_scores.hsf.bad" + std::to_string(damaged.size() + 1))));
 }
 

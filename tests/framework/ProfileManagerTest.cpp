@@ -316,7 +316,9 @@ TEST_F(ProfileManagerTest, AnUnreadableListIsKeptAsideBeforeAFreshOneIsWritten)
         EXPECT_TRUE(manager->IsFirstRun()) << i;
         EXPECT_TRUE(manager->GetRecords().empty()) << i;
         EXPECT_EQ(manager->GetCurrent()->GetName(), L"Anna") << i;
-        EXPECT_EQ(List(), Text(Formats::WriteProfileList({good.current, {}, {}}))) << i;
+        Formats::ProfileListRecord fresh;
+        fresh.current = good.current;
+        EXPECT_EQ(List(), Text(Formats::WriteProfileList(fresh))) << i;
         // Every earlier backup stays as it was; this one is numbered after them.
         const std::string backup = "saves/profiles.pmf.bad" + (i == 0 ? std::string() : std::to_string(i + 1));
         EXPECT_EQ(temp.Read(backup), damaged[i]) << i;
