@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                              0},
                     StopCase{"exit during the third frame",
                              [](ShellTestGame& game) {
-                                 game.GetEngine()->SetBeforePresent([&game, frame = 0]() mutable {
+                                 game.GetEngine()->SetBeforePresent([frame = 0]() mutable {
                                      if (++frame == 3)
                                          Nerovane::Config::Get()->ExecuteLine("exit");
                                  });

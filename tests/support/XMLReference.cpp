@@ -32,9 +32,6 @@ struct FormatCode
     int code;
 };
 
-// Files up to this size are read whole into memory before decoding.
-constexpr std::uint32_t kMemoryThreshold = 1048576;
-
 // ASCII answers are the same in every code page; only other characters ask
 // the runtime library's classification.
 constexpr std::array<bool, 128> MakeAsciiGraphic()
