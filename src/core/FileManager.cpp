@@ -142,6 +142,11 @@ void FileManager::ListFiles(const std::string& pattern, std::vector<std::string>
             pack->ListDirectory(pattern, inside, found);
             for (std::size_t i = first; i < found.size(); ++i)
                 found[i] = packRootPrefix + found[i];
+            // A packed file with a loose copy is listed once, as the loose file that opening prefers.
+            found.erase(std::remove_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+                                       [&](const std::string& entry)
+                                       { return FileExistsOnDisk(FullPath(entry)); }),
+                        found.end());
         }
     }
     std::sort(found.begin(), found.end());

@@ -36,7 +36,8 @@ public:
     /// On disk, or a directory inside a pack (the pack root prefix compared with case).
     bool PathExists(const std::string& path) const;
     /// Loose files (lower-cased absolute paths) and packed entries (prefix + entry name) matching the pattern
-    /// in `directory`; sorted by bytes and free of duplicates; `out` is replaced.
+    /// in `directory`; sorted by bytes and free of duplicates (a packed file with a loose copy is listed
+    /// only as the loose file); `out` is replaced.
     void ListFiles(const std::string& pattern, std::vector<std::string>& out,
                    const std::string& directory) const;
 

@@ -29,6 +29,7 @@
 #include "tools/DataKeeper.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
+#include "tools/GUIToolManager.h"
 
 #include <array>
 #include <cstdio>
@@ -115,8 +116,7 @@ GameBase::~GameBase()
     delete contentTables;
     delete levelData;
     delete previousLevelData;
-    fontTool.reset();
-    textTool.reset();
+    guiTools.reset();
     languageManager.reset();
     audio.reset();
     // Last the engine: it saves the configuration and deletes the console.
@@ -202,7 +202,7 @@ void GameBase::SetupConsole()
                                              *Nerovane::TimerManager::Get(),
                                              Nerovane::MessageManager::Get()};
     // Without a "console" font (-1) the console draws no text.
-    const std::int32_t fontId = fontTool ? fontTool->FindFont("console") : -1;
+    const std::int32_t fontId = GetFontTool() != nullptr ? GetFontTool()->FindFont("console") : -1;
     // Published as the single console; the engine deletes it.
     Nerovane::Console::Publish(new Nerovane::Console(services,
                                                      Nerovane::ShaderDescriptor("ui\\console\\console.jpg", "32bit"),
@@ -431,9 +431,17 @@ void GameBase::CreateLanguageManager()
 
 void GameBase::CreateGUITools()
 {
-    // The GUI tool manager takes these over once it exists.
-    fontTool = std::make_unique<GUITools::GUIFontTool>(languageManager->GetCurrent()->code);
-    textTool = std::make_unique<GUITools::GUITextTool>(languageManager->GetCurrent()->code);
+    guiTools = std::make_unique<GUITools::GUIToolManager>(languageManager->GetCurrent()->code);
+}
+
+GUITools::GUITextTool* GameBase::GetTextTool() const
+{
+    return guiTools ? guiTools->GetTextTool() : nullptr;
+}
+
+GUITools::GUIFontTool* GameBase::GetFontTool() const
+{
+    return guiTools ? guiTools->GetFontTool() : nullptr;
 }
 
 void GameBase::CreateSpriteManager()
@@ -442,7 +450,7 @@ void GameBase::CreateSpriteManager()
 
 void GameBase::SetWindowTitle()
 {
-    SetWindowTextA(Nerovane::Window::Get()->handle, Nerovane::ToNarrow(textTool->GetText("game_title")).c_str());
+    SetWindowTextA(Nerovane::Window::Get()->handle, Nerovane::ToNarrow(GetTextTool()->GetText("game_title")).c_str());
 }
 
 void GameBase::CreateAudio()

@@ -31,6 +31,7 @@ namespace GUITools
 {
 class GUIFontTool;
 class GUITextTool;
+class GUIToolManager;
 }
 
 namespace GameFramework
@@ -151,8 +152,9 @@ public:
     const std::string& GetPublisherName() const { return publisherName; }
     Nerovane::Engine* GetEngine() const { return engine.get(); }
     const LanguageManager* GetLanguageManager() const { return languageManager.get(); }
-    GUITools::GUITextTool* GetTextTool() const { return textTool.get(); }
-    GUITools::GUIFontTool* GetFontTool() const { return fontTool.get(); }
+    GUITools::GUIToolManager* GetGUIToolManager() const { return guiTools.get(); }
+    GUITools::GUITextTool* GetTextTool() const;
+    GUITools::GUIFontTool* GetFontTool() const;
     bool IsUnfocused() const { return unfocused; }
     const std::string& GetTypedPhrase() const { return typedPhrase; }
     GameAudio* GetAudio() const { return audio.get(); }
@@ -174,8 +176,7 @@ protected:
     /// Bound to "d_show_statistics".
     bool showStatistics = false;
     std::unique_ptr<LanguageManager> languageManager;
-    std::unique_ptr<GUITools::GUITextTool> textTool;
-    std::unique_ptr<GUITools::GUIFontTool> fontTool;
+    std::unique_ptr<GUITools::GUIToolManager> guiTools;
     std::unique_ptr<GameAudio> audio;
     GameTools::DataKeeper* contentTables = nullptr;
     GameTools::DataKeeper* levelData = nullptr;

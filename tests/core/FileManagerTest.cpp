@@ -155,6 +155,18 @@ TEST_F(FileManagerTest, ListsLooseAndPackedFilesSortedWithoutDuplicates)
     EXPECT_TRUE(files.PathExists("DATA\\elsewhere"));
 }
 
+TEST_F(FileManagerTest, ListsAFileBothLooseAndPackedOnceAsTheLooseCopy)
+{
+    temp.Write("Data/UI/Windows/Packed.XML", "loose copy");
+    FileManager files("data", 0, temp.DrivePath(), true);
+    std::vector<std::string> out;
+    files.ListFiles("*.xml", out, "data\\ui\\windows");
+    const std::string folder = Nerovane::ToLower(temp.DrivePath()) + "\\data\\ui\\windows\\";
+    EXPECT_EQ(out, (std::vector<std::string>{"data\\ui\\windows\\main.xml", folder + "loose.xml",
+                                             folder + "packed.xml"}));
+    EXPECT_EQ(Open(files, out.back()), "loose copy");
+}
+
 TEST_F(FileManagerTest, ListingStopsAtSymbolicLinks)
 {
     temp.Write("Data/deep/a.dat", "a");

@@ -11,10 +11,12 @@
 #include "support/shell/ShellFixture.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
+#include "tools/GUIToolManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using TestSupport::ShellFixture;
 using TestSupport::ShellTestGame;
@@ -46,12 +48,19 @@ TEST(GameShellTexts, TheWindowTitleIsTheGameTitleTextNarrowedInTheLanguagesCodeP
         ShellFixture fixture;
         if (*c.language != '\0')
             fixture.SetLanguage(c.language);
+        TestSupport::WriteShellWindows(fixture.base.Path(), {{"Main_Menu.xml", "<window name=\"main_menu\"/>"}});
         ShellTestSettings settings = fixture.Settings();
+        std::string toolsCode;
+        std::vector<std::string> descriptions;
         std::string code;
         std::string title;
         std::string shown;
         settings.afterStart = [&](ShellTestGame& game) {
             code = game.GetLanguageManager()->GetCurrent()->code;
+            const GUITools::GUIToolManager* tools = game.GetGUIToolManager();
+            toolsCode = tools->GetLanguage();
+            descriptions = tools->GetDescriptionNames();
+            EXPECT_EQ(game.GetTextTool(), tools->GetTextTool());
             const HWND window = Nerovane::Window::Get()->handle;
             char text[64] = {};
             GetWindowTextA(window, text, sizeof text);
@@ -62,6 +71,8 @@ TEST(GameShellTexts, TheWindowTitleIsTheGameTitleTextNarrowedInTheLanguagesCodeP
         ShellTestLoader loader(settings);
         EXPECT_TRUE(loader.Run());
         EXPECT_EQ(code, *c.language == '\0' ? "en" : c.language);
+        EXPECT_EQ(toolsCode, code);
+        EXPECT_EQ(descriptions, std::vector<std::string>{"main_menu.xml"});
         EXPECT_EQ(title, c.title) << c.language;
         EXPECT_EQ(shown, c.title) << c.language;
     }

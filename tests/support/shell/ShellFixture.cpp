@@ -101,6 +101,15 @@ void WriteShellTexts(const std::filesystem::path& base, const std::string& extra
         << "<texts><game_title><en text=\"Pastrino\"/></game_title></texts>\n";
 }
 
+void WriteShellWindows(const std::filesystem::path& base,
+                       const std::vector<std::pair<std::string, std::string>>& descriptions)
+{
+    const std::filesystem::path folder = base / "data" / "ui" / "windows";
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, xml] : descriptions)
+        std::ofstream(folder / name, std::ios::binary) << xml;
+}
+
 ShellFixture::ShellFixture(Platform::HeadlessConfig config)
     : dataHome("XDG_DATA_HOME", appData.Path().string()), session(std::move(config))
 {

@@ -10,6 +10,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TestSupport
 {
@@ -41,6 +43,9 @@ void WriteShellFonts(const std::filesystem::path& base);
 /// The shell's text tables: "game_title" in English ("Pastrino") and Russian ("Пастрино") in "texts.xml",
 /// plus `extra` elements inside "texts"; "default_texts.xml" holds "game_title" in English only.
 void WriteShellTexts(const std::filesystem::path& base, const std::string& extra = "");
+/// Window descriptions: each pair a file name in "data\ui\windows" and its XML.
+void WriteShellWindows(const std::filesystem::path& base,
+                       const std::vector<std::pair<std::string, std::string>>& descriptions);
 
 class ShellFixture
 {
