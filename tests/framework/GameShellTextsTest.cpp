@@ -114,3 +114,33 @@ TEST(GameShellTexts, TheHiddenPhraseOpensTheConsoleDrawnWithTheConsoleFont)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(GameShellTexts, ExitTypedIntoTheOpenConsoleEndsTheMessageLoopAfterThatFrame)
+{
+    // The phrase opens the console; "exit" and Enter are typed once it is open.
+    std::string script = HiddenPhraseScript(2);
+    int frame = 40;
+    for (const char c : std::string("exit"))
+        script += std::to_string(frame++) + " char " + c + "\n";
+    const int enter = frame;
+    script += std::to_string(enter) + " tap ENTER\n";
+    ShellFixture fixture(script);
+    TestSupport::WriteShellFonts(fixture.base.Path());
+    ShellTestLoader loader(fixture.Settings());
+    loader.CreateGame();
+    int presented = 0;
+    loader.Game()->GetEngine()->SetBeforePresent([&presented]() {
+        // A loop that never ends is stopped, and the count below shows it.
+        if (++presented == 400)
+            Nerovane::Config::Get()->ExecuteLine("exit");
+    });
+    loader.MessageLoop();
+    // Frames 0 to `enter` are presented: the loop ends after the frame that ran "exit".
+    EXPECT_EQ(presented, enter + 1);
+    loader.DestroyGame();
+}
+
+} // namespace
