@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/VersionedFileHeader.h"
 #include "platform/FailureInjection.h"
+#include "support/FileErrorText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,11 @@ using Nerovane::FileBinary;
 using Nerovane::FileError;
 using Nerovane::ReadValue;
 using Nerovane::WriteValue;
+using TestSupport::ErrorOf;
 using TestSupport::TempFolder;
 
 namespace
 {
-
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const FileError& error)
-    {
-        return error.message;
-    }
-    return "no error";
-}
 
 std::string Bytes(std::initializer_list<int> values)
 {

@@ -7,6 +7,7 @@
 #include "formats/PackWriter.h"
 #include "formats/VersionedFileWriter.h"
 #include "platform/FailureInjection.h"
+#include "support/FileErrorText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,11 @@ using GameTools::VersionedFile;
 using Nerovane::FileError;
 using Nerovane::FileManager;
 using Platform::FailureInjection;
+using TestSupport::ErrorOf;
 using TestSupport::TempFolder;
 
 namespace
 {
-
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const FileError& error)
-    {
-        return error.message;
-    }
-    return "no error";
-}
 
 std::string Text(const std::vector<std::uint8_t>& bytes)
 {
