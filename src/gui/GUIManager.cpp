@@ -4,6 +4,7 @@
 
 #include "input/Controls.h"
 #include "input/ControlsWindow.h"
+#include "render/CameraManager.h"
 
 #include <algorithm>
 
@@ -154,6 +155,19 @@ GUIWindow* GUIManager::CreateWindowForModel(const GUIModel& model)
     GUIWindow* const window = CreateWindow(nullptr, kWindowShown);
     window->FitHitAreaToModel(&model);
     return window;
+}
+
+std::unique_ptr<GUIModel> GUIManager::WrapModel(Model& model)
+{
+    return models.Wrap(model);
+}
+
+Camera* GUIManager::GetCamera() const
+{
+    if (Camera* const camera = models.GetCamera())
+        return camera;
+    const CameraManager* const cameras = CameraManager::Get();
+    return cameras != nullptr ? cameras->currentCamera : nullptr;
 }
 
 void GUIManager::SetSize(float width, float height)

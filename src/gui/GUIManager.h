@@ -27,8 +27,10 @@
 namespace Nerovane
 {
 
+class Camera;
 class Controls;
 class ControlsWindow;
+class Model;
 
 class GUIManager : public GlobalPointerHolder<GUIManager>
 {
@@ -64,6 +66,11 @@ public:
     GUIScroll* CreateScroll(std::pair<float, float> position, std::pair<float, float> size,
                             const GUIModel* sourceModel, const ShaderDescriptor* material,
                             std::pair<float, float> trackStart, std::pair<float, float> trackEnd, GUIWindow* parent);
+
+    /// A loaded model (owned by its keeper) seen as a GUI model: the source model of windows made from it.
+    std::unique_ptr<GUIModel> WrapModel(Model& model);
+    /// The camera GUI quads are drawn with; without one the camera manager's current camera (or none).
+    Camera* GetCamera() const;
 
     /// The GUI size in GUI units; places the bars.
     void SetSize(float width, float height);

@@ -2,6 +2,11 @@
 /// In-memory GUI models.
 #include "gui/GUIMemoryModel.h"
 
+#include "render/GeometryAccess.h"
+#include "render/GeometryBuffers.h"
+#include "render/Model.h"
+#include "render/ShaderUser.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -13,6 +18,39 @@ GUIMemoryModel::GUIMemoryModel(std::uint32_t modelFlags, std::uint32_t vertexCou
     : flags(modelFlags), vertices(vertexCount), indices(indexCountValue, 0u), name(std::move(modelName))
 {
 }
+
+GUIMemoryModel::GUIMemoryModel(const Model& model)
+    : flags(model.flags), name(model.name), world(model.worldMatrix), base(model.baseMatrix),
+      bounds{model.box.worldMin.x, model.box.worldMin.y, model.box.worldMax.x, model.box.worldMax.y}
+{
+    const VertexBuffer& vertexBuffer = *model.vertexBuffer;
+    for (std::uint32_t i = 0; i < vertexBuffer.vertexCount; ++i)
+    {
+        const Vector3 position = VertexPosition(vertexBuffer, i);
+        const Vector2 texCoord = VertexTexCoord(vertexBuffer, i);
+        GUIVertex& vertex = vertices.emplace_back();
+        vertex.x = position.x;
+        vertex.y = position.y;
+        vertex.z = position.z;
+        vertex.u = texCoord.x;
+        vertex.v = texCoord.y;
+    }
+    const IndexBuffer& indexBuffer = *model.indexBuffer;
+    for (std::uint32_t i = 0; i < indexBuffer.capacity; ++i)
+        indices.push_back(indexBuffer.IndexAt(i));
+    indexCount = indexBuffer.indexCount;
+    if (model.animation)
+        GiveAnimation(model.animation->frameCount);
+    if (model.shaderUser != nullptr)
+        material.user = std::make_unique<ShaderUser>(*model.shaderUser, nullptr);
+}
+
+GUIMemoryModel::OwnMaterial::OwnMaterial(const OwnMaterial& other)
+    : user(other.user ? std::make_unique<ShaderUser>(*other.user, nullptr) : nullptr)
+{
+}
+
+GUIMemoryModel::OwnMaterial::~OwnMaterial() = default;
 
 void GUIMemoryModel::SetWorld(const Matrix4& value)
 {
@@ -51,6 +89,25 @@ std::span<GUIVertex> GUIMemoryModel::LockVertices()
     return vertices;
 }
 
+void GUIMemoryModel::SetAnimationPosition(float position)
+{
+    animationPosition = position;
+    if (animation)
+        animation->position = position;
+}
+
+void GUIMemoryModel::SetMaterial(const ShaderDescriptor& value)
+{
+    material.user = std::make_unique<ShaderUser>(value, nullptr);
+    ++materialChanges;
+}
+
+void GUIMemoryModel::GiveAnimation(std::uint32_t frames)
+{
+    animationFrames = frames;
+    animation.emplace(frames, AnimationControl::ModeNormal);
+}
+
 void GUIMemoryModel::SetIndexCount(std::uint32_t count)
 {
     indexCount = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(indices.size()));
@@ -58,19 +115,30 @@ void GUIMemoryModel::SetIndexCount(std::uint32_t count)
 }
 
 std::unique_ptr<GUIModel> GUIMemoryModelFactory::CreateQuadModel(std::uint32_t flags, std::uint32_t vertexCount,
-                                                                 std::uint32_t indexCount, const ShaderDescriptor*,
+                                                                 std::uint32_t indexCount,
+                                                                 const ShaderDescriptor* material,
                                                                  const std::string& name)
 {
-    return std::make_unique<GUIMemoryModel>(flags, vertexCount, indexCount, name);
+    auto model = std::make_unique<GUIMemoryModel>(flags, vertexCount, indexCount, name);
+    if (material != nullptr)
+        model->SetMaterial(*material);
+    return model;
 }
 
 std::unique_ptr<GUIModel> GUIMemoryModelFactory::CreateInstance(const GUIModel& source, bool vertexColours,
-                                                                const ShaderDescriptor*)
+                                                                const ShaderDescriptor* material)
 {
     auto copy = std::make_unique<GUIMemoryModel>(dynamic_cast<const GUIMemoryModel&>(source));
     copy->SetFlags(copy->GetFlags() | (vertexColours ? kModelVertexColours : 0u));
     copy->UnlockVertices();
+    if (material != nullptr)
+        copy->SetMaterial(*material);
     return copy;
+}
+
+std::unique_ptr<GUIModel> GUIMemoryModelFactory::Wrap(Model& model)
+{
+    return std::make_unique<GUIMemoryModel>(model);
 }
 
 } // namespace Nerovane

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "gui/GUIModel.h"
+#include "render/AnimationControl.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,8 @@ class GUIMemoryModel final : public GUIModel
 {
 public:
     GUIMemoryModel(std::uint32_t flags, std::uint32_t vertexCount, std::uint32_t indexCount, std::string name);
+    /// A copy of a loaded model's flags, geometry, box, frame count and material.
+    explicit GUIMemoryModel(const Model& model);
 
     std::uint32_t GetFlags() const override { return flags; }
     void SetFlags(std::uint32_t value) override { flags = value; }
@@ -39,7 +43,13 @@ public:
     std::uint32_t GetStageFrameCount() const override { return stageFrames; }
     void SetStagePosition(float position) override { stagePosition = position; }
     std::uint32_t GetAnimationFrameCount() const override { return animationFrames; }
-    void SetAnimationPosition(float position) override { animationPosition = position; }
+    void SetAnimationPosition(float position) override;
+    AnimationControl* GetAnimation() override { return animation ? &*animation : nullptr; }
+    ShaderUser* GetMaterial() override { return material.user.get(); }
+    void SetMaterial(const ShaderDescriptor& value) override;
+
+    /// An animation control of its own over `frames` frames, as a model with frames has.
+    void GiveAnimation(std::uint32_t frames);
 
     /// The material's stages and animation as a test describes them, and the positions written.
     std::uint32_t stageCount = 0;
@@ -53,6 +63,7 @@ public:
     /// Times the index buffer was marked changed.
     std::uint32_t indexChanges = 0;
     std::uint32_t lockCount = 0;
+    std::uint32_t materialChanges = 0;
 
 private:
     std::uint32_t flags;
@@ -65,6 +76,17 @@ private:
     Matrix4 base = Matrix4::Identity();
     GUIBounds bounds;
     bool locked = false;
+    std::optional<AnimationControl> animation;
+    /// A copied model gets its own instance of the same material, as a served instance does.
+    struct OwnMaterial
+    {
+        OwnMaterial() = default;
+        OwnMaterial(const OwnMaterial& other);
+        OwnMaterial& operator=(const OwnMaterial&) = delete;
+        ~OwnMaterial();
+        std::unique_ptr<ShaderUser> user;
+    };
+    OwnMaterial material;
 };
 
 class GUIMemoryModelFactory final : public GUIModelFactory
@@ -75,7 +97,10 @@ public:
                                               const std::string& name) override;
     std::unique_ptr<GUIModel> CreateInstance(const GUIModel& source, bool vertexColours,
                                              const ShaderDescriptor* material) override;
+    /// A memory model with the loaded model's geometry, box and frame count.
+    std::unique_ptr<GUIModel> Wrap(Model& model) override;
     void SetViewSize(float width, float height) override { viewSize = {width, height}; }
+    Camera* GetCamera() const override { return nullptr; }
 
     std::pair<float, float> viewSize{0.0f, 0.0f};
 };

@@ -15,7 +15,11 @@
 namespace Nerovane
 {
 
+class AnimationControl;
+class Camera;
+class Model;
 class ShaderDescriptor;
+class ShaderUser;
 
 /// Model flags the GUI sets or clears.
 enum GUIModelFlags : std::uint32_t
@@ -92,6 +96,14 @@ public:
     /// Frames of the model's own animation control and its current position.
     virtual std::uint32_t GetAnimationFrameCount() const { return 0; }
     virtual void SetAnimationPosition(float) {}
+    /// The model's own animation control, for callers that select ranges, loop and restart it; none when
+    /// the model has none.
+    virtual AnimationControl* GetAnimation() { return nullptr; }
+    /// The material instance the model draws with, changed in place (blending, stage animations); none when
+    /// the model has none.
+    virtual ShaderUser* GetMaterial() { return nullptr; }
+    /// Gives the model its own instance of `material` in place of the current one.
+    virtual void SetMaterial(const ShaderDescriptor& material) = 0;
 
     void SetVisible(bool visible)
     {
@@ -114,8 +126,12 @@ public:
     /// vertices carry colours even when the source's did not. A material replaces the source's.
     virtual std::unique_ptr<GUIModel> CreateInstance(const GUIModel& source, bool vertexColours,
                                                      const ShaderDescriptor* material) = 0;
+    /// A loaded model (owned by its keeper) seen as a GUI model, to be a window's source model.
+    virtual std::unique_ptr<GUIModel> Wrap(Model& model) = 0;
     /// The GUI camera's view: width and height of the GUI space.
     virtual void SetViewSize(float width, float height) = 0;
+    /// The camera GUI quads are drawn with; none when the factory draws nothing.
+    virtual Camera* GetCamera() const = 0;
 };
 
 } // namespace Nerovane

@@ -187,6 +187,21 @@ void ServedGUIModel::SetAnimationPosition(float position)
         model.animation->position = position;
 }
 
+AnimationControl* ServedGUIModel::GetAnimation()
+{
+    return model.animation.get();
+}
+
+ShaderUser* ServedGUIModel::GetMaterial()
+{
+    return model.shaderUser;
+}
+
+void ServedGUIModel::SetMaterial(const ShaderDescriptor& material)
+{
+    model.SetShader(material);
+}
+
 GUIModelService::GUIModelService(ModelManager& modelManager, CameraManager& cameraManager)
     : models(modelManager), cameras(cameraManager), camera(cameraManager.CreateCamera(true))
 {

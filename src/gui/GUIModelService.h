@@ -48,6 +48,9 @@ public:
     void SetStagePosition(float position) override;
     std::uint32_t GetAnimationFrameCount() const override;
     void SetAnimationPosition(float position) override;
+    AnimationControl* GetAnimation() override;
+    ShaderUser* GetMaterial() override;
+    void SetMaterial(const ShaderDescriptor& material) override;
 
     Model& GetModel() const { return model; }
 
@@ -77,10 +80,8 @@ public:
     std::unique_ptr<GUIModel> CreateInstance(const GUIModel& source, bool vertexColours,
                                              const ShaderDescriptor* material) override;
     void SetViewSize(float width, float height) override;
-
-    /// A loaded model (owned by its keeper) seen as a GUI model, to be a window's source model.
-    std::unique_ptr<GUIModel> Wrap(Model& model);
-    Camera* GetCamera() const { return camera; }
+    std::unique_ptr<GUIModel> Wrap(Model& model) override;
+    Camera* GetCamera() const override { return camera; }
 
 private:
     ModelManager& models;

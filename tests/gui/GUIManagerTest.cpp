@@ -1,6 +1,9 @@
 #include "GUIFixture.h"
 
 #include "platform/win32/User32.h"
+#include "render/CameraManager.h"
+#include "render/Model.h"
+#include "support/ResourceFixtures.h"
 
 #include <memory>
 #include <vector>
@@ -290,6 +293,37 @@ TEST_F(Manager, AnUnreadableFontIsLoggedAndTheGUIKeepsWorking)
         EXPECT_EQ(window.GetQueuedTextCount(), 0);
     }
     EXPECT_TRUE(gui->GetFontManager().GetDepthCopies().empty());
+}
+
+TEST_F(Manager, WindowsOfAWrappedModelAreInstancesOfIt)
+{
+    Start(kFourByThree, false);
+    WriteBytes("quad.nvm", TestSupport::KeyFramedQuad(5));
+    Nerovane::Model source("quad.nvm", 0u, false);
+    const std::unique_ptr<Nerovane::GUIModel> wrapped = gui->WrapModel(source);
+    const std::int32_t windowCount = gui->GetWindows().GetCount();
+    GUIWindow* window = gui->CreateWindow(0x1 | 0x2, {0, 0}, {1, 1}, wrapped.get(), nullptr, nullptr);
+    ASSERT_NE(window->GetQuad(), nullptr);
+    ASSERT_NE(window->GetQuad()->GetAnimation(), nullptr);
+    EXPECT_EQ(window->GetQuad()->GetAnimation()->frameCount, 5u);
+    EXPECT_EQ(Memory(window->GetQuad()).GetName(), "quad.nvm");
+    gui->GetWindows().Remove(window);
+    delete window;
+    EXPECT_EQ(gui->GetWindows().GetCount(), windowCount);
+}
+
+TEST_F(Manager, WithoutAGUICameraTheCameraManagersCurrentCameraServes)
+{
+    Start(kFourByThree, false);
+    EXPECT_EQ(gui->GetCamera(), nullptr);
+    {
+        Nerovane::CameraManager cameras;
+        Nerovane::CameraManager::Publish(&cameras);
+        ASSERT_NE(cameras.currentCamera, nullptr);
+        EXPECT_EQ(gui->GetCamera(), cameras.currentCamera);
+        Nerovane::CameraManager::Publish(nullptr);
+    }
+    EXPECT_EQ(gui->GetCamera(), nullptr);
 }
 
 } // namespace
