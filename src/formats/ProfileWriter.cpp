@@ -8,6 +8,38 @@
 namespace Formats
 {
 
+namespace
+{
+
+void PutList(std::vector<std::uint8_t>& out, const std::vector<ProfileListEntry>& entries,
+             const std::optional<std::uint32_t>& count)
+{
+    PutU32(out, count.value_or(static_cast<std::uint32_t>(entries.size())));
+    for (const ProfileListEntry& entry : entries)
+    {
+        const std::size_t bytes = entry.text.size() + (entry.terminator ? 1 : 0);
+        PutU8(out, entry.count.value_or(static_cast<std::uint8_t>(bytes)));
+        out.insert(out.end(), entry.text.begin(), entry.text.end());
+        if (entry.terminator)
+            PutU8(out, 0);
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> WriteProfileGamePart(const ProfileGameRecord& record)
+{
+    std::vector<std::uint8_t> out;
+    for (const std::uint32_t value : {record.flags, record.days, record.money})
+        PutU32(out, value);
+    PutF32(out, record.mood);
+    PutU32(out, record.tips);
+    PutList(out, record.upgrades, record.upgradeCount);
+    PutList(out, record.houseParts, record.housePartCount);
+    PutU32(out, record.lastBuildDay);
+    return out;
+}
+
 std::vector<std::uint8_t> WriteProfileBody(const ProfileRecord& record)
 {
     std::vector<std::uint8_t> out;

@@ -66,10 +66,10 @@ std::string FatalOf(const std::function<void()>& action)
     return "no fatal error";
 }
 
-class TexturePackTest : public ::testing::Test
+class GameTexturePackTest : public ::testing::Test
 {
 protected:
-    TexturePackTest() : baseline(Materials().users.size()) {}
+    GameTexturePackTest() : baseline(Materials().users.size()) {}
 
     static Nerovane::ShaderManager& Materials() { return *Nerovane::ShaderManager::Get(); }
 
@@ -106,7 +106,7 @@ protected:
     const std::size_t baseline;
 };
 
-TEST_F(TexturePackTest, PicturesBecomeWindowsSizedByTheirPagesAndShownUpright)
+TEST_F(GameTexturePackTest, PicturesBecomeWindowsSizedByTheirPagesAndShownUpright)
 {
     WritePages();
     WritePack(Formats::WritePagePackFile(
@@ -134,7 +134,7 @@ TEST_F(TexturePackTest, PicturesBecomeWindowsSizedByTheirPagesAndShownUpright)
     EXPECT_EQ(Materials().users.size(), baseline + 2) << "the windows keep their own instances";
 }
 
-TEST_F(TexturePackTest, LooksUpTheLowerCasedNameAndKeepsTheFirstOfEqualNames)
+TEST_F(GameTexturePackTest, LooksUpTheLowerCasedNameAndKeepsTheFirstOfEqualNames)
 {
     WritePages();
     WritePack(Formats::WritePagePackFile({2,
@@ -160,7 +160,7 @@ TEST_F(TexturePackTest, LooksUpTheLowerCasedNameAndKeepsTheFirstOfEqualNames)
     EXPECT_NE(LastLogLine().find("PROGRAM ABORTING: " + missing), std::string::npos) << LastLogLine();
 }
 
-TEST_F(TexturePackTest, AMissingPagePictureShowsTheEnginesPlaceholder)
+TEST_F(GameTexturePackTest, AMissingPagePictureShowsTheEnginesPlaceholder)
 {
     WritePack(Formats::WritePagePackFile({1, std::nullopt, {{"all", 0, 0.0f, 0.0f, 1.0f, 1.0f}}}));
     const TexturePack pack("house");
@@ -172,7 +172,7 @@ TEST_F(TexturePackTest, AMissingPagePictureShowsTheEnginesPlaceholder)
         EXPECT_EQ(message->text.find("PROGRAM ABORTING"), std::string::npos) << message->text;
 }
 
-TEST_F(TexturePackTest, AnUnreadablePackIsFatalAndLeavesNoPageMaterial)
+TEST_F(GameTexturePackTest, AnUnreadablePackIsFatalAndLeavesNoPageMaterial)
 {
     const std::string file = engine.base.DrivePath() + "\\" + kPackPath;
     const std::string format = "Incorrect + \"" + std::string(kPackPath) + "\" file format";
