@@ -105,6 +105,39 @@ void WriteParticles(const std::filesystem::path& data, const std::string& name)
     WriteBytes(data, name + ".nps", Formats::WriteParticleSystem(system));
 }
 
+void WriteBoxParticles(const std::filesystem::path& data, const std::string& name, std::array<float, 3> boxMin,
+                       std::array<float, 3> boxMax)
+{
+    WriteMaterialFiles(data, name, 0);
+    Formats::ParticleSystemRecord system;
+    system.particleCount = 16;
+    system.emitterType = 1;
+    system.boxMin = boxMin;
+    system.boxMax = boxMax;
+    WriteBytes(data, name + ".nps", Formats::WriteParticleSystem(system));
+}
+
+void WritePathModel(const std::filesystem::path& data, const std::string& name,
+                    const std::vector<std::array<float, 2>>& path, float framesPerSecond)
+{
+    Formats::ModelRecord model;
+    model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
+    model.frameCount = static_cast<std::uint32_t>(path.size());
+    model.framesPerSecond = framesPerSecond;
+    model.indices = {0, 1, 2, 2, 3, 0};
+    model.vertexCount = 4;
+    for (const auto& [x, y] : path)
+    {
+        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {x - 1, y - 1, 0}},
+                                                     {1, 0, {0, 0, 1}, {x + 1, y - 1, 0}},
+                                                     {1, 1, {0, 0, 1}, {x + 1, y + 1, 0}},
+                                                     {0, 1, {0, 0, 1}, {x - 1, y + 1, 0}}});
+        model.boxes.push_back({{x - 1, y - 1, 0}, {x + 1, y + 1, 0}});
+    }
+    WriteMaterialFiles(data, name, 0);
+    WriteBytes(data, name + ".nvm", Formats::WriteModel(model));
+}
+
 void WriteTexturePackFiles(const std::filesystem::path& data, const std::string& name)
 {
     WriteMaterialFiles(data, name, 0);

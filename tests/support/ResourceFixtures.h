@@ -4,6 +4,7 @@
 /// particle systems, pictures and texture packs, written below a data folder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,13 @@ void WriteQuadModel(const std::filesystem::path& data, const std::string& name, 
                     std::uint32_t numberedFrames = 0);
 /// Below `data`: "<name>.nps" (a particle system) and "<name>.srf" with "<name>.png".
 void WriteParticles(const std::filesystem::path& data, const std::string& name);
+/// The same with a box emitter between the two corners.
+void WriteBoxParticles(const std::filesystem::path& data, const std::string& name, std::array<float, 3> boxMin,
+                       std::array<float, 3> boxMax);
+/// Below `data`: "<name>.nvm" with its material, a small key-framed square whose frame i is centred on
+/// `path[i]`, at `framesPerSecond`: an animator path.
+void WritePathModel(const std::filesystem::path& data, const std::string& name,
+                    const std::vector<std::array<float, 2>>& path, float framesPerSecond);
 /// Below `data`: "<name>.tpf" (a texture pack of one texture "frame") and "<name>.srf" with "<name>.png".
 void WriteTexturePackFiles(const std::filesystem::path& data, const std::string& name);
 

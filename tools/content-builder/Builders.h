@@ -6,6 +6,11 @@
 #include "ContentBuild.h"
 #include "Recipe.h"
 
+#include "core/XMLNode.h"
+
+#include <memory>
+#include <string>
+
 namespace Content
 {
 
@@ -23,7 +28,14 @@ void BuildFont(const Recipe& recipe, ContentBuild& build);
 void BuildFontTable(const Recipe& recipe, ContentBuild& build);
 /// <sound>: notes and envelopes synthesised into WAV or Ogg Vorbis.
 void BuildSound(const Recipe& recipe, ContentBuild& build);
+/// <document>: a hand-written XML file of the content folder ("source"), checked by the engine's reader.
+void BuildDocument(const Recipe& recipe, ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.
 void BuildPack(const Recipe& recipe, ContentBuild& build);
+
+/// The root element of XML text taken byte for byte (content XML is ASCII), read by the engine's reader.
+/// Refuses a quote in a comment: the reader skips quoted text in bulk, also inside comments, so a lone quote
+/// would silently swallow what follows up to the next quote of that kind.
+std::unique_ptr<GameTools::XMLNode> ParseXmlBytes(const std::string& bytes);
 
 } // namespace Content

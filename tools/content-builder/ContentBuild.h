@@ -31,7 +31,11 @@ struct ContentFile
 class ContentBuild
 {
 public:
-    explicit ContentBuild(std::filesystem::path fontFolder) : fontFolder(std::move(fontFolder)) {}
+    /// `sourceFolder` holds the hand-written files recipes name (the manifest's folder).
+    ContentBuild(std::filesystem::path fontFolder, std::filesystem::path sourceFolder)
+        : fontFolder(std::move(fontFolder)), sourceFolder(std::move(sourceFolder))
+    {
+    }
 
     /// Records a file the recipe made; it goes into the recipe's "into" pack when it names one.
     /// Throws RecipeError for a path that is not a plain relative name or that was made before.
@@ -50,9 +54,11 @@ public:
     void WriteDataFolder(const std::filesystem::path& given) const;
 
     const std::filesystem::path& FontFolder() const { return fontFolder; }
+    const std::filesystem::path& SourceFolder() const { return sourceFolder; }
 
 private:
     std::filesystem::path fontFolder;
+    std::filesystem::path sourceFolder;
     std::vector<ContentFile> files;
     /// Lower-cased path to its index in files: the engine finds files without regard to case.
     std::map<std::string, std::size_t> index;

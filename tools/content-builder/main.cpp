@@ -7,9 +7,7 @@
 #include "Builders.h"
 
 #include "core/Error.h"
-#include "core/XMLParser.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,6 +26,7 @@ const std::map<std::string, Builder>& Builders()
         {"model", Content::BuildModel},     {"particles", Content::BuildParticles},
         {"font", Content::BuildFont},       {"font-table", Content::BuildFontTable},
         {"sound", Content::BuildSound},     {"pack", Content::BuildPack},
+        {"document", Content::BuildDocument},
     };
     return builders;
 }
@@ -56,37 +55,13 @@ bool ReadOptions(int argc, char** argv, Options& options)
     return argc % 2 == 1 && !options.manifest.empty() && !options.out.empty();
 }
 
-/// The engine's XML reader skips quoted text in bulk, also inside comments, so a lone quote in a comment
-/// would silently swallow the recipes up to the next quote of that kind.
-void CheckComments(const std::string& text)
-{
-    for (std::size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open + 4))
-    {
-        const std::size_t close = text.find("-->", open);
-        const std::size_t quote = text.find_first_of("'\"", open);
-        if (quote == std::string::npos || quote > close)
-            continue;
-        const auto line =
-            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(quote), '\n');
-        throw Content::RecipeError("line " + std::to_string(line) +
-                                   ": a comment holds a quote, which the XML reader takes for a value");
-    }
-}
-
 /// The manifest's root element; the text is taken byte for byte (recipes are ASCII).
 std::unique_ptr<GameTools::XMLNode> ReadManifest(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Content::RecipeError("cannot read the manifest " + path);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    CheckComments(bytes);
-    std::wstring text;
-    for (const char c : bytes)
-        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    GameTools::XMLNode* root = nullptr;
-    GameTools::XMLParser().ParseText(root, text);
-    return std::unique_ptr<GameTools::XMLNode>(root);
+    return Content::ParseXmlBytes({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
 /// `<kind out="...">`, the recipe as the author finds it in the manifest.
@@ -113,7 +88,7 @@ int Build(const Options& options)
         std::fprintf(stderr, "nerovane-content: %s: %s\n", options.manifest.c_str(), error.what());
         return 1;
     }
-    Content::ContentBuild build(options.fonts);
+    Content::ContentBuild build(options.fonts, std::filesystem::path(options.manifest).parent_path());
     std::size_t number = 0;
     for (const Content::Recipe& recipe : Content::Recipe(*manifest).Children())
     {
