@@ -168,6 +168,12 @@ protected:
             if (extension == "wav")
                 ExpectWavChunks(bytes);
         }
+        else if (extension == "xml" && file.kind == "document")
+        {
+            GameTools::XMLNode* root = nullptr;
+            GameTools::XMLParser().ParseFile(EngineName(file.path), root);
+            EXPECT_NE(std::unique_ptr<GameTools::XMLNode>(root), nullptr);
+        }
         else if (extension == "xml")
             // Read through the font tool by ContentFontTables.
             EXPECT_TRUE(file.path.starts_with("ui/fonts/fonts_")) << file.path;
@@ -429,8 +435,18 @@ TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
         {"<font out=\"bad.nvfnt\" colour=\"bad.bmp\" opacity=\"bad_a.bmp\" face=\"Missing.ttf\"/>",
          "<font out=\"bad.nvfnt\">", "Missing.ttf"},
         {"<pack out=\"bad.pak\"/>", "<pack out=\"bad.pak\">", "no earlier recipe"},
+        {"<document out=\"bad.xml\" source=\"missing.xml\"/>", "<document out=\"bad.xml\">",
+         "cannot read \"missing.xml\""},
+        {"<document out=\"bad.xml\" source=\"../manifest.xml\"/>", "<document out=\"bad.xml\">",
+         "not a relative path"},
+        {"<document out=\"bad.xml\" source=\"broken.xml\"/>", "<document out=\"bad.xml\">",
+         "XML format error"},
+        {"<document out=\"bad.xml\" source=\"quoted.xml\"/>", "<document out=\"bad.xml\">",
+         "line 2: a comment holds a quote"},
     };
     TestSupport::TempFolder temp;
+    temp.Write("broken.xml", "<a><b></a>");
+    temp.Write("quoted.xml", "<a>\n<!-- it's -->\n</a>");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.recipe);
