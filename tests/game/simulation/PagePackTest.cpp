@@ -3,6 +3,7 @@
 #include "formats/PagePackWriter.h"
 
 #include "core/Error.h"
+#include "core/StringUtils.h"
 #include "game/simulation/HeadlessEngine.h"
 #include "game/simulation/TexturePack.h"
 #include "render/Image.h"
@@ -149,9 +150,7 @@ TEST(PagePack, EveryPictureComesBackWithItsEdgesAndGutterThroughTheEnginesReader
     for (const PagePackPicture& picture : pictures)
     {
         SCOPED_TRACE(picture.name);
-        std::string lower = picture.name;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string lower = Nerovane::ToLower(picture.name);
         ASSERT_EQ(pack.GetPictures().count(lower), 1u) << "names are stored lower-case";
         const Pastrino::TexturePack::Picture& stored = pack.GetPictures().at(lower);
         const auto page = static_cast<std::size_t>(
