@@ -605,6 +605,12 @@ void DataKeeper::AddTexturePack(const std::string& name, std::unique_ptr<Texture
     Register(texturePacks, name, std::move(pack), "AddTexturePack", "Texture Pack");
 }
 
+void DataKeeper::KeepShaderUser(Nerovane::ShaderUser* user)
+{
+    if (user != nullptr)
+        temporaryShaderUsers.emplace_back(user);
+}
+
 Nerovane::ShaderUser* DataKeeper::GetShaderUser(const std::string& name) const
 {
     return Find(shaderUsers, name, fallbackShaderUser, "GetShaderUser");

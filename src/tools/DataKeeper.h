@@ -134,6 +134,9 @@ public:
     Nerovane::ShaderUser* GetShaderUser(const std::string& name) const;
     Nerovane::Model* GetModel(const std::string& name) const;
     Nerovane::ParticleSystem* GetParticleSystem(const std::string& name) const;
+    /// Whether a model of exactly that name is registered; unlike `GetModel` it logs nothing, so it can test
+    /// for optional models.
+    bool HasModel(const std::string& name) const { return models.contains(name); }
 
     std::uint32_t GetStep() const { return step; }
     std::uint32_t GetExtraSteps() const { return extraSteps; }
@@ -167,6 +170,9 @@ public:
     static std::string SubstituteCounters(const std::string& text, const std::vector<Counter>& counters);
 
 protected:
+    /// Keeps a material instance without a name: the keeper removes it with its own.
+    void KeepShaderUser(Nerovane::ShaderUser* user);
+
     /// Steps after the fixed ones that the derived keeper's `Load` handles.
     std::uint32_t extraSteps = 1;
 

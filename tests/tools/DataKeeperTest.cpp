@@ -262,7 +262,9 @@ TEST_F(DataKeeperTest, ImmediateListsRegisterWhatTheEngineMakes)
                                            "<texture_pack name='t' file_name='pack.tpf'/>"),
                                  true);
         EXPECT_TRUE(keeper->PendingEntries().empty());
-        ASSERT_TRUE(keeper->Models().contains("models/q"));
+        ASSERT_TRUE(keeper->HasModel("models/q"));
+        EXPECT_FALSE(keeper->HasModel("models/Q"));
+        EXPECT_FALSE(keeper->HasModel("q"));
         const Nerovane::Model* quad = keeper->GetModel("models/q");
         EXPECT_EQ(quad->animation->speed, 7.5f);
         EXPECT_NE(quad->flags & Nerovane::ModelColours, 0u);
@@ -331,6 +333,10 @@ TEST_F(DataKeeperTest, MissingNamesAnswerTheSameFallbackEachTime)
     EXPECT_TRUE(HasError("(DataKeeper::GetModel): There is no \"nothing\" resource"));
     EXPECT_EQ(keeper.GetModel("other"), box);
     EXPECT_EQ(box->name, "box");
+    // The existence test neither logs nor answers yes for a name that only the fallback answers.
+    const std::size_t lines = Nerovane::MessageManager::Get()->messages.size();
+    EXPECT_FALSE(keeper.HasModel("nothing"));
+    EXPECT_EQ(Nerovane::MessageManager::Get()->messages.size(), lines);
     EXPECT_EQ(box->box.localMin.x, -1.0f);
     EXPECT_EQ(box->box.localMax.z, 1.0f);
 
