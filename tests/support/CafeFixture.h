@@ -1,0 +1,96 @@
+/// @file
+/// A small café written into a data folder at test time: the five content
+/// files, the café's three resource lists with flat quad models of known boxes
+/// and flat-coloured materials, and the house page pack, all made by the
+/// project's own writers.
+///
+/// The base menu: two ingredients (sponge, cup), three foods (sponge_cake,
+/// cake_07, and coffee_black, which the coffee machine makes from a cup), the
+/// dustbin and the coffee machine, one dispenser (cups), one customer kind
+/// (student), one café class, two qualification levels and one house part
+/// (upgrade_walls). Every element stands on a line of its own, so that a test
+/// varies the café with one `Replace`. Tests of later café parts add what they
+/// look up to the tables below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace TestSupport
+{
+
+enum class CafeFile
+{
+    Provisions,
+    Room,
+    Customers,
+    Character,
+    Upgrades,
+};
+
+enum class CafeList
+{
+    Provisions,
+    Room,
+    Customers,
+};
+
+using CafeColour = std::array<std::uint8_t, 3>;
+
+/// A static quad over the box (x, y from min to max, z 0), drawn with one flat colour.
+struct CafeModel
+{
+    CafeList list = CafeList::Room;
+    std::string name;
+    std::array<float, 2> min{0.0f, 0.0f};
+    std::array<float, 2> max{1.0f, 1.0f};
+    CafeColour colour{255, 255, 255};
+};
+
+/// A material of one flat colour.
+struct CafeMaterial
+{
+    CafeList list = CafeList::Provisions;
+    std::string name;
+    CafeColour colour{255, 255, 255};
+};
+
+class CafeFixture
+{
+public:
+    /// The base menu.
+    CafeFixture();
+
+    /// The file's text as it will be written.
+    std::string& Text(CafeFile file) { return texts[static_cast<std::size_t>(file)]; }
+    /// Replaces the first `from` in the file by `to`; throws std::logic_error when `from` is not there, so a
+    /// variation that no longer fits the base menu fails instead of testing the base.
+    CafeFixture& Replace(CafeFile file, const std::string& from, const std::string& to);
+
+    /// Writes everything below `data` (the folder that plays "data").
+    void Write(const std::filesystem::path& data) const;
+
+    /// The file's path as the game names it ("data\game_objects\room.xml").
+    static std::string GamePath(CafeFile file);
+    /// The resource lists in the order the game reads them, as the game names them.
+    static std::vector<std::string> ResourceLists();
+    /// Both pictures of small publisher logo `index` (0 or 1): "<i>_logo_small.jpg" and "_alpha.jpg".
+    static void WriteSmallLogo(const std::filesystem::path& data, std::uint32_t index);
+
+    std::vector<CafeModel> models;
+    std::vector<CafeMaterial> materials;
+    /// Numbers nn of the models "customers/models/<nn>/customer" (with their "selection" and "balloon").
+    std::vector<std::uint32_t> customerModels{0, 1, 2};
+    /// Numbers nn of the models "customers/balloon/place_<nn>/<group>", one per food group.
+    std::vector<std::uint32_t> balloonPlaces{0, 1};
+    /// Groups with a balloon place model each.
+    std::vector<std::string> balloonGroups{"cake", "coffee"};
+
+private:
+    std::array<std::string, 5> texts;
+};
+
+} // namespace TestSupport
