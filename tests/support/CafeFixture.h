@@ -66,6 +66,7 @@ public:
 
     /// The file's text as it will be written.
     std::string& Text(CafeFile file) { return texts[static_cast<std::size_t>(file)]; }
+    const std::string& Text(CafeFile file) const { return texts[static_cast<std::size_t>(file)]; }
     /// Replaces the first `from` in the file by `to`; throws std::logic_error when `from` is not there, so a
     /// variation that no longer fits the base menu fails instead of testing the base.
     CafeFixture& Replace(CafeFile file, const std::string& from, const std::string& to);
