@@ -2,21 +2,15 @@
 // content files, loaded all at once beside the fixture café's four other
 // files over a headless engine. Content the tables refuse ends in the log's
 // fatal exception.
+#include "FuzzEngineFolder.h"
 #include "FuzzTarget.h"
 
 #include "core/Error.h"
 #include "core/MessageManager.h"
-#include "engine/Engine.h"
 #include "game/simulation/GameData.h"
-#include "platform/PathTranslation.h"
 #include "support/CafeFixture.h"
-#include "support/HeadlessSession.h"
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -24,39 +18,12 @@ namespace
 using TestSupport::CafeFile;
 using TestSupport::CafeFixture;
 
-/// A headless engine over a temporary base folder that holds the fixture café.
-class CafeFolder
+/// The fixture café, whose room file each input replaces.
+struct CafeFolder
 {
-public:
-    CafeFolder() : root("/tmp/nerovane-fuzz-cafe_tables-" + std::to_string(getpid()))
-    {
-        CafeFixture().Write(root / "data");
-        Nerovane::EngineParameters parameters;
-        parameters.baseFolder = Platform::ToDrivePath(root.string());
-        parameters.configFolder = parameters.baseFolder;
-        parameters.packRoot = "data";
-        parameters.usePacks = false;
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-    }
-    ~CafeFolder()
-    {
-        engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    CafeFolder(const CafeFolder&) = delete;
-    CafeFolder& operator=(const CafeFolder&) = delete;
+    CafeFolder() { CafeFixture().Write(engine.DataFolder()); }
 
-    void WriteRoom(const std::uint8_t* data, std::size_t size) const
-    {
-        std::ofstream(root / "data" / "game_objects" / "room.xml", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-
-private:
-    const std::filesystem::path root;
-    Testing::HeadlessSession session;
-    std::unique_ptr<Nerovane::Engine> engine;
+    FuzzEngineFolder engine{"cafe_tables"};
 };
 
 FuzzInput Room(const CafeFixture& cafe)
@@ -69,8 +36,8 @@ FuzzInput Room(const CafeFixture& cafe)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static CafeFolder folder;
-    folder.WriteRoom(data, size);
+    static const CafeFolder cafe;
+    cafe.engine.Write("game_objects/room.xml", data, size);
     try
     {
         Pastrino::GameData tables("en");

@@ -2,58 +2,17 @@
 // keeper over a headless engine, so only the list walker meets it (entries
 // and names come out, no resource file is loaded). A list the keeper refuses
 // ends in its fatal exception.
+#include "FuzzEngineFolder.h"
 #include "FuzzTarget.h"
 
 #include "core/Error.h"
 #include "core/MessageManager.h"
-#include "engine/Engine.h"
-#include "platform/PathTranslation.h"
-#include "support/HeadlessSession.h"
 #include "tools/DataKeeper.h"
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-
-/// A headless engine over a temporary base folder whose "data\ui\list.xml" is the input.
-class ListFolder
-{
-public:
-    ListFolder() : root("/tmp/nerovane-fuzz-resource_list-" + std::to_string(getpid()))
-    {
-        std::filesystem::create_directories(root / "data" / "ui");
-        Nerovane::EngineParameters parameters;
-        parameters.baseFolder = Platform::ToDrivePath(root.string());
-        parameters.configFolder = parameters.baseFolder;
-        parameters.packRoot = "data";
-        parameters.usePacks = false;
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-    }
-    ~ListFolder()
-    {
-        engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    ListFolder(const ListFolder&) = delete;
-    ListFolder& operator=(const ListFolder&) = delete;
-
-    void Write(const std::uint8_t* data, std::size_t size) const
-    {
-        std::ofstream(root / "data" / "ui" / "list.xml", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-
-private:
-    const std::filesystem::path root;
-    Testing::HeadlessSession session;
-    std::unique_ptr<Nerovane::Engine> engine;
-};
 
 FuzzInput Bytes(const std::string& text)
 {
@@ -64,8 +23,8 @@ FuzzInput Bytes(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ListFolder folder;
-    folder.Write(data, size);
+    static const FuzzEngineFolder folder("resource_list");
+    folder.Write("ui/list.xml", data, size);
     try
     {
         GameTools::DataKeeper keeper("en");
