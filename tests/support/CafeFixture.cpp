@@ -5,6 +5,7 @@
 #include "formats/JpegWriter.h"
 #include "formats/MaterialWriter.h"
 #include "formats/ModelWriter.h"
+#include "formats/PagePackWriter.h"
 #include "formats/PngWriter.h"
 #include "support/ResourceFixtures.h"
 
@@ -269,6 +270,24 @@ void CafeFixture::Write(const std::filesystem::path& data) const
     for (std::size_t i = 0; i < std::size(kListNames); ++i)
         WriteText(data, std::string("game_objects/") + kListNames[i] + "_resources.xml",
                   "<resources>\n" + lists[i] + "</resources>\n");
+    WriteHousePack(data);
+}
+
+void CafeFixture::WriteHousePack(const std::filesystem::path& data) const
+{
+    std::vector<Formats::PagePackPicture> pictures;
+    for (const CafeHousePicture& picture : housePictures)
+    {
+        Formats::PagePackPicture flat{picture.name, picture.width, picture.height, {}};
+        for (std::uint32_t i = 0; i < picture.width * picture.height; ++i)
+        {
+            flat.pixels.insert(flat.pixels.end(), picture.colour.begin(), picture.colour.end());
+            flat.pixels.push_back(255);
+        }
+        pictures.push_back(std::move(flat));
+    }
+    for (const auto& [name, bytes] : Formats::WritePagePack(pictures).Files())
+        WriteBytes(data / "house" / "textures", name, bytes);
 }
 
 void CafeFixture::WriteSmallLogo(const std::filesystem::path& data, std::uint32_t index)

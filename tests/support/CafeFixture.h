@@ -8,9 +8,9 @@
 /// cake_07, and coffee_black, which the coffee machine makes from a cup), the
 /// dustbin and the coffee machine, one dispenser (cups), one customer kind
 /// (student), one café class, two qualification levels and one house part
-/// (upgrade_walls). Every element stands on a line of its own, so that a test
-/// varies the café with one `Replace`. Tests of later café parts add what they
-/// look up to the tables below.
+/// (upgrade_walls) with its picture in the house pack. Every element stands on a line of its own, so that a
+/// test varies the café with one `Replace`. Tests of later café parts add what they look up to the tables
+/// below.
 #pragma once
 
 #include <array>
@@ -47,6 +47,15 @@ struct CafeModel
     std::string name;
     std::array<float, 2> min{0.0f, 0.0f};
     std::array<float, 2> max{1.0f, 1.0f};
+    CafeColour colour{255, 255, 255};
+};
+
+/// A house part's picture in the house page pack, of one flat colour, opaque.
+struct CafeHousePicture
+{
+    std::string name;
+    std::uint32_t width = 16;
+    std::uint32_t height = 16;
     CafeColour colour{255, 255, 255};
 };
 
@@ -89,8 +98,12 @@ public:
     std::vector<std::uint32_t> balloonPlaces{0, 1};
     /// Groups with a balloon place model each.
     std::vector<std::string> balloonGroups{"cake", "coffee"};
+    /// The pictures of "data\house\textures\texture_pack.tpf" and its pages.
+    std::vector<CafeHousePicture> housePictures{{"upgrade_walls", 48, 32, {200, 160, 120}}};
 
 private:
+    void WriteHousePack(const std::filesystem::path& data) const;
+
     std::array<std::string, 5> texts;
 };
 

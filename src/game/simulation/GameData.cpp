@@ -9,6 +9,7 @@
 #include "core/StringUtils.h"
 #include "core/XMLNode.h"
 #include "core/XMLParser.h"
+#include "game/simulation/TexturePack.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
 #include "render/ShaderDescriptor.h"
@@ -129,6 +130,7 @@ GameData::~GameData()
             if (gui->GetWindows().Remove(window))
                 delete window;
     }
+    houseTextures.reset();
     ingredients.clear();
     foods.clear();
     customers.clear();
@@ -156,6 +158,7 @@ bool GameData::Load(std::uint32_t step)
     customerModelCount = CountModels("customers/models/", "/customer");
     balloonPlaceCount = CountModels("customers/balloon/place_", "/cake");
     ReadCharacter(*character);
+    houseTextures = std::make_unique<TexturePack>("house\\textures");
     ReadUpgrades(*houseUpgrades);
     return true;
 }

@@ -34,6 +34,8 @@ class ShaderUser;
 namespace Pastrino
 {
 
+class TexturePack;
+
 class GameData : public GameTools::DataKeeper
 {
 public:
@@ -88,6 +90,8 @@ public:
     }
     /// Index = café class.
     const std::vector<std::unique_ptr<CafeClassRecord>>& GetCafeClasses() const { return cafeClasses; }
+    /// The house parts' pictures, opened on "house\textures"; null before loading.
+    const TexturePack* GetHouseTextures() const { return houseTextures.get(); }
     const std::vector<std::unique_ptr<UpgradeRecord>>& GetUpgrades() const { return upgrades; }
 
 private:
@@ -121,6 +125,7 @@ private:
     std::vector<std::int32_t> qualificationTips;
     std::vector<std::unique_ptr<MachineQualification>> machineQualifications;
     std::vector<std::unique_ptr<CafeClassRecord>> cafeClasses;
+    std::unique_ptr<TexturePack> houseTextures;
     std::vector<std::unique_ptr<UpgradeRecord>> upgrades;
 };
 

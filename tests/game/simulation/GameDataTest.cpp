@@ -3,18 +3,18 @@
 // text, the loading step, the publisher logos and bad files.
 #include "game/simulation/GameData.h"
 
+#include "HeadlessEngine.h"
 #include "core/Error.h"
 #include "core/XMLNode.h"
 #include "core/XMLParser.h"
-#include "engine/Engine.h"
+#include "game/simulation/TexturePack.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
 #include "render/ShaderManager.h"
 #include "support/CafeFixture.h"
 #include "support/CapturedLog.h"
 #include "support/FileErrorText.h"
-#include "support/HeadlessSession.h"
-#include "support/TempFolder.h"
+#include "tools/VersionedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +34,7 @@ using TestSupport::CafeFixture;
 class GameDataTest : public ::testing::Test
 {
 protected:
-    GameDataTest()
-    {
-        Nerovane::EngineParameters parameters;
-        parameters.configFolder = temp.DrivePath();
-        parameters.baseFolder = temp.DrivePath();
-        parameters.packRoot = "data";
-        parameters.usePacks = false;
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-        log = std::make_unique<TestSupport::CapturedLog>();
-    }
-
-    std::filesystem::path Data() const { return temp.Path() / "data"; }
+    std::filesystem::path Data() const { return headless.base.Path() / "data"; }
 
     /// Tables over the café's resource lists, read at once, as the game's all-at-once loading does.
     std::unique_ptr<GameData> Tables() const
@@ -74,7 +63,7 @@ protected:
         }
         catch (const Nerovane::FatalError& error)
         {
-            EXPECT_TRUE(log->Contains("PROGRAM ABORTING: " + error.message)) << log->Text();
+            EXPECT_TRUE(log.Contains("PROGRAM ABORTING: " + error.message)) << log.Text();
             return error.message;
         }
         return "loaded";
@@ -82,10 +71,9 @@ protected:
 
     static std::int32_t Windows() { return Nerovane::GUIManager::Get()->GetWindows().GetCount(); }
 
-    Testing::HeadlessSession headless;
-    const TestSupport::TempFolder temp;
-    std::unique_ptr<Nerovane::Engine> engine;
-    std::unique_ptr<TestSupport::CapturedLog> log;
+    SimulationTest::HeadlessEngine headless;
+    /// Published after the engine's own log, so it receives every line.
+    TestSupport::CapturedLog log;
 };
 
 std::vector<std::string> Names(const auto& records)
@@ -101,7 +89,7 @@ TEST_F(GameDataTest, TheFixtureCafeFillsEveryTableInFileOrderWithoutALogLine)
     const std::int32_t windows = Windows();
     {
         const auto tables = Load(CafeFixture());
-        EXPECT_TRUE(log->log.messages.empty()) << log->Text();
+        EXPECT_TRUE(log.log.messages.empty()) << log.Text();
 
         EXPECT_EQ(Names(tables->GetIngredients()), (std::vector<std::string>{"sponge", "cup"}));
         EXPECT_EQ(tables->GetIngredients()[0]->cost, 3);
@@ -159,6 +147,9 @@ TEST_F(GameDataTest, TheFixtureCafeFillsEveryTableInFileOrderWithoutALogLine)
         EXPECT_EQ(Names(tables->GetUpgrades()), (std::vector<std::string>{"upgrade_walls"}));
         EXPECT_EQ(tables->GetUpgrades()[0]->cost, 300);
         EXPECT_TRUE(tables->GetUpgrades()[0]->parts.empty());
+        ASSERT_NE(tables->GetHouseTextures(), nullptr);
+        EXPECT_EQ(tables->GetHouseTextures()->GetName(), "data\\house\\textures\\texture_pack.tpf");
+        EXPECT_TRUE(tables->GetHouseTextures()->GetPictures().contains("upgrade_walls"));
 
         Nerovane::GUIWindow* root = tables->GetSceneRootWindow();
         Nerovane::GUIWindow* layer = tables->GetSceneLayerWindow();
@@ -319,8 +310,8 @@ TEST_F(GameDataTest, OneLineVariationsFollowTheRulesOfEachTable)
         std::filesystem::remove_all(Data());
         const auto tables = Load(cafe);
         c.check(*tables);
-        EXPECT_TRUE(log->log.messages.empty()) << log->Text();
-        log->Clear();
+        EXPECT_TRUE(log.log.messages.empty()) << log.Text();
+        log.Clear();
     }
 }
 
@@ -441,7 +432,7 @@ TEST_F(GameDataTest, EveryFaultOfTheContentEndsLoadingWithItsFatalLine)
         std::filesystem::remove_all(Data());
         cafe.Write(Data());
         EXPECT_EQ(FatalText(), c.message);
-        log->Clear();
+        log.Clear();
     }
 }
 
@@ -458,8 +449,8 @@ TEST_F(GameDataTest, UnreadableFilesEndLoadingWithTheReadersTextAndEmptyOnesLack
         {CafeFile::Character, "Failed to find \"/character\" node"},
         {CafeFile::Upgrades, "Can't find \"upgrades\" node"},
     };
-    const std::string kinds[] = {
-        "missing", "", "<!-- nothing -->", "<x y=\"1\"", "<a></b>", std::string("\xff\xfe<\0", 4)};
+    const std::string kinds[] = {"missing",    "",        "<!-- nothing -->",
+                                 "<x y=\"1\"", "<a></b>", std::string("\xff\xfe<\0", 4)};
     for (const auto& [file, missingRoot] : files)
         for (const std::string& kind : kinds)
         {
@@ -482,8 +473,23 @@ TEST_F(GameDataTest, UnreadableFilesEndLoadingWithTheReadersTextAndEmptyOnesLack
             if (expected == "no error")
                 expected = missingRoot;
             EXPECT_EQ(FatalText(), expected);
-            log->Clear();
+            log.Clear();
         }
+}
+
+TEST_F(GameDataTest, AHousePackThatCannotBeReadEndsLoadingWithTheReadersText)
+{
+    CafeFixture().Write(Data());
+    const std::string pack = "data\\house\\textures\\texture_pack.tpf";
+    const std::string expected = TestSupport::ErrorOf(
+        [&]
+        {
+            std::filesystem::remove(Data() / "house/textures/texture_pack.tpf");
+            GameTools::VersionedFile file(Pastrino::TexturePack::kMagic, Pastrino::TexturePack::kVersion);
+            file.Open(GameTools::VersionedFile::Reading, pack);
+        });
+    ASSERT_NE(expected, "no error");
+    EXPECT_EQ(FatalText(), expected);
 }
 
 TEST_F(GameDataTest, LoadWorksOnlyAtItsOwnStepOrAllAtOnce)
@@ -542,7 +548,7 @@ TEST_F(GameDataTest, SmallLogosNeedBothOfTheirPictures)
         EXPECT_EQ(second.GetSmallLogo(0), nullptr);
         EXPECT_NE(second.GetSmallLogo(1), nullptr);
     }
-    EXPECT_TRUE(log->log.messages.empty()) << log->Text();
+    EXPECT_TRUE(log.log.messages.empty()) << log.Text();
     EXPECT_EQ(Nerovane::ShaderManager::Get()->users.size(), materials);
 }
 
