@@ -515,6 +515,7 @@ TEST_F(GameDataTest, LoadWorksOnlyAtItsOwnStepOrAllAtOnce)
     EXPECT_EQ(tables->GetFoods().size(), 3u);
     EXPECT_EQ(tables->GetCustomerModelCount(), 3u);
     EXPECT_EQ(Windows(), windows + 2);
+    EXPECT_TRUE(log.log.messages.empty()) << log.Text();
     tables.reset();
     EXPECT_EQ(Windows(), windows);
 }
