@@ -2,11 +2,11 @@
 /// The span loop of TexturedSpans, written once over lanes of N pixels and
 /// compiled twice: TexturedSpans.cpp with N = 4 (SSE2) and TexturedSpansWide.cpp
 /// with N = 8 (AVX2). Before including it a file defines N, the lane types F
-/// (float), I (int32), D (double), P (uint16 per pixel) and H (the 16-bit
+/// (float), I (int32), D (double, half the pixels), P (uint16 per pixel) and H (the 16-bit
 /// channels of half the pixels), Wide (two H: the channels of all N pixels),
 /// Pair (two I: texels and their right neighbours), and the width-specific
-/// operations MaskBits, Gather, GatherPairs, Widen, SpreadWeights, PackChannels
-/// and StoreLanes. Everything here has internal
+/// operations MaskBits, Gather, GatherPairs, Widen, SpreadWeights, PackChannels,
+/// StoreLanes, LowHalf, HighHalf and TruncateHalves. Everything here has internal
 /// linkage, so the two compilations never meet.
 ///
 /// Every lane computes with the scalar code's operations in the scalar code's
@@ -180,12 +180,15 @@ public:
     }
 
 private:
-    /// The depth of each lane, as QuantiseDepth gives it.
+    /// The depth of each lane, as QuantiseDepth gives it, half the lanes at a time in native vectors.
     I DepthLanes(F fx) const
     {
-        const D z = t.z + t.zdx * __builtin_convertvector(fx, D) + rowZ;
-        const D clamped = z > 0.0 ? (z < 1.0 ? z : D{} + 1.0) : D{};
-        return __builtin_convertvector(clamped * double(maxDepth) + 0.5, I);
+        const auto half = [&](D x) {
+            const D z = t.z + t.zdx * x + rowZ;
+            const D clamped = z > 0.0 ? (z < 1.0 ? z : D{} + 1.0) : D{};
+            return clamped * double(maxDepth) + 0.5;
+        };
+        return TruncateHalves(half(LowHalf(fx)), half(HighHalf(fx)));
     }
 
     /// Depth test and write of the selected lanes; returns the lanes that passed.

@@ -21,7 +21,7 @@ namespace
 constexpr int N = 4;
 using F [[gnu::vector_size(16)]] = float;
 using I [[gnu::vector_size(16)]] = std::int32_t;
-using D [[gnu::vector_size(32)]] = double;
+using D [[gnu::vector_size(16)]] = double;
 using P [[gnu::vector_size(8)]] = std::uint16_t;
 using H [[gnu::vector_size(16)]] = std::uint16_t;
 
@@ -85,6 +85,22 @@ void StoreLanes(std::uint32_t* out, I value, I lanes, bool all)
     if (!all)
         value = (lanes & value) | (~lanes & (I)_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), (__m128i)value);
+}
+
+D LowHalf(F x)
+{
+    return (D)_mm_cvtps_pd((__m128)x);
+}
+
+D HighHalf(F x)
+{
+    return (D)_mm_cvtps_pd(_mm_movehl_ps((__m128)x, (__m128)x));
+}
+
+/// The lanes of two halves converted to integers, truncating.
+I TruncateHalves(D low, D high)
+{
+    return (I)_mm_unpacklo_epi64(_mm_cvttpd_epi32((__m128d)low), _mm_cvttpd_epi32((__m128d)high));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ namespace
 constexpr int N = 8;
 using F [[gnu::vector_size(32)]] = float;
 using I [[gnu::vector_size(32)]] = std::int32_t;
-using D [[gnu::vector_size(64)]] = double;
+using D [[gnu::vector_size(32)]] = double;
 using P [[gnu::vector_size(16)]] = std::uint16_t;
 using H [[gnu::vector_size(32)]] = std::uint16_t;
 
@@ -91,6 +91,22 @@ void StoreLanes(std::uint32_t* out, I value, I lanes, bool all)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), (__m256i)value);
     else
         _mm256_maskstore_epi32(reinterpret_cast<int*>(out), (__m256i)lanes, (__m256i)value);
+}
+
+D LowHalf(F x)
+{
+    return (D)_mm256_cvtps_pd(_mm256_castps256_ps128((__m256)x));
+}
+
+D HighHalf(F x)
+{
+    return (D)_mm256_cvtps_pd(_mm256_extractf128_ps((__m256)x, 1));
+}
+
+/// The lanes of two halves converted to integers, truncating.
+I TruncateHalves(D low, D high)
+{
+    return (I)_mm256_set_m128i(_mm256_cvttpd_epi32((__m256d)high), _mm256_cvttpd_epi32((__m256d)low));
 }
 
 } // namespace
