@@ -109,6 +109,19 @@ LevelThresholds::LevelThresholds()
             const float lod = LevelOfDetail(s);
             return lod > 0.0f && NearestLevel(std::min(lod, float(Count))) >= k;
         });
+    constexpr std::int32_t Mantissa = 1 << 23;
+    topMantissa = Mantissa;
+    for (int k = 1; k < Count; ++k)
+    {
+        const std::int32_t bits = std::bit_cast<std::int32_t>(squares[k]);
+        const std::int32_t below = std::bit_cast<std::int32_t>(std::ldexp(1.0f, 2 * k - 1)) - bits;
+        if ((bits >> 23) - 127 != 2 * k - 2 || below <= 0 || below >= Mantissa)
+        {
+            topMantissa = 0;
+            return;
+        }
+        topMantissa = std::min(topMantissa, Mantissa - below);
+    }
 }
 
 std::uint32_t Sample(const StageState& stage, const LevelChoice& choice, float u, float v)

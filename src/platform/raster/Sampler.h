@@ -90,10 +90,15 @@ public:
     static const LevelThresholds& Get();
     float Minify() const { return squares[0]; }
     float Level(int k) const { return squares[k]; }
+    /// Each Level(k) lies just below 2^(2k - 1), so a square s of binary exponent e whose 23 mantissa bits
+    /// are below TopMantissa() picks level max(0, (e + 1) / 2) (up to the last level) when it minifies; the
+    /// others are left to the comparisons. 0 where the thresholds do not follow that rule.
+    std::int32_t TopMantissa() const { return topMantissa; }
 
 private:
     LevelThresholds();
     float squares[Count] = {};
+    std::int32_t topMantissa = 0;
 };
 
 /// The filtered texel at (u, v) as 0xAARRGGBB.

@@ -261,11 +261,9 @@ private:
         const F y2 = dudy * width0 * dudy * width0 + dvdy * height0 * dvdy * height0;
         // std::max(x2, y2): y2 when x2 < y2, else x2 (NaN included).
         const F larger = x2 < y2 ? y2 : x2;
-        I level{};
-        for (int k = 1; k <= lastLevel; ++k)
-            level -= larger >= thresholds.Level(k);
+        const I minify = larger >= thresholds.Minify();
         // The level, and 256 when minifying.
-        const I key = level | ((larger >= thresholds.Minify()) & 256);
+        const I key = LevelLanes(larger, pass, minify) | (minify & 256);
         I chosen = pass & (key == key[__builtin_ctz(unsigned(bits))]);
         if (MaskBits(chosen) == bits)
             return Sample(Choice(key[__builtin_ctz(unsigned(bits))]), u, v);
@@ -278,6 +276,22 @@ private:
             texels = Select(chosen, PackChannels(sampled.low, sampled.high), texels);
         }
         return Widen(texels);
+    }
+
+    /// The nearest level of each lane's square: from its exponent, unless a passing lane's square lies
+    /// just below a power of two, where a threshold may fall.
+    I LevelLanes(F larger, I pass, I minify) const
+    {
+        const I bits = (I)larger;
+        if (MaskBits(pass & ((bits & 0x7FFFFF) >= thresholds.TopMantissa())) == 0)
+        {
+            const I level = ((bits >> 23) - 126) >> 1;
+            return Select(level < 0, I{}, Select(level > lastLevel, I{} + lastLevel, level)) & minify;
+        }
+        I level{};
+        for (int k = 1; k <= lastLevel; ++k)
+            level -= larger >= thresholds.Level(k);
+        return level;
     }
 
     LevelChoice Choice(std::int32_t key) const

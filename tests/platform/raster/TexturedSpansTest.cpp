@@ -201,6 +201,7 @@ TEST(RasterTexturedSpans, LevelThresholdsChooseAsTheLevelOfDetailDoes)
             for (std::uint32_t d = 3000; d < (1u << 23); d += 7919)
                 squares.push_back(std::bit_cast<float>(bits + d));
         }
+        ASSERT_GT(thresholds.TopMantissa(), (1 << 23) - 64);
         for (const float square : squares)
         {
             const LevelChoice reference = ChooseLevelsForSquare(stage, square);
@@ -210,6 +211,13 @@ TEST(RasterTexturedSpans, LevelThresholdsChooseAsTheLevelOfDetailDoes)
                 level += square >= thresholds.Level(k);
             ASSERT_EQ(reference.filter, minify ? stage.minFilter : stage.magFilter) << square;
             ASSERT_EQ(reference.level0, level) << square;
+            // The shortcut of the span loops: the level from the exponent, away from the thresholds.
+            const std::int32_t bits = std::bit_cast<std::int32_t>(square);
+            if (mip == MipFilter::Point && minify && (bits & 0x7FFFFF) < thresholds.TopMantissa())
+            {
+                ASSERT_EQ(reference.level0, std::clamp(((bits >> 23) - 126) >> 1, 0, texture.LevelCount() - 1))
+                    << square;
+            }
         }
     }
 }
