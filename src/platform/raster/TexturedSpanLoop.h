@@ -5,8 +5,8 @@
 /// (float), I (int32), D (double, half the pixels), P (uint16 per pixel) and H (the 16-bit
 /// channels of half the pixels), Wide (two H: the channels of all N pixels),
 /// Pair (two I: texels and their right neighbours), and the width-specific
-/// operations MaskBits, Gather, GatherPairs, Widen, SpreadWeights, PackChannels,
-/// StoreLanes, LowHalf, HighHalf and TruncateHalves. Everything here has internal
+/// operations MaskBits, Gather, GatherPairs, Widen, SpreadWeights, Lerp,
+/// PackChannels, StoreLanes, FloorLanes, LowHalf, HighHalf and TruncateHalves. Everything here has internal
 /// linkage, so the two compilations never meet.
 ///
 /// Every lane computes with the scalar code's operations in the scalar code's
@@ -80,9 +80,9 @@ I FixedLanes(F u, int size)
 {
     const F scaled = u * float(size * 256);
     const I inside = (scaled > -FixedLimit) & (scaled < FixedLimit);
-    const F safe = inside ? scaled : F{};
-    const I truncated = __builtin_convertvector(safe, I);
-    const I floored = truncated + (__builtin_convertvector(truncated, F) > safe);
+    if (MaskBits(inside) == (1 << N) - 1)
+        return FloorLanes(scaled);
+    const I floored = FloorLanes(inside ? scaled : F{});
     const I below = Select(scaled < 0.0f, I{} + std::int32_t(-FixedLimit), I{});
     const I outside = Select(scaled > -FixedLimit, I{} + std::int32_t(FixedLimit), below);
     return Select(inside, floored, outside);
@@ -114,13 +114,6 @@ H Div255Lanes(H x)
 {
     const H rounded = x + 128;
     return (rounded + (rounded >> 8)) >> 8;
-}
-
-/// (a (256 - w) + b w + 128) >> 8 as (a 256 + (b - a) w + 128) >> 8, as LerpTexels: the terms wrap
-/// modulo 65536, but the true sum lies in 0 .. 65408, so its low 16 bits are the sum itself.
-H Lerp(H a, H b, H w)
-{
-    return ((a << 8) + (b - a) * w + 128) >> 8;
 }
 
 /// ToChannel lane by lane.

@@ -74,6 +74,20 @@ Wide SpreadWeights(I weights)
     return {(H)_mm_unpacklo_epi32(pairs, pairs), (H)_mm_unpackhi_epi32(pairs, pairs)};
 }
 
+/// (a (256 - w) + b w + 128) >> 8 as (a 256 + (b - a) w + 128) >> 8, as LerpTexels: the terms wrap
+/// modulo 65536, but the true sum lies in 0 .. 65408, so its low 16 bits are the sum itself.
+H Lerp(H a, H b, H w)
+{
+    return ((a << 8) + (b - a) * w + 128) >> 8;
+}
+
+/// floor of each lane, all within +-FixedLimit.
+I FloorLanes(F x)
+{
+    const I truncated = __builtin_convertvector(x, I);
+    return truncated + (__builtin_convertvector(truncated, F) > x);
+}
+
 I PackChannels(H low, H high)
 {
     return (I)_mm_packus_epi16((__m128i)low, (__m128i)high);

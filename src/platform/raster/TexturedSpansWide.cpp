@@ -73,10 +73,24 @@ Wide Widen(I packed)
     return {(H)_mm256_unpacklo_epi8((__m256i)packed, zero), (H)_mm256_unpackhi_epi8((__m256i)packed, zero)};
 }
 
+/// The weights times 128, as Lerp takes them.
 Wide SpreadWeights(I weights)
 {
-    const __m256i pairs = (__m256i)(weights | weights << 16);
+    const __m256i pairs = (__m256i)((weights | weights << 16) << 7);
     return {(H)_mm256_unpacklo_epi32(pairs, pairs), (H)_mm256_unpackhi_epi32(pairs, pairs)};
+}
+
+/// (a (256 - w) + b w + 128) >> 8, as LerpTexels, is a + floor(((b - a) w + 128) / 256), and the rounded
+/// high half of (b - a) times 128 w is exactly that floor.
+H Lerp(H a, H b, H w128)
+{
+    return a + (H)_mm256_mulhrs_epi16((__m256i)(b - a), (__m256i)w128);
+}
+
+/// floor of each lane, all within +-FixedLimit.
+I FloorLanes(F x)
+{
+    return (I)_mm256_cvttps_epi32(_mm256_floor_ps((__m256)x));
 }
 
 I PackChannels(H low, H high)
