@@ -51,7 +51,7 @@ I Select(I mask, I yes, I no)
 }
 
 /// Passes() lane by lane; both operands below 2^31.
-I PassesLanes(Compare compare, I value, I reference)
+[[gnu::always_inline]] inline I PassesLanes(Compare compare, I value, I reference)
 {
     switch (compare)
     {
@@ -76,7 +76,7 @@ I PassesLanes(Compare compare, I value, I reference)
 }
 
 /// FixedTexelCoordinate lane by lane.
-I FixedLanes(F u, int size)
+[[gnu::always_inline]] inline I FixedLanes(F u, int size)
 {
     const F scaled = u * float(size * 256);
     const I inside = (scaled > -FixedLimit) & (scaled < FixedLimit);
@@ -97,7 +97,7 @@ I FixedLanes(F u, int size)
 }
 
 /// AddressTexel lane by lane.
-I AddressLanes(TextureAddress mode, I i, int size)
+[[gnu::always_inline]] inline I AddressLanes(TextureAddress mode, I i, int size)
 {
     if (mode == TextureAddress::Clamp)
     {
