@@ -1,0 +1,155 @@
+/// @file
+/// A headless engine on an 800 x 600 full screen with a fake clock of 40 ms
+/// frames, a resource keeper and a GUI tool manager over a temporary data
+/// folder. A test writes window descriptions, pictures and key-framed models
+/// (all declared under "ui/" in one resource list), starts, builds screens
+/// and plays frames.
+#pragma once
+
+#include "engine/Engine.h"
+#include "formats/ModelWriter.h"
+#include "gui/GUIManager.h"
+#include "render/ModelManager.h"
+#include "support/CapturedLog.h"
+#include "support/HeadlessSession.h"
+#include "support/ResourceFixtures.h"
+#include "support/TempFolder.h"
+#include "tools/DataKeeper.h"
+#include "tools/GUIToolManager.h"
+#include "tools/GUIWindowBase.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace TestSupport
+{
+
+/// A quad over (0, 0) to (1, 1) whose right edge moves from x = 0.25 on the first of `frames` key frames
+/// to x = 1 on the last, played at 10 frames a second.
+inline Bytes GrowingPanelModel(std::uint32_t frames)
+{
+    Formats::ModelRecord model;
+    model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
+    model.frameCount = frames;
+    model.framesPerSecond = 10.0f;
+    model.indices = {0, 1, 2, 2, 3, 0};
+    model.vertexCount = 4;
+    for (std::uint32_t frame = 0; frame < frames; ++frame)
+    {
+        const float right = frames > 1 ? 0.25f + 0.75f * static_cast<float>(frame) / static_cast<float>(frames - 1)
+                                       : 1.0f;
+        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {0, 0, 0}},
+                                                     {1, 0, {0, 0, 1}, {right, 0, 0}},
+                                                     {1, 1, {0, 0, 1}, {right, 1, 0}},
+                                                     {0, 1, {0, 0, 1}, {0, 1, 0}}});
+        model.boxes.push_back({{0, 0, 0}, {right, 1, 0}});
+    }
+    return Formats::WriteModel(model);
+}
+
+/// A small quad whose box centre moves in a straight line from (0, 0) on the first of `frames` key frames
+/// to `to` on the last, at 10 frames a second.
+inline Bytes PathModel(std::uint32_t frames, std::array<float, 2> to)
+{
+    Formats::ModelRecord model;
+    model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
+    model.frameCount = frames;
+    model.framesPerSecond = 10.0f;
+    model.indices = {0, 1, 2, 2, 3, 0};
+    model.vertexCount = 4;
+    for (std::uint32_t frame = 0; frame < frames; ++frame)
+    {
+        const float share = frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 0.0f;
+        const float x = to[0] * share;
+        const float y = to[1] * share;
+        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {x - 1, y - 1, 0}},
+                                                     {1, 0, {0, 0, 1}, {x + 1, y - 1, 0}},
+                                                     {1, 1, {0, 0, 1}, {x + 1, y + 1, 0}},
+                                                     {0, 1, {0, 0, 1}, {x - 1, y + 1, 0}}});
+        model.boxes.push_back({{x - 1, y - 1, 0}, {x + 1, y + 1, 0}});
+    }
+    return Formats::WriteModel(model);
+}
+
+class DescribedWindows : public ::testing::Test
+{
+protected:
+    static constexpr float kFrameSeconds = 0.04f;
+
+    DescribedWindows() : session(Config()) { temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 1\r\n"); }
+
+    static Platform::HeadlessConfig Config()
+    {
+        Platform::HeadlessConfig config;
+        config.desktop.mode = {800, 600, 32, 60};
+        config.frameStepNanoseconds = 40'000'000;
+        return config;
+    }
+
+    void Describe(const std::string& file, const std::string& xml) const
+    {
+        temp.Write("data/ui/windows/" + file, xml);
+    }
+    /// The material "ui/<name>": a picture of colours after `seed`.
+    void Picture(const std::string& name, std::uint32_t seed)
+    {
+        WriteBytes(temp.Path() / "data", "ui/textures/" + name + ".png", PicturePng(8, seed));
+        resources += "<shader name=\"" + name + "\" diffuse_file_name=\"textures\\" + name + ".png\"/>";
+    }
+    /// The model "ui/<name>" from `bytes`, with a material of its own picture.
+    void Model(const std::string& name, const Bytes& bytes)
+    {
+        WriteQuadModel(temp.Path() / "data", "ui/models/" + name, 1);
+        WriteBytes(temp.Path() / "data", "ui/models/" + name + ".nvm", bytes);
+        resources += "<model name=\"" + name + "\" file_name=\"models\\" + name + ".nvm\"/>";
+    }
+
+    /// The engine, the keeper with every declared resource and the tool manager of `language`.
+    void Start(const std::string& language = "en")
+    {
+        temp.Write("data/ui/resources.xml", "<ui>" + resources + "</ui>");
+        Nerovane::EngineParameters parameters;
+        parameters.configFolder = temp.DrivePath();
+        parameters.baseFolder = temp.DrivePath();
+        engine = std::make_unique<Nerovane::Engine>(parameters);
+        Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
+        keeper = std::make_unique<GameTools::DataKeeper>(language);
+        keeper->LoadResourceFile("data\\ui\\resources.xml", true);
+        tools = std::make_unique<GUITools::GUIToolManager>(language);
+    }
+
+    std::unique_ptr<GUITools::GUIWindowBase> Build(const std::string& name) const
+    {
+        return std::make_unique<GUITools::GUIWindowBase>(keeper.get(), tools.get(), nullptr, name);
+    }
+
+    /// One frame as the game's loop runs it: the waiting messages, the engine's update, the screen's, then
+    /// drawing.
+    void Frame(GUITools::GUIWindowBase& window)
+    {
+        session.RunMessages();
+        engine->Update();
+        window.Update();
+        engine->EndFrame();
+    }
+    void Frames(GUITools::GUIWindowBase& window, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame(window);
+    }
+
+    static std::int32_t WindowCount() { return Nerovane::GUIManager::Get()->GetWindows().GetCount(); }
+    static std::int32_t ModelCount() { return Nerovane::ModelManager::Get()->models.GetCount(); }
+
+    Testing::HeadlessSession session;
+    TempFolder temp;
+    std::string resources;
+    std::unique_ptr<Nerovane::Engine> engine;
+    std::unique_ptr<GameTools::DataKeeper> keeper;
+    std::unique_ptr<GUITools::GUIToolManager> tools;
+};
+
+} // namespace TestSupport
