@@ -93,11 +93,13 @@ protected:
     {
         temp.Write("data/ui/windows/" + file, xml);
     }
-    /// The material "ui/<name>": a picture of colours after `seed`.
-    void Picture(const std::string& name, std::uint32_t seed)
+    /// The material "ui/<name>": a picture of colours after `seed`, blended by the vertices' alpha, its edges
+    /// clamped or (with `tiled`) repeated.
+    void Picture(const std::string& name, std::uint32_t seed, bool tiled = false)
     {
         WriteBytes(temp.Path() / "data", "ui/textures/" + name + ".png", PicturePng(8, seed));
-        resources += "<shader name=\"" + name + "\" diffuse_file_name=\"textures\\" + name + ".png\"/>";
+        resources += "<shader name=\"" + name + "\" diffuse_file_name=\"textures\\" + name +
+                     ".png\" opacity_file_name=\"32bit\" clamp=\"" + (tiled ? "0" : "1") + "\"/>";
     }
     /// The model "ui/<name>" from `bytes`, with a material of its own picture.
     void Model(const std::string& name, const Bytes& bytes)
