@@ -185,18 +185,21 @@ void Controls_DI7::ReadKeyboard()
     }
     std::array<DIDEVICEOBJECTDATA, kEventsPerFrame> events{};
     DWORD count = kEventsPerFrame;
-    if (keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0) != DI_OK)
-    {
-        RecoverBufferedRead(keyboard);
-        ReadKeyboardState();
-        return;
-    }
+    const HRESULT read = keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0);
+    // An overflow still hands out the oldest events, which are valid: a quick press among them (the console
+    // key before a burst of typing in a slow frame) would be lost to the state read alone.
+    if (read != DI_OK && read != DI_BUFFEROVERFLOW)
+        count = 0;
     for (DWORD i = 0; i < count && i < kEventsPerFrame; ++i)
     {
         const auto name = keyNamesByCode.find(static_cast<std::int32_t>(events[i].dwOfs));
         if (name != keyNamesByCode.end())
             SetKeyState((events[i].dwData & kDownBit) != 0, name->second);
     }
+    if (read == DI_OK)
+        return;
+    RecoverBufferedRead(keyboard);
+    ReadKeyboardState();
 }
 
 void Controls_DI7::ReadKeyboardState()
@@ -224,12 +227,9 @@ void Controls_DI7::ReadMouse()
     }
     std::array<DIDEVICEOBJECTDATA, kEventsPerFrame> events{};
     DWORD count = kEventsPerFrame;
-    if (mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0) != DI_OK)
-    {
-        RecoverBufferedRead(mouse);
-        ReadMouseState();
-        return;
-    }
+    const HRESULT read = mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0);
+    if (read != DI_OK && read != DI_BUFFEROVERFLOW)
+        count = 0;
     for (DWORD i = 0; i < count && i < kEventsPerFrame; ++i)
     {
         const DIDEVICEOBJECTDATA& event = events[i];
@@ -243,6 +243,10 @@ void Controls_DI7::ReadMouse()
         else if (event.dwOfs >= DIMOFS_BUTTON0 && event.dwOfs <= DIMOFS_BUTTON7)
             SetKeyState((event.dwData & kDownBit) != 0, buttonNames[event.dwOfs - DIMOFS_BUTTON0]);
     }
+    if (read == DI_OK)
+        return;
+    RecoverBufferedRead(mouse);
+    ReadMouseState();
 }
 
 void Controls_DI7::ReadMouseState()

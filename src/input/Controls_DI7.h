@@ -1,7 +1,7 @@
 /// @file
 /// The device side of the input service: the system keyboard and mouse read
 /// through DirectInput 7, buffered (at most 8 events per device and frame)
-/// with a whole-state read whenever the buffered read does not succeed.
+/// with a whole-state read whenever the buffered read fails or overflows.
 #pragma once
 
 #include "input/Controls.h"

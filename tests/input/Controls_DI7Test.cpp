@@ -146,6 +146,31 @@ TEST_F(ControlsRecovery, OverflowFallsBackToTheWholeStateInTheSameFrame)
     EXPECT_TRUE(controls.held.at("MOUSE2"));
 }
 
+TEST_F(ControlsRecovery, AQuickPressAmongTheEventsAnOverflowKeepsIsSeen)
+{
+    // A slow frame: the console key tapped, then typing that overflows the keyboard's eight-event buffer.
+    auto& controls = Create();
+    Key(true, "A");
+    Key(false, "A");
+    for (const char* key : {"S", "D", "F", "G"})
+    {
+        Key(true, key);
+        Key(false, key);
+    }
+    Button(true, 0);
+    Button(false, 0);
+    for (int round = 0; round < 8; ++round)
+    {
+        Button(true, 1);
+        Button(false, 1);
+    }
+    controls.Update();
+    EXPECT_TRUE(controls.IsKeyPressed("A"));
+    EXPECT_TRUE(controls.IsKeyPressed("MOUSE1"));
+    for (const char* key : {"A", "S", "D", "F", "G", "MOUSE1", "MOUSE2"})
+        EXPECT_FALSE(controls.held.at(key)) << key;
+}
+
 TEST_F(ControlsRecovery, LostDevicesAreAcquiredAgainAndReadWhole)
 {
     auto& controls = Create();

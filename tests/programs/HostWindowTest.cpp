@@ -434,28 +434,30 @@ TEST(HostWindowSound, InAWindowTheSoundGoesToTheAudioDevice)
     EXPECT_NE(EngineLog(folder).find("Failed to create a device"), std::string::npos) << EngineLog(folder);
 }
 
-// Disabled until it holds on a loaded two-core machine: there the console key typed into the real window is
-// sometimes not taken, so the typed "exit" never reaches the console and the run waits until its time-out.
-// The key queue itself is covered headless by HostKeyboard.KeysOfOneScriptedFrameReachTheConsoleInOrderOneAFrame.
-TEST(HostWindowKeyboard, DISABLED_TheAlphabetTypedQuicklyArrivesWholeInTheConsole)
+TEST(HostWindowKeyboard, TheAlphabetTypedQuicklyArrivesWholeInTheConsole)
 {
     const Testing::XvfbServer server(1280, 720);
     if (!server.Running())
         GTEST_SKIP() << "no X server for the real window: " << server.Error();
     const TestSupport::TempFolder folder;
-    // Typing starts once frames run, so the console is there to open.
+    // Keys go in while the host waits at a gate, so each burst reaches it between two frames however loaded
+    // the machine is: the console key first, the typing once the console has slid open (a third of a
+    // second), as a player sees it open before typing into it.
     const FrameGate running(folder.Path() / "running.png");
-    HostProcess host(server.Display(), folder, std::string(kFrameStep) + running.Option(5));
+    const FrameGate open(folder.Path() / "open.png");
+    HostProcess host(server.Display(), folder, std::string(kFrameStep) + running.Option(5) + open.Option(40));
     const unsigned long window = FindHostWindow(server.Display());
     ASSERT_NE(window, 0u) << host.Output();
-    ASSERT_TRUE(running.Held()) << host.Output();
-    running.Release();
     const std::string focus = "windowfocus --sync " + std::to_string(window) + " ";
+    ASSERT_TRUE(running.Held()) << host.Output();
     ASSERT_TRUE(XdoTool(server.Display(), focus + "key grave"));
-    // Several keys a frame: the console variable that is saved takes the alphabet; "exit" is typed after it,
+    running.Release();
+    ASSERT_TRUE(open.Held()) << host.Output();
+    // Many keys a frame: the console variable that is saved takes the alphabet; "exit" is typed after it,
     // so the run ends only once everything before it has arrived.
     ASSERT_TRUE(XdoTool(server.Display(), focus + "type --delay 5 'ui_console_key abcdefghijklmnopqrstuvwxyz'"));
     ASSERT_TRUE(XdoTool(server.Display(), focus + "key --delay 5 Return e x i t Return"));
+    open.Release();
     ASSERT_EQ(host.Wait(), 0) << host.Output();
     std::ifstream file(folder.Path() / "Nerovane" / "Nerovane.ini");
     std::stringstream saved;
