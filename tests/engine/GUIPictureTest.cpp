@@ -57,7 +57,7 @@ TEST(GUIPicture, BarsCoverTheScreenOutsideTheFourByThreeArea)
         engine.Update();
         engine.EndFrame();
         ASSERT_FALSE(headless.Backend().LastFrames().empty()) << screen.reference;
-        EXPECT_TRUE(TestSupport::MatchesReference("engine", screen.reference, TestSupport::LastFrameImage(headless, 8)))
+        EXPECT_TRUE(TestSupport::MatchesReference("engine", screen.reference, TestSupport::LastFrameImage(headless, 1)))
             << screen.reference;
     }
 }
@@ -109,5 +109,5 @@ TEST(GUIPicture, TextInEachAlignment)
     engine.EndFrame();
     ASSERT_FALSE(headless.Backend().LastFrames().empty());
     EXPECT_TRUE(
-        TestSupport::MatchesReference("engine", "gui_text_alignments", TestSupport::LastFrameImage(headless, 2)));
+        TestSupport::MatchesReference("engine", "gui_text_alignments", TestSupport::LastFrameImage(headless, 1)));
 }
