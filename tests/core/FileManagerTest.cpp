@@ -300,6 +300,25 @@ void CheckAppendedPackInChild(const std::string& expect, const std::string& repo
         std::ofstream(report) << "checked " << expect;
 }
 
+/// Runs `bytes` as a program filtered to `filter`, its child's half asked to check `expect` in `temp`; succeeds
+/// only when it exits 0 and reports that its checks ran and held.
+::testing::AssertionResult ChildChecked(const TempFolder& temp, const std::string& expect, const Bytes& bytes,
+                                        const std::string& filter)
+{
+    const fs::path exe = temp.Write("program", std::string(bytes.begin(), bytes.end()));
+    fs::permissions(exe, fs::perms::owner_all);
+    const fs::path report = temp.Path() / (expect + ".report");
+    fs::remove(report);
+    const std::string command = "NEROVANE_APPENDED_PACK_EXPECT=" + expect + " NEROVANE_APPENDED_PACK_BASE='" +
+                                temp.DrivePath() + "' NEROVANE_APPENDED_PACK_REPORT='" + report.string() +
+                                "' '" + exe.string() + "' --gtest_filter=" + filter + " > /dev/null";
+    if (const int status = std::system(command.c_str()); status != 0)
+        return ::testing::AssertionFailure() << expect << ": the copy exited with status " << status;
+    if (temp.Read(report.filename().string()) != "checked " + expect)
+        return ::testing::AssertionFailure() << expect << ": the child did not run its checks";
+    return ::testing::AssertionSuccess() << expect << ": checked";
+}
+
 } // namespace
 
 // A copy of this program with a pack appended: the copy, started filtered to this test with the variables below
@@ -332,16 +351,7 @@ TEST(AppendedPack, ServesFilesFromTheExecutable)
     const ::testing::TestInfo& current = *::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string(current.test_suite_name()) + "." + current.name();
     for (const auto& copy : copies)
-    {
-        const fs::path exe = temp.Write("program", std::string(copy.bytes.begin(), copy.bytes.end()));
-        fs::permissions(exe, fs::perms::owner_all);
-        const fs::path report = temp.Path() / (std::string(copy.expect) + ".report");
-        const std::string command = "NEROVANE_APPENDED_PACK_EXPECT=" + std::string(copy.expect) +
-                                    " NEROVANE_APPENDED_PACK_BASE='" + temp.DrivePath() + "'" +
-                                    " NEROVANE_APPENDED_PACK_REPORT='" + report.string() + "' '" + exe.string() +
-                                    "' --gtest_filter=" + filter + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << copy.expect;
-        EXPECT_EQ(temp.Read(report.filename().string()), "checked " + std::string(copy.expect))
-            << "the child did not run its checks";
-    }
+        EXPECT_TRUE(ChildChecked(temp, copy.expect, copy.bytes, filter));
+    // The guard itself: a copy filtered to no test exits 0 having checked nothing, which must not pass.
+    EXPECT_FALSE(ChildChecked(temp, copies[0].expect, copies[0].bytes, filter + "Renamed"));
 }
