@@ -11,11 +11,22 @@
 #include "core/TimerManager.h"
 #include "core/Window.h"
 #include "engine/Engine.h"
+#include "framework/GUIGameLogicMenuWindowBase.h"
+#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/GUIHighScoresWindowBase.h"
+#include "framework/GUILevelCompleteWindowBase.h"
+#include "framework/GUILoadingWindowBase.h"
+#include "framework/GUIOptionsWindowBase.h"
+#include "framework/GUIPlainWindowBases.h"
+#include "framework/GUIProfileWindowBases.h"
+#include "framework/GUITutorialWindowBase.h"
 #include "framework/GameAudio.h"
+#include "framework/GameLogicBase.h"
 #include "framework/HighScoresTable.h"
 #include "framework/LanguageManager.h"
 #include "framework/ProfileBase.h"
 #include "framework/ProfileManagerBase.h"
+#include "framework/Tutorial.h"
 #include "gui/Console.h"
 #include "gui/GUIFontManager.h"
 #include "gui/GUIManager.h"
@@ -88,6 +99,12 @@ bool TakeCommand(const std::string& name)
     return true;
 }
 
+template <typename T> void DeleteAndClear(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
+
 std::string Megabytes(std::uint64_t bytes)
 {
     char text[64];
@@ -111,6 +128,9 @@ GameBase::~GameBase()
     // and logos windows; the cursor; the tutorial window and state; the high scores, profile manager, level
     // list; the content tables, level data and previous level data; the sprite manager; the GUI tools; the
     // language manager; the audio player. Each of them joins here at its place once its class exists.
+    DeleteAndClear(levelLogic);
+    DeleteWindows();
+    tutorial.reset();
     highScores.reset();
     profileManager.reset();
     delete contentTables;
@@ -385,16 +405,299 @@ void GameBase::ResetDevice()
     Nerovane::RenderSystem::Get()->Reset(1);
 }
 
+std::unique_ptr<GameStateRecord> GameBase::NewGameStateRecord()
+{
+    return std::make_unique<GameStateRecord>();
+}
+
+void GameBase::FillGameState(GameStateRecord& record)
+{
+    if (const ProfileBase* profile = profileManager ? profileManager->GetCurrent() : nullptr)
+        record.mode = profile->GetMode();
+    if (levelLogic == nullptr)
+        return;
+    record.stage = static_cast<std::int32_t>(levelLogic->GetLevel().stage);
+    record.level = static_cast<std::int32_t>(levelLogic->GetLevel().level);
+    record.time = levelLogic->GetTimer().GetTime();
+}
+
 void GameBase::DispatchWindowEvents()
 {
+    // Each field is read again before its handler: an earlier handler may create the windows or end the level.
+    if (logosWindow != nullptr)
+        OnLogosWindowEvent();
+    if (loadingWindow != nullptr)
+        OnLoadingWindowEvent();
+    if (welcomeWindow != nullptr)
+        OnWelcomeWindowEvent();
+    if (exitWindow != nullptr)
+        OnExitWindowEvent();
+    if (mainMenuWindow != nullptr)
+        OnMainMenuWindowEvent();
+    if (profilesWindow != nullptr)
+        OnProfilesWindowEvent();
+    if (gameLogicLoadingWindow != nullptr)
+        OnGameLogicLoadingWindowEvent();
+    if (newProfileWindow != nullptr)
+        OnNewProfileWindowEvent();
+    if (renameProfileWindow != nullptr)
+        OnRenameProfileWindowEvent();
+    if (deleteProfileWindow != nullptr)
+        OnDeleteProfileWindowEvent();
+    if (profileNameConflictWindow != nullptr)
+        OnProfileNameConflictWindowEvent();
+    if (startGameLogicWindow != nullptr)
+        OnStartGameLogicWindowEvent();
+    if (continueGameLogicWindow != nullptr)
+        OnContinueGameLogicWindowEvent();
+    if (highScoresWindow != nullptr)
+        OnHighScoresWindowEvent();
+    if (optionsWindow != nullptr)
+        OnOptionsWindowEvent();
+    if (helpWindow != nullptr)
+        OnHelpWindowEvent();
+    if (gameLogicWindow != nullptr)
+        OnGameLogicWindowEvent();
+    if (gameLogicPauseWindow != nullptr)
+        OnGameLogicPauseWindowEvent();
+    if (gameLogicMenuWindow != nullptr)
+        OnGameLogicMenuWindowEvent();
+    if (gameLogicMenuExitWindow != nullptr)
+        OnGameLogicMenuExitWindowEvent();
+    if (gameLogicRestartWindow != nullptr)
+        OnGameLogicRestartWindowEvent();
+    if (gameLogicGameExitWindow != nullptr)
+        OnGameLogicGameExitWindowEvent();
+    if (levelLogic != nullptr && levelLogic->IsStateChanged())
+    {
+        if (levelLogic->GetState() == kLevelWon)
+            OnLevelWon();
+        else if (levelLogic->GetState() == kLevelLost)
+            OnLevelLost();
+    }
+    if (levelCompleteWindow != nullptr)
+        OnLevelCompleteWindowEvent();
+    if (stageCompleteWindow != nullptr)
+        OnStageCompleteWindowEvent();
+    if (gameCompleteWindow != nullptr)
+        OnGameCompleteWindowEvent();
+    if (gameOverWindow != nullptr)
+        OnGameOverWindowEvent();
 }
 
 void GameBase::ResetWindowEvents()
 {
+    for (GUIFrameworkWindow* window : AllWindows())
+    {
+        if (window == nullptr)
+            continue;
+        if (window->closed)
+            window->result = 0;
+        window->closed = true;
+    }
+    if (levelLogic != nullptr)
+        levelLogic->ClearStateChanged();
 }
 
 void GameBase::UpdateWindows()
 {
+    if (IsHintPending())
+    {
+        const float frameTime = Nerovane::TimerManager::Get()->frameTime;
+        tutorial->hintDelay -= frameTime;
+        if (tutorial->hintDelay <= 0.0f)
+            tutorial->hintTime += frameTime;
+    }
+    const std::array<GUIFrameworkWindow*, 23> beforeLevel{
+        tutorialWindow,      logosWindow,          loadingWindow,
+        welcomeWindow,       exitWindow,           mainMenuWindow,
+        profilesWindow,      newProfileWindow,     renameProfileWindow,
+        deleteProfileWindow, profileNameConflictWindow, gameLogicLoadingWindow,
+        startGameLogicWindow, continueGameLogicWindow, highScoresWindow,
+        optionsWindow,       helpWindow,           gameLogicWindow,
+        gameLogicPauseWindow, gameLogicMenuWindow, gameLogicMenuExitWindow,
+        gameLogicRestartWindow, gameLogicGameExitWindow};
+    for (GUIFrameworkWindow* window : beforeLevel)
+        if (window != nullptr)
+            window->Update();
+    if (levelLogic != nullptr)
+        levelLogic->Update();
+    const std::array<GUIFrameworkWindow*, 4> afterLevel{levelCompleteWindow, stageCompleteWindow, gameCompleteWindow,
+                                                        gameOverWindow};
+    for (GUIFrameworkWindow* window : afterLevel)
+        if (window != nullptr)
+            window->Update();
+}
+
+void GameBase::OnLogosWindowEvent()
+{
+}
+
+void GameBase::OnLoadingWindowEvent()
+{
+}
+
+void GameBase::OnWelcomeWindowEvent()
+{
+}
+
+void GameBase::OnExitWindowEvent()
+{
+}
+
+void GameBase::OnMainMenuWindowEvent()
+{
+}
+
+void GameBase::OnProfilesWindowEvent()
+{
+}
+
+void GameBase::OnGameLogicLoadingWindowEvent()
+{
+}
+
+void GameBase::OnNewProfileWindowEvent()
+{
+}
+
+void GameBase::OnRenameProfileWindowEvent()
+{
+}
+
+void GameBase::OnDeleteProfileWindowEvent()
+{
+}
+
+void GameBase::OnProfileNameConflictWindowEvent()
+{
+}
+
+void GameBase::OnStartGameLogicWindowEvent()
+{
+}
+
+void GameBase::OnContinueGameLogicWindowEvent()
+{
+}
+
+void GameBase::OnHighScoresWindowEvent()
+{
+}
+
+void GameBase::OnOptionsWindowEvent()
+{
+}
+
+void GameBase::OnHelpWindowEvent()
+{
+}
+
+void GameBase::OnGameLogicWindowEvent()
+{
+}
+
+void GameBase::OnGameLogicPauseWindowEvent()
+{
+}
+
+void GameBase::OnGameLogicMenuWindowEvent()
+{
+}
+
+void GameBase::OnGameLogicMenuExitWindowEvent()
+{
+}
+
+void GameBase::OnGameLogicRestartWindowEvent()
+{
+}
+
+void GameBase::OnGameLogicGameExitWindowEvent()
+{
+}
+
+void GameBase::OnLevelWon()
+{
+}
+
+void GameBase::AbandonLevel()
+{
+}
+
+void GameBase::OnLevelLost()
+{
+}
+
+void GameBase::OnLevelCompleteWindowEvent()
+{
+}
+
+void GameBase::OnStageCompleteWindowEvent()
+{
+}
+
+void GameBase::OnGameCompleteWindowEvent()
+{
+}
+
+void GameBase::OnGameOverWindowEvent()
+{
+}
+
+std::array<GUIFrameworkWindow*, 27> GameBase::AllWindows() const
+{
+    return {tutorialWindow,          logosWindow,
+            loadingWindow,           gameLogicLoadingWindow,
+            welcomeWindow,           exitWindow,
+            mainMenuWindow,          profilesWindow,
+            newProfileWindow,        renameProfileWindow,
+            deleteProfileWindow,     profileNameConflictWindow,
+            startGameLogicWindow,    continueGameLogicWindow,
+            highScoresWindow,        optionsWindow,
+            helpWindow,              gameLogicWindow,
+            gameLogicPauseWindow,    gameLogicMenuWindow,
+            gameLogicMenuExitWindow, gameLogicRestartWindow,
+            gameLogicGameExitWindow, levelCompleteWindow,
+            stageCompleteWindow,     gameCompleteWindow,
+            gameOverWindow};
+}
+
+void GameBase::DeleteWindows()
+{
+    DeleteAndClear(levelCompleteWindow);
+    DeleteAndClear(stageCompleteWindow);
+    DeleteAndClear(gameCompleteWindow);
+    DeleteAndClear(gameOverWindow);
+    DeleteAndClear(gameLogicGameExitWindow);
+    DeleteAndClear(gameLogicRestartWindow);
+    DeleteAndClear(gameLogicMenuExitWindow);
+    DeleteAndClear(gameLogicMenuWindow);
+    DeleteAndClear(gameLogicPauseWindow);
+    DeleteAndClear(gameLogicWindow);
+    DeleteAndClear(helpWindow);
+    DeleteAndClear(optionsWindow);
+    DeleteAndClear(highScoresWindow);
+    DeleteAndClear(continueGameLogicWindow);
+    DeleteAndClear(startGameLogicWindow);
+    DeleteAndClear(profileNameConflictWindow);
+    DeleteAndClear(profilesWindow);
+    DeleteAndClear(newProfileWindow);
+    DeleteAndClear(renameProfileWindow);
+    DeleteAndClear(deleteProfileWindow);
+    DeleteAndClear(mainMenuWindow);
+    DeleteAndClear(exitWindow);
+    DeleteAndClear(welcomeWindow);
+    DeleteAndClear(gameLogicLoadingWindow);
+    DeleteAndClear(loadingWindow);
+    DeleteAndClear(logosWindow);
+    // The cursor goes here once it exists.
+    DeleteAndClear(tutorialWindow);
+}
+
+bool GameBase::IsHintPending() const
+{
+    return tutorial != nullptr && tutorial->hintPending;
 }
 
 void GameBase::TurnConsoleOff()
@@ -465,6 +768,8 @@ void GameBase::CreateHighScores()
 
 void GameBase::CreateTutorial()
 {
+    if (profileManager)
+        tutorial = std::make_unique<Tutorial>(*profileManager);
 }
 
 void GameBase::LoadResourceLists()
@@ -477,19 +782,40 @@ void GameBase::LoadResourceLists()
 
 void GameBase::ShowLogosWindow()
 {
+    if (logosWindow != nullptr)
+        logosWindow->Show(1);
 }
 
 bool GameBase::PauseLevelForFocusLoss()
 {
-    return false;
+    // A hint pending holds the level as it is: only its timer stops (PauseLevelTimer).
+    if (levelLogic == nullptr || unfocused || levelLogic->GetState() != kLevelPlaying || IsHintPending())
+        return false;
+    levelLogic->SetPaused(true);
+    if (gameLogicWindow != nullptr)
+        gameLogicWindow->SetActive(false);
+    if (gameLogicPauseWindow != nullptr)
+        gameLogicPauseWindow->Show(1);
+    // The level stays paused when the focus returns, until the player leaves the pause window.
+    savedPause = true;
+    SetAllMusicPaused(true, 0.0f);
+    unfocused = true;
+    return true;
 }
 
 void GameBase::PauseLevelTimer()
 {
+    if (levelLogic == nullptr)
+        return;
+    Nerovane::Timer& timer = levelLogic->GetTimer();
+    savedPause = timer.paused;
+    timer.SetPaused(true);
 }
 
 void GameBase::RestoreLevelTimer()
 {
+    if (levelLogic != nullptr)
+        levelLogic->GetTimer().SetPaused(savedPause);
 }
 
 void GameBase::UpdateAudio()

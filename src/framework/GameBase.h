@@ -9,7 +9,9 @@
 #pragma once
 
 #include "core/EngineParameters.h"
+#include "framework/GameStateRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +47,9 @@ class GUIFrameworkWindow;
 class GUIGameCursorBase;
 class LevelManagerBase;
 class ProfileManagerBase;
+class Tutorial;
+struct LevelEntry;
+struct StageEntry;
 class GUILogosWindowBase;
 class GUILoadingWindowBase;
 class GUITutorialWindowBase;
@@ -107,7 +112,7 @@ public:
     virtual GUIGameCursorBase* CreateCursor() = 0;
     virtual GUILogosWindowBase* CreateLogosWindow() = 0;
     virtual GUILoadingWindowBase* CreateLoadingWindow() = 0;
-    virtual GUIFrameworkWindow* CreateGameLogicLoadingWindow() = 0;
+    virtual GUILoadingWindowBase* CreateGameLogicLoadingWindow() = 0;
     virtual GUITutorialWindowBase* CreateTutorialWindow() = 0;
     virtual GUIWelcomeWindowBase* CreateWelcomeWindow() = 0;
     virtual GUIExitWindowBase* CreateExitWindow() = 0;
@@ -132,18 +137,62 @@ public:
     virtual GUIStageCompleteWindowBase* CreateStageCompleteWindow() = 0;
     virtual GUIGameCompleteWindowBase* CreateGameCompleteWindow() = 0;
     virtual GUIGameOverWindowBase* CreateGameOverWindow() = 0;
-    virtual GameTools::DataKeeper* CreateGameLogicData(int stage, int level) = 0;
-    virtual GameLogicBase* CreateGameLogic(int stage, int level, int carried) = 0;
+    /// The resources of one level, made from the level list's entries.
+    virtual GameTools::DataKeeper* CreateGameLogicData(const StageEntry& stage, const LevelEntry& level) = 0;
+    /// The level in play; the entries belong to the level list and outlive it.
+    virtual GameLogicBase* CreateGameLogic(const StageEntry& stage, const LevelEntry& level, int carried) = 0;
+
+    /// A zeroed result record.
+    virtual std::unique_ptr<GameStateRecord> NewGameStateRecord();
+    /// The current profile's mode; the running level's stage, level and timer time.
+    virtual void FillGameState(GameStateRecord& record);
 
     virtual void HandleConsoleCommands();
     virtual void EnableCheatMode();
     virtual float GetDefaultMusicVolume();
     virtual float GetDefaultSoundVolume();
     virtual void ResetDevice();
-    /// The window passes; the window result protocol fills them.
+
+    /// One dispatch pass: each existing window's handler in a fixed order, then the end of the level in play
+    /// when its state changed since the last reset pass, then the end-of-level windows' handlers.
     virtual void DispatchWindowEvents();
+    /// One reset pass: a closed window's result is cleared, and every window counts as closed; the level's
+    /// state change has been seen.
     virtual void ResetWindowEvents();
+    /// The hint's delay and time, then every window's and the level's own update, in a fixed order.
     virtual void UpdateWindows();
+
+    // The result handlers: each looks at its own window's result and acts only on the codes it lists.
+    virtual void OnLogosWindowEvent();
+    virtual void OnLoadingWindowEvent();
+    virtual void OnWelcomeWindowEvent();
+    virtual void OnExitWindowEvent();
+    virtual void OnMainMenuWindowEvent();
+    virtual void OnProfilesWindowEvent();
+    virtual void OnGameLogicLoadingWindowEvent();
+    virtual void OnNewProfileWindowEvent();
+    virtual void OnRenameProfileWindowEvent();
+    virtual void OnDeleteProfileWindowEvent();
+    virtual void OnProfileNameConflictWindowEvent();
+    virtual void OnStartGameLogicWindowEvent();
+    virtual void OnContinueGameLogicWindowEvent();
+    virtual void OnHighScoresWindowEvent();
+    virtual void OnOptionsWindowEvent();
+    virtual void OnHelpWindowEvent();
+    virtual void OnGameLogicWindowEvent();
+    virtual void OnGameLogicPauseWindowEvent();
+    virtual void OnGameLogicMenuWindowEvent();
+    virtual void OnGameLogicMenuExitWindowEvent();
+    virtual void OnGameLogicRestartWindowEvent();
+    virtual void OnGameLogicGameExitWindowEvent();
+    virtual void OnLevelWon();
+    virtual void AbandonLevel();
+    virtual void OnLevelLost();
+    virtual void OnLevelCompleteWindowEvent();
+    virtual void OnStageCompleteWindowEvent();
+    virtual void OnGameCompleteWindowEvent();
+    virtual void OnGameOverWindowEvent();
+
     /// The level list's number of stages and a stage's number of levels; none until the level list exists.
     virtual std::int32_t GetStageCount() const;
     virtual std::int32_t GetLevelCount(std::int32_t stage) const;
@@ -160,6 +209,8 @@ public:
     GameAudio* GetAudio() const { return audio.get(); }
     ProfileManagerBase* GetProfileManager() const { return profileManager.get(); }
     HighScoresTable* GetHighScores() const { return highScores.get(); }
+    Tutorial* GetTutorial() const { return tutorial.get(); }
+    GameLogicBase* GetLevelLogic() const { return levelLogic; }
 
 protected:
     std::string makerName;
@@ -184,11 +235,12 @@ protected:
     LevelManagerBase* levelManager = nullptr;
     std::unique_ptr<ProfileManagerBase> profileManager;
     std::unique_ptr<HighScoresTable> highScores;
+    std::unique_ptr<Tutorial> tutorial;
     GUITutorialWindowBase* tutorialWindow = nullptr;
     GUIGameCursorBase* cursor = nullptr;
     GUILogosWindowBase* logosWindow = nullptr;
     GUILoadingWindowBase* loadingWindow = nullptr;
-    GUIFrameworkWindow* gameLogicLoadingWindow = nullptr;
+    GUILoadingWindowBase* gameLogicLoadingWindow = nullptr;
     GUIWelcomeWindowBase* welcomeWindow = nullptr;
     GUIExitWindowBase* exitWindow = nullptr;
     GUIMainMenuWindowBase* mainMenuWindow = nullptr;
@@ -263,6 +315,11 @@ private:
     void PumpUnfocusedFrame();
     void TypeHiddenPhrase();
     void UpdateWindowModeChange();
+    bool IsHintPending() const;
+    /// Every framework window, null where there is none (yet).
+    std::array<GUIFrameworkWindow*, 27> AllWindows() const;
+    /// Deletes the framework windows in the reverse of their creation and clears their fields.
+    void DeleteWindows();
 };
 
 } // namespace GameFramework

@@ -18,6 +18,7 @@
 #include "render/Texture2D.h"
 #include "render/TextureManager.h"
 #include "support/shell/ShellFixture.h"
+#include "support/shell/ShellFrameTest.h"
 #include "support/shell/ShellSounds.h"
 #include "support/shell/TestProfile.h"
 
@@ -36,43 +37,11 @@ using TestSupport::ShellTestLoader;
 namespace
 {
 
-/// The shell test game started in process; each `Frame` dispatches the waiting messages, then runs one frame,
-/// as the message loop does.
-class GameShellFrame : public testing::Test
+class GameShellFrame : public TestSupport::ShellFrameTest
 {
 protected:
-    void Start()
-    {
-        loader = std::make_unique<ShellTestLoader>(fixture.Settings());
-        loader->CreateGame();
-    }
-    void TearDown() override
-    {
-        if (loader)
-            loader->DestroyGame();
-    }
-    TestSupport::ShellTestGame& Game() { return *loader->Game(); }
-    Platform::HeadlessBackend& Backend() { return fixture.session.Backend(); }
     Nerovane::Console& Console() { return *Nerovane::Console::Get(); }
 
-    void Frame()
-    {
-        fixture.session.RunMessages();
-        Game().Update();
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
-    /// Schedules `event` before the frame `ahead` frames from now (0: the next frame).
-    void At(std::uint64_t ahead, const InputEvent& event) { Backend().Schedule(Backend().Frame() + ahead, event); }
-    void Key(std::uint64_t ahead, const char* name, bool down)
-    {
-        const Platform::KeyInfo* key = Platform::FindKey(name);
-        ASSERT_NE(key, nullptr) << name;
-        At(ahead, InputEvent::Key(down, key->virtualKey, key->scanCode));
-    }
     /// Taps one key per frame; a blank is the space bar.
     void TypeKeys(const std::string& keys)
     {
@@ -113,9 +82,6 @@ protected:
         const std::vector<std::string> lines = ConsoleLines();
         return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
     }
-
-    ShellFixture fixture;
-    std::unique_ptr<ShellTestLoader> loader;
 };
 
 TEST_F(GameShellFrame, TheConsoleKeyDoesNothingUntilTheHiddenPhraseIsTyped)

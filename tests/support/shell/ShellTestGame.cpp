@@ -2,8 +2,20 @@
 /// The shell test game's recording steps and factories.
 #include "support/shell/ShellTestGame.h"
 
+#include "core/Config.h"
 #include "core/MessageManager.h"
+#include "framework/GUIGameLogicMenuWindowBase.h"
+#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/GUIHighScoresWindowBase.h"
+#include "framework/GUILevelCompleteWindowBase.h"
+#include "framework/GUILoadingWindowBase.h"
+#include "framework/GUIOptionsWindowBase.h"
+#include "framework/GUIPlainWindowBases.h"
+#include "framework/GUIProfileWindowBases.h"
+#include "framework/GUITutorialWindowBase.h"
 #include "framework/LanguageManager.h"
+#include "support/shell/ShellTestLevel.h"
+#include "support/shell/ShellTestWindows.h"
 #include "support/shell/TestProfileManager.h"
 
 #include <memory>
@@ -12,12 +24,36 @@
 namespace TestSupport
 {
 
+namespace
+{
+
+/// The configuration's bound "v_fullscreen" value, which the in-level windows follow.
+bool& FullScreenSetting()
+{
+    return Nerovane::Config::Get()->settings.fullScreen;
+}
+
+} // namespace
+
 ShellTestGame::ShellTestGame(const GameFramework::GameLoaderBase& loader, ShellTestSettings givenSettings,
                              std::vector<std::string>& givenRecord)
     : GameBase(loader.GetRegistryKey(), loader.GetExecutableFolder(), loader.GetMakerName(),
                loader.GetProductName(), loader.GetInstalledVersion(), loader.GetPublisherName()),
       settings(std::move(givenSettings)), record(givenRecord)
 {
+    for (std::size_t stage = 0; stage < settings.levelCounts.size(); ++stage)
+    {
+        const auto levelCount = static_cast<std::uint32_t>(settings.levelCounts[stage]);
+        stages.push_back(GameFramework::StageEntry{});
+        stages.back().stage = static_cast<std::uint32_t>(stage);
+        stages.back().levelCount = levelCount;
+        levels.emplace_back(levelCount);
+        for (std::uint32_t level = 0; level < levelCount; ++level)
+        {
+            levels.back()[level].stage = static_cast<std::uint32_t>(stage);
+            levels.back()[level].level = level;
+        }
+    }
     Initialize();
 }
 
@@ -67,6 +103,7 @@ void ShellTestGame::CreateWindows()
 void ShellTestGame::DispatchWindowEvents()
 {
     windowPasses.emplace_back("dispatch");
+    windowLog.emplace_back("dispatch");
     GameBase::DispatchWindowEvents();
 }
 
@@ -105,6 +142,77 @@ std::int32_t ShellTestGame::GetLevelCount(std::int32_t stage) const
     return settings.levelCounts.at(static_cast<std::size_t>(stage));
 }
 
+template <typename Base, typename... Arguments>
+Base* ShellTestGame::MakeWindow(const char* factory, const char* name, Arguments&... arguments)
+{
+    record.emplace_back(factory);
+    auto* window = new ShellTestWindow<Base>(windowLog, name, arguments...);
+    windows[name] = {window, window};
+    return window;
+}
+
+void ShellTestGame::Handled(const char* name, const GameFramework::GUIFrameworkWindow* window)
+{
+    if (window == nullptr || window->result == 0)
+        return;
+    const GameFramework::WindowResultCode result = window->result;
+    windowLog.push_back("handle " + std::string(name) + " " + std::to_string(result));
+    if (onResult)
+        onResult(name, result);
+}
+
+ShellTestLevel& ShellTestGame::StartLevel(std::size_t stage, std::size_t level, std::int32_t carried)
+{
+    levelLogic = CreateGameLogic(stages.at(stage), levels.at(stage).at(level), carried);
+    if (gameLogicWindow != nullptr)
+        gameLogicWindow->Show(16, levelLogic);
+    return *Level();
+}
+
+void ShellTestGame::EndLevel()
+{
+    if (gameLogicWindow != nullptr)
+        gameLogicWindow->Hide();
+    delete levelLogic;
+    levelLogic = nullptr;
+}
+
+ShellTestLevel* ShellTestGame::Level() const
+{
+    return static_cast<ShellTestLevel*>(levelLogic);
+}
+
+GameFramework::GUIFrameworkWindow& ShellTestGame::Window(const std::string& name) const
+{
+    return *windows.at(name).first;
+}
+
+ShellWindowScript& ShellTestGame::Script(const std::string& name) const
+{
+    return *windows.at(name).second;
+}
+
+void ShellTestGame::OnLevelWon()
+{
+    windowLog.emplace_back("won");
+    if (onResult)
+        onResult("won", levelLogic->GetState());
+}
+
+void ShellTestGame::OnLevelLost()
+{
+    windowLog.emplace_back("lost");
+    if (onResult)
+        onResult("lost", levelLogic->GetState());
+}
+
+GameFramework::GameLogicBase* ShellTestGame::CreateGameLogic(const GameFramework::StageEntry& stage,
+                                                             const GameFramework::LevelEntry& level, int carried)
+{
+    record.emplace_back("CreateGameLogic");
+    return new ShellTestLevel(stage, level, *audio, carried, windowLog);
+}
+
 GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager()
 {
     record.emplace_back("CreateProfileManager");
@@ -116,35 +224,60 @@ GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager()
 // clang-format off
 GameFramework::LevelManagerBase* ShellTestGame::CreateLevelManager() { return Made<GameFramework::LevelManagerBase>("CreateLevelManager"); }
 GameFramework::GUIGameCursorBase* ShellTestGame::CreateCursor() { return Made<GameFramework::GUIGameCursorBase>("CreateCursor"); }
-GameFramework::GUILogosWindowBase* ShellTestGame::CreateLogosWindow() { return Made<GameFramework::GUILogosWindowBase>("CreateLogosWindow"); }
-GameFramework::GUILoadingWindowBase* ShellTestGame::CreateLoadingWindow() { return Made<GameFramework::GUILoadingWindowBase>("CreateLoadingWindow"); }
-GameFramework::GUIFrameworkWindow* ShellTestGame::CreateGameLogicLoadingWindow() { return Made<GameFramework::GUIFrameworkWindow>("CreateGameLogicLoadingWindow"); }
-GameFramework::GUITutorialWindowBase* ShellTestGame::CreateTutorialWindow() { return Made<GameFramework::GUITutorialWindowBase>("CreateTutorialWindow"); }
-GameFramework::GUIWelcomeWindowBase* ShellTestGame::CreateWelcomeWindow() { return Made<GameFramework::GUIWelcomeWindowBase>("CreateWelcomeWindow"); }
-GameFramework::GUIExitWindowBase* ShellTestGame::CreateExitWindow() { return Made<GameFramework::GUIExitWindowBase>("CreateExitWindow"); }
-GameFramework::GUIMainMenuWindowBase* ShellTestGame::CreateMainMenuWindow() { return Made<GameFramework::GUIMainMenuWindowBase>("CreateMainMenuWindow"); }
-GameFramework::GUIProfilesWindowBase* ShellTestGame::CreateProfilesWindow() { return Made<GameFramework::GUIProfilesWindowBase>("CreateProfilesWindow"); }
-GameFramework::GUINewProfileWindowBase* ShellTestGame::CreateNewProfileWindow() { return Made<GameFramework::GUINewProfileWindowBase>("CreateNewProfileWindow"); }
-GameFramework::GUIRenameProfileWindowBase* ShellTestGame::CreateRenameProfileWindow() { return Made<GameFramework::GUIRenameProfileWindowBase>("CreateRenameProfileWindow"); }
-GameFramework::GUIDeleteProfileWindowBase* ShellTestGame::CreateDeleteProfileWindow() { return Made<GameFramework::GUIDeleteProfileWindowBase>("CreateDeleteProfileWindow"); }
-GameFramework::GUIProfileNameConflictWindowBase* ShellTestGame::CreateProfileNameConflictWindow() { return Made<GameFramework::GUIProfileNameConflictWindowBase>("CreateProfileNameConflictWindow"); }
-GameFramework::GUIStartGameLogicWindowBase* ShellTestGame::CreateStartGameLogicWindow() { return Made<GameFramework::GUIStartGameLogicWindowBase>("CreateStartGameLogicWindow"); }
-GameFramework::GUIContinueGameLogicWindowBase* ShellTestGame::CreateContinueGameLogicWindow() { return Made<GameFramework::GUIContinueGameLogicWindowBase>("CreateContinueGameLogicWindow"); }
-GameFramework::GUIHighScoresWindowBase* ShellTestGame::CreateHighScoresWindow() { return Made<GameFramework::GUIHighScoresWindowBase>("CreateHighScoresWindow"); }
-GameFramework::GUIOptionsWindowBase* ShellTestGame::CreateOptionsWindow() { return Made<GameFramework::GUIOptionsWindowBase>("CreateOptionsWindow"); }
-GameFramework::GUIHelpWindowBase* ShellTestGame::CreateHelpWindow() { return Made<GameFramework::GUIHelpWindowBase>("CreateHelpWindow"); }
-GameFramework::GUIGameLogicWindowBase* ShellTestGame::CreateGameLogicWindow() { return Made<GameFramework::GUIGameLogicWindowBase>("CreateGameLogicWindow"); }
-GameFramework::GUIGameLogicPauseWindowBase* ShellTestGame::CreateGameLogicPauseWindow() { return Made<GameFramework::GUIGameLogicPauseWindowBase>("CreateGameLogicPauseWindow"); }
-GameFramework::GUIGameLogicMenuWindowBase* ShellTestGame::CreateGameLogicMenuWindow() { return Made<GameFramework::GUIGameLogicMenuWindowBase>("CreateGameLogicMenuWindow"); }
-GameFramework::GUIGameLogicMenuExitWindowBase* ShellTestGame::CreateGameLogicMenuExitWindow() { return Made<GameFramework::GUIGameLogicMenuExitWindowBase>("CreateGameLogicMenuExitWindow"); }
-GameFramework::GUIGameLogicRestartWindowBase* ShellTestGame::CreateGameLogicRestartWindow() { return Made<GameFramework::GUIGameLogicRestartWindowBase>("CreateGameLogicRestartWindow"); }
-GameFramework::GUIGameLogicGameExitWindowBase* ShellTestGame::CreateGameLogicGameExitWindow() { return Made<GameFramework::GUIGameLogicGameExitWindowBase>("CreateGameLogicGameExitWindow"); }
-GameFramework::GUILevelCompleteWindowBase* ShellTestGame::CreateLevelCompleteWindow() { return Made<GameFramework::GUILevelCompleteWindowBase>("CreateLevelCompleteWindow"); }
-GameFramework::GUIStageCompleteWindowBase* ShellTestGame::CreateStageCompleteWindow() { return Made<GameFramework::GUIStageCompleteWindowBase>("CreateStageCompleteWindow"); }
-GameFramework::GUIGameCompleteWindowBase* ShellTestGame::CreateGameCompleteWindow() { return Made<GameFramework::GUIGameCompleteWindowBase>("CreateGameCompleteWindow"); }
-GameFramework::GUIGameOverWindowBase* ShellTestGame::CreateGameOverWindow() { return Made<GameFramework::GUIGameOverWindowBase>("CreateGameOverWindow"); }
-GameTools::DataKeeper* ShellTestGame::CreateGameLogicData(int, int) { return Made<GameTools::DataKeeper>("CreateGameLogicData"); }
-GameFramework::GameLogicBase* ShellTestGame::CreateGameLogic(int, int, int) { return Made<GameFramework::GameLogicBase>("CreateGameLogic"); }
+GameFramework::GUILogosWindowBase* ShellTestGame::CreateLogosWindow() { return MakeWindow<GameFramework::GUILogosWindowBase>("CreateLogosWindow", "logos"); }
+GameFramework::GUILoadingWindowBase* ShellTestGame::CreateLoadingWindow() { return MakeWindow<GameFramework::GUILoadingWindowBase>("CreateLoadingWindow", "loading"); }
+GameFramework::GUILoadingWindowBase* ShellTestGame::CreateGameLogicLoadingWindow() { return MakeWindow<GameFramework::GUILoadingWindowBase>("CreateGameLogicLoadingWindow", "level loading"); }
+GameFramework::GUITutorialWindowBase* ShellTestGame::CreateTutorialWindow() { return MakeWindow<GameFramework::GUITutorialWindowBase>("CreateTutorialWindow", "tutorial", *tutorial); }
+GameFramework::GUIWelcomeWindowBase* ShellTestGame::CreateWelcomeWindow() { return MakeWindow<GameFramework::GUIWelcomeWindowBase>("CreateWelcomeWindow", "welcome"); }
+GameFramework::GUIExitWindowBase* ShellTestGame::CreateExitWindow() { return MakeWindow<GameFramework::GUIExitWindowBase>("CreateExitWindow", "exit"); }
+GameFramework::GUIMainMenuWindowBase* ShellTestGame::CreateMainMenuWindow() { return MakeWindow<GameFramework::GUIMainMenuWindowBase>("CreateMainMenuWindow", "main menu"); }
+GameFramework::GUIProfilesWindowBase* ShellTestGame::CreateProfilesWindow() { return MakeWindow<GameFramework::GUIProfilesWindowBase>("CreateProfilesWindow", "profiles"); }
+GameFramework::GUINewProfileWindowBase* ShellTestGame::CreateNewProfileWindow() { return MakeWindow<GameFramework::GUINewProfileWindowBase>("CreateNewProfileWindow", "new profile"); }
+GameFramework::GUIRenameProfileWindowBase* ShellTestGame::CreateRenameProfileWindow() { return MakeWindow<GameFramework::GUIRenameProfileWindowBase>("CreateRenameProfileWindow", "rename", *profileManager); }
+GameFramework::GUIDeleteProfileWindowBase* ShellTestGame::CreateDeleteProfileWindow() { return MakeWindow<GameFramework::GUIDeleteProfileWindowBase>("CreateDeleteProfileWindow", "delete"); }
+GameFramework::GUIProfileNameConflictWindowBase* ShellTestGame::CreateProfileNameConflictWindow() { return MakeWindow<GameFramework::GUIProfileNameConflictWindowBase>("CreateProfileNameConflictWindow", "name conflict"); }
+GameFramework::GUIStartGameLogicWindowBase* ShellTestGame::CreateStartGameLogicWindow() { return MakeWindow<GameFramework::GUIStartGameLogicWindowBase>("CreateStartGameLogicWindow", "start level"); }
+GameFramework::GUIContinueGameLogicWindowBase* ShellTestGame::CreateContinueGameLogicWindow() { return MakeWindow<GameFramework::GUIContinueGameLogicWindowBase>("CreateContinueGameLogicWindow", "continue"); }
+GameFramework::GUIHighScoresWindowBase* ShellTestGame::CreateHighScoresWindow() { return MakeWindow<GameFramework::GUIHighScoresWindowBase>("CreateHighScoresWindow", "high scores"); }
+GameFramework::GUIOptionsWindowBase* ShellTestGame::CreateOptionsWindow() { return MakeWindow<GameFramework::GUIOptionsWindowBase>("CreateOptionsWindow", "options"); }
+GameFramework::GUIHelpWindowBase* ShellTestGame::CreateHelpWindow() { return MakeWindow<GameFramework::GUIHelpWindowBase>("CreateHelpWindow", "help"); }
+GameFramework::GUIGameLogicWindowBase* ShellTestGame::CreateGameLogicWindow() { return MakeWindow<GameFramework::GUIGameLogicWindowBase>("CreateGameLogicWindow", "in-level", FullScreenSetting(), *profileManager); }
+GameFramework::GUIGameLogicPauseWindowBase* ShellTestGame::CreateGameLogicPauseWindow() { return MakeWindow<GameFramework::GUIGameLogicPauseWindowBase>("CreateGameLogicPauseWindow", "pause"); }
+GameFramework::GUIGameLogicMenuWindowBase* ShellTestGame::CreateGameLogicMenuWindow() { return MakeWindow<GameFramework::GUIGameLogicMenuWindowBase>("CreateGameLogicMenuWindow", "in-level menu", FullScreenSetting(), *audio, *profileManager); }
+GameFramework::GUIGameLogicMenuExitWindowBase* ShellTestGame::CreateGameLogicMenuExitWindow() { return MakeWindow<GameFramework::GUIGameLogicMenuExitWindowBase>("CreateGameLogicMenuExitWindow", "menu exit"); }
+GameFramework::GUIGameLogicRestartWindowBase* ShellTestGame::CreateGameLogicRestartWindow() { return MakeWindow<GameFramework::GUIGameLogicRestartWindowBase>("CreateGameLogicRestartWindow", "restart"); }
+GameFramework::GUIGameLogicGameExitWindowBase* ShellTestGame::CreateGameLogicGameExitWindow() { return MakeWindow<GameFramework::GUIGameLogicGameExitWindowBase>("CreateGameLogicGameExitWindow", "game exit"); }
+GameFramework::GUILevelCompleteWindowBase* ShellTestGame::CreateLevelCompleteWindow() { return MakeWindow<GameFramework::GUILevelCompleteWindowBase>("CreateLevelCompleteWindow", "level complete"); }
+GameFramework::GUIStageCompleteWindowBase* ShellTestGame::CreateStageCompleteWindow() { return MakeWindow<GameFramework::GUIStageCompleteWindowBase>("CreateStageCompleteWindow", "stage complete"); }
+GameFramework::GUIGameCompleteWindowBase* ShellTestGame::CreateGameCompleteWindow() { return MakeWindow<GameFramework::GUIGameCompleteWindowBase>("CreateGameCompleteWindow", "game complete"); }
+GameFramework::GUIGameOverWindowBase* ShellTestGame::CreateGameOverWindow() { return MakeWindow<GameFramework::GUIGameOverWindowBase>("CreateGameOverWindow", "game over"); }
+GameTools::DataKeeper* ShellTestGame::CreateGameLogicData(const GameFramework::StageEntry&, const GameFramework::LevelEntry&) { return Made<GameTools::DataKeeper>("CreateGameLogicData"); }
+void ShellTestGame::OnLogosWindowEvent() { Handled("logos", logosWindow); }
+void ShellTestGame::OnLoadingWindowEvent() { Handled("loading", loadingWindow); }
+void ShellTestGame::OnWelcomeWindowEvent() { Handled("welcome", welcomeWindow); }
+void ShellTestGame::OnExitWindowEvent() { Handled("exit", exitWindow); }
+void ShellTestGame::OnMainMenuWindowEvent() { Handled("main menu", mainMenuWindow); }
+void ShellTestGame::OnProfilesWindowEvent() { Handled("profiles", profilesWindow); }
+void ShellTestGame::OnGameLogicLoadingWindowEvent() { Handled("level loading", gameLogicLoadingWindow); }
+void ShellTestGame::OnNewProfileWindowEvent() { Handled("new profile", newProfileWindow); }
+void ShellTestGame::OnRenameProfileWindowEvent() { Handled("rename", renameProfileWindow); }
+void ShellTestGame::OnDeleteProfileWindowEvent() { Handled("delete", deleteProfileWindow); }
+void ShellTestGame::OnProfileNameConflictWindowEvent() { Handled("name conflict", profileNameConflictWindow); }
+void ShellTestGame::OnStartGameLogicWindowEvent() { Handled("start level", startGameLogicWindow); }
+void ShellTestGame::OnContinueGameLogicWindowEvent() { Handled("continue", continueGameLogicWindow); }
+void ShellTestGame::OnHighScoresWindowEvent() { Handled("high scores", highScoresWindow); }
+void ShellTestGame::OnOptionsWindowEvent() { Handled("options", optionsWindow); }
+void ShellTestGame::OnHelpWindowEvent() { Handled("help", helpWindow); }
+void ShellTestGame::OnGameLogicWindowEvent() { Handled("in-level", gameLogicWindow); }
+void ShellTestGame::OnGameLogicPauseWindowEvent() { Handled("pause", gameLogicPauseWindow); }
+void ShellTestGame::OnGameLogicMenuWindowEvent() { Handled("in-level menu", gameLogicMenuWindow); }
+void ShellTestGame::OnGameLogicMenuExitWindowEvent() { Handled("menu exit", gameLogicMenuExitWindow); }
+void ShellTestGame::OnGameLogicRestartWindowEvent() { Handled("restart", gameLogicRestartWindow); }
+void ShellTestGame::OnGameLogicGameExitWindowEvent() { Handled("game exit", gameLogicGameExitWindow); }
+void ShellTestGame::OnLevelCompleteWindowEvent() { Handled("level complete", levelCompleteWindow); }
+void ShellTestGame::OnStageCompleteWindowEvent() { Handled("stage complete", stageCompleteWindow); }
+void ShellTestGame::OnGameCompleteWindowEvent() { Handled("game complete", gameCompleteWindow); }
+void ShellTestGame::OnGameOverWindowEvent() { Handled("game over", gameOverWindow); }
 // clang-format on
 
 ShellTestLoader::ShellTestLoader(ShellTestSettings givenSettings)

@@ -3,19 +3,34 @@
 /// factories record their calls in order and return doubles (null while a
 /// class of the framework does not exist yet). Later framework work adds its
 /// doubles here, so the start-up order stays testable as it grows.
+///
+/// Its framework windows and its level logic are doubles that a test scripts
+/// (support/shell/ShellTestWindows.h, ShellTestLevel.h); they and the result
+/// handlers write into one window log, in the order things happen:
+/// "dispatch" at each dispatch pass, "handle <window> <result>" for a handler
+/// that sees a result, "won" and "lost" for the end of a level, "update
+/// <window>", "show <window> <code>", "hide <window>" and "update level".
+/// The handlers only record and call the test's `onResult`.
 #pragma once
 
+#include "framework/GUIFrameworkWindow.h"
 #include "framework/GameBase.h"
 #include "framework/GameLoaderBase.h"
+#include "framework/LevelEntries.h"
 #include "tools/DataKeeper.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestSupport
 {
+
+class ShellTestLevel;
+class ShellWindowScript;
 
 struct ShellTestSettings
 {
@@ -59,6 +74,35 @@ public:
     void ResetWindowEvents() override;
     void UpdateWindows() override;
 
+    void OnLogosWindowEvent() override;
+    void OnLoadingWindowEvent() override;
+    void OnWelcomeWindowEvent() override;
+    void OnExitWindowEvent() override;
+    void OnMainMenuWindowEvent() override;
+    void OnProfilesWindowEvent() override;
+    void OnGameLogicLoadingWindowEvent() override;
+    void OnNewProfileWindowEvent() override;
+    void OnRenameProfileWindowEvent() override;
+    void OnDeleteProfileWindowEvent() override;
+    void OnProfileNameConflictWindowEvent() override;
+    void OnStartGameLogicWindowEvent() override;
+    void OnContinueGameLogicWindowEvent() override;
+    void OnHighScoresWindowEvent() override;
+    void OnOptionsWindowEvent() override;
+    void OnHelpWindowEvent() override;
+    void OnGameLogicWindowEvent() override;
+    void OnGameLogicPauseWindowEvent() override;
+    void OnGameLogicMenuWindowEvent() override;
+    void OnGameLogicMenuExitWindowEvent() override;
+    void OnGameLogicRestartWindowEvent() override;
+    void OnGameLogicGameExitWindowEvent() override;
+    void OnLevelWon() override;
+    void OnLevelLost() override;
+    void OnLevelCompleteWindowEvent() override;
+    void OnStageCompleteWindowEvent() override;
+    void OnGameCompleteWindowEvent() override;
+    void OnGameOverWindowEvent() override;
+
     std::int32_t GetStageCount() const override;
     std::int32_t GetLevelCount(std::int32_t stage) const override;
 
@@ -68,7 +112,7 @@ public:
     GameFramework::GUIGameCursorBase* CreateCursor() override;
     GameFramework::GUILogosWindowBase* CreateLogosWindow() override;
     GameFramework::GUILoadingWindowBase* CreateLoadingWindow() override;
-    GameFramework::GUIFrameworkWindow* CreateGameLogicLoadingWindow() override;
+    GameFramework::GUILoadingWindowBase* CreateGameLogicLoadingWindow() override;
     GameFramework::GUITutorialWindowBase* CreateTutorialWindow() override;
     GameFramework::GUIWelcomeWindowBase* CreateWelcomeWindow() override;
     GameFramework::GUIExitWindowBase* CreateExitWindow() override;
@@ -93,8 +137,28 @@ public:
     GameFramework::GUIStageCompleteWindowBase* CreateStageCompleteWindow() override;
     GameFramework::GUIGameCompleteWindowBase* CreateGameCompleteWindow() override;
     GameFramework::GUIGameOverWindowBase* CreateGameOverWindow() override;
-    GameTools::DataKeeper* CreateGameLogicData(int stage, int level) override;
-    GameFramework::GameLogicBase* CreateGameLogic(int stage, int level, int carried) override;
+    GameTools::DataKeeper* CreateGameLogicData(const GameFramework::StageEntry& stage,
+                                               const GameFramework::LevelEntry& level) override;
+    GameFramework::GameLogicBase* CreateGameLogic(const GameFramework::StageEntry& stage,
+                                                  const GameFramework::LevelEntry& level, int carried) override;
+
+    /// Makes the level logic of a level of `settings.levelCounts` and shows the in-level window (16) with it.
+    ShellTestLevel& StartLevel(std::size_t stage, std::size_t level, std::int32_t carried = 0);
+    /// Hides the in-level window and deletes the level logic, as a handler that ends the level does.
+    void EndLevel();
+    ShellTestLevel* Level() const;
+
+    /// A framework window by its name in the window log; throws std::out_of_range for an unknown name.
+    GameFramework::GUIFrameworkWindow& Window(const std::string& name) const;
+    ShellWindowScript& Script(const std::string& name) const;
+    GameFramework::GUIGameLogicWindowBase& GameLogicWindow() const { return *gameLogicWindow; }
+    GameFramework::GUIGameLogicMenuWindowBase& GameLogicMenuWindow() const { return *gameLogicMenuWindow; }
+    GameFramework::GUITutorialWindowBase& TutorialWindow() const { return *tutorialWindow; }
+    /// The window log (see above).
+    std::vector<std::string>& WindowLog() { return windowLog; }
+    /// Called by every handler that sees a result, with the window's name and the result; "won" and "lost"
+    /// with the level's state.
+    std::function<void(const std::string& window, GameFramework::WindowResultCode result)> onResult;
 
     /// The content tables the base read its resource lists into.
     ShellTestKeeper* GetKeeper() const { return static_cast<ShellTestKeeper*>(contentTables); }
@@ -112,11 +176,20 @@ private:
         record.emplace_back(factory);
         return nullptr;
     }
+    /// Records a call and returns a new scripted window named `name`, made from `arguments`.
+    template <typename Base, typename... Arguments>
+    Base* MakeWindow(const char* factory, const char* name, Arguments&... arguments);
+    /// The record of a handler that sees a result.
+    void Handled(const char* name, const GameFramework::GUIFrameworkWindow* window);
 
     ShellTestSettings settings;
     std::vector<std::string>& record;
     Nerovane::EngineParameters filled;
     std::vector<std::string> windowPasses;
+    std::vector<std::string> windowLog;
+    std::map<std::string, std::pair<GameFramework::GUIFrameworkWindow*, ShellWindowScript*>> windows;
+    std::vector<GameFramework::StageEntry> stages;
+    std::vector<std::vector<GameFramework::LevelEntry>> levels;
 };
 
 class ShellTestLoader : public GameFramework::GameLoaderBase
