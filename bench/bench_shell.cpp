@@ -4,8 +4,10 @@
 /// shell_start_up      : from the loader's Run to the first presented frame (engine, console, framework steps);
 /// shell_idle_frame    : one frame of GameBase::Update with nothing on screen but the (closed) console;
 /// bare_engine_frame   : Engine::Update + Engine::EndFrame of the same engine, the floor under an idle frame.
+/// shell_windows_frame : the idle frame with every framework window made (the shell test game's doubles):
+///                       the three dispatch and reset passes and the windows' updates.
 ///
-/// The two frame figures run in one process, pinned to the same core, back to back.
+/// The three frame figures run in one process, pinned to the same core, back to back.
 #include "Pinning.h"
 
 #include "core/Config.h"
@@ -72,6 +74,15 @@ public:
     }
     /// Writes a file below the shell's base folder.
     void WriteData(const std::string& relative, const std::string& bytes) const { fixture.base.Write(relative, bytes); }
+    void WindowsFrame()
+    {
+        if (!windowsMade)
+            loader.Game()->CreateWindows();
+        windowsMade = true;
+        ShellFrame();
+        // The doubles log every update; the log must not grow over the run.
+        loader.Game()->WindowLog().clear();
+    }
     void EngineFrame()
     {
         fixture.session.RunMessages();
@@ -83,6 +94,7 @@ public:
 private:
     ShellFixture fixture;
     ShellTestLoader loader;
+    bool windowsMade = false;
 };
 
 template <void (StartedShell::*frame)()>
@@ -97,6 +109,7 @@ void Frames(benchmark::State& state)
 }
 BENCHMARK(Frames<&StartedShell::ShellFrame>)->Name("shell_idle_frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Frames<&StartedShell::EngineFrame>)->Name("bare_engine_frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frames<&StartedShell::WindowsFrame>)->Name("shell_windows_frame")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
