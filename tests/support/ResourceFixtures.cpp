@@ -105,16 +105,27 @@ void WriteParticles(const std::filesystem::path& data, const std::string& name)
     WriteBytes(data, name + ".nps", Formats::WriteParticleSystem(system));
 }
 
-void WriteBoxParticles(const std::filesystem::path& data, const std::string& name, std::array<float, 3> boxMin,
-                       std::array<float, 3> boxMax)
+void WriteParticles(const std::filesystem::path& data, const std::string& name,
+                    const Formats::ParticleSystemRecord& record)
 {
     WriteMaterialFiles(data, name, 0);
-    Formats::ParticleSystemRecord system;
-    system.particleCount = 16;
-    system.emitterType = 1;
-    system.boxMin = boxMin;
-    system.boxMax = boxMax;
-    WriteBytes(data, name + ".nps", Formats::WriteParticleSystem(system));
+    WriteBytes(data, name + ".nps", Formats::WriteParticleSystem(record));
+}
+
+void WriteScreenQuad(const std::filesystem::path& data, const std::string& name, float width, float height)
+{
+    Formats::ModelRecord model;
+    model.flags = Formats::ModelStatic | Formats::ModelTriangleList;
+    model.indices = {0, 1, 2, 2, 3, 0};
+    model.vertexCount = 4;
+    model.vertices = {{0, 0, {0, 0, 1}, {0, 0, 0}},
+                      {1, 0, {0, 0, 1}, {width, 0, 0}},
+                      {1, 1, {0, 0, 1}, {width, height, 0}},
+                      {0, 1, {0, 0, 1}, {0, height, 0}}};
+    model.boxes = {{{0, 0, 0}, {width, height, 0}}};
+    WriteMaterialFiles(data, name, 0);
+    WriteBytes(data, name + ".png", PicturePng(256, 3));
+    WriteBytes(data, name + ".nvm", Formats::WriteModel(model));
 }
 
 void WritePathModel(const std::filesystem::path& data, const std::string& name,

@@ -4,6 +4,8 @@
 /// particle systems, pictures and texture packs, written below a data folder.
 #pragma once
 
+#include "formats/ParticleSystemWriter.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -30,9 +32,12 @@ void WriteQuadModel(const std::filesystem::path& data, const std::string& name, 
                     std::uint32_t numberedFrames = 0);
 /// Below `data`: "<name>.nps" (a particle system) and "<name>.srf" with "<name>.png".
 void WriteParticles(const std::filesystem::path& data, const std::string& name);
-/// The same with a box emitter between the two corners.
-void WriteBoxParticles(const std::filesystem::path& data, const std::string& name, std::array<float, 3> boxMin,
-                       std::array<float, 3> boxMax);
+/// The same with the system `record` describes.
+void WriteParticles(const std::filesystem::path& data, const std::string& name,
+                    const Formats::ParticleSystemRecord& record);
+/// Below `data`: "<name>.nvm" with its material and a 256 x 256 picture, a still quad from (0, 0) to
+/// (`width`, `height`): a full-screen picture in GUI units.
+void WriteScreenQuad(const std::filesystem::path& data, const std::string& name, float width, float height);
 /// Below `data`: "<name>.nvm" with its material, a small key-framed square whose frame i is centred on
 /// `path[i]`, at `framesPerSecond`: an animator path.
 void WritePathModel(const std::filesystem::path& data, const std::string& name,

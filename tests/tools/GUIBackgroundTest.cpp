@@ -56,7 +56,12 @@ protected:
         TestSupport::WriteQuadModel(data, "sky", 4);
         TestSupport::WriteQuadModel(data, "hills", 1);
         TestSupport::WritePathModel(data, "path", {{100, 100}, {200, 150}, {300, 200}}, 4.0f);
-        TestSupport::WriteBoxParticles(data, "snow", {-30, -10, -5}, {30, 10, 5});
+        Formats::ParticleSystemRecord snow;
+        snow.particleCount = 16;
+        snow.emitterType = 1;
+        snow.boxMin = {-30, -10, -5};
+        snow.boxMax = {30, 10, 5};
+        TestSupport::WriteParticles(data, "snow", snow);
         temp.Write("data/bg/list.xml", "<resources><background>"
                                        "<model name=\"sky\" file_name=\"sky.nvm\"/>"
                                        "<model name=\"hills\" file_name=\"hills.nvm\"/>"
