@@ -5,8 +5,9 @@
 /// (float), I (int32), D (double, half the pixels), P (uint16 per pixel) and H (the 16-bit
 /// channels of half the pixels), Wide (two H: the channels of all N pixels),
 /// Pair (two I: texels and their right neighbours), and the width-specific
-/// operations MaskBits, Gather, GatherPairs, Widen, SpreadWeights, Lerp,
-/// PackChannels, StoreLanes, FloorLanes, LowHalf, HighHalf and TruncateHalves. Everything here has internal
+/// operations MaskBits, LaneOf, Gather, GatherPairs, Widen, SpreadWeights, Lerp,
+/// Div255Lanes, PackChannels, StoreLanes, FloorLanes, LowHalf, HighHalf, ClampUnit
+/// and TruncateHalves. Everything here has internal
 /// linkage, so the two compilations never meet.
 ///
 /// Every lane computes with the scalar code's operations in the scalar code's
@@ -109,13 +110,6 @@ I Select(I mask, I yes, I no)
     return WrapLanes(i, size);
 }
 
-/// round(x / 255) per 16-bit lane for x <= 65025: Div255 of the scalar code.
-H Div255Lanes(H x)
-{
-    const H rounded = x + 128;
-    return (rounded + (rounded >> 8)) >> 8;
-}
-
 /// ToChannel lane by lane.
 I ChannelLanes(F value)
 {
@@ -178,14 +172,13 @@ private:
     {
         const auto half = [&](D x) {
             const D z = t.z + t.zdx * x + rowZ;
-            const D clamped = z > 0.0 ? (z < 1.0 ? z : D{} + 1.0) : D{};
-            return clamped * double(maxDepth) + 0.5;
+            return ClampUnit(z) * double(maxDepth) + 0.5;
         };
         return TruncateHalves(half(LowHalf(fx)), half(HighHalf(fx)));
     }
 
     /// Depth test and write of the selected lanes; returns the lanes that passed.
-    I TestDepth(int start, F fx, I lanes)
+    [[gnu::always_inline]] I TestDepth(int start, F fx, I lanes)
     {
         const RenderStates& states = state.states;
         const I depth = DepthLanes(fx);
@@ -215,7 +208,7 @@ private:
         return pass;
     }
 
-    void Shade(int start, F fx, I pass, int bits)
+    [[gnu::always_inline]] void Shade(int start, F fx, I pass, int bits)
     {
         F w = F{} + 1.0f;
         if constexpr (Perspective)
@@ -243,7 +236,7 @@ private:
 
     /// The texels of the passing lanes at the levels each chooses: one sampling for each level among
     /// them (usually one).
-    Wide SampleEach(F u, F v, F w, I pass, int bits) const
+    [[gnu::always_inline]] Wide SampleEach(F u, F v, F w, I pass, int bits) const
     {
         // ChooseLevels' derivatives of u/q and v/q, and its squares, lane by lane.
         const F dudx = (t.tex[0][0].dx - u * t.invW.dx) * w;
@@ -257,15 +250,16 @@ private:
         const I minify = larger >= thresholds.Minify();
         // The level, and 256 when minifying.
         const I key = LevelLanes(larger, pass, minify) | (minify & 256);
-        I chosen = pass & (key == key[__builtin_ctz(unsigned(bits))]);
+        I lane = LaneOf(key, __builtin_ctz(unsigned(bits)));
+        I chosen = pass & (key == lane);
         if (MaskBits(chosen) == bits)
-            return Sample(Choice(key[__builtin_ctz(unsigned(bits))]), u, v);
+            return Sample(Choice(lane[0]), u, v);
         I texels{};
         for (int left = bits; left != 0; left &= ~MaskBits(chosen))
         {
-            const std::int32_t lane = key[__builtin_ctz(unsigned(left))];
+            lane = LaneOf(key, __builtin_ctz(unsigned(left)));
             chosen = pass & (key == lane);
-            const Wide sampled = Sample(Choice(lane), u, v);
+            const Wide sampled = Sample(Choice(lane[0]), u, v);
             texels = Select(chosen, PackChannels(sampled.low, sampled.high), texels);
         }
         return Widen(texels);

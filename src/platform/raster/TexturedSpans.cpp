@@ -62,6 +62,25 @@ Pair GatherPairs(const std::uint32_t* texels, int width, I x, I y)
     return {(I)_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), (I)_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
+/// Every lane set to lane `lane` of `v`.
+I LaneOf(I v, int lane)
+{
+    return I{} + v[lane];
+}
+
+/// round(x / 255) per 16-bit lane for x <= 65025 (Div255 of the scalar code), as ((x + 128) 257) >> 16.
+H Div255Lanes(H x)
+{
+    return (H)_mm_mulhi_epu16((__m128i)(x + 128), _mm_set1_epi16(257));
+}
+
+/// QuantiseDepth's clamp to [0, 1], NaN to 0: max takes its second operand and min its first unless
+/// the comparison holds.
+D ClampUnit(D z)
+{
+    return (D)_mm_min_pd(_mm_max_pd((__m128d)z, _mm_setzero_pd()), _mm_set1_pd(1.0));
+}
+
 Wide Widen(I packed)
 {
     const __m128i zero = _mm_setzero_si128();

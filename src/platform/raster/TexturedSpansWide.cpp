@@ -66,6 +66,25 @@ Pair GatherPairs(const std::uint32_t* texels, int width, I x, I y)
             (I)_mm256_permute4x64_epi64(right, _MM_SHUFFLE(3, 1, 2, 0))};
 }
 
+/// Every lane set to lane `lane` of `v`.
+I LaneOf(I v, int lane)
+{
+    return (I)_mm256_permutevar8x32_epi32((__m256i)v, _mm256_set1_epi32(lane));
+}
+
+/// round(x / 255) per 16-bit lane for x <= 65025 (Div255 of the scalar code), as ((x + 128) 257) >> 16.
+H Div255Lanes(H x)
+{
+    return (H)_mm256_mulhi_epu16((__m256i)(x + 128), _mm256_set1_epi16(257));
+}
+
+/// QuantiseDepth's clamp to [0, 1], NaN to 0: max takes its second operand and min its first unless
+/// the comparison holds.
+D ClampUnit(D z)
+{
+    return (D)_mm256_min_pd(_mm256_max_pd((__m256d)z, _mm256_setzero_pd()), _mm256_set1_pd(1.0));
+}
+
 /// Pixels 0, 1, 4, 5 and 2, 3, 6, 7: the unpacks work within each 128-bit half.
 Wide Widen(I packed)
 {
