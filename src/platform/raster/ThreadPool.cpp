@@ -15,9 +15,10 @@ namespace Platform::Raster
 namespace
 {
 
-/// How long a thread watches for its next job before it sleeps: longer than waking a
-/// sleeping thread takes, short enough that an idle pool costs nothing noticeable.
-constexpr auto SpinTime = std::chrono::microseconds(200);
+/// How long a thread watches for its next job before it sleeps: a batch's jobs follow each
+/// other closer than this, and on a machine whose processors are all busy a longer watch takes
+/// time from the threads still drawing (200 microseconds drew the 3-D frame about a fifth slower).
+constexpr auto SpinTime = std::chrono::microseconds(20);
 
 void Pause()
 {
