@@ -7,8 +7,8 @@
 ///   in memory: a text file opened over the bytes (a document without a
 ///   byte-order mark is text of the current code page), its bytes taken in
 ///   one read and scanned into a fresh tree. The small document is parsed 100
-///   times in a row per iteration, each into a fresh tree; the trees are freed
-///   untimed. tree_bytes_per_byte: heap bytes one parsed tree keeps (arena
+///   times in a row per iteration, each into a fresh tree freed before the
+///   next; only the parses are timed, as the peer times its own. tree_bytes_per_byte: heap bytes one parsed tree keeps (arena
 ///   blocks, strings, vectors) per byte of its document.
 /// XML_*_scan: the same from wide text already decoded (`ParseText`).
 /// XML_*_ceiling: counting "<" in the document's bytes.
@@ -27,12 +27,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -96,7 +96,8 @@ void ReportRate(benchmark::State& state, double bytesPerIteration)
 }
 
 // Parses `batch` documents in a row, each into a fresh tree, from the bytes
-// (decoding included) or from the decoded text; frees the trees untimed.
+// (decoding included) or from the decoded text. Only the parses are timed:
+// each tree is freed before the next parse, untimed, as the peer does.
 void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
 {
     const Document& document = GetDocument(large);
@@ -106,11 +107,13 @@ void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
         return;
     }
     GameTools::XMLParser parser;
-    std::vector<GameTools::XMLNode*> roots(static_cast<std::size_t>(batch), nullptr);
     for (auto _ : state)
     {
-        for (GameTools::XMLNode*& root : roots)
+        std::chrono::steady_clock::duration parsing{};
+        for (int i = 0; i < batch; ++i)
         {
+            GameTools::XMLNode* root = nullptr;
+            const auto started = std::chrono::steady_clock::now();
             if (fromBytes)
             {
                 Nerovane::FileTextual text(
@@ -123,14 +126,10 @@ void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
             else
                 parser.ParseText(root, document.wide);
             benchmark::DoNotOptimize(root);
-        }
-        state.PauseTiming();
-        for (GameTools::XMLNode*& root : roots)
-        {
+            parsing += std::chrono::steady_clock::now() - started;
             delete root;
-            root = nullptr;
         }
-        state.ResumeTiming();
+        state.SetIterationTime(std::chrono::duration<double>(parsing).count());
     }
     ReportRate(state, static_cast<double>(batch) * static_cast<double>(document.bytes.size()));
     if (fromBytes)
@@ -173,10 +172,10 @@ void XML_small_kept_heap(benchmark::State& state)
 
 // Default-heap runs first: the kept-heap runs change the process's heap for good.
 BENCHMARK(XML_large_ceiling)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_large)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_large_scan)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_large)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_large_scan)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_small_ceiling)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_small)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_small_scan)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_large_kept_heap)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XML_small_kept_heap)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small_scan)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_large_kept_heap)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small_kept_heap)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,6 +62,30 @@ inline bool IsGraphic(wchar_t c)
 inline bool IsAsciiBlank(std::uint32_t c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Characters of the names a plain tag may hold (see XMLScanner::ReadPlainTag):
+// ASCII letters, digits and "_", ":", ".", "-".
+constexpr std::array<bool, 128> MakePlainName()
+{
+    std::array<bool, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == ':' || c == '.' || c == '-';
+    return table;
+}
+
+constexpr std::array<bool, 128> kPlainName = MakePlainName();
+
+template <typename Unit> inline bool IsPlainName(Unit c)
+{
+    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(c));
+    return code < 0x80 && kPlainName[code];
+}
+
+template <typename Unit> inline bool IsPlainBlank(Unit c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
 bool IsBlank(std::wstring_view text)
@@ -272,6 +298,10 @@ private:
     wchar_t CharacterAt(std::size_t at, std::size_t& length) const;
     std::wstring_view Decode(std::string_view bytes);
     void OpenTag(std::size_t at);
+    std::size_t ReadPlainOpeningTag(std::size_t at);
+    std::size_t ReadPlainClosingTag(std::size_t at);
+    std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
+    void FinishTag(std::size_t end);
     void EndTag(std::size_t at);
     template <typename TagUnit> void CloseElement(std::basic_string_view<TagUnit> tag);
     template <typename TagUnit> void ProcessOpeningTag(std::basic_string_view<TagUnit> tag);
@@ -305,6 +335,16 @@ private:
     std::string byteWork[2];
     std::wstring wideWork[2];
     std::wstring decoded;
+    // A plain tag's attributes, found before anything is made of them.
+    struct PlainAttribute
+    {
+        std::size_t name;
+        std::size_t nameLength;
+        std::size_t value;
+        std::size_t valueLength;
+        bool keptAsBytes;
+    };
+    std::vector<PlainAttribute> plainAttributes;
 };
 
 template <typename Unit>
@@ -349,7 +389,16 @@ template <typename Unit> void XMLScanner<Unit>::Run()
         if (!inTag)
         {
             if (c == '<')
+            {
                 OpenTag(i);
+                const std::size_t end = i + 1 < size && text[i + 1] == '/' ? ReadPlainClosingTag(i)
+                                                                          : ReadPlainOpeningTag(i);
+                if (end != View::npos)
+                {
+                    i = end;
+                    continue;
+                }
+            }
             else if (current == nullptr && IsGraphic(CharacterAt(i, length)))
                 throw FormatCode{13};
             else if (current != nullptr && i + 1 < size)
@@ -478,10 +527,134 @@ template <typename Unit> void XMLScanner<Unit>::EndTag(std::size_t at)
         CloseElement(tag);
     else
         ProcessOpeningTag(tag);
+    FinishTag(at);
+}
+
+template <typename Unit> void XMLScanner<Unit>::FinishTag(std::size_t end)
+{
     inTag = false;
     closing = false;
     tagStart = View::npos;
-    runStart = at + 1;
+    runStart = end + 1;
+}
+
+template <typename Unit> std::size_t XMLScanner<Unit>::SkipPlainBlanks(std::size_t at, int& lines) const
+{
+    for (; at < text.size() && IsPlainBlank(text[at]); ++at)
+        lines += text[at] == '\n';
+    return at;
+}
+
+// Most tags are plain: "<name", then attributes name="value" or name='value'
+// apart by blanks, then ">" or "/>"; "</name>" closing the current element.
+// Those are read here in one pass over their units. Anything else (or a
+// plain tag that is an error, such as a repeated attribute) returns npos
+// having changed nothing, and the scan reads the tag unit by unit as it
+// would any other, reporting errors at the same line.
+template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::size_t at)
+{
+    const std::size_t size = text.size();
+    const std::size_t nameStart = at + 1;
+    std::size_t k = nameStart;
+    while (k < size && IsPlainName(text[k]))
+        ++k;
+    const std::size_t nameLength = k - nameStart;
+    if (nameLength == 0 || k == size || !(IsPlainBlank(text[k]) || text[k] == '>' || text[k] == '/'))
+        return View::npos;
+    int lines = 0;
+    bool selfClosing = false;
+    plainAttributes.clear();
+    for (;;)
+    {
+        k = SkipPlainBlanks(k, lines);
+        if (k == size)
+            return View::npos;
+        if (text[k] == '>')
+            break;
+        if (text[k] == '/')
+        {
+            if (k + 1 == size || text[k + 1] != '>')
+                return View::npos;
+            selfClosing = true;
+            ++k;
+            break;
+        }
+        const std::size_t attributeName = k;
+        while (k < size && IsPlainName(text[k]))
+            ++k;
+        const View name = text.substr(attributeName, k - attributeName);
+        if (name.empty() || plainAttributes.size() == kDirectDuplicateSearchLimit)
+            return View::npos;
+        for (const PlainAttribute& earlier : plainAttributes)
+        {
+            if (text.substr(earlier.name, earlier.nameLength) == name)
+                return View::npos;
+        }
+        k = SkipPlainBlanks(k, lines);
+        if (k == size || text[k] != '=')
+            return View::npos;
+        k = SkipPlainBlanks(k + 1, lines);
+        if (k == size || (text[k] != '"' && text[k] != '\''))
+            return View::npos;
+        const std::size_t valueStart = k + 1;
+        const int linesBefore = lines;
+        const std::size_t close = text[k] == '"' ? FindCountingLines<'"'>(text, valueStart, lines)
+                                                 : FindCountingLines<'\''>(text, valueStart, lines);
+        if (close == size)
+            return View::npos;
+        plainAttributes.push_back(
+            {attributeName, name.size(), valueStart, close - valueStart, !beyondAscii && lines == linesBefore});
+        k = close + 1;
+    }
+    heldBlank.clear();
+    XMLNode* const parent = current;
+    XMLNode* const element = CreateElement(ToNarrowName(text.substr(nameStart, nameLength)), parent);
+    element->attributes.reserve(plainAttributes.size());
+    for (const PlainAttribute& attribute : plainAttributes)
+    {
+        XMLValue& value = element->AppendAttribute(ToNarrowName(text.substr(attribute.name, attribute.nameLength)), arena);
+        const View read = text.substr(attribute.value, attribute.valueLength);
+        if constexpr (kBytes)
+        {
+            if (attribute.keptAsBytes)
+            {
+                value.SetReadAscii(read);
+                continue;
+            }
+        }
+        Store(value, read);
+    }
+    current = selfClosing ? parent : element;
+    line += lines;
+    FinishTag(k);
+    return k;
+}
+
+template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainClosingTag(std::size_t at)
+{
+    // A caller's root is never closed; the scan reports the attempt.
+    if (current == nullptr || current == callerRoot)
+        return View::npos;
+    const std::string& name = current->GetName();
+    const std::size_t nameStart = at + 2;
+    if (name.empty() || text.size() - nameStart <= name.size())
+        return View::npos;
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        // A quote in the name would start a quoted stretch of the tag.
+        const char c = name[i];
+        if (static_cast<std::uint8_t>(c) >= 0x80 || c == '"' || c == '\'' ||
+            text[nameStart + i] != static_cast<Unit>(c))
+            return View::npos;
+    }
+    int lines = 0;
+    const std::size_t end = SkipPlainBlanks(nameStart + name.size(), lines);
+    if (end == text.size() || text[end] != '>')
+        return View::npos;
+    current = current->GetParent();
+    line += lines;
+    FinishTag(end);
+    return end;
 }
 
 template <typename Unit>
