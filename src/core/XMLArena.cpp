@@ -2,6 +2,7 @@
 /// The XML tree's arena.
 #include "core/XMLArena.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -25,22 +26,39 @@ XMLArena* XMLArena::Create()
     return new XMLArena();
 }
 
-void* XMLArena::Allocate(std::size_t size)
+std::byte* XMLArena::Take(std::size_t size)
 {
-    const std::size_t total = sizeof(Header) + Rounded(size);
+    const std::size_t total = Rounded(size);
     if (static_cast<std::size_t>(end - next) < total)
     {
-        // An object larger than a block gets a block of its own.
+        // Anything larger than a block gets a block of its own.
         const std::size_t blockSize = std::max(kBlockSize, total);
         blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
         next = blocks.back().get();
         end = next + blockSize;
     }
-    auto* const header = reinterpret_cast<Header*>(next);
+    std::byte* const taken = next;
     next += total;
+    return taken;
+}
+
+void* XMLArena::Allocate(std::size_t size)
+{
+    auto* const header = reinterpret_cast<Header*>(Take(sizeof(Header) + size));
     header->arena = this;
     ++holds;
     return header + 1;
+}
+
+void* XMLArena::AllocateData(std::size_t size)
+{
+    return Take(size);
+}
+
+std::string_view XMLArena::Keep(std::string bytes)
+{
+    kept.push_back(std::move(bytes));
+    return kept.back();
 }
 
 void* XMLArena::AllocateAlone(std::size_t size)

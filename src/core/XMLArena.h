@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace GameTools
@@ -26,6 +28,12 @@ public:
 
     /// Memory for an object of `size` bytes placed in this arena (held until the object is freed).
     void* Allocate(std::size_t size);
+    /// Memory for plain data (no object to free) that lives as long as the arena.
+    void* AllocateData(std::size_t size);
+    /// Keeps `bytes` as long as the arena lives; returns the kept text.
+    std::string_view Keep(std::string bytes);
+    /// The arena an object was placed in, or null for one on the heap.
+    static XMLArena* Of(const void* object) { return (static_cast<const Header*>(object) - 1)->arena; }
     /// Memory for an object of `size` bytes on the heap.
     static void* AllocateAlone(std::size_t size);
     /// Frees an object's memory from either kind of allocation.
@@ -44,7 +52,10 @@ private:
     };
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
+    std::byte* Take(std::size_t size);
+
     std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::vector<std::string> kept;
     std::byte* next = nullptr;
     std::byte* end = nullptr;
     std::size_t holds = 1;

@@ -16,6 +16,8 @@ namespace
 
 // Up to this many children, a straight search beats a hash lookup.
 constexpr std::size_t kDirectSearchLimit = 8;
+// Room made for children when the first arrives.
+constexpr std::size_t kFirstFamilyRoom = 4;
 // Attribute names are short and compared at their first differing byte.
 constexpr std::size_t kDirectAttributeSearchLimit = 16;
 
@@ -157,6 +159,21 @@ XMLNode::~XMLNode()
     }
 }
 
+void XMLNode::MakeEachPendingAttribute() const
+{
+    XMLArena& arena = *XMLArena::Of(this);
+    attributes.reserve(attributes.size() + pendingAttributeCount);
+    // One at a time, so that a failure leaves each attribute either made or pending.
+    for (; pendingAttributeCount != 0; ++pendingAttributes, --pendingAttributeCount)
+    {
+        const PendingAttribute& pending = *pendingAttributes;
+        std::unique_ptr<XMLAttribute> attribute(new (arena) XMLAttribute);
+        attribute->name.assign(pending.name, pending.nameLength);
+        attribute->value.SetReadAscii(std::string_view(pending.value, pending.valueLength));
+        attributes.push_back(std::move(attribute));
+    }
+}
+
 void XMLNode::SetAttribute(const std::string& attributeName, std::wstring text)
 {
     if (XMLAttribute* existing = FindAttribute(attributeName))
@@ -172,6 +189,7 @@ void XMLNode::SetAttribute(const std::string& attributeName, std::wstring text)
 
 XMLValue& XMLNode::AppendAttribute(std::string attributeName, XMLArena& arena)
 {
+    MakePendingAttributes();
     std::unique_ptr<XMLAttribute> attribute(new (arena) XMLAttribute{std::move(attributeName), XMLValue()});
     attributes.push_back(std::move(attribute));
     return attributes.back()->value;
@@ -179,6 +197,7 @@ XMLValue& XMLNode::AppendAttribute(std::string attributeName, XMLArena& arena)
 
 XMLAttribute* XMLNode::FindAttribute(std::string_view attributeName) const
 {
+    MakePendingAttributes();
     if (attributes.size() <= kDirectAttributeSearchLimit)
     {
         for (const std::unique_ptr<XMLAttribute>& attribute : attributes)
@@ -266,6 +285,10 @@ XMLNode* XMLNode::CreateChild()
 
 void XMLNode::Append(std::unique_ptr<XMLNode> child)
 {
+    // Families are small but seldom single: room for a few at once spares
+    // the growth of most lists.
+    if (children.empty())
+        children.reserve(kFirstFamilyRoom);
     child->parent = this;
     if (indexes != nullptr && indexes->childrenBuilt)
         indexes->children[child->name].push_back(child.get());

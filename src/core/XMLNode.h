@@ -7,6 +7,7 @@
 #include "core/XMLArena.h"
 #include "core/XMLValue.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,7 +65,11 @@ public:
     XMLValue& GetValue() { return value; }
     const XMLValue& GetValue() const { return value; }
     XMLNode* GetParent() const { return parent; }
-    const std::vector<std::unique_ptr<XMLAttribute>>& GetAttributes() const { return attributes; }
+    const std::vector<std::unique_ptr<XMLAttribute>>& GetAttributes() const
+    {
+        MakePendingAttributes();
+        return attributes;
+    }
     const std::vector<std::unique_ptr<XMLNode>>& GetAllChildren() const { return children; }
 
     /// Replaces an existing attribute's value, or appends a new attribute.
@@ -106,6 +111,23 @@ private:
     /// existing one (the parser checks first) and returns its value to fill.
     XMLValue& AppendAttribute(std::string attributeName, XMLArena& arena);
     XMLAttribute* FindAttribute(std::string_view attributeName) const;
+    // An attribute the parser found but has not made yet: its name and its
+    // value (ASCII, kept as it is) in the document's bytes, which the node's
+    // arena keeps. Most attributes of a large document are never asked for.
+    struct PendingAttribute
+    {
+        const char* name;
+        const char* value;
+        std::uint32_t nameLength;
+        std::uint32_t valueLength;
+    };
+    /// Makes the pending attributes, in order, before any use of the list.
+    void MakePendingAttributes() const
+    {
+        if (pendingAttributeCount != 0)
+            MakeEachPendingAttribute();
+    }
+    void MakeEachPendingAttribute() const;
     void Append(std::unique_ptr<XMLNode> child);
     /// Takes the node out of its parent's list and index; ownership goes to the caller.
     std::unique_ptr<XMLNode> Detach();
@@ -116,12 +138,15 @@ private:
 
     std::string name;
     XMLValue value;
-    std::vector<std::unique_ptr<XMLAttribute>> attributes;
+    mutable std::vector<std::unique_ptr<XMLAttribute>> attributes;
     std::vector<std::unique_ptr<XMLNode>> children;
     // Name indexes of the larger attribute lists and families, made when a
     // lookup first needs one; most nodes never do, and stay small without them.
     mutable std::unique_ptr<Indexes> indexes;
     XMLNode* parent = nullptr;
+    // Attributes in the arena's data that come after those of the list.
+    mutable const PendingAttribute* pendingAttributes = nullptr;
+    mutable std::uint32_t pendingAttributeCount = 0;
 };
 
 } // namespace GameTools

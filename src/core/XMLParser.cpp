@@ -187,6 +187,37 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
     return at;
 }
 
+// Index of the first `quote` at or after `from` (or the end), counting the
+// line feeds before it: a short value's search, inlined.
+[[gnu::always_inline]] inline std::size_t FindQuote(std::string_view text, std::size_t from, char quote, int& line)
+{
+#if defined(__SSE2__)
+    const char* const data = text.data();
+    const __m128i quotes = _mm_set1_epi8(quote);
+    const __m128i feeds = _mm_set1_epi8('\n');
+    for (; from + 16 <= text.size(); from += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes)));
+        const auto fed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feeds)));
+        if (found == 0)
+        {
+            line += CountBits(fed);
+            continue;
+        }
+        const unsigned first = static_cast<unsigned>(__builtin_ctz(found));
+        line += CountBits(fed & ((1u << first) - 1u));
+        return from + first;
+    }
+#endif
+    return quote == '"' ? FindCountingLines<'"'>(text, from, line) : FindCountingLines<'\''>(text, from, line);
+}
+
+inline std::size_t FindQuote(std::wstring_view text, std::size_t from, wchar_t quote, int& line)
+{
+    return quote == L'"' ? FindCountingLines<L'"'>(text, from, line) : FindCountingLines<L'\''>(text, from, line);
+}
+
 // Whether the byte scanner reads `bytes` exactly as the scanner of the
 // decoded text would: no NUL in ANSI text (decoding stops a line there), no
 // CR without a line feed after it (the scanner counts lines by line feeds),
@@ -282,9 +313,9 @@ public:
     using View = std::basic_string_view<Unit>;
 
     XMLScanner(XMLNode*& rootPointer, View source, Nerovane::TextEncoding byteEncoding, bool bytesBeyondAscii,
-               XMLArena& treeArena)
+               XMLArena& treeArena, bool sourceInArena)
         : root(rootPointer), callerRoot(rootPointer), current(rootPointer), text(source), encoding(byteEncoding),
-          beyondAscii(bytesBeyondAscii), arena(treeArena)
+          beyondAscii(bytesBeyondAscii), arena(treeArena), inArena(sourceInArena)
     {
     }
 
@@ -300,6 +331,7 @@ private:
     void OpenTag(std::size_t at);
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
+    void AddPlainAttributes(XMLNode& element);
     std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
     void FinishTag(std::size_t end);
     void EndTag(std::size_t at);
@@ -318,6 +350,8 @@ private:
     // Whether any byte of the document is beyond ASCII: most have none, and skip looking.
     const bool beyondAscii;
     XMLArena& arena;
+    // Whether the arena keeps the source, so that attributes may point into it.
+    const bool inArena;
     int line = 1;
     bool inTag = false;
     bool closing = false;
@@ -328,9 +362,14 @@ private:
     // The tag text is always one stretch of the source: from its first kept
     // character up to the ">" that ends the tag.
     std::size_t tagStart = View::npos;
-    // The element text is the blank runs kept so far plus the run that began at runStart.
+    // The element text is the blank runs held so far plus the run that began at runStart.
     std::size_t runStart = 0;
-    std::basic_string<Unit> heldBlank;
+    struct HeldBlank
+    {
+        std::size_t start;
+        std::size_t length;
+    };
+    std::vector<HeldBlank> heldBlanks;
     // Work buffers for names and decoded text, kept to reuse their storage.
     std::string byteWork[2];
     std::wstring wideWork[2];
@@ -480,17 +519,21 @@ template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
             blank = IsBlank(run);
         if (blank)
         {
-            heldBlank.append(run);
+            if (!run.empty())
+                heldBlanks.push_back({runStart, run.size()});
         }
-        else if (heldBlank.empty())
+        else if (heldBlanks.empty())
         {
             Store(current->GetValue(), run);
         }
         else
         {
-            heldBlank.append(run);
-            Store(current->GetValue(), View(heldBlank));
-            heldBlank.clear();
+            std::basic_string<Unit> joined;
+            for (const HeldBlank& held : heldBlanks)
+                joined.append(text.substr(held.start, held.length));
+            joined.append(run);
+            Store(current->GetValue(), View(joined));
+            heldBlanks.clear();
         }
     }
     else if (root != nullptr)
@@ -538,7 +581,7 @@ template <typename Unit> void XMLScanner<Unit>::FinishTag(std::size_t end)
     runStart = end + 1;
 }
 
-template <typename Unit> std::size_t XMLScanner<Unit>::SkipPlainBlanks(std::size_t at, int& lines) const
+template <typename Unit> inline std::size_t XMLScanner<Unit>::SkipPlainBlanks(std::size_t at, int& lines) const
 {
     for (; at < text.size() && IsPlainBlank(text[at]); ++at)
         lines += text[at] == '\n';
@@ -587,7 +630,9 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             return View::npos;
         for (const PlainAttribute& earlier : plainAttributes)
         {
-            if (text.substr(earlier.name, earlier.nameLength) == name)
+            // Names of one element mostly differ in length or first letter.
+            if (earlier.nameLength == name.size() && text[earlier.name] == name[0] &&
+                text.substr(earlier.name, earlier.nameLength) == name)
                 return View::npos;
         }
         k = SkipPlainBlanks(k, lines);
@@ -598,21 +643,51 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             return View::npos;
         const std::size_t valueStart = k + 1;
         const int linesBefore = lines;
-        const std::size_t close = text[k] == '"' ? FindCountingLines<'"'>(text, valueStart, lines)
-                                                 : FindCountingLines<'\''>(text, valueStart, lines);
+        const std::size_t close = FindQuote(text, valueStart, text[k], lines);
         if (close == size)
             return View::npos;
         plainAttributes.push_back(
             {attributeName, name.size(), valueStart, close - valueStart, !beyondAscii && lines == linesBefore});
         k = close + 1;
     }
-    heldBlank.clear();
+    heldBlanks.clear();
     XMLNode* const parent = current;
     XMLNode* const element = CreateElement(ToNarrowName(text.substr(nameStart, nameLength)), parent);
-    element->attributes.reserve(plainAttributes.size());
+    if (!plainAttributes.empty())
+        AddPlainAttributes(*element);
+    current = selfClosing ? parent : element;
+    line += lines;
+    FinishTag(k);
+    return k;
+}
+
+template <typename Unit> void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element)
+{
+    if constexpr (kBytes)
+    {
+        // Values kept as their bytes wait in the document for their first use.
+        const bool allKept = std::all_of(plainAttributes.begin(), plainAttributes.end(),
+                                         [](const PlainAttribute& attribute) { return attribute.keptAsBytes; });
+        if (inArena && allKept)
+        {
+            auto* const pending = static_cast<XMLNode::PendingAttribute*>(
+                arena.AllocateData(plainAttributes.size() * sizeof(XMLNode::PendingAttribute)));
+            for (std::size_t i = 0; i < plainAttributes.size(); ++i)
+            {
+                const PlainAttribute& plain = plainAttributes[i];
+                pending[i] = {text.data() + plain.name, text.data() + plain.value,
+                              static_cast<std::uint32_t>(plain.nameLength),
+                              static_cast<std::uint32_t>(plain.valueLength)};
+            }
+            element.pendingAttributes = pending;
+            element.pendingAttributeCount = static_cast<std::uint32_t>(plainAttributes.size());
+            return;
+        }
+    }
+    element.attributes.reserve(plainAttributes.size());
     for (const PlainAttribute& attribute : plainAttributes)
     {
-        XMLValue& value = element->AppendAttribute(ToNarrowName(text.substr(attribute.name, attribute.nameLength)), arena);
+        XMLValue& value = element.AppendAttribute(ToNarrowName(text.substr(attribute.name, attribute.nameLength)), arena);
         const View read = text.substr(attribute.value, attribute.valueLength);
         if constexpr (kBytes)
         {
@@ -624,10 +699,6 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
         }
         Store(value, read);
     }
-    current = selfClosing ? parent : element;
-    line += lines;
-    FinishTag(k);
-    return k;
 }
 
 template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainClosingTag(std::size_t at)
@@ -732,7 +803,7 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
                      [](TagUnit c) { return c != '/'; });
         elementName = kept;
     }
-    heldBlank.clear();
+    heldBlanks.clear();
     XMLNode* element = nullptr;
     if (k < tag.size())
     {
@@ -837,14 +908,22 @@ void XMLScanner<Unit>::ProcessOpeningTag(std::basic_string_view<TagUnit> tag)
 namespace
 {
 
+// Scans `text`, or the bytes of `document` after its first `offset` when a
+// document is given: the tree's arena then keeps them for the tree to use.
 template <typename Unit>
-void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncoding encoding, bool beyondAscii)
+void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncoding encoding, bool beyondAscii,
+          std::string* document = nullptr, std::size_t offset = 0)
 {
     const bool rootCreatedHere = root == nullptr;
     // The tree's nodes hold the arena; the scanner lets go of it at the end.
     const std::unique_ptr<XMLArena, void (*)(XMLArena*)> arena(XMLArena::Create(),
                                                                 [](XMLArena* held) { held->Release(); });
-    XMLScanner<Unit> scanner(root, text, encoding, beyondAscii, *arena);
+    if constexpr (sizeof(Unit) == 1)
+    {
+        if (document != nullptr)
+            text = arena->Keep(std::move(*document)).substr(offset);
+    }
+    XMLScanner<Unit> scanner(root, text, encoding, beyondAscii, *arena, document != nullptr);
     try
     {
         scanner.Run();
@@ -861,15 +940,17 @@ void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncod
     }
 }
 
-// The text after the mark, in the file's encoding. Text the byte scanner
-// would read differently goes through the text file's own decoding first.
-void ScanBytes(XMLNode*& root, std::string_view bytes, Nerovane::TextEncoding encoding)
+// The document's bytes after the mark's `markLength`, in the file's encoding.
+// Text the byte scanner would read differently goes through the text file's
+// own decoding first.
+void ScanBytes(XMLNode*& root, std::string& document, std::size_t markLength, Nerovane::TextEncoding encoding)
 {
+    const std::string_view bytes = std::string_view(document).substr(markLength);
     const bool utf8 = encoding == Nerovane::EncodingUtf8;
     bool beyondAscii = false;
     if ((utf8 || encoding == Nerovane::EncodingAnsi) && ScansAsBytes(bytes, utf8, beyondAscii))
     {
-        Scan(root, bytes, encoding, beyondAscii);
+        Scan(root, bytes, encoding, beyondAscii, &document, markLength);
         return;
     }
     static constexpr std::string_view kMarks[] = {"", "\xFE\xFF", "\xFF\xFE", "\xEF\xBB\xBF"};
@@ -900,7 +981,7 @@ void XMLParser::ParseFile(const std::string& path, XMLNode*& root)
     bytes.resize(delivered);
     std::size_t markLength = 0;
     const Nerovane::TextEncoding encoding = Nerovane::FileTextual::EncodingOfMark(bytes, markLength);
-    ScanBytes(root, std::string_view(bytes).substr(markLength), encoding);
+    ScanBytes(root, bytes, markLength, encoding);
 }
 
 void XMLParser::Parse(XMLNode*& root, Nerovane::FileTextual& file)
@@ -908,7 +989,7 @@ void XMLParser::Parse(XMLNode*& root, Nerovane::FileTextual& file)
     std::string bytes;
     if (file.ReadRemainingBytes(bytes))
     {
-        ScanBytes(root, bytes, file.GetEncoding());
+        ScanBytes(root, bytes, 0, file.GetEncoding());
         return;
     }
     std::wstring text;

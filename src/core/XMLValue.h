@@ -47,9 +47,11 @@ public:
     void GetIntList(int (&out)[2]) const;
 
 private:
-    // The byte scanner stores ASCII text straight from the file's bytes.
+    // The byte scanner stores ASCII text straight from the file's bytes, and
+    // so do nodes when they make the attributes it left pending.
     template <typename Unit>
     friend class XMLScanner;
+    friend class XMLNode;
 
     /// As SetRead, for text known to be ASCII.
     void SetReadAscii(std::string_view text);

@@ -1,9 +1,12 @@
 #include "core/Error.h"
+#include "core/FileBinary.h"
+#include "core/FileTextual.h"
 #include "core/MessageManager.h"
 #include "core/XMLParser.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using GameTools::XMLNode;
@@ -193,39 +196,80 @@ TEST(XMLNode, AddChildMovesButNeverMakesACycle)
     EXPECT_EQ(a->GetValue().GetString(), "");
 }
 
+using Reader = std::function<void(XMLNode*&, const std::string&)>;
+
+// Documents read as wide text and as a file's bytes (whose nodes keep their
+// attributes in the document's bytes until first asked for).
+const Reader kReaders[] = {
+    [](XMLNode*& root, const std::string& text) {
+        GameTools::XMLParser().ParseText(root, std::wstring(text.begin(), text.end()));
+    },
+    [](XMLNode*& root, const std::string& text) {
+        Nerovane::FileTextual file(std::make_unique<Nerovane::FileBinary>(
+                                       "document.xml", false, 0, static_cast<std::int32_t>(text.size()),
+                                       reinterpret_cast<const std::uint8_t*>(text.data())),
+                                   Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
+        GameTools::XMLParser().Parse(root, file);
+    },
+};
+
 // Parsed nodes share their tree's memory: each must stay usable, and be
 // freed once, wherever it is moved and whichever owner goes first.
 TEST(XMLNode, ParsedNodesKeepTheirOwnershipRulesAcrossTrees)
 {
-    XMLNode holder;
+    for (const Reader& read : kReaders)
+    {
+        XMLNode holder;
+        {
+            XMLNode* parsed = nullptr;
+            read(parsed, "<a><b x='a long value, longer than a short string' y='2'><c z='3'/></b><d/><e/></a>");
+            std::unique_ptr<XMLNode> root(parsed);
+            XMLNode* const b = root->GetChild("b", 0);
+            ASSERT_EQ(holder.AddChild(b), b);
+            delete root->GetChild("d", 0);
+            root->AddChild(new XMLNode("made", nullptr));
+            root->CreateChild()->SetAttribute("y", L"2");
+            ASSERT_EQ(root->GetAllChildren().size(), 3u);
+            EXPECT_EQ(root->GetAllChildren()[0]->GetName(), "e");
+            root.reset();
+            EXPECT_EQ(b->GetParent(), &holder);
+        }
+        // The document is gone; the subtree moved out of it still reads.
+        const XMLNode* const b = holder.GetChild("b", 0);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetAttribute("x", 0)->GetString(), "a long value, longer than a short string");
+        EXPECT_EQ(b->GetAllChildren()[0]->GetName(), "c");
+        EXPECT_EQ(XMLNode::SelectAttribute("b/c", "z", &holder)->GetInt(), 3);
+        // Two documents parsed into one container, then freed with it.
+        auto container = std::make_unique<XMLNode>();
+        XMLNode* into = container.get();
+        read(into, "<p q='1'/>");
+        read(into, "<r/>");
+        EXPECT_EQ(container->GetAllChildren().size(), 2u);
+        holder.AddChild(container->GetAllChildren()[1].get());
+        container.reset();
+        EXPECT_EQ(holder.GetAllChildren()[1]->GetName(), "r");
+    }
+}
+
+// A parsed node's attributes, however they are first reached, are its
+// document's in order, and changes apply to them.
+TEST(XMLNode, ParsedAttributesChangeAndGrowInDocumentOrder)
+{
+    for (const Reader& read : kReaders)
     {
         XMLNode* parsed = nullptr;
-        GameTools::XMLParser().ParseText(parsed, L"<a><b x='a long value, longer than a short string'><c/></b><d/><e/></a>");
-        std::unique_ptr<XMLNode> root(parsed);
-        XMLNode* const b = root->GetChild("b", 0);
-        ASSERT_EQ(holder.AddChild(b), b);
-        delete root->GetChild("d", 0);
-        root->AddChild(new XMLNode("made", nullptr));
-        root->CreateChild()->SetAttribute("y", L"2");
-        ASSERT_EQ(root->GetAllChildren().size(), 3u);
-        EXPECT_EQ(root->GetAllChildren()[0]->GetName(), "e");
-        root.reset();
-        EXPECT_EQ(b->GetParent(), &holder);
+        read(parsed, "<a x='1' y='2' z='3'/>");
+        const std::unique_ptr<XMLNode> root(parsed);
+        root->SetAttribute("y", L"changed");
+        root->SetAttribute("w", L"new");
+        const XMLValue* const x = root->GetAttribute("x", 0);
+        std::string names;
+        for (const auto& attribute : root->GetAttributes())
+            names += attribute->name + "=" + attribute->value.GetString() + " ";
+        EXPECT_EQ(names, "x=1 y=changed z=3 w=new ");
+        EXPECT_EQ(root->GetAttribute("x", 0), x);
     }
-    // The document is gone; the subtree moved out of it still reads.
-    const XMLNode* const b = holder.GetChild("b", 0);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->GetAttribute("x", 0)->GetString(), "a long value, longer than a short string");
-    EXPECT_EQ(b->GetAllChildren()[0]->GetName(), "c");
-    // Two documents parsed into one container, then freed with it.
-    auto container = std::make_unique<XMLNode>();
-    XMLNode* into = container.get();
-    GameTools::XMLParser().ParseText(into, L"<p q='1'/>");
-    GameTools::XMLParser().ParseText(into, L"<r/>");
-    EXPECT_EQ(container->GetAllChildren().size(), 2u);
-    holder.AddChild(container->GetAllChildren()[1].get());
-    container.reset();
-    EXPECT_EQ(holder.GetAllChildren()[1]->GetName(), "r");
 }
 
 TEST(XMLNode, SetAttributeReplacesOrAppends)
