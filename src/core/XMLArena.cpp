@@ -12,7 +12,8 @@ namespace GameTools
 namespace
 {
 
-constexpr std::size_t kAlignment = 16;
+// Nodes, attributes and their data need no more than a pointer's alignment.
+constexpr std::size_t kAlignment = alignof(void*);
 
 std::size_t Rounded(std::size_t size)
 {
@@ -57,8 +58,8 @@ void* XMLArena::AllocateData(std::size_t size)
 
 std::string_view XMLArena::Keep(std::string bytes)
 {
-    kept.push_back(std::move(bytes));
-    return kept.back();
+    kept = std::move(bytes);
+    return kept;
 }
 
 void* XMLArena::AllocateAlone(std::size_t size)

@@ -30,8 +30,10 @@ public:
     void* Allocate(std::size_t size);
     /// Memory for plain data (no object to free) that lives as long as the arena.
     void* AllocateData(std::size_t size);
-    /// Keeps `bytes` as long as the arena lives; returns the kept text.
+    /// Keeps a document's `bytes` as long as the arena lives; returns the kept text.
     std::string_view Keep(std::string bytes);
+    /// The first byte of the document kept, which data may refer to by offset.
+    const char* GetDocument() const { return kept.data(); }
     /// The arena an object was placed in, or null for one on the heap.
     static XMLArena* Of(const void* object) { return (static_cast<const Header*>(object) - 1)->arena; }
     /// Memory for an object of `size` bytes on the heap.
@@ -48,14 +50,13 @@ private:
     struct Header
     {
         XMLArena* arena;
-        std::uint64_t padding;
     };
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
     std::byte* Take(std::size_t size);
 
     std::vector<std::unique_ptr<std::byte[]>> blocks;
-    std::vector<std::string> kept;
+    std::string kept;
     std::byte* next = nullptr;
     std::byte* end = nullptr;
     std::size_t holds = 1;

@@ -162,14 +162,15 @@ XMLNode::~XMLNode()
 void XMLNode::MakeEachPendingAttribute() const
 {
     XMLArena& arena = *XMLArena::Of(this);
+    const char* const document = arena.GetDocument();
     attributes.reserve(attributes.size() + pendingAttributeCount);
     // One at a time, so that a failure leaves each attribute either made or pending.
     for (; pendingAttributeCount != 0; ++pendingAttributes, --pendingAttributeCount)
     {
         const PendingAttribute& pending = *pendingAttributes;
         std::unique_ptr<XMLAttribute> attribute(new (arena) XMLAttribute);
-        attribute->name.assign(pending.name, pending.nameLength);
-        attribute->value.SetReadAscii(std::string_view(pending.value, pending.valueLength));
+        attribute->name.assign(document + pending.name, pending.nameLength);
+        attribute->value.SetReadAscii(std::string_view(document + pending.value, pending.valueLength));
         attributes.push_back(std::move(attribute));
     }
 }
@@ -289,10 +290,11 @@ void XMLNode::Append(std::unique_ptr<XMLNode> child)
     // the growth of most lists.
     if (children.empty())
         children.reserve(kFirstFamilyRoom);
-    child->parent = this;
+    // Listed before it names its parent: a child the list has no room for stays the caller's, unattached.
+    XMLNode* const added = children.emplace_back(std::move(child)).get();
+    added->parent = this;
     if (indexes != nullptr && indexes->childrenBuilt)
-        indexes->children[child->name].push_back(child.get());
-    children.push_back(std::move(child));
+        indexes->children[added->name].push_back(added);
 }
 
 std::unique_ptr<XMLNode> XMLNode::Detach()

@@ -116,8 +116,9 @@ private:
     // arena keeps. Most attributes of a large document are never asked for.
     struct PendingAttribute
     {
-        const char* name;
-        const char* value;
+        // Offsets from the document's first byte.
+        std::uint32_t name;
+        std::uint32_t value;
         std::uint32_t nameLength;
         std::uint32_t valueLength;
     };

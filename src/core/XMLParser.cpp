@@ -64,28 +64,45 @@ inline bool IsAsciiBlank(std::uint32_t c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Characters of the names a plain tag may hold (see XMLScanner::ReadPlainTag):
-// ASCII letters, digits and "_", ":", ".", "-".
-constexpr std::array<bool, 128> MakePlainName()
+// Units of a plain tag (see XMLScanner::ReadPlainOpeningTag): the names'
+// ASCII letters, digits and "_", ":", ".", "-"; and the blanks around them.
+enum PlainClass : std::uint8_t
 {
-    std::array<bool, 128> table{};
+    PlainOther = 0,
+    PlainName = 1,
+    PlainBlank = 2,
+};
+
+constexpr std::array<std::uint8_t, 128> MakePlainClasses()
+{
+    std::array<std::uint8_t, 128> table{};
     for (int c = 0; c < 128; ++c)
-        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                   c == ':' || c == '.' || c == '-';
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+            c == '.' || c == '-')
+            table[c] = PlainName;
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            table[c] = PlainBlank;
+    }
     return table;
 }
 
-constexpr std::array<bool, 128> kPlainName = MakePlainName();
+constexpr std::array<std::uint8_t, 128> kPlainClasses = MakePlainClasses();
+
+template <typename Unit> inline bool IsPlain(Unit c, PlainClass wanted)
+{
+    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(c));
+    return code < 0x80 && kPlainClasses[code] == wanted;
+}
 
 template <typename Unit> inline bool IsPlainName(Unit c)
 {
-    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(c));
-    return code < 0x80 && kPlainName[code];
+    return IsPlain(c, PlainName);
 }
 
 template <typename Unit> inline bool IsPlainBlank(Unit c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    return IsPlain(c, PlainBlank);
 }
 
 bool IsBlank(std::wstring_view text)
@@ -185,6 +202,43 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
         line += c == L'\n';
     }
     return at;
+}
+
+// Length of the run of plain name characters at `at`, sixteen bytes at a time.
+inline std::size_t PlainNameLength(std::string_view text, std::size_t at)
+{
+    std::size_t k = at;
+#if defined(__SSE2__)
+    const char* const data = text.data();
+    for (; k + 16 <= text.size(); k += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
+        // Letters of either case, digits, and "_", ":", ".", "-" (signed compares: bytes beyond ASCII are below).
+        const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                             _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+        // Digits, ":", "." and "-" lie in '-'..':' apart from "/".
+        const __m128i range = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('-' - 1)),
+                                            _mm_cmplt_epi8(block, _mm_set1_epi8(':' + 1)));
+        const __m128i slash = _mm_cmpeq_epi8(block, _mm_set1_epi8('/'));
+        const __m128i underscore = _mm_cmpeq_epi8(block, _mm_set1_epi8('_'));
+        const __m128i name = _mm_or_si128(_mm_or_si128(letter, underscore), _mm_andnot_si128(slash, range));
+        const auto others = static_cast<unsigned>(~_mm_movemask_epi8(name)) & 0xFFFFu;
+        if (others != 0)
+            return k + static_cast<unsigned>(__builtin_ctz(others)) - at;
+    }
+#endif
+    while (k < text.size() && IsPlainName(text[k]))
+        ++k;
+    return k - at;
+}
+
+inline std::size_t PlainNameLength(std::wstring_view text, std::size_t at)
+{
+    std::size_t k = at;
+    while (k < text.size() && IsPlainName(text[k]))
+        ++k;
+    return k - at;
 }
 
 // Index of the first `quote` at or after `from` (or the end), counting the
@@ -331,14 +385,14 @@ private:
     void OpenTag(std::size_t at);
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
-    void AddPlainAttributes(XMLNode& element);
+    void AddPlainAttributes(XMLNode& element, bool allKept);
     std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
     void FinishTag(std::size_t end);
     void EndTag(std::size_t at);
     template <typename TagUnit> void CloseElement(std::basic_string_view<TagUnit> tag);
     template <typename TagUnit> void ProcessOpeningTag(std::basic_string_view<TagUnit> tag);
     template <typename TagUnit> void Store(XMLValue& value, std::basic_string_view<TagUnit> read);
-    XMLNode* CreateElement(std::string elementName, XMLNode* parent);
+    XMLNode* CreateElement(std::string_view elementName, XMLNode* parent);
     static bool HasAttribute(const XMLNode& element, const std::string& name);
     template <typename TagUnit> std::basic_string<TagUnit>& Work(int which);
 
@@ -381,7 +435,6 @@ private:
         std::size_t nameLength;
         std::size_t value;
         std::size_t valueLength;
-        bool keptAsBytes;
     };
     std::vector<PlainAttribute> plainAttributes;
 };
@@ -598,14 +651,16 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
 {
     const std::size_t size = text.size();
     const std::size_t nameStart = at + 1;
-    std::size_t k = nameStart;
-    while (k < size && IsPlainName(text[k]))
-        ++k;
-    const std::size_t nameLength = k - nameStart;
+    const std::size_t nameLength = PlainNameLength(text, nameStart);
+    std::size_t k = nameStart + nameLength;
     if (nameLength == 0 || k == size || !(IsPlainBlank(text[k]) || text[k] == '>' || text[k] == '/'))
         return View::npos;
     int lines = 0;
     bool selfClosing = false;
+    bool allKept = !beyondAscii;
+    // One bit for each length and first letter seen: most names of an
+    // element differ in those, and need no comparison to tell them apart.
+    std::uint64_t seen = 0;
     plainAttributes.clear();
     for (;;)
     {
@@ -622,60 +677,66 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             ++k;
             break;
         }
-        const std::size_t attributeName = k;
-        while (k < size && IsPlainName(text[k]))
-            ++k;
-        const View name = text.substr(attributeName, k - attributeName);
-        if (name.empty() || plainAttributes.size() == kDirectDuplicateSearchLimit)
+        const std::size_t name = k;
+        const std::size_t length = PlainNameLength(text, name);
+        if (length == 0 || plainAttributes.size() == kDirectDuplicateSearchLimit)
             return View::npos;
-        for (const PlainAttribute& earlier : plainAttributes)
+        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + static_cast<std::size_t>(text[name])) & 63);
+        if ((seen & bit) != 0)
         {
-            // Names of one element mostly differ in length or first letter.
-            if (earlier.nameLength == name.size() && text[earlier.name] == name[0] &&
-                text.substr(earlier.name, earlier.nameLength) == name)
-                return View::npos;
+            for (const PlainAttribute& earlier : plainAttributes)
+            {
+                if (earlier.nameLength == length && text.compare(earlier.name, length, text.substr(name, length)) == 0)
+                    return View::npos;
+            }
         }
-        k = SkipPlainBlanks(k, lines);
+        seen |= bit;
+        k = SkipPlainBlanks(name + length, lines);
         if (k == size || text[k] != '=')
             return View::npos;
         k = SkipPlainBlanks(k + 1, lines);
         if (k == size || (text[k] != '"' && text[k] != '\''))
             return View::npos;
-        const std::size_t valueStart = k + 1;
+        const std::size_t value = k + 1;
         const int linesBefore = lines;
-        const std::size_t close = FindQuote(text, valueStart, text[k], lines);
+        const std::size_t close = FindQuote(text, value, text[k], lines);
         if (close == size)
             return View::npos;
-        plainAttributes.push_back(
-            {attributeName, name.size(), valueStart, close - valueStart, !beyondAscii && lines == linesBefore});
+        allKept = allKept && lines == linesBefore;
+        plainAttributes.push_back({name, length, value, close - value});
         k = close + 1;
     }
     heldBlanks.clear();
     XMLNode* const parent = current;
-    XMLNode* const element = CreateElement(ToNarrowName(text.substr(nameStart, nameLength)), parent);
+    XMLNode* element = nullptr;
+    if constexpr (kBytes)
+        element = CreateElement(text.substr(nameStart, nameLength), parent);
+    else
+        element = CreateElement(ToNarrowName(text.substr(nameStart, nameLength)), parent);
     if (!plainAttributes.empty())
-        AddPlainAttributes(*element);
+        AddPlainAttributes(*element, allKept);
     current = selfClosing ? parent : element;
     line += lines;
     FinishTag(k);
     return k;
 }
 
-template <typename Unit> void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element)
+// Attributes whose values are kept as their bytes (ASCII, no line feed) wait
+// in the document, when the arena keeps it, for their first use.
+template <typename Unit> void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element, bool allKept)
 {
     if constexpr (kBytes)
     {
-        // Values kept as their bytes wait in the document for their first use.
-        const bool allKept = std::all_of(plainAttributes.begin(), plainAttributes.end(),
-                                         [](const PlainAttribute& attribute) { return attribute.keptAsBytes; });
         if (inArena && allKept)
         {
+            const char* const document = arena.GetDocument();
             auto* const pending = static_cast<XMLNode::PendingAttribute*>(
                 arena.AllocateData(plainAttributes.size() * sizeof(XMLNode::PendingAttribute)));
             for (std::size_t i = 0; i < plainAttributes.size(); ++i)
             {
                 const PlainAttribute& plain = plainAttributes[i];
-                pending[i] = {text.data() + plain.name, text.data() + plain.value,
+                pending[i] = {static_cast<std::uint32_t>(text.data() + plain.name - document),
+                              static_cast<std::uint32_t>(text.data() + plain.value - document),
                               static_cast<std::uint32_t>(plain.nameLength),
                               static_cast<std::uint32_t>(plain.valueLength)};
             }
@@ -691,7 +752,7 @@ template <typename Unit> void XMLScanner<Unit>::AddPlainAttributes(XMLNode& elem
         const View read = text.substr(attribute.value, attribute.valueLength);
         if constexpr (kBytes)
         {
-            if (attribute.keptAsBytes)
+            if (allKept)
             {
                 value.SetReadAscii(read);
                 continue;
@@ -770,9 +831,16 @@ template <typename Unit> bool XMLScanner<Unit>::HasAttribute(const XMLNode& elem
     return false;
 }
 
-template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string elementName, XMLNode* parent)
+template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string_view elementName, XMLNode* parent)
 {
-    XMLNode* const element = new (arena) XMLNode(std::move(elementName), parent);
+    // The name is copied once, straight into the node.
+    std::unique_ptr<XMLNode> made(new (arena) XMLNode());
+    made->name.assign(elementName);
+    XMLNode* const element = made.get();
+    if (parent != nullptr)
+        parent->Append(std::move(made));
+    else
+        static_cast<void>(made.release());
     // The document's root is published at once, so an error later in its
     // opening tag still finds it to delete.
     if (root == nullptr)

@@ -18,7 +18,7 @@ constexpr LONGLONG kCounterFrequency = 10'000'000;
 // Any non-null value: the stand-in has one module, the executable.
 HMODULE ProcessModule() { return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x400000)); }
 
-std::string ExecutablePathInDriveForm()
+std::string ReadExecutablePath()
 {
     std::string path(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -26,6 +26,14 @@ std::string ExecutablePathInDriveForm()
         return "Z:\\";
     path.resize(static_cast<std::size_t>(length));
     return Platform::ToDrivePath(path);
+}
+
+// A process's executable stays the same for its life, and every file opened
+// by a relative path asks for its folder: it is read once.
+const std::string& ExecutablePathInDriveForm()
+{
+    static const std::string path = ReadExecutablePath();
+    return path;
 }
 
 } // namespace
@@ -56,7 +64,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {
     if (fileName == nullptr || size == 0 || (module != nullptr && module != ProcessModule()))
         return 0;
-    const std::string path = ExecutablePathInDriveForm();
+    const std::string& path = ExecutablePathInDriveForm();
     const std::size_t copied = std::min<std::size_t>(path.size(), size - 1);
     std::memcpy(fileName, path.data(), copied);
     fileName[copied] = '\0';
