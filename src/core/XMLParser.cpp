@@ -204,26 +204,34 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
     return at;
 }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of `block` is a plain name character: letters of
+// either case, digits, and "_", ":", ".", "-" (signed compares: bytes beyond
+// ASCII are below them all).
+inline unsigned PlainNameMask(__m128i block)
+{
+    const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    // Digits, ":", "." and "-" lie in '-'..':' apart from "/".
+    const __m128i range = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('-' - 1)),
+                                        _mm_cmplt_epi8(block, _mm_set1_epi8(':' + 1)));
+    const __m128i slash = _mm_cmpeq_epi8(block, _mm_set1_epi8('/'));
+    const __m128i underscore = _mm_cmpeq_epi8(block, _mm_set1_epi8('_'));
+    const __m128i name = _mm_or_si128(_mm_or_si128(letter, underscore), _mm_andnot_si128(slash, range));
+    return static_cast<unsigned>(_mm_movemask_epi8(name));
+}
+#endif
+
 // Length of the run of plain name characters at `at`, sixteen bytes at a time.
 inline std::size_t PlainNameLength(std::string_view text, std::size_t at)
 {
     std::size_t k = at;
 #if defined(__SSE2__)
-    const char* const data = text.data();
     for (; k + 16 <= text.size(); k += 16)
     {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
-        // Letters of either case, digits, and "_", ":", ".", "-" (signed compares: bytes beyond ASCII are below).
-        const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
-                                             _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
-        // Digits, ":", "." and "-" lie in '-'..':' apart from "/".
-        const __m128i range = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('-' - 1)),
-                                            _mm_cmplt_epi8(block, _mm_set1_epi8(':' + 1)));
-        const __m128i slash = _mm_cmpeq_epi8(block, _mm_set1_epi8('/'));
-        const __m128i underscore = _mm_cmpeq_epi8(block, _mm_set1_epi8('_'));
-        const __m128i name = _mm_or_si128(_mm_or_si128(letter, underscore), _mm_andnot_si128(slash, range));
-        const auto others = static_cast<unsigned>(~_mm_movemask_epi8(name)) & 0xFFFFu;
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+        const unsigned others = ~PlainNameMask(block) & 0xFFFFu;
         if (others != 0)
             return k + static_cast<unsigned>(__builtin_ctz(others)) - at;
     }
@@ -231,6 +239,43 @@ inline std::size_t PlainNameLength(std::string_view text, std::size_t at)
     while (k < text.size() && IsPlainName(text[k]))
         ++k;
     return k - at;
+}
+
+// The start of an attribute as most are written: blanks, a name, "=" and a
+// quote, all within the sixteen bytes at `at`. Gives the name's place and
+// length and the quote's place, and counts the line feeds passed; false
+// (with nothing changed) for anything else, which is read unit by unit.
+inline bool ReadAttributeHead([[maybe_unused]] std::string_view text, [[maybe_unused]] std::size_t at,
+                              [[maybe_unused]] int& lines, [[maybe_unused]] std::size_t& name,
+                              [[maybe_unused]] std::size_t& length, [[maybe_unused]] std::size_t& quote)
+{
+#if defined(__SSE2__)
+    if (at + 16 > text.size())
+        return false;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+    const unsigned blanks = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(blank))));
+    const unsigned names = PlainNameMask(block);
+    const unsigned nameLength = static_cast<unsigned>(__builtin_ctz(~(names >> blanks)));
+    const unsigned equals = blanks + nameLength;
+    if (nameLength == 0 || equals + 1 >= 16 || text[at + equals] != '=' ||
+        (text[at + equals + 1] != '"' && text[at + equals + 1] != '\''))
+        return false;
+    lines += CountBits(feeds & ((1u << blanks) - 1u));
+    name = at + blanks;
+    length = nameLength;
+    quote = at + equals + 1;
+    return true;
+#else
+    return false;
+#endif
+}
+
+inline bool ReadAttributeHead(std::wstring_view, std::size_t, int&, std::size_t&, std::size_t&, std::size_t&)
+{
+    return false;
 }
 
 inline std::size_t PlainNameLength(std::wstring_view text, std::size_t at)
@@ -386,6 +431,8 @@ private:
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
     void AddPlainAttributes(XMLNode& element, bool allKept);
+    // The start of an attribute at `at` (not a blank) up to its quote, where `at` is left.
+    bool ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& name, std::size_t& length);
     std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
     void FinishTag(std::size_t end);
     void EndTag(std::size_t at);
@@ -647,6 +694,21 @@ template <typename Unit> inline std::size_t XMLScanner<Unit>::SkipPlainBlanks(st
 // plain tag that is an error, such as a repeated attribute) returns npos
 // having changed nothing, and the scan reads the tag unit by unit as it
 // would any other, reporting errors at the same line.
+template <typename Unit>
+bool XMLScanner<Unit>::ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& name, std::size_t& length)
+{
+    const std::size_t size = text.size();
+    name = at;
+    length = PlainNameLength(text, name);
+    if (length == 0)
+        return false;
+    at = SkipPlainBlanks(name + length, lines);
+    if (at == size || text[at] != '=')
+        return false;
+    at = SkipPlainBlanks(at + 1, lines);
+    return at != size && (text[at] == '"' || text[at] == '\'');
+}
+
 template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::size_t at)
 {
     const std::size_t size = text.size();
@@ -664,22 +726,27 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     plainAttributes.clear();
     for (;;)
     {
-        k = SkipPlainBlanks(k, lines);
-        if (k == size)
-            return View::npos;
-        if (text[k] == '>')
-            break;
-        if (text[k] == '/')
+        std::size_t name = 0;
+        std::size_t length = 0;
+        if (!ReadAttributeHead(text, k, lines, name, length, k))
         {
-            if (k + 1 == size || text[k + 1] != '>')
+            k = SkipPlainBlanks(k, lines);
+            if (k == size)
                 return View::npos;
-            selfClosing = true;
-            ++k;
-            break;
+            if (text[k] == '>')
+                break;
+            if (text[k] == '/')
+            {
+                if (k + 1 == size || text[k + 1] != '>')
+                    return View::npos;
+                selfClosing = true;
+                ++k;
+                break;
+            }
+            if (!ReadAttributeHeadByUnits(k, lines, name, length))
+                return View::npos;
         }
-        const std::size_t name = k;
-        const std::size_t length = PlainNameLength(text, name);
-        if (length == 0 || plainAttributes.size() == kDirectDuplicateSearchLimit)
+        if (plainAttributes.size() == kDirectDuplicateSearchLimit)
             return View::npos;
         const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + static_cast<std::size_t>(text[name])) & 63);
         if ((seen & bit) != 0)
@@ -691,12 +758,6 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             }
         }
         seen |= bit;
-        k = SkipPlainBlanks(name + length, lines);
-        if (k == size || text[k] != '=')
-            return View::npos;
-        k = SkipPlainBlanks(k + 1, lines);
-        if (k == size || (text[k] != '"' && text[k] != '\''))
-            return View::npos;
         const std::size_t value = k + 1;
         const int linesBefore = lines;
         const std::size_t close = FindQuote(text, value, text[k], lines);
