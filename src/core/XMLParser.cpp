@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -204,6 +205,15 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
     return at;
 }
 
+// An attribute of a plain tag: places and lengths of its name and value in the text.
+struct PlainAttribute
+{
+    std::size_t name;
+    std::size_t nameLength;
+    std::size_t value;
+    std::size_t valueLength;
+};
+
 #if defined(__SSE2__)
 // Bit i set when byte i of `block` is a plain name character: letters of
 // either case, digits, and "_", ":", ".", "-" (signed compares: bytes beyond
@@ -241,39 +251,61 @@ inline std::size_t PlainNameLength(std::string_view text, std::size_t at)
     return k - at;
 }
 
-// The start of an attribute as most are written: blanks, a name, "=" and a
-// quote, all within the sixteen bytes at `at`. Gives the name's place and
-// length and the quote's place, and counts the line feeds passed; false
-// (with nothing changed) for anything else, which is read unit by unit.
-inline bool ReadAttributeHead([[maybe_unused]] std::string_view text, [[maybe_unused]] std::size_t at,
-                              [[maybe_unused]] int& lines, [[maybe_unused]] std::size_t& name,
-                              [[maybe_unused]] std::size_t& length, [[maybe_unused]] std::size_t& quote)
+// An attribute as most are written: blanks, a name, "=", a quoted value
+// without line feeds, all within the 32 bytes at `at`, read from one look at
+// them. Gives the name's and the value's places, the index of the closing
+// quote, and the line feeds passed; false (nothing changed) for anything
+// else, which is read unit by unit.
+inline bool ReadShortAttribute([[maybe_unused]] std::string_view text, [[maybe_unused]] std::size_t at,
+                               [[maybe_unused]] int& lines, [[maybe_unused]] PlainAttribute& attribute,
+                               [[maybe_unused]] std::size_t& close)
 {
 #if defined(__SSE2__)
-    if (at + 16 > text.size())
+    if (at + 32 > text.size())
         return false;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))),
-                                       _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-    const unsigned blanks = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(blank))));
-    const unsigned names = PlainNameMask(block);
-    const unsigned nameLength = static_cast<unsigned>(__builtin_ctz(~(names >> blanks)));
-    const unsigned equals = blanks + nameLength;
-    if (nameLength == 0 || equals + 1 >= 16 || text[at + equals] != '=' ||
-        (text[at + equals + 1] != '"' && text[at + equals + 1] != '\''))
+    const auto* const data = reinterpret_cast<const __m128i*>(text.data() + at);
+    const __m128i low = _mm_loadu_si128(data);
+    const __m128i high = _mm_loadu_si128(data + 1);
+    const auto mask = [&](auto test) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(test(low))) |
+               static_cast<std::uint32_t>(_mm_movemask_epi8(test(high))) << 16;
+    };
+    const auto equal = [](char c) { return [c](__m128i block) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); }; };
+    const std::uint32_t doubles = mask(equal('"'));
+    const std::uint32_t singles = mask(equal('\''));
+    const std::uint32_t quotes = doubles | singles;
+    if (quotes == 0)
         return false;
-    lines += CountBits(feeds & ((1u << blanks) - 1u));
-    name = at + blanks;
-    length = nameLength;
-    quote = at + equals + 1;
+    const std::uint32_t open = static_cast<std::uint32_t>(__builtin_ctz(quotes));
+    // The closing quote: the next of the same kind.
+    const std::uint32_t same = ((doubles >> open) & 1u) != 0 ? doubles : singles;
+    const std::uint32_t after = open == 31 ? 0u : same & ~((2u << open) - 1u);
+    if (after == 0 || open < 2)
+        return false;
+    const std::uint32_t end = static_cast<std::uint32_t>(__builtin_ctz(after));
+    const std::uint32_t feeds = mask(equal('\n'));
+    const std::uint32_t blanks = mask([](__m128i block) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))),
+                            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+    });
+    const std::uint32_t names = static_cast<std::uint32_t>(PlainNameMask(low)) | static_cast<std::uint32_t>(PlainNameMask(high)) << 16;
+    const std::uint32_t equals = open - 1;
+    const std::uint32_t first = static_cast<std::uint32_t>(__builtin_ctz(~blanks));
+    // Blanks, then name characters up to the "=" right before the quote.
+    const std::uint32_t nameBits = ((1u << equals) - 1u) & ~((1u << first) - 1u);
+    if (first >= equals || text[at + equals] != '=' || (names & nameBits) != nameBits ||
+        (feeds & ((1u << end) - 1u) & ~((2u << open) - 1u)) != 0)
+        return false;
+    lines += CountBits(feeds & ((1u << first) - 1u));
+    attribute = {at + first, equals - first, at + open + 1, end - open - 1};
+    close = at + end;
     return true;
 #else
     return false;
 #endif
 }
 
-inline bool ReadAttributeHead(std::wstring_view, std::size_t, int&, std::size_t&, std::size_t&, std::size_t&)
+inline bool ReadShortAttribute(std::wstring_view, std::size_t, int&, PlainAttribute&, std::size_t&)
 {
     return false;
 }
@@ -376,6 +408,31 @@ bool HasByteBeyondAscii(std::string_view bytes)
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
 }
 
+// Whether every byte is an ASCII blank (space, tab to CR), sixteen at a time:
+// most text between tags is a line end and an indent.
+bool IsAsciiBlankRun(std::string_view bytes)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= bytes.size(); at += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        // Signed compares: bytes beyond ASCII are below tab.
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                           _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('\t' - 1)),
+                                                         _mm_cmplt_epi8(block, _mm_set1_epi8('\r' + 1))));
+        if (_mm_movemask_epi8(blank) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; at < bytes.size(); ++at)
+    {
+        if (!IsAsciiBlank(static_cast<std::uint8_t>(bytes[at])))
+            return false;
+    }
+    return true;
+}
+
 // Text the byte scanner can keep as its bytes: ASCII with every line feed
 // after a CR. In a document known to be ASCII only the line feeds are looked at.
 bool IsKeptAsBytes(std::string_view bytes, bool beyondAscii)
@@ -430,9 +487,9 @@ private:
     void OpenTag(std::size_t at);
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
-    void AddPlainAttributes(XMLNode& element, bool allKept);
-    // The start of an attribute at `at` (not a blank) up to its quote, where `at` is left.
-    bool ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& name, std::size_t& length);
+    void AddPlainAttributes(XMLNode& element, std::span<const PlainAttribute> plainAttributes, bool allKept);
+    // The start of an attribute at `at` (not a blank): its name's length; `at` is left at its quote.
+    bool ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& length);
     std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
     void FinishTag(std::size_t end);
     void EndTag(std::size_t at);
@@ -475,15 +532,6 @@ private:
     std::string byteWork[2];
     std::wstring wideWork[2];
     std::wstring decoded;
-    // A plain tag's attributes, found before anything is made of them.
-    struct PlainAttribute
-    {
-        std::size_t name;
-        std::size_t nameLength;
-        std::size_t value;
-        std::size_t valueLength;
-    };
-    std::vector<PlainAttribute> plainAttributes;
 };
 
 template <typename Unit>
@@ -612,9 +660,7 @@ template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
         const View run = text.substr(runStart, at - runStart);
         bool blank = false;
         if constexpr (kBytes)
-            blank = beyondAscii && HasByteBeyondAscii(run) ? IsBlank(Decode(run)) : std::all_of(run.begin(), run.end(), [](char b) {
-                return IsAsciiBlank(static_cast<std::uint8_t>(b));
-            });
+            blank = beyondAscii && HasByteBeyondAscii(run) ? IsBlank(Decode(run)) : IsAsciiBlankRun(run);
         else
             blank = IsBlank(run);
         if (blank)
@@ -695,14 +741,13 @@ template <typename Unit> inline std::size_t XMLScanner<Unit>::SkipPlainBlanks(st
 // having changed nothing, and the scan reads the tag unit by unit as it
 // would any other, reporting errors at the same line.
 template <typename Unit>
-bool XMLScanner<Unit>::ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& name, std::size_t& length)
+bool XMLScanner<Unit>::ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& length)
 {
     const std::size_t size = text.size();
-    name = at;
-    length = PlainNameLength(text, name);
+    length = PlainNameLength(text, at);
     if (length == 0)
         return false;
-    at = SkipPlainBlanks(name + length, lines);
+    at = SkipPlainBlanks(at + length, lines);
     if (at == size || text[at] != '=')
         return false;
     at = SkipPlainBlanks(at + 1, lines);
@@ -723,12 +768,14 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     // One bit for each length and first letter seen: most names of an
     // element differ in those, and need no comparison to tell them apart.
     std::uint64_t seen = 0;
-    plainAttributes.clear();
+    // The tag's attributes, found before anything is made of them.
+    std::array<PlainAttribute, kDirectDuplicateSearchLimit> found;
+    std::size_t count = 0;
     for (;;)
     {
-        std::size_t name = 0;
-        std::size_t length = 0;
-        if (!ReadAttributeHead(text, k, lines, name, length, k))
+        PlainAttribute attribute{};
+        std::size_t close = 0;
+        if (!ReadShortAttribute(text, k, lines, attribute, close))
         {
             k = SkipPlainBlanks(k, lines);
             if (k == size)
@@ -743,28 +790,31 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
                 ++k;
                 break;
             }
-            if (!ReadAttributeHeadByUnits(k, lines, name, length))
+            const std::size_t name = k;
+            if (!ReadAttributeHeadByUnits(k, lines, attribute.nameLength))
                 return View::npos;
+            const int linesBefore = lines;
+            close = FindQuote(text, k + 1, text[k], lines);
+            if (close == size)
+                return View::npos;
+            allKept = allKept && lines == linesBefore;
+            attribute = {name, attribute.nameLength, k + 1, close - k - 1};
         }
-        if (plainAttributes.size() == kDirectDuplicateSearchLimit)
+        if (count == found.size())
             return View::npos;
-        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + static_cast<std::size_t>(text[name])) & 63);
+        const std::size_t length = attribute.nameLength;
+        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + static_cast<std::size_t>(text[attribute.name])) & 63);
         if ((seen & bit) != 0)
         {
-            for (const PlainAttribute& earlier : plainAttributes)
+            for (const PlainAttribute& earlier : std::span(found.data(), count))
             {
-                if (earlier.nameLength == length && text.compare(earlier.name, length, text.substr(name, length)) == 0)
+                if (earlier.nameLength == length &&
+                    text.compare(earlier.name, length, text.substr(attribute.name, length)) == 0)
                     return View::npos;
             }
         }
         seen |= bit;
-        const std::size_t value = k + 1;
-        const int linesBefore = lines;
-        const std::size_t close = FindQuote(text, value, text[k], lines);
-        if (close == size)
-            return View::npos;
-        allKept = allKept && lines == linesBefore;
-        plainAttributes.push_back({name, length, value, close - value});
+        found[count++] = attribute;
         k = close + 1;
     }
     heldBlanks.clear();
@@ -774,8 +824,8 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
         element = CreateElement(text.substr(nameStart, nameLength), parent);
     else
         element = CreateElement(ToNarrowName(text.substr(nameStart, nameLength)), parent);
-    if (!plainAttributes.empty())
-        AddPlainAttributes(*element, allKept);
+    if (count != 0)
+        AddPlainAttributes(*element, std::span(found.data(), count), allKept);
     current = selfClosing ? parent : element;
     line += lines;
     FinishTag(k);
@@ -784,7 +834,9 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
 
 // Attributes whose values are kept as their bytes (ASCII, no line feed) wait
 // in the document, when the arena keeps it, for their first use.
-template <typename Unit> void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element, bool allKept)
+template <typename Unit>
+void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element, std::span<const PlainAttribute> plainAttributes,
+                                          bool allKept)
 {
     if constexpr (kBytes)
     {
