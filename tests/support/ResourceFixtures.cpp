@@ -70,7 +70,7 @@ Bytes PicturePng(std::uint32_t side, std::uint32_t seed)
     return Formats::WritePng(Formats::PictureView{side, side, 3, pixels.data()});
 }
 
-Bytes KeyFramedQuad(std::uint32_t frames)
+Bytes KeyFramedRectangle(std::uint32_t frames, const std::function<Corners(std::uint32_t)>& corners)
 {
     Formats::ModelRecord model;
     model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
@@ -80,14 +80,22 @@ Bytes KeyFramedQuad(std::uint32_t frames)
     model.vertexCount = 4;
     for (std::uint32_t frame = 0; frame < frames; ++frame)
     {
-        const float w = 0.5f + 0.1f * static_cast<float>(frame);
-        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {-w, -0.5f, 0}},
-                                                     {1, 0, {0, 0, 1}, {w, -0.5f, 0}},
-                                                     {1, 1, {0, 0, 1}, {w, 0.5f, 0}},
-                                                     {0, 1, {0, 0, 1}, {-w, 0.5f, 0}}});
-        model.boxes.push_back({{-w, -0.5f, 0}, {w, 0.5f, 0}});
+        const auto [left, bottom, right, top] = corners(frame);
+        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {left, bottom, 0}},
+                                                     {1, 0, {0, 0, 1}, {right, bottom, 0}},
+                                                     {1, 1, {0, 0, 1}, {right, top, 0}},
+                                                     {0, 1, {0, 0, 1}, {left, top, 0}}});
+        model.boxes.push_back({{left, bottom, 0}, {right, top, 0}});
     }
     return Formats::WriteModel(model);
+}
+
+Bytes KeyFramedQuad(std::uint32_t frames)
+{
+    return KeyFramedRectangle(frames, [](std::uint32_t frame) {
+        const float w = 0.5f + 0.1f * static_cast<float>(frame);
+        return Corners{-w, -0.5f, w, 0.5f};
+    });
 }
 
 void WriteQuadModel(const std::filesystem::path& data, const std::string& name, std::uint32_t frames,

@@ -7,8 +7,10 @@
 #include "formats/ParticleSystemWriter.h"
 
 #include <array>
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ void WriteBytes(const std::filesystem::path& folder, const std::string& relative
 
 /// A small opaque PNG picture whose colours follow `seed`.
 Bytes PicturePng(std::uint32_t side, std::uint32_t seed);
+/// Left, bottom, right and top of a rectangle.
+using Corners = std::array<float, 4>;
+/// A flat quad key-framed over `frames` frames at 10 a second (vertex animation, one box a frame), each frame
+/// the rectangle `corners` gives for it.
+Bytes KeyFramedRectangle(std::uint32_t frames, const std::function<Corners(std::uint32_t)>& corners);
 /// A flat quad whose corners move over `frames` key frames (vertex animation).
 Bytes KeyFramedQuad(std::uint32_t frames);
 

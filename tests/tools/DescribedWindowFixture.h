@@ -7,7 +7,6 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "formats/ModelWriter.h"
 #include "gui/GUIManager.h"
 #include "render/ModelManager.h"
 #include "support/CapturedLog.h"
@@ -28,50 +27,25 @@ namespace TestSupport
 {
 
 /// A quad over (0, 0) to (1, 1) whose right edge moves from x = 0.25 on the first of `frames` key frames
-/// to x = 1 on the last, played at 10 frames a second.
+/// to x = 1 on the last.
 inline Bytes GrowingPanelModel(std::uint32_t frames)
 {
-    Formats::ModelRecord model;
-    model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
-    model.frameCount = frames;
-    model.framesPerSecond = 10.0f;
-    model.indices = {0, 1, 2, 2, 3, 0};
-    model.vertexCount = 4;
-    for (std::uint32_t frame = 0; frame < frames; ++frame)
-    {
-        const float right = frames > 1 ? 0.25f + 0.75f * static_cast<float>(frame) / static_cast<float>(frames - 1)
-                                       : 1.0f;
-        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {0, 0, 0}},
-                                                     {1, 0, {0, 0, 1}, {right, 0, 0}},
-                                                     {1, 1, {0, 0, 1}, {right, 1, 0}},
-                                                     {0, 1, {0, 0, 1}, {0, 1, 0}}});
-        model.boxes.push_back({{0, 0, 0}, {right, 1, 0}});
-    }
-    return Formats::WriteModel(model);
+    return KeyFramedRectangle(frames, [frames](std::uint32_t frame) {
+        const float share = frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 1.0f;
+        return Corners{0.0f, 0.0f, 0.25f + 0.75f * share, 1.0f};
+    });
 }
 
-/// A small quad whose box centre moves in a straight line from (0, 0) on the first of `frames` key frames
-/// to `to` on the last, at 10 frames a second.
+/// A 2 x 2 quad whose box centre moves in a straight line from (0, 0) on the first of `frames` key frames to
+/// `to` on the last.
 inline Bytes PathModel(std::uint32_t frames, std::array<float, 2> to)
 {
-    Formats::ModelRecord model;
-    model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
-    model.frameCount = frames;
-    model.framesPerSecond = 10.0f;
-    model.indices = {0, 1, 2, 2, 3, 0};
-    model.vertexCount = 4;
-    for (std::uint32_t frame = 0; frame < frames; ++frame)
-    {
+    return KeyFramedRectangle(frames, [frames, to](std::uint32_t frame) {
         const float share = frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 0.0f;
         const float x = to[0] * share;
         const float y = to[1] * share;
-        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {x - 1, y - 1, 0}},
-                                                     {1, 0, {0, 0, 1}, {x + 1, y - 1, 0}},
-                                                     {1, 1, {0, 0, 1}, {x + 1, y + 1, 0}},
-                                                     {0, 1, {0, 0, 1}, {x - 1, y + 1, 0}}});
-        model.boxes.push_back({{x - 1, y - 1, 0}, {x + 1, y + 1, 0}});
-    }
-    return Formats::WriteModel(model);
+        return Corners{x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f};
+    });
 }
 
 class DescribedWindows : public ::testing::Test
