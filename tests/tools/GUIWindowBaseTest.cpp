@@ -229,6 +229,7 @@ TEST_F(WindowDescriptions, ValuesReadMissingNumbersAsZeroAndFaderNumbersThatAreN
 <window name="values" position="3" size="" selection_position="1 2 3" height="2.9" fader="odd">
   <window name="fader_child" fader="plain"/>
   <fader name="not_a_control"/>
+  <window name="missing" model="nowhere" shader="nothing" animator_model="absent"/>
 </window>)");
     Describe("faders.xml", R"(
 <faders>
@@ -237,8 +238,15 @@ TEST_F(WindowDescriptions, ValuesReadMissingNumbersAsZeroAndFaderNumbersThatAreN
   <fader name="plain"/>
 </faders>)");
     Start();
+    TestSupport::CapturedLog log;
     const auto screen = Build("values");
-    EXPECT_EQ(screen->GetControls().size(), 2u);
+    EXPECT_EQ(screen->GetControls().size(), 3u);
+    // Missing resources are the keeper's to report; its fallbacks serve.
+    for (const char* name : {"Model): There is no \"ui/nowhere\"", "ShaderUser): There is no \"ui/nothing\"",
+                             "Model): There is no \"ui/absent\""})
+        EXPECT_TRUE(log.Contains(std::string("(DataKeeper::Get") + name + " resource")) << log.Text();
+    EXPECT_NE(screen->GetControl("values/missing")->GetWindow()->GetQuad(), nullptr);
+    EXPECT_NE(screen->GetControl("values/missing")->GetAnimatorModel(), nullptr);
     const GUIControl& values = *screen->GetControl("values");
     EXPECT_EQ(values.position, (std::array<float, 2>{3, 0}));
     EXPECT_EQ(values.size, (std::array<float, 2>{0, 0}));
