@@ -70,12 +70,13 @@ Bytes PicturePng(std::uint32_t side, std::uint32_t seed)
     return Formats::WritePng(Formats::PictureView{side, side, 3, pixels.data()});
 }
 
-Bytes KeyFramedRectangle(std::uint32_t frames, const std::function<Corners(std::uint32_t)>& corners)
+Bytes KeyFramedRectangle(std::uint32_t frames, const std::function<Corners(std::uint32_t)>& corners,
+                         float framesPerSecond)
 {
     Formats::ModelRecord model;
     model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
     model.frameCount = frames;
-    model.framesPerSecond = 10.0f;
+    model.framesPerSecond = framesPerSecond;
     model.indices = {0, 1, 2, 2, 3, 0};
     model.vertexCount = 4;
     for (std::uint32_t frame = 0; frame < frames; ++frame)
@@ -139,22 +140,13 @@ void WriteScreenQuad(const std::filesystem::path& data, const std::string& name,
 void WritePathModel(const std::filesystem::path& data, const std::string& name,
                     const std::vector<std::array<float, 2>>& path, float framesPerSecond)
 {
-    Formats::ModelRecord model;
-    model.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
-    model.frameCount = static_cast<std::uint32_t>(path.size());
-    model.framesPerSecond = framesPerSecond;
-    model.indices = {0, 1, 2, 2, 3, 0};
-    model.vertexCount = 4;
-    for (const auto& [x, y] : path)
-    {
-        model.vertices.insert(model.vertices.end(), {{0, 0, {0, 0, 1}, {x - 1, y - 1, 0}},
-                                                     {1, 0, {0, 0, 1}, {x + 1, y - 1, 0}},
-                                                     {1, 1, {0, 0, 1}, {x + 1, y + 1, 0}},
-                                                     {0, 1, {0, 0, 1}, {x - 1, y + 1, 0}}});
-        model.boxes.push_back({{x - 1, y - 1, 0}, {x + 1, y + 1, 0}});
-    }
+    const auto square = [&path](std::uint32_t frame) {
+        const auto [x, y] = path[frame];
+        return Corners{x - 1, y - 1, x + 1, y + 1};
+    };
     WriteMaterialFiles(data, name, 0);
-    WriteBytes(data, name + ".nvm", Formats::WriteModel(model));
+    WriteBytes(data, name + ".nvm",
+               KeyFramedRectangle(static_cast<std::uint32_t>(path.size()), square, framesPerSecond));
 }
 
 void WriteTexturePackFiles(const std::filesystem::path& data, const std::string& name)

@@ -26,9 +26,10 @@ void WriteBytes(const std::filesystem::path& folder, const std::string& relative
 Bytes PicturePng(std::uint32_t side, std::uint32_t seed);
 /// Left, bottom, right and top of a rectangle.
 using Corners = std::array<float, 4>;
-/// A flat quad key-framed over `frames` frames at 10 a second (vertex animation, one box a frame), each frame
-/// the rectangle `corners` gives for it.
-Bytes KeyFramedRectangle(std::uint32_t frames, const std::function<Corners(std::uint32_t)>& corners);
+/// A flat quad key-framed over `frames` frames (vertex animation, one box a frame), each frame the rectangle
+/// `corners` gives for it.
+Bytes KeyFramedRectangle(std::uint32_t frames, const std::function<Corners(std::uint32_t)>& corners,
+                         float framesPerSecond = 10.0f);
 /// A flat quad whose corners move over `frames` key frames (vertex animation).
 Bytes KeyFramedQuad(std::uint32_t frames);
 

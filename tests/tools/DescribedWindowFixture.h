@@ -22,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TestSupport
 {
@@ -33,18 +34,6 @@ inline Bytes GrowingPanelModel(std::uint32_t frames)
     return KeyFramedRectangle(frames, [frames](std::uint32_t frame) {
         const float share = frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 1.0f;
         return Corners{0.0f, 0.0f, 0.25f + 0.75f * share, 1.0f};
-    });
-}
-
-/// A 2 x 2 quad whose box centre moves in a straight line from (0, 0) on the first of `frames` key frames to
-/// `to` on the last.
-inline Bytes PathModel(std::uint32_t frames, std::array<float, 2> to)
-{
-    return KeyFramedRectangle(frames, [frames, to](std::uint32_t frame) {
-        const float share = frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 0.0f;
-        const float x = to[0] * share;
-        const float y = to[1] * share;
-        return Corners{x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f};
     });
 }
 
@@ -80,6 +69,20 @@ protected:
     {
         WriteQuadModel(temp.Path() / "data", "ui/models/" + name, 1);
         WriteBytes(temp.Path() / "data", "ui/models/" + name + ".nvm", bytes);
+        DeclareModel(name);
+    }
+    /// The model "ui/<name>": a 2 x 2 square whose centre moves in a straight line from (0, 0) to `to` over
+    /// five key frames, 10 a second.
+    void Path(const std::string& name, std::array<float, 2> to)
+    {
+        std::vector<std::array<float, 2>> path;
+        for (int i = 0; i < 5; ++i)
+            path.push_back({to[0] * static_cast<float>(i) / 4.0f, to[1] * static_cast<float>(i) / 4.0f});
+        WritePathModel(temp.Path() / "data", "ui/models/" + name, path, 10.0f);
+        DeclareModel(name);
+    }
+    void DeclareModel(const std::string& name)
+    {
         resources += "<model name=\"" + name + "\" file_name=\"models\\" + name + ".nvm\"/>";
     }
 

@@ -31,7 +31,7 @@ protected:
     {
         Picture("white", 7);
         Model("panel", TestSupport::GrowingPanelModel(5));
-        Model("path", TestSupport::PathModel(5, {100.0f, 50.0f}));
+        Path("path", {100.0f, 50.0f});
     }
 
     /// Starts with `body` as the children of a full-screen window "screen" and `faders` as the fader table,

@@ -21,7 +21,7 @@ protected:
         Picture("tile", 1, true);
         Picture("green", 2);
         Model("panel", TestSupport::GrowingPanelModel(5));
-        Model("path", TestSupport::PathModel(5, {400.0f, 200.0f}));
+        Path("path", {400.0f, 200.0f});
     }
 
     void StartDrawing()
