@@ -8,8 +8,12 @@
 ///   byte-order mark is text of the current code page), its bytes taken in
 ///   one read and scanned into a fresh tree. The small document is parsed 100
 ///   times in a row per iteration, each into a fresh tree freed before the
-///   next; only the parses are timed, as the peer times its own. tree_bytes_per_byte: heap bytes one parsed tree keeps (arena
-///   blocks, strings, vectors) per byte of its document.
+///   next; only the parses are timed, as the peer times its own.
+///   tree_bytes_per_byte: heap bytes one parsed tree keeps (arena blocks,
+///   the document's bytes, strings, vectors) per byte of its document;
+///   tree_bytes_per_byte_all_read: the same once every attribute was read.
+/// XML_*_all_read: a parse followed by reading every attribute's value of
+///   every node, which makes the attributes a parse leaves pending.
 /// XML_*_scan: the same from wide text already decoded (`ParseText`).
 /// XML_*_ceiling: counting "<" in the document's bytes.
 /// Entities such as "&amp;" are kept as typed (the reader's subset has none),
@@ -33,6 +37,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,17 +79,41 @@ std::size_t HeapInUse()
 
 // Bytes a parsed tree keeps per byte of its document: the heap in use with
 // the tree, less the heap in use without it.
-double TreeBytesPerDocumentByte(const std::string& bytes)
+// Reads every attribute's value of every node below `root`, without recursion.
+std::size_t ReadEveryAttribute(const GameTools::XMLNode& root)
 {
-    const std::size_t before = HeapInUse();
+    std::size_t characters = 0;
+    std::vector<const GameTools::XMLNode*> pending{&root};
+    while (!pending.empty())
+    {
+        const GameTools::XMLNode* const node = pending.back();
+        pending.pop_back();
+        for (const auto& attribute : node->GetAttributes())
+            characters += attribute->value.GetString().size();
+        for (const auto& child : node->GetAllChildren())
+            pending.push_back(child.get());
+    }
+    return characters;
+}
+
+GameTools::XMLNode* ParseBytes(const std::string& bytes)
+{
     GameTools::XMLNode* root = nullptr;
     Nerovane::FileTextual text(std::make_unique<Nerovane::FileBinary>(
                                    "document.xml", false, 0, static_cast<std::int32_t>(bytes.size()),
                                    reinterpret_cast<const std::uint8_t*>(bytes.data())),
                                Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
     GameTools::XMLParser().Parse(root, text);
+    return root;
+}
+
+double TreeBytesPerDocumentByte(const std::string& bytes, bool readAll)
+{
+    const std::size_t before = HeapInUse();
+    const std::unique_ptr<GameTools::XMLNode> root(ParseBytes(bytes));
+    if (readAll)
+        benchmark::DoNotOptimize(ReadEveryAttribute(*root));
     const std::size_t with = HeapInUse();
-    delete root;
     return static_cast<double>(with - before) / static_cast<double>(bytes.size());
 }
 
@@ -96,9 +125,10 @@ void ReportRate(benchmark::State& state, double bytesPerIteration)
 }
 
 // Parses `batch` documents in a row, each into a fresh tree, from the bytes
-// (decoding included) or from the decoded text. Only the parses are timed:
-// each tree is freed before the next parse, untimed, as the peer does.
-void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
+// (decoding included) or from the decoded text, and when asked reads every
+// attribute. Only the parses (and reads) are timed: each tree is freed before
+// the next parse, untimed, as the peer does.
+void Parse(benchmark::State& state, bool large, bool fromBytes, int batch, bool readAll = false)
 {
     const Document& document = GetDocument(large);
     if (!document.valid)
@@ -115,16 +145,11 @@ void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
             GameTools::XMLNode* root = nullptr;
             const auto started = std::chrono::steady_clock::now();
             if (fromBytes)
-            {
-                Nerovane::FileTextual text(
-                    std::make_unique<Nerovane::FileBinary>(
-                        "document.xml", false, 0, static_cast<std::int32_t>(document.bytes.size()),
-                        reinterpret_cast<const std::uint8_t*>(document.bytes.data())),
-                    Nerovane::FileTextual::ModeRead, Nerovane::EncodingAnsi);
-                parser.Parse(root, text);
-            }
+                root = ParseBytes(document.bytes);
             else
                 parser.ParseText(root, document.wide);
+            if (readAll)
+                benchmark::DoNotOptimize(ReadEveryAttribute(*root));
             benchmark::DoNotOptimize(root);
             parsing += std::chrono::steady_clock::now() - started;
             delete root;
@@ -132,8 +157,10 @@ void Parse(benchmark::State& state, bool large, bool fromBytes, int batch)
         state.SetIterationTime(std::chrono::duration<double>(parsing).count());
     }
     ReportRate(state, static_cast<double>(batch) * static_cast<double>(document.bytes.size()));
-    if (fromBytes)
-        state.counters["tree_bytes_per_byte"] = TreeBytesPerDocumentByte(document.bytes);
+    if (!fromBytes)
+        return;
+    state.counters["tree_bytes_per_byte"] = TreeBytesPerDocumentByte(document.bytes, false);
+    state.counters["tree_bytes_per_byte_all_read"] = TreeBytesPerDocumentByte(document.bytes, true);
 }
 
 void Ceiling(benchmark::State& state, bool large)
@@ -155,6 +182,8 @@ void XML_large(benchmark::State& state) { Parse(state, true, true, 1); }
 void XML_small(benchmark::State& state) { Parse(state, false, true, kSmallBatch); }
 void XML_large_scan(benchmark::State& state) { Parse(state, true, false, 1); }
 void XML_small_scan(benchmark::State& state) { Parse(state, false, false, kSmallBatch); }
+void XML_large_all_read(benchmark::State& state) { Parse(state, true, true, 1, true); }
+void XML_small_all_read(benchmark::State& state) { Parse(state, false, true, kSmallBatch, true); }
 void XML_large_ceiling(benchmark::State& state) { Ceiling(state, true); }
 void XML_small_ceiling(benchmark::State& state) { Ceiling(state, false); }
 void XML_large_kept_heap(benchmark::State& state)
@@ -174,8 +203,10 @@ void XML_small_kept_heap(benchmark::State& state)
 BENCHMARK(XML_large_ceiling)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_large)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_large_scan)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_large_all_read)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_small_ceiling)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_small)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_small_scan)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(XML_small_all_read)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_large_kept_heap)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(XML_small_kept_heap)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
