@@ -24,6 +24,7 @@
 #include "framework/GameLogicBase.h"
 #include "framework/HighScoresTable.h"
 #include "framework/LanguageManager.h"
+#include "framework/LevelManagerBase.h"
 #include "framework/ProfileBase.h"
 #include "framework/ProfileManagerBase.h"
 #include "framework/Tutorial.h"
@@ -133,6 +134,7 @@ GameBase::~GameBase()
     tutorial.reset();
     highScores.reset();
     profileManager.reset();
+    levelManager.reset();
     delete contentTables;
     delete levelData;
     delete previousLevelData;
@@ -161,7 +163,7 @@ void GameBase::Initialize()
     SetupConsole();
     TurnConsoleOff();
     CreateAudio();
-    levelManager = CreateLevelManager();
+    levelManager.reset(CreateLevelManager());
     profileManager.reset(CreateProfileManager());
     CreateHighScores();
     CreateTutorial();
@@ -829,12 +831,12 @@ void GameBase::UpdateCursorAndSprites()
 
 std::int32_t GameBase::GetStageCount() const
 {
-    return 0;
+    return levelManager ? levelManager->GetStageCount() : 0;
 }
 
-std::int32_t GameBase::GetLevelCount(std::int32_t) const
+std::int32_t GameBase::GetLevelCount(std::int32_t stage) const
 {
-    return 0;
+    return levelManager ? levelManager->GetLevelCount(stage) : 0;
 }
 
 void GameBase::OpenMap()

@@ -196,6 +196,7 @@ public:
     /// The level list's number of stages and a stage's number of levels; none until the level list exists.
     virtual std::int32_t GetStageCount() const;
     virtual std::int32_t GetLevelCount(std::int32_t stage) const;
+    LevelManagerBase* GetLevelManager() const { return levelManager.get(); }
 
     const std::string& GetUserFolder() const { return userFolder; }
     const std::string& GetPublisherName() const { return publisherName; }
@@ -232,7 +233,7 @@ protected:
     GameTools::DataKeeper* contentTables = nullptr;
     GameTools::DataKeeper* levelData = nullptr;
     GameTools::DataKeeper* previousLevelData = nullptr;
-    LevelManagerBase* levelManager = nullptr;
+    std::unique_ptr<LevelManagerBase> levelManager;
     std::unique_ptr<ProfileManagerBase> profileManager;
     std::unique_ptr<HighScoresTable> highScores;
     std::unique_ptr<Tutorial> tutorial;

@@ -53,6 +53,21 @@ void WriteShellData(const std::filesystem::path& base)
     for (const char* table : {"fonts_basic.xml", "fonts_additional.xml"})
         std::ofstream(fonts / table, std::ios::binary) << Formats::WriteFontTable({});
     WriteShellResources(base);
+    WriteShellLevels(base, {3, 2});
+}
+
+void WriteShellLevels(const std::filesystem::path& base, const std::vector<int>& levelCounts)
+{
+    std::string xml = "<levels>\r\n";
+    for (const int count : levelCounts)
+    {
+        xml += "  <stage>";
+        for (int level = 0; level < count; ++level)
+            xml += "<day/>";
+        xml += "</stage>\r\n";
+    }
+    std::filesystem::create_directories(base / "data" / "levels");
+    std::ofstream(base / "data" / "levels" / "levels.xml", std::ios::binary) << xml << "</levels>\r\n";
 }
 
 void WriteShellResources(const std::filesystem::path& base)

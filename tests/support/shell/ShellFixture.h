@@ -34,6 +34,8 @@ private:
 /// tables (`WriteShellTexts`), the English font folder, empty font tables and the resource lists
 /// (`WriteShellResources`).
 void WriteShellData(const std::filesystem::path& base);
+/// "data\levels\levels.xml" with `levelCounts[i]` levels in stage i.
+void WriteShellLevels(const std::filesystem::path& base, const std::vector<int>& levelCounts);
 /// The two resource lists the game base reads: "resources_basic.xml" names the console picture "ui/console";
 /// "resources_additional.xml" names "ui/quad", a key-framed quad "data\ui\shell\quad.nvm" with its material.
 void WriteShellResources(const std::filesystem::path& base);

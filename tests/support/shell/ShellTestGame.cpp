@@ -14,6 +14,7 @@
 #include "framework/GUIProfileWindowBases.h"
 #include "framework/GUITutorialWindowBase.h"
 #include "framework/LanguageManager.h"
+#include "framework/LevelManagerBase.h"
 #include "support/shell/ShellTestLevel.h"
 #include "support/shell/ShellTestWindows.h"
 #include "support/shell/TestProfileManager.h"
@@ -26,6 +27,14 @@ namespace TestSupport
 
 namespace
 {
+
+/// The level list with the framework's own entries.
+class ShellTestLevelManager : public GameFramework::LevelManagerBase
+{
+public:
+    GameFramework::StageEntry* CreateStage() override { return new GameFramework::StageEntry; }
+    GameFramework::LevelEntry* CreateLevel() override { return new GameFramework::LevelEntry; }
+};
 
 /// The configuration's bound "v_fullscreen" value, which the in-level windows follow.
 bool& FullScreenSetting()
@@ -41,19 +50,6 @@ ShellTestGame::ShellTestGame(const GameFramework::GameLoaderBase& loader, ShellT
                loader.GetProductName(), loader.GetInstalledVersion(), loader.GetPublisherName()),
       settings(std::move(givenSettings)), record(givenRecord)
 {
-    for (std::size_t stage = 0; stage < settings.levelCounts.size(); ++stage)
-    {
-        const auto levelCount = static_cast<std::uint32_t>(settings.levelCounts[stage]);
-        stages.push_back(GameFramework::StageEntry{});
-        stages.back().stage = static_cast<std::uint32_t>(stage);
-        stages.back().levelCount = levelCount;
-        levels.emplace_back(levelCount);
-        for (std::uint32_t level = 0; level < levelCount; ++level)
-        {
-            levels.back()[level].stage = static_cast<std::uint32_t>(stage);
-            levels.back()[level].level = level;
-        }
-    }
     Initialize();
 }
 
@@ -132,16 +128,6 @@ GameTools::DataKeeper* ShellTestGame::CreateDataKeeper()
     return new ShellTestKeeper(language != nullptr ? language->code : "en");
 }
 
-std::int32_t ShellTestGame::GetStageCount() const
-{
-    return static_cast<std::int32_t>(settings.levelCounts.size());
-}
-
-std::int32_t ShellTestGame::GetLevelCount(std::int32_t stage) const
-{
-    return settings.levelCounts.at(static_cast<std::size_t>(stage));
-}
-
 template <typename Base, typename... Arguments>
 Base* ShellTestGame::MakeWindow(const char* factory, const char* name, Arguments&... arguments)
 {
@@ -163,7 +149,10 @@ void ShellTestGame::Handled(const char* name, const GameFramework::GUIFrameworkW
 
 ShellTestLevel& ShellTestGame::StartLevel(std::size_t stage, std::size_t level, std::int32_t carried)
 {
-    levelLogic = CreateGameLogic(stages.at(stage), levels.at(stage).at(level), carried);
+    const auto stageNumber = static_cast<std::int32_t>(stage);
+    const auto levelNumber = static_cast<std::int32_t>(level);
+    levelLogic = CreateGameLogic(levelManager->GetStage(stageNumber), levelManager->GetLevel(stageNumber, levelNumber),
+                                 carried);
     if (gameLogicWindow != nullptr)
         gameLogicWindow->Show(16, levelLogic);
     return *Level();
@@ -213,6 +202,14 @@ GameFramework::GameLogicBase* ShellTestGame::CreateGameLogic(const GameFramework
     return new ShellTestLevel(stage, level, *audio, carried, windowLog);
 }
 
+GameFramework::LevelManagerBase* ShellTestGame::CreateLevelManager()
+{
+    record.emplace_back("CreateLevelManager");
+    auto manager = std::make_unique<ShellTestLevelManager>();
+    manager->Load();
+    return manager.release();
+}
+
 GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager()
 {
     record.emplace_back("CreateProfileManager");
@@ -222,7 +219,6 @@ GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager()
 }
 
 // clang-format off
-GameFramework::LevelManagerBase* ShellTestGame::CreateLevelManager() { return Made<GameFramework::LevelManagerBase>("CreateLevelManager"); }
 GameFramework::GUIGameCursorBase* ShellTestGame::CreateCursor() { return Made<GameFramework::GUIGameCursorBase>("CreateCursor"); }
 GameFramework::GUILogosWindowBase* ShellTestGame::CreateLogosWindow() { return MakeWindow<GameFramework::GUILogosWindowBase>("CreateLogosWindow", "logos"); }
 GameFramework::GUILoadingWindowBase* ShellTestGame::CreateLoadingWindow() { return MakeWindow<GameFramework::GUILoadingWindowBase>("CreateLoadingWindow", "loading"); }

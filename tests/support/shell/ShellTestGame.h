@@ -40,8 +40,6 @@ struct ShellTestSettings
     std::string failure;
     /// Runs in `Run` once the game object exists, before the loop (a test's own set-up of the first frame).
     std::function<void(class ShellTestGame&)> afterStart;
-    /// The level list's double: the number of levels of each stage.
-    std::vector<std::int32_t> levelCounts = {3, 2};
 };
 
 /// The shell test game's content tables: the base keeper with one loading step of its own (101), recorded.
@@ -103,9 +101,6 @@ public:
     void OnGameCompleteWindowEvent() override;
     void OnGameOverWindowEvent() override;
 
-    std::int32_t GetStageCount() const override;
-    std::int32_t GetLevelCount(std::int32_t stage) const override;
-
     GameFramework::LevelManagerBase* CreateLevelManager() override;
     GameFramework::ProfileManagerBase* CreateProfileManager() override;
     GameTools::DataKeeper* CreateDataKeeper() override;
@@ -142,7 +137,7 @@ public:
     GameFramework::GameLogicBase* CreateGameLogic(const GameFramework::StageEntry& stage,
                                                   const GameFramework::LevelEntry& level, int carried) override;
 
-    /// Makes the level logic of a level of `settings.levelCounts` and shows the in-level window (16) with it.
+    /// Makes the level logic of a level of the level list and shows the in-level window (16) with it.
     ShellTestLevel& StartLevel(std::size_t stage, std::size_t level, std::int32_t carried = 0);
     /// Hides the in-level window and deletes the level logic, as a handler that ends the level does.
     void EndLevel();
@@ -188,8 +183,6 @@ private:
     std::vector<std::string> windowPasses;
     std::vector<std::string> windowLog;
     std::map<std::string, std::pair<GameFramework::GUIFrameworkWindow*, ShellWindowScript*>> windows;
-    std::vector<GameFramework::StageEntry> stages;
-    std::vector<std::vector<GameFramework::LevelEntry>> levels;
 };
 
 class ShellTestLoader : public GameFramework::GameLoaderBase
