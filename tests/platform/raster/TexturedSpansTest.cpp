@@ -55,7 +55,8 @@ struct Frame
 /// Textured and untextured, lit, depth-tested triangles in perspective (some crossing the near plane and the
 /// target's edges) and flat ones straight to the screen, over states the span loops take: every
 /// depth compare, writes on and off, 16-bit, 24-bit and no depth, point and bilinear filters, no
-/// and nearest mip levels, wrapped and clamped, power-of-two sides and others. `fits` says whether
+/// and nearest mip levels, wrapped and clamped, power-of-two sides and others, depth ranges within
+/// [0, 1] and past it. `fits` says whether
 /// every draw's states fitted the span loops.
 Frame Draw(bool spans, unsigned threads, unsigned seed, bool wide = true)
 {
@@ -92,6 +93,9 @@ Frame Draw(bool spans, unsigned threads, unsigned seed, bool wide = true)
         states.depthWrite = random() % 4 != 0;
         const bool flat = draw % 5 == 4;
         device.SetTransform(TransformKind::Projection, flat ? PixelProjection(203, 150) : Projection());
+        // Every third draw's depth range reaches past [0, 1] at both ends, so depths are clamped.
+        const bool pastUnit = draw % 3 == 2;
+        device.SetViewport({0, 0, 203, 150, pastUnit ? -0.25f : 0.0f, pastUnit ? 1.25f : 1.0f});
         // Every fourth draw is untextured: its diffuse colour is the pixel.
         device.Stage(0) = {draw % 4 == 3 ? nullptr : &textures[random() % 3],
                            random() % 3 ? TextureFilter::Linear : TextureFilter::Point,
