@@ -130,6 +130,20 @@ bool Clipper::Clip(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c
     buffers[0][0] = Widen(a);
     buffers[0][1] = Widen(b);
     buffers[0][2] = Widen(c);
+    // Most triangles lie inside every plane: they come out as they went in (floats widened to doubles
+    // and back are unchanged).
+    bool inside = true;
+    for (int plane = 0; plane < PlaneCount && inside; ++plane)
+        for (int i = 0; i < 3 && inside; ++i)
+            inside = distance(buffers[0][i], plane) >= 0.0;
+    if (inside)
+    {
+        out.vertices[0] = a;
+        out.vertices[1] = b;
+        out.vertices[2] = c;
+        out.count = 3;
+        return true;
+    }
     int count = 3;
     int current = 0;
     for (int plane = 0; plane < PlaneCount; ++plane)
