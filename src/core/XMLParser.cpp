@@ -280,15 +280,15 @@ inline bool ReadShortAttribute([[maybe_unused]] std::string_view text, [[maybe_u
     // The closing quote: the next of the same kind.
     const std::uint32_t same = ((doubles >> open) & 1u) != 0 ? doubles : singles;
     const std::uint32_t after = open == 31 ? 0u : same & ~((2u << open) - 1u);
-    if (after == 0 || open < 2)
+    // The name and its "=" lie in the first sixteen bytes: only those are classified.
+    if (after == 0 || open < 2 || open > 16)
         return false;
     const std::uint32_t end = static_cast<std::uint32_t>(__builtin_ctz(after));
     const std::uint32_t feeds = mask(equal('\n'));
-    const std::uint32_t blanks = mask([](__m128i block) {
-        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))),
-                            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-    });
-    const std::uint32_t names = static_cast<std::uint32_t>(PlainNameMask(low)) | static_cast<std::uint32_t>(PlainNameMask(high)) << 16;
+    const auto blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(low, _mm_set1_epi8('\t'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(low, _mm_set1_epi8('\n'))))));
+    const std::uint32_t names = PlainNameMask(low);
     const std::uint32_t equals = open - 1;
     const std::uint32_t first = static_cast<std::uint32_t>(__builtin_ctz(~blanks));
     // Blanks, then name characters up to the "=" right before the quote.
