@@ -8,6 +8,7 @@
 #include "gui/GUIWindow.h"
 #include "render/RenderLog.h"
 #include "tools/DescriptionChain.h"
+#include "tools/GUIButtonControl.h"
 #include "tools/GUIControl.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowControl.h"
@@ -44,6 +45,16 @@ const ControlMaker kControlMakers[] = {
     {"window", GUIWindowBase::WindowControls,
      [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
          return std::make_unique<GUIWindowControl>(source.dataKeeper, source.attributes, source.parent);
+     },
+     nullptr},
+    {"button", GUIWindowBase::ButtonControls,
+     [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
+         return std::make_unique<GUIButtonControl>(source.dataKeeper, source.attributes, source.parent);
+     },
+     nullptr},
+    {"check_box", GUIWindowBase::CheckBoxControls,
+     [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
+         return std::make_unique<GUICheckBoxControl>(source.dataKeeper, source.attributes, source.parent);
      },
      nullptr},
 };
@@ -298,6 +309,16 @@ GUIControl* GUIWindowBase::FindControl(ControlList list, const std::string& path
 GUIWindowControl* GUIWindowBase::GetWindowControl(const std::string& path) const
 {
     return static_cast<GUIWindowControl*>(FindControl(WindowControls, path, "GetWindowControl"));
+}
+
+GUIButtonControl* GUIWindowBase::GetButtonControl(const std::string& path) const
+{
+    return static_cast<GUIButtonControl*>(FindControl(ButtonControls, path, "GetButtonControl"));
+}
+
+GUICheckBoxControl* GUIWindowBase::GetCheckBoxControl(const std::string& path) const
+{
+    return static_cast<GUICheckBoxControl*>(FindControl(CheckBoxControls, path, "GetCheckBoxControl"));
 }
 
 } // namespace GUITools

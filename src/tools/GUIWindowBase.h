@@ -31,6 +31,8 @@ namespace GUITools
 {
 
 class DescriptionChain;
+class GUIButtonControl;
+class GUICheckBoxControl;
 class GUIControl;
 class GUIFontTool;
 class GUITextTool;
@@ -80,6 +82,8 @@ public:
     bool IsControlEnabled(const std::string& path) const;
     GUIControl* GetControl(const std::string& path) const;
     GUIWindowControl* GetWindowControl(const std::string& path) const;
+    GUIButtonControl* GetButtonControl(const std::string& path) const;
+    GUICheckBoxControl* GetCheckBoxControl(const std::string& path) const;
     bool HasWindowControl(const std::string& path) const;
     bool HasControl(ControlList list, const std::string& path) const;
 
