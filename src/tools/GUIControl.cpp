@@ -100,6 +100,15 @@ void GUIControl::AttachWindow(const ControlAttributes& attributes, Nerovane::GUI
     window->SetVisible(false);
 }
 
+void GUIControl::DropBodyAnimation()
+{
+    if (bodyAnimation == nullptr)
+        return;
+    bodyAnimation->currentRange = -1;
+    bodyAnimation->playing = false;
+    bodyAnimation = nullptr;
+}
+
 std::unique_ptr<Nerovane::GUIModel> GUIControl::SourceModel(const std::string& name) const
 {
     Nerovane::GUIManager* const gui = Nerovane::GUIManager::Get();

@@ -110,6 +110,10 @@ protected:
     std::unique_ptr<Nerovane::GUIModel> SourceModel(const std::string& name) const;
     /// The keeper's material instance "ui/" + name; none for an empty name.
     Nerovane::ShaderUser* Material(const std::string& name) const;
+    /// Bodies that never play frame ranges (edit boxes, sliders): parked on their current frame.
+    void DropBodyAnimation();
+    /// True while a show or hide waits for its delay.
+    bool IsWaiting() const { return inTransition; }
     /// Scales the texture coordinates of the object's quad once (static bodies such as tiled panels).
     static void ScaleTexCoords(Nerovane::GUIWindow& engineObject, const std::array<float, 2>& uv);
 

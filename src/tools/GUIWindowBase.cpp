@@ -10,6 +10,7 @@
 #include "tools/DescriptionChain.h"
 #include "tools/GUIButtonControl.h"
 #include "tools/GUIControl.h"
+#include "tools/GUITextControl.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowControl.h"
 
@@ -41,6 +42,49 @@ struct ControlMaker
     void (*applyAttributes)(GUIControl& control, const DescriptionChain& chain);
 };
 
+float Float(const DescriptionChain& chain, const std::string& attribute, float fallback)
+{
+    const GameTools::XMLValue* value = chain.Find(attribute);
+    return value == nullptr ? fallback : value->GetFloat();
+}
+
+bool Bool(const DescriptionChain& chain, const std::string& attribute, bool fallback)
+{
+    const GameTools::XMLValue* value = chain.Find(attribute);
+    return value == nullptr ? fallback : value->GetBool();
+}
+
+void ApplyTextAttributes(GUIControl& control, const DescriptionChain& chain)
+{
+    auto& label = static_cast<GUITextControl&>(control);
+    if (const GameTools::XMLValue* value = chain.Find("alignment_h"))
+        label.SetAlignmentH(value->GetString());
+    if (const GameTools::XMLValue* value = chain.Find("alignment_v"))
+        label.SetAlignmentV(value->GetString());
+    if (const GameTools::XMLValue* value = chain.Find("font"))
+        label.SetFont(value->GetString());
+    if (const GameTools::XMLValue* value = chain.Find("text"))
+        label.SetText(value->GetString());
+    if (const GameTools::XMLValue* value = chain.Find("color"))
+    {
+        const std::array<float, 4> rgba = value->GetVector4();
+        label.SetColor({rgba[0], rgba[1], rgba[2], rgba[3]});
+    }
+    if (const GameTools::XMLValue* value = chain.Find("angle"))
+        label.SetAngle(value->GetFloat());
+    if (const GameTools::XMLValue* value = chain.Find("font_size"))
+        label.SetFontSize(value->GetFloat());
+    if (const GameTools::XMLValue* value = chain.Find("multiline"))
+        label.SetMultiline(value->GetBool());
+    if (const GameTools::XMLValue* value = chain.Find("line_space"))
+        label.SetLineSpace(value->GetFloat());
+    label.SetPrintingMode(Bool(chain, "printing_mode", false));
+    label.SetPrintingSpeed(Float(chain, "printing_speed", 1.0f));
+    label.SetMaxPrintingTime(Float(chain, "max_printing_time", 100000.0f));
+    if (const GameTools::XMLValue* value = chain.Find("auto_font_size"))
+        label.SetAutoFontSize(value->GetBool());
+}
+
 const ControlMaker kControlMakers[] = {
     {"window", GUIWindowBase::WindowControls,
      [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
@@ -57,6 +101,12 @@ const ControlMaker kControlMakers[] = {
          return std::make_unique<GUICheckBoxControl>(source.dataKeeper, source.attributes, source.parent);
      },
      nullptr},
+    {"text_label", GUIWindowBase::TextControls,
+     [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
+         return std::make_unique<GUITextControl>(source.dataKeeper, source.toolManager->GetFontTool(),
+                                                 source.toolManager->GetTextTool(), source.attributes, source.parent);
+     },
+     ApplyTextAttributes},
 };
 
 const ControlMaker* FindMaker(const std::string& element)
@@ -319,6 +369,11 @@ GUIButtonControl* GUIWindowBase::GetButtonControl(const std::string& path) const
 GUICheckBoxControl* GUIWindowBase::GetCheckBoxControl(const std::string& path) const
 {
     return static_cast<GUICheckBoxControl*>(FindControl(CheckBoxControls, path, "GetCheckBoxControl"));
+}
+
+GUITextControl* GUIWindowBase::GetTextControl(const std::string& path) const
+{
+    return static_cast<GUITextControl*>(FindControl(TextControls, path, "GetTextControl"));
 }
 
 } // namespace GUITools

@@ -35,6 +35,7 @@ class GUIButtonControl;
 class GUICheckBoxControl;
 class GUIControl;
 class GUIFontTool;
+class GUITextControl;
 class GUITextTool;
 class GUIToolManager;
 class GUIWindowControl;
@@ -84,6 +85,7 @@ public:
     GUIWindowControl* GetWindowControl(const std::string& path) const;
     GUIButtonControl* GetButtonControl(const std::string& path) const;
     GUICheckBoxControl* GetCheckBoxControl(const std::string& path) const;
+    GUITextControl* GetTextControl(const std::string& path) const;
     bool HasWindowControl(const std::string& path) const;
     bool HasControl(ControlList list, const std::string& path) const;
 
