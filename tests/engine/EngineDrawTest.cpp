@@ -334,9 +334,9 @@ TEST_F(EngineDrawTest, AFourThirdsCameraGetsBarsFromTheDesktopShape)
         int insideY;
     } cases[] = {
         // 16:9: the 600-pixel-wide 4:3 picture is centred, with 100 pixels of bar on each side.
-        {1920, 1080, "bars_wide_desktop", 5, 30, 15, 30},
+        {1920, 1080, "bars_wide_desktop", 50, 300, 150, 300},
         // 5:4: about 18 pixels of bar above and below.
-        {1280, 1024, "bars_tall_desktop", 40, 0, 40, 4},
+        {1280, 1024, "bars_tall_desktop", 400, 0, 400, 40},
     };
     for (const auto& c : cases)
     {
@@ -348,7 +348,8 @@ TEST_F(EngineDrawTest, AFourThirdsCameraGetsBarsFromTheDesktopShape)
         const Platform::CapturedFrame& shown = session->Backend().LastFrames().back();
         ASSERT_EQ(shown.width, 800u);
         ASSERT_EQ(shown.height, 600u);
-        const TestSupport::RgbImage image = TestSupport::ShrinkPixels(shown.pixels.data(), 800, 600, 10, true);
+        // Whole: a bar one pixel too wide or short shows only at its inner edge.
+        const TestSupport::RgbImage image = TestSupport::ShrinkPixels(shown.pixels.data(), 800, 600, 1, true);
         EXPECT_EQ(At(image, c.barX, c.barY), (Rgb{0, 0, 0})) << "the bar";
         EXPECT_EQ(At(image, c.insideX, c.insideY), kWhite) << "the camera's own volume, from its first frame";
         EXPECT_TRUE(TestSupport::MatchesReference("engine", c.name, image));
