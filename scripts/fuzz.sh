@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang's libFuzzer and the sanitizers, then runs
 # each for SECONDS (default 60) from a corpus written by the project's writers.
+# Usage: [JOBS=n] scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 seconds=${1:-60}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,10 +12,11 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWi
 cmake --build "$out" -j "$(nproc)"
 # The tests' suppressions: leaks inside system libraries are not the project's findings.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}
-status=0
-for target in "$out"/bin/fuzz-*; do
+# JOBS targets run side by side (default 1); each target's line is printed when it ends.
+jobs=${JOBS:-1}
+run_target() {
+    local target=$1 name corpus log result execs
     name=$(basename "$target")
-    case "$name" in fuzz-replay-*) continue ;; esac
     corpus="$out/corpus/${name#fuzz-}"
     mkdir -p "$corpus"
     "$out/bin/fuzz-replay-${name#fuzz-}" --write-corpus "$corpus"
@@ -23,9 +25,25 @@ for target in "$out"/bin/fuzz-*; do
         -artifact_prefix="$out/$name-" "$corpus" >"$log" 2>&1; then
         result=ok
     else
-        result=CRASH; status=1
+        result=CRASH
     fi
     execs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n1)
     printf '%-28s %-6s executions: %s\n' "$name" "$result" "${execs:-?}"
+    [ "$result" = ok ]
+}
+status=0
+running=0
+for target in "$out"/bin/fuzz-*; do
+    case "$(basename "$target")" in fuzz-replay-*) continue ;; esac
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || status=1
+        running=$((running - 1))
+    fi
+    run_target "$target" &
+    running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
 done
 exit $status
