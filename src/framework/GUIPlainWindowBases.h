@@ -1,10 +1,11 @@
 /// @file
-/// The framework windows that carry nothing beyond their result: the game's
+/// The framework windows that carry (almost) nothing beyond their result: the game's
 /// screens derive from them so the game base can hold and dispatch each by
 /// its own type.
 #pragma once
 
 #include "framework/GUIFrameworkWindow.h"
+#include "framework/LevelEntries.h"
 
 namespace GameFramework
 {
@@ -59,6 +60,16 @@ class GUIGameLogicGameExitWindowBase : public GUIFrameworkWindow
 
 class GUIStageCompleteWindowBase : public GUIFrameworkWindow
 {
+public:
+    using GUIFrameworkWindow::Show;
+    /// `level`: the level that completed the stage.
+    virtual void Show(WindowResultCode code, const LevelEntry& level)
+    {
+        Show(code);
+        stage = static_cast<int>(level.stage);
+    }
+
+    int stage = 0;
 };
 
 class GUIGameCompleteWindowBase : public GUIFrameworkWindow

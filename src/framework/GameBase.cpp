@@ -22,7 +22,9 @@
 #include "framework/GUITutorialWindowBase.h"
 #include "framework/GameAudio.h"
 #include "framework/GameLogicBase.h"
+#include "framework/ScoreKeeper.h"
 #include "framework/HighScoresTable.h"
+#include "framework/LevelEntries.h"
 #include "framework/LanguageManager.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/ProfileBase.h"
@@ -43,6 +45,7 @@
 #include "tools/GUITextTool.h"
 #include "tools/GUIToolManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -533,117 +536,442 @@ void GameBase::UpdateWindows()
 
 void GameBase::OnLogosWindowEvent()
 {
+    if (logosWindow->result != 1)
+        return;
+    logosWindow->Hide();
+    loadingWindow->Show(2, contentTables);
 }
 
 void GameBase::OnLoadingWindowEvent()
 {
+    if (loadingWindow->result != 1)
+        return;
+    loadingWindow->Hide();
+    if (GUITools::GUIFontTool* fonts = GetFontTool())
+        fonts->LoadAdditionalFonts();
+    CreateWindows();
+    if (!profileManager->GetProfiles().empty())
+        mainMenuWindow->Show(3);
+    else
+        welcomeWindow->Show(3);
+    ShowCursor();
 }
 
 void GameBase::OnWelcomeWindowEvent()
 {
+    switch (welcomeWindow->result)
+    {
+    case 3: return Move(welcomeWindow, mainMenuWindow, 4);
+    case 4: return Move(welcomeWindow, exitWindow, 4);
+    default: return;
+    }
 }
 
 void GameBase::OnExitWindowEvent()
 {
+    switch (exitWindow->result)
+    {
+    case 2: return Move(exitWindow, welcomeWindow, 5);
+    case 3: return Move(exitWindow, mainMenuWindow, 5);
+    case 6:
+        exitWindow->Hide();
+        return newProfileWindow->Show(5, 0);
+    case 23: return engine->RequestExit();
+    default: return;
+    }
 }
 
 void GameBase::OnMainMenuWindowEvent()
 {
+    switch (mainMenuWindow->result)
+    {
+    case 4: return Move(mainMenuWindow, exitWindow, 6);
+    case 5: return Move(mainMenuWindow, profilesWindow, 6);
+    case 10:
+        mainMenuWindow->Hide();
+        return highScoresWindow->Show(6, nullptr);
+    case 11: return Move(mainMenuWindow, optionsWindow, 6);
+    case 12: return Move(mainMenuWindow, helpWindow, 6);
+    case 24: break;
+    default: return;
+    }
+    mainMenuWindow->Hide();
+    ProfileBase& profile = *profileManager->GetCurrent();
+    if (profile.IsGameInProgress())
+        return continueGameLogicWindow->Show(6);
+    profile.Reset();
+    startGameLogicWindow->Show(6);
 }
 
 void GameBase::OnProfilesWindowEvent()
 {
+    switch (profilesWindow->result)
+    {
+    case 3: return Move(profilesWindow, mainMenuWindow, 10);
+    case 6:
+        profilesWindow->Hide();
+        return newProfileWindow->Show(10, 1);
+    case 7:
+        profilesWindow->Hide();
+        return renameProfileWindow->Show(10, true, profilesWindow->selectedName);
+    case 8:
+        profilesWindow->Hide();
+        return deleteProfileWindow->Show(10, profilesWindow->selectedName);
+    default: return;
+    }
 }
 
 void GameBase::OnGameLogicLoadingWindowEvent()
 {
+    if (gameLogicLoadingWindow->result != 1)
+        return;
+    gameLogicLoadingWindow->Hide();
+    ShowCursor();
+    const ProfileBase& profile = *profileManager->GetCurrent();
+    const LevelPosition place = CurrentLevelPosition();
+    levelLogic = CreateGameLogic(levelManager->GetStage(place.stage), levelManager->GetLevel(place.stage, place.level),
+                                 profile.GetCarriedValue());
+    gameLogicWindow->Show(16, levelLogic);
 }
 
 void GameBase::OnNewProfileWindowEvent()
 {
+    switch (newProfileWindow->result)
+    {
+    case 4: return Move(newProfileWindow, exitWindow, 11);
+    case 5: return Move(newProfileWindow, profilesWindow, 11);
+    case 9: return Move(newProfileWindow, profileNameConflictWindow, 11);
+    default: return;
+    }
 }
 
 void GameBase::OnRenameProfileWindowEvent()
 {
+    switch (renameProfileWindow->result)
+    {
+    case 9: return Move(renameProfileWindow, profileNameConflictWindow, 12);
+    case 5: return Move(renameProfileWindow, profilesWindow, 12);
+    default: return;
+    }
 }
 
 void GameBase::OnDeleteProfileWindowEvent()
 {
+    switch (deleteProfileWindow->result)
+    {
+    case 5: return Move(deleteProfileWindow, profilesWindow, 13);
+    case 6:
+        deleteProfileWindow->Hide();
+        return newProfileWindow->Show(13, 1);
+    default: return;
+    }
 }
 
 void GameBase::OnProfileNameConflictWindowEvent()
 {
+    switch (profileNameConflictWindow->result)
+    {
+    case 6:
+        profileNameConflictWindow->Hide();
+        return newProfileWindow->Show(14, 0);
+    case 7:
+        profileNameConflictWindow->Hide();
+        return renameProfileWindow->Show(14, false, std::wstring());
+    default: return;
+    }
 }
 
 void GameBase::OnStartGameLogicWindowEvent()
 {
+    switch (startGameLogicWindow->result)
+    {
+    case 3: return Move(startGameLogicWindow, mainMenuWindow, 15);
+    case 24: return StartLevel();
+    default: return;
+    }
 }
 
 void GameBase::OnContinueGameLogicWindowEvent()
 {
+    switch (continueGameLogicWindow->result)
+    {
+    case 3: return Move(continueGameLogicWindow, mainMenuWindow, 21);
+    case 13:
+    {
+        ProfileBase& profile = *profileManager->GetCurrent();
+        profile.SetGameInProgress(false);
+        profile.Save();
+        profile.Reset();
+        return Move(continueGameLogicWindow, startGameLogicWindow, 21);
+    }
+    case 14: return Move(continueGameLogicWindow, startGameLogicWindow, 21);
+    default: return;
+    }
 }
 
 void GameBase::OnHighScoresWindowEvent()
 {
+    if (highScoresWindow->result == 3)
+        Move(highScoresWindow, mainMenuWindow, 7);
 }
 
 void GameBase::OnOptionsWindowEvent()
 {
+    if (optionsWindow->result == 3)
+        Move(optionsWindow, mainMenuWindow, 8);
 }
 
 void GameBase::OnHelpWindowEvent()
 {
+    if (helpWindow->result == 3)
+        Move(helpWindow, mainMenuWindow, 9);
 }
 
 void GameBase::OnGameLogicWindowEvent()
 {
+    GUIFrameworkWindow* dialog = nullptr;
+    switch (gameLogicWindow->result)
+    {
+    case 4: dialog = gameLogicGameExitWindow; break;
+    case 15: dialog = gameLogicPauseWindow; break;
+    case 16: dialog = gameLogicMenuWindow; break;
+    default: return;
+    }
+    gameLogicWindow->SetActive(false);
+    dialog->Show(17);
+    if (levelLogic != nullptr)
+        levelLogic->SetPaused(true);
 }
 
 void GameBase::OnGameLogicPauseWindowEvent()
 {
+    if (gameLogicPauseWindow->result != 19)
+        return;
+    gameLogicPauseWindow->Hide();
+    ResumeLevel();
 }
 
 void GameBase::OnGameLogicMenuWindowEvent()
 {
+    switch (gameLogicMenuWindow->result)
+    {
+    case 19:
+        gameLogicMenuWindow->Hide();
+        return ResumeLevel();
+    case 18: return Move(gameLogicMenuWindow, gameLogicMenuExitWindow, 18);
+    case 17: return Move(gameLogicMenuWindow, gameLogicRestartWindow, 18);
+    default: return;
+    }
 }
 
 void GameBase::OnGameLogicMenuExitWindowEvent()
 {
+    switch (gameLogicMenuExitWindow->result)
+    {
+    case 16: return Move(gameLogicMenuExitWindow, gameLogicMenuWindow, 20);
+    case 3:
+        gameLogicMenuExitWindow->Hide();
+        EndLevel();
+        return mainMenuWindow->Show(20);
+    default: return;
+    }
 }
 
 void GameBase::OnGameLogicRestartWindowEvent()
 {
+    switch (gameLogicRestartWindow->result)
+    {
+    case 16: return Move(gameLogicRestartWindow, gameLogicMenuWindow, 19);
+    case 20: return Move(gameLogicRestartWindow, gameOverWindow, 19);
+    case 13:
+        gameLogicRestartWindow->Hide();
+        EndLevel();
+        return startGameLogicWindow->Show(19);
+    default: return;
+    }
 }
 
 void GameBase::OnGameLogicGameExitWindowEvent()
 {
+    switch (gameLogicGameExitWindow->result)
+    {
+    case 19:
+        gameLogicGameExitWindow->Hide();
+        return ResumeLevel();
+    case 23: return engine->RequestExit();
+    default: return;
+    }
 }
 
 void GameBase::OnLevelWon()
 {
+    gameLogicWindow->SetActive(false);
+    ProfileBase& profile = *profileManager->GetCurrent();
+    const LevelEntry& won = levelLogic->GetLevel();
+    const LevelPosition current{static_cast<std::int32_t>(won.stage), static_cast<std::int32_t>(won.level)};
+    LevelPosition next{current.stage, current.level + 1};
+    if (next.level >= GetLevelCount(current.stage))
+        next = {current.stage + 1, 0};
+    if (next.stage >= GetStageCount())
+        next = current;
+    const bool last = next.stage == current.stage && next.level == current.level;
+    profile.SetStage(next.stage);
+    profile.SetLevel(next.level);
+    profile.Save();
+    const bool further = next.stage > profile.GetFurthestStage() ||
+                         (next.stage == profile.GetFurthestStage() && next.level > profile.GetFurthestLevel());
+    const bool atFurthest = next.stage == profile.GetFurthestStage() && next.level == profile.GetFurthestLevel();
+    if (further || (atFurthest && last))
+    {
+        profile.SetCompleted(last);
+        profile.SetFurthestStage(next.stage);
+        profile.SetFurthestLevel(next.level);
+        profile.Save();
+    }
+    profile.SetCarriedValue(levelLogic->GetCarriedValue());
+    ScoreKeeper& score = levelLogic->GetScoreKeeper();
+    profile.SetScore(profile.GetScore() + score.score);
+    score.score = 0;
+    profile.SetGameInProgress(!last);
+    profile.Save();
+    const float time = levelLogic->GetTimer().GetTime();
+    profileManager->UpdateRecord(current.stage, current.level, profile.GetName(), profile.GetMode(), time);
+    std::unique_ptr<GameStateRecord> record = NewGameStateRecord();
+    FillGameState(*record);
+    profile.AddResult(std::move(record));
+    levelCompleteWindow->Show(17, won, time);
 }
 
 void GameBase::AbandonLevel()
 {
+    ProfileBase& profile = *profileManager->GetCurrent();
+    const LevelEntry& running = levelLogic->GetLevel();
+    LevelPosition back{static_cast<std::int32_t>(running.stage), static_cast<std::int32_t>(running.level) - 1};
+    if (back.level < 0 && back.stage > 0)
+        back = {back.stage - 1, GetLevelCount(back.stage - 1) - 1};
+    back.level = std::max(back.level, 0);
+    profile.SetStage(back.stage);
+    profile.SetLevel(back.level);
+    profile.Save();
+    EndLevel();
+    startGameLogicWindow->Show(6);
 }
 
 void GameBase::OnLevelLost()
 {
+    gameLogicWindow->SetActive(false);
+    ProfileBase& profile = *profileManager->GetCurrent();
+    profile.SetGameInProgress(false);
+    profile.Save();
+    gameOverWindow->Show(17);
 }
 
 void GameBase::OnLevelCompleteWindowEvent()
 {
+    switch (levelCompleteWindow->result)
+    {
+    case 13:
+        levelCompleteWindow->Hide();
+        EndLevel();
+        return startGameLogicWindow->Show(22);
+    case 21:
+        levelCompleteWindow->Hide();
+        return stageCompleteWindow->Show(22, levelLogic->GetLevel());
+    default: return;
+    }
 }
 
 void GameBase::OnStageCompleteWindowEvent()
 {
+    GUIFrameworkWindow* next = nullptr;
+    switch (stageCompleteWindow->result)
+    {
+    case 13: next = startGameLogicWindow; break;
+    case 22: next = gameCompleteWindow; break;
+    default: return;
+    }
+    stageCompleteWindow->Hide();
+    EndLevel();
+    next->Show(23);
 }
 
 void GameBase::OnGameCompleteWindowEvent()
 {
+    if (gameCompleteWindow->result != 1)
+        return;
+    gameCompleteWindow->Hide();
+    ShowScoreOrMenu(profileManager->GetCurrent()->GetScore(), 24);
 }
 
 void GameBase::OnGameOverWindowEvent()
+{
+    switch (gameOverWindow->result)
+    {
+    case 1:
+    {
+        gameOverWindow->Hide();
+        const std::int32_t levelScore = levelLogic != nullptr ? levelLogic->GetScoreKeeper().score : 0;
+        ShowScoreOrMenu(levelScore + profileManager->GetCurrent()->GetScore(), 25);
+        return EndLevel();
+    }
+    case 17: return Move(gameOverWindow, gameLogicRestartWindow, 25);
+    default: return;
+    }
+}
+
+void GameBase::Move(GUIFrameworkWindow* from, GUIFrameworkWindow* to, WindowResultCode openedFrom)
+{
+    from->Hide();
+    to->Show(openedFrom);
+}
+
+void GameBase::StartLevel()
+{
+    delete previousLevelData;
+    previousLevelData = levelData;
+    const LevelPosition place = CurrentLevelPosition();
+    levelData = CreateGameLogicData(levelManager->GetStage(place.stage), levelManager->GetLevel(place.stage, place.level));
+    std::vector<std::string> lists;
+    levelManager->GetLevelResourceLists(static_cast<std::uint32_t>(place.stage), static_cast<std::uint32_t>(place.level),
+                                        lists);
+    if (levelData != nullptr)
+        for (const std::string& list : lists)
+            levelData->LoadResourceFile(list, false);
+    startGameLogicWindow->Hide();
+    gameLogicLoadingWindow->Show(15, levelData);
+}
+
+LevelPosition GameBase::CurrentLevelPosition() const
+{
+    const ProfileBase& profile = *profileManager->GetCurrent();
+    return levelManager->Clamp({profile.GetStage(), profile.GetLevel()});
+}
+
+void GameBase::EndLevel()
+{
+    gameLogicWindow->Hide();
+    DeleteAndClear(levelLogic);
+}
+
+void GameBase::ResumeLevel()
+{
+    gameLogicWindow->SetActive(true);
+    if (levelLogic != nullptr)
+        levelLogic->SetPaused(false);
+}
+
+void GameBase::ShowScoreOrMenu(std::int32_t score, WindowResultCode openedFrom)
+{
+    // A negative total would wrap to a huge unsigned score.
+    if (score <= 0)
+        return mainMenuWindow->Show(openedFrom);
+    const ProfileBase& profile = *profileManager->GetCurrent();
+    const HighScoreEntry* entry =
+        highScores->AddScore(profile.GetName(), profile.GetMode(), static_cast<std::uint32_t>(score));
+    highScoresWindow->Show(openedFrom, entry);
+}
+
+void GameBase::ShowCursor()
 {
 }
 

@@ -9,7 +9,9 @@
 #pragma once
 
 #include "core/EngineParameters.h"
+#include "framework/GUIFrameworkWindow.h"
 #include "framework/GameStateRecord.h"
+#include "framework/LevelManagerBase.h"
 
 #include <array>
 #include <cstdint>
@@ -319,6 +321,19 @@ private:
     bool IsHintPending() const;
     /// Every framework window, null where there is none (yet).
     std::array<GUIFrameworkWindow*, 27> AllWindows() const;
+    /// Hides `from` and shows `to` with `openedFrom`.
+    static void Move(GUIFrameworkWindow* from, GUIFrameworkWindow* to, WindowResultCode openedFrom);
+    /// The start-level window's "play": the level data of the current profile's level, then its loading window.
+    void StartLevel();
+    /// The current profile's stage and level, brought inside the level list.
+    LevelPosition CurrentLevelPosition() const;
+    /// Hides the in-level window and deletes the level logic.
+    void EndLevel();
+    void ResumeLevel();
+    /// A score above 0 into the high-score table and the high scores shown with its entry; else the main menu.
+    void ShowScoreOrMenu(std::int32_t score, WindowResultCode openedFrom);
+    /// Shows the game cursor once it exists.
+    void ShowCursor();
     /// Deletes the framework windows in the reverse of their creation and clears their fields.
     void DeleteWindows();
 };

@@ -40,7 +40,9 @@ class WindowProtocol : public TestSupport::ShellFrameTest
 protected:
     void SetUp() override
     {
-        Start();
+        TestSupport::ShellTestSettings settings = fixture.Settings();
+        settings.baseHandlers = false;
+        Start(settings);
         Game().CreateWindows();
         Game().onResult = [this](const std::string& window, WindowResultCode result) {
             if (const auto action = actions.find({window, result}); action != actions.end())

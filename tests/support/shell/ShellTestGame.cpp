@@ -137,14 +137,15 @@ Base* ShellTestGame::MakeWindow(const char* factory, const char* name, Arguments
     return window;
 }
 
-void ShellTestGame::Handled(const char* name, const GameFramework::GUIFrameworkWindow* window)
+bool ShellTestGame::Handled(const char* name, const GameFramework::GUIFrameworkWindow* window)
 {
     if (window == nullptr || window->result == 0)
-        return;
+        return false;
     const GameFramework::WindowResultCode result = window->result;
     windowLog.push_back("handle " + std::string(name) + " " + std::to_string(result));
     if (onResult)
         onResult(name, result);
+    return settings.baseHandlers;
 }
 
 ShellTestLevel& ShellTestGame::StartLevel(std::size_t stage, std::size_t level, std::int32_t carried)
@@ -186,6 +187,8 @@ void ShellTestGame::OnLevelWon()
     windowLog.emplace_back("won");
     if (onResult)
         onResult("won", levelLogic->GetState());
+    if (settings.baseHandlers)
+        GameBase::OnLevelWon();
 }
 
 void ShellTestGame::OnLevelLost()
@@ -193,6 +196,8 @@ void ShellTestGame::OnLevelLost()
     windowLog.emplace_back("lost");
     if (onResult)
         onResult("lost", levelLogic->GetState());
+    if (settings.baseHandlers)
+        GameBase::OnLevelLost();
 }
 
 GameFramework::GameLogicBase* ShellTestGame::CreateGameLogic(const GameFramework::StageEntry& stage,
@@ -248,32 +253,32 @@ GameFramework::GUIStageCompleteWindowBase* ShellTestGame::CreateStageCompleteWin
 GameFramework::GUIGameCompleteWindowBase* ShellTestGame::CreateGameCompleteWindow() { return MakeWindow<GameFramework::GUIGameCompleteWindowBase>("CreateGameCompleteWindow", "game complete"); }
 GameFramework::GUIGameOverWindowBase* ShellTestGame::CreateGameOverWindow() { return MakeWindow<GameFramework::GUIGameOverWindowBase>("CreateGameOverWindow", "game over"); }
 GameTools::DataKeeper* ShellTestGame::CreateGameLogicData(const GameFramework::StageEntry&, const GameFramework::LevelEntry&) { return Made<GameTools::DataKeeper>("CreateGameLogicData"); }
-void ShellTestGame::OnLogosWindowEvent() { Handled("logos", logosWindow); }
-void ShellTestGame::OnLoadingWindowEvent() { Handled("loading", loadingWindow); }
-void ShellTestGame::OnWelcomeWindowEvent() { Handled("welcome", welcomeWindow); }
-void ShellTestGame::OnExitWindowEvent() { Handled("exit", exitWindow); }
-void ShellTestGame::OnMainMenuWindowEvent() { Handled("main menu", mainMenuWindow); }
-void ShellTestGame::OnProfilesWindowEvent() { Handled("profiles", profilesWindow); }
-void ShellTestGame::OnGameLogicLoadingWindowEvent() { Handled("level loading", gameLogicLoadingWindow); }
-void ShellTestGame::OnNewProfileWindowEvent() { Handled("new profile", newProfileWindow); }
-void ShellTestGame::OnRenameProfileWindowEvent() { Handled("rename", renameProfileWindow); }
-void ShellTestGame::OnDeleteProfileWindowEvent() { Handled("delete", deleteProfileWindow); }
-void ShellTestGame::OnProfileNameConflictWindowEvent() { Handled("name conflict", profileNameConflictWindow); }
-void ShellTestGame::OnStartGameLogicWindowEvent() { Handled("start level", startGameLogicWindow); }
-void ShellTestGame::OnContinueGameLogicWindowEvent() { Handled("continue", continueGameLogicWindow); }
-void ShellTestGame::OnHighScoresWindowEvent() { Handled("high scores", highScoresWindow); }
-void ShellTestGame::OnOptionsWindowEvent() { Handled("options", optionsWindow); }
-void ShellTestGame::OnHelpWindowEvent() { Handled("help", helpWindow); }
-void ShellTestGame::OnGameLogicWindowEvent() { Handled("in-level", gameLogicWindow); }
-void ShellTestGame::OnGameLogicPauseWindowEvent() { Handled("pause", gameLogicPauseWindow); }
-void ShellTestGame::OnGameLogicMenuWindowEvent() { Handled("in-level menu", gameLogicMenuWindow); }
-void ShellTestGame::OnGameLogicMenuExitWindowEvent() { Handled("menu exit", gameLogicMenuExitWindow); }
-void ShellTestGame::OnGameLogicRestartWindowEvent() { Handled("restart", gameLogicRestartWindow); }
-void ShellTestGame::OnGameLogicGameExitWindowEvent() { Handled("game exit", gameLogicGameExitWindow); }
-void ShellTestGame::OnLevelCompleteWindowEvent() { Handled("level complete", levelCompleteWindow); }
-void ShellTestGame::OnStageCompleteWindowEvent() { Handled("stage complete", stageCompleteWindow); }
-void ShellTestGame::OnGameCompleteWindowEvent() { Handled("game complete", gameCompleteWindow); }
-void ShellTestGame::OnGameOverWindowEvent() { Handled("game over", gameOverWindow); }
+void ShellTestGame::OnLogosWindowEvent() { if (Handled("logos", logosWindow)) GameBase::OnLogosWindowEvent(); }
+void ShellTestGame::OnLoadingWindowEvent() { if (Handled("loading", loadingWindow)) GameBase::OnLoadingWindowEvent(); }
+void ShellTestGame::OnWelcomeWindowEvent() { if (Handled("welcome", welcomeWindow)) GameBase::OnWelcomeWindowEvent(); }
+void ShellTestGame::OnExitWindowEvent() { if (Handled("exit", exitWindow)) GameBase::OnExitWindowEvent(); }
+void ShellTestGame::OnMainMenuWindowEvent() { if (Handled("main menu", mainMenuWindow)) GameBase::OnMainMenuWindowEvent(); }
+void ShellTestGame::OnProfilesWindowEvent() { if (Handled("profiles", profilesWindow)) GameBase::OnProfilesWindowEvent(); }
+void ShellTestGame::OnGameLogicLoadingWindowEvent() { if (Handled("level loading", gameLogicLoadingWindow)) GameBase::OnGameLogicLoadingWindowEvent(); }
+void ShellTestGame::OnNewProfileWindowEvent() { if (Handled("new profile", newProfileWindow)) GameBase::OnNewProfileWindowEvent(); }
+void ShellTestGame::OnRenameProfileWindowEvent() { if (Handled("rename", renameProfileWindow)) GameBase::OnRenameProfileWindowEvent(); }
+void ShellTestGame::OnDeleteProfileWindowEvent() { if (Handled("delete", deleteProfileWindow)) GameBase::OnDeleteProfileWindowEvent(); }
+void ShellTestGame::OnProfileNameConflictWindowEvent() { if (Handled("name conflict", profileNameConflictWindow)) GameBase::OnProfileNameConflictWindowEvent(); }
+void ShellTestGame::OnStartGameLogicWindowEvent() { if (Handled("start level", startGameLogicWindow)) GameBase::OnStartGameLogicWindowEvent(); }
+void ShellTestGame::OnContinueGameLogicWindowEvent() { if (Handled("continue", continueGameLogicWindow)) GameBase::OnContinueGameLogicWindowEvent(); }
+void ShellTestGame::OnHighScoresWindowEvent() { if (Handled("high scores", highScoresWindow)) GameBase::OnHighScoresWindowEvent(); }
+void ShellTestGame::OnOptionsWindowEvent() { if (Handled("options", optionsWindow)) GameBase::OnOptionsWindowEvent(); }
+void ShellTestGame::OnHelpWindowEvent() { if (Handled("help", helpWindow)) GameBase::OnHelpWindowEvent(); }
+void ShellTestGame::OnGameLogicWindowEvent() { if (Handled("in-level", gameLogicWindow)) GameBase::OnGameLogicWindowEvent(); }
+void ShellTestGame::OnGameLogicPauseWindowEvent() { if (Handled("pause", gameLogicPauseWindow)) GameBase::OnGameLogicPauseWindowEvent(); }
+void ShellTestGame::OnGameLogicMenuWindowEvent() { if (Handled("in-level menu", gameLogicMenuWindow)) GameBase::OnGameLogicMenuWindowEvent(); }
+void ShellTestGame::OnGameLogicMenuExitWindowEvent() { if (Handled("menu exit", gameLogicMenuExitWindow)) GameBase::OnGameLogicMenuExitWindowEvent(); }
+void ShellTestGame::OnGameLogicRestartWindowEvent() { if (Handled("restart", gameLogicRestartWindow)) GameBase::OnGameLogicRestartWindowEvent(); }
+void ShellTestGame::OnGameLogicGameExitWindowEvent() { if (Handled("game exit", gameLogicGameExitWindow)) GameBase::OnGameLogicGameExitWindowEvent(); }
+void ShellTestGame::OnLevelCompleteWindowEvent() { if (Handled("level complete", levelCompleteWindow)) GameBase::OnLevelCompleteWindowEvent(); }
+void ShellTestGame::OnStageCompleteWindowEvent() { if (Handled("stage complete", stageCompleteWindow)) GameBase::OnStageCompleteWindowEvent(); }
+void ShellTestGame::OnGameCompleteWindowEvent() { if (Handled("game complete", gameCompleteWindow)) GameBase::OnGameCompleteWindowEvent(); }
+void ShellTestGame::OnGameOverWindowEvent() { if (Handled("game over", gameOverWindow)) GameBase::OnGameOverWindowEvent(); }
 // clang-format on
 
 ShellTestLoader::ShellTestLoader(ShellTestSettings givenSettings)

@@ -10,7 +10,8 @@
 /// "dispatch" at each dispatch pass, "handle <window> <result>" for a handler
 /// that sees a result, "won" and "lost" for the end of a level, "update
 /// <window>", "show <window> <code>", "hide <window>" and "update level".
-/// The handlers only record and call the test's `onResult`.
+/// The handlers record, call the test's `onResult`, then the game base's
+/// handler (unless the settings turn that off).
 #pragma once
 
 #include "framework/GUIFrameworkWindow.h"
@@ -38,6 +39,8 @@ struct ShellTestSettings
     std::string baseFolder;
     /// "fatal": a fatal log line, "foreign": a non-engine exception, thrown by LoadResources; empty: none.
     std::string failure;
+    /// The handlers go on to the game base's after recording; off, they only record and call `onResult`.
+    bool baseHandlers = true;
     /// Runs in `Run` once the game object exists, before the loop (a test's own set-up of the first frame).
     std::function<void(class ShellTestGame&)> afterStart;
 };
@@ -174,8 +177,8 @@ private:
     /// Records a call and returns a new scripted window named `name`, made from `arguments`.
     template <typename Base, typename... Arguments>
     Base* MakeWindow(const char* factory, const char* name, Arguments&... arguments);
-    /// The record of a handler that sees a result.
-    void Handled(const char* name, const GameFramework::GUIFrameworkWindow* window);
+    /// The record of a handler that sees a result; true when the base's handler is to act on it.
+    bool Handled(const char* name, const GameFramework::GUIFrameworkWindow* window);
 
     ShellTestSettings settings;
     std::vector<std::string>& record;
