@@ -73,6 +73,42 @@ void GUIEditBox::SetText(const std::wstring& value)
     UpdateVisibleText();
 }
 
+void GUIEditBox::SetFont(std::int32_t id)
+{
+    if (id == fontId)
+        return;
+    fontId = id;
+    font = fontManager != nullptr ? fontManager->GetLoadedFont(id) : nullptr;
+    KeepCaret();
+}
+
+void GUIEditBox::SetCaretCharacter(wchar_t character)
+{
+    const std::wstring wanted = character == L'\0' ? std::wstring() : std::wstring(1, character);
+    if (wanted == caretString)
+        return;
+    caretString = wanted;
+    KeepCaret();
+}
+
+void GUIEditBox::SetLimits(std::int32_t characters, float textWidth, float visible)
+{
+    characters = std::max(characters, 1);
+    if (characters == maximumCharacters && textWidth == maximumTextWidth && visible == visibleWidth)
+        return;
+    maximumCharacters = characters;
+    maximumTextWidth = textWidth;
+    visibleWidth = visible;
+    KeepCaret();
+}
+
+void GUIEditBox::KeepCaret()
+{
+    caret = std::clamp(caret, 0, Length());
+    firstVisible = std::clamp(firstVisible, 0, caret);
+    UpdateVisibleText();
+}
+
 void GUIEditBox::UpdateVisibleText()
 {
     // Never past the caret: a caret wider than the visible width alone would run off the text.

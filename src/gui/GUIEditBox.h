@@ -44,6 +44,13 @@ public:
 
     /// Replaces the text; the caret goes to the end (before the last character of a full box).
     void SetText(const std::wstring& value);
+    /// The font of that id in the box's font manager; -1 or an id not loaded leaves the box without one.
+    void SetFont(std::int32_t id);
+    /// The one-character caret; 0 draws none.
+    void SetCaretCharacter(wchar_t character);
+    /// The limits as at construction (fewer than one character counts as one); the caret stays within the
+    /// text and the visible part follows it.
+    void SetLimits(std::int32_t maximumCharacters, float maximumTextWidth, float visibleWidth);
     /// Scrolls right until the text up to the caret and the caret itself fit the visible width.
     void UpdateVisibleText();
     /// The text with the character appended stays within both limits.
@@ -52,6 +59,11 @@ public:
     const std::wstring& GetText() const { return text; }
     std::int32_t GetCaret() const { return caret; }
     std::int32_t GetFirstVisible() const { return firstVisible; }
+    std::int32_t GetFontId() const { return fontId; }
+    const std::wstring& GetCaretString() const { return caretString; }
+    std::int32_t GetMaximumCharacters() const { return maximumCharacters; }
+    float GetMaximumTextWidth() const { return maximumTextWidth; }
+    float GetVisibleWidth() const { return visibleWidth; }
     bool IsOverwrite() const { return overwrite; }
     const GUIFont* GetFont() const { return font; }
 
@@ -62,6 +74,8 @@ public:
 
 private:
     float Width(const std::wstring& value) const;
+    /// Keeps 0 <= first visible <= caret <= the end caret, then scrolls to the caret.
+    void KeepCaret();
     std::int32_t Length() const { return static_cast<std::int32_t>(text.size()); }
     std::int32_t EndCaret() const;
     /// Applies the main window's key event of this frame; true when the text changed.

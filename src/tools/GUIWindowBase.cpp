@@ -10,6 +10,8 @@
 #include "tools/DescriptionChain.h"
 #include "tools/GUIButtonControl.h"
 #include "tools/GUIControl.h"
+#include "tools/GUIEditBoxControl.h"
+#include "tools/GUISliderControl.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowControl.h"
@@ -41,6 +43,13 @@ struct ControlMaker
     /// The attributes of the control's own kind, read after the common ones; null when it has none.
     void (*applyAttributes)(GUIControl& control, const DescriptionChain& chain);
 };
+
+std::array<float, 2> Vector2(const DescriptionChain& chain, const std::string& attribute,
+                             const std::array<float, 2>& fallback)
+{
+    const GameTools::XMLValue* value = chain.Find(attribute);
+    return value == nullptr ? fallback : value->GetVector2();
+}
 
 float Float(const DescriptionChain& chain, const std::string& attribute, float fallback)
 {
@@ -85,6 +94,65 @@ void ApplyTextAttributes(GUIControl& control, const DescriptionChain& chain)
         label.SetAutoFontSize(value->GetBool());
 }
 
+void ApplyEditBoxAttributes(GUIControl& control, const DescriptionChain& chain)
+{
+    auto& box = static_cast<GUIEditBoxControl&>(control);
+    if (const GameTools::XMLValue* value = chain.Find("font"))
+        box.SetFont(value->GetString());
+    if (const GameTools::XMLValue* value = chain.Find("font_color"))
+        box.fontColour = value->GetVector4();
+    box.textOffset = Vector2(chain, "text_offset", box.textOffset);
+    if (const GameTools::XMLValue* value = chain.Find("cursor_character"))
+    {
+        const std::wstring& text = value->GetWString();
+        box.SetCursorCharacter(text.empty() ? L' ' : text[0]);
+    }
+    box.maxCharacterCount = chain.GetInt("max_character_count", box.maxCharacterCount);
+    box.maxTextLength = Float(chain, "max_text_length", box.maxTextLength);
+    box.visibleTextWidth = Float(chain, "visible_text_width", box.visibleTextWidth);
+}
+
+ControlHitArea HitArea(const DescriptionChain& chain, const std::string& prefix)
+{
+    ControlHitArea area;
+    area.on = chain.Find(prefix + "selection_position") != nullptr || chain.Find(prefix + "selection_size") != nullptr;
+    area.position = Vector2(chain, prefix + "selection_position", area.position);
+    area.size = Vector2(chain, prefix + "selection_size", area.size);
+    return area;
+}
+
+void ApplySliderAttributes(GUIControl& control, const DescriptionChain& chain)
+{
+    auto& slider = static_cast<GUISliderControl&>(control);
+    slider.CreateToddler(chain.GetString("toddler_model"), chain.GetString("toddler_shader"),
+                         Vector2(chain, "toddler_uv", {1.0f, 1.0f}));
+    slider.toddlerSize = Vector2(chain, "toddler_size", slider.toddlerSize);
+    slider.toddlerMinPosition = Vector2(chain, "toddler_min_position", slider.toddlerMinPosition);
+    slider.toddlerMaxPosition = Vector2(chain, "toddler_max_position", slider.toddlerMaxPosition);
+    slider.orientation = chain.GetString("orientation", slider.orientation);
+    slider.toddlerHitArea = HitArea(chain, "toddler_");
+}
+
+void ReadScrollButton(const DescriptionChain& chain, const std::string& prefix, ScrollButtonLook& look)
+{
+    look.size = Vector2(chain, prefix + "size", look.size);
+    look.position = Vector2(chain, prefix + "position", look.position);
+    look.hitArea = HitArea(chain, prefix);
+}
+
+void ApplyScrollAttributes(GUIControl& control, const DescriptionChain& chain)
+{
+    ApplySliderAttributes(control, chain);
+    auto& scroll = static_cast<GUIScrollControl&>(control);
+    scroll.CreateIncreaseButton(chain.GetString("increase_button_model"), chain.GetString("increase_button_shader"),
+                                Vector2(chain, "increase_button_uv", {1.0f, 1.0f}));
+    ReadScrollButton(chain, "increase_button_", scroll.increaseButton);
+    scroll.CreateDecreaseButton(chain.GetString("decrease_button_model"), chain.GetString("decrease_button_shader"),
+                                Vector2(chain, "decrease_button_uv", {1.0f, 1.0f}));
+    ReadScrollButton(chain, "decrease_button_", scroll.decreaseButton);
+    scroll.buttonsAlignment = chain.GetString("buttons_alignment", scroll.buttonsAlignment);
+}
+
 const ControlMaker kControlMakers[] = {
     {"window", GUIWindowBase::WindowControls,
      [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
@@ -101,6 +169,22 @@ const ControlMaker kControlMakers[] = {
          return std::make_unique<GUICheckBoxControl>(source.dataKeeper, source.attributes, source.parent);
      },
      nullptr},
+    {"edit_box", GUIWindowBase::EditBoxControls,
+     [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
+         return std::make_unique<GUIEditBoxControl>(source.dataKeeper, source.toolManager->GetFontTool(),
+                                                    source.attributes, source.parent);
+     },
+     ApplyEditBoxAttributes},
+    {"slider", GUIWindowBase::SliderControls,
+     [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
+         return std::make_unique<GUISliderControl>(source.dataKeeper, source.attributes, source.parent);
+     },
+     ApplySliderAttributes},
+    {"scroll", GUIWindowBase::ScrollControls,
+     [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
+         return std::make_unique<GUIScrollControl>(source.dataKeeper, source.attributes, source.parent);
+     },
+     ApplyScrollAttributes},
     {"text_label", GUIWindowBase::TextControls,
      [](const ControlSource& source) -> std::unique_ptr<GUIControl> {
          return std::make_unique<GUITextControl>(source.dataKeeper, source.toolManager->GetFontTool(),
@@ -120,13 +204,6 @@ const ControlMaker* FindMaker(const std::string& element)
 std::string Unknown(const char* operation, const std::string& what, const char* kind)
 {
     return std::string("(GUIWindowBase::") + operation + "): Unknown \"" + what + "\" " + kind;
-}
-
-std::array<float, 2> Vector2(const DescriptionChain& chain, const std::string& attribute,
-                             const std::array<float, 2>& fallback)
-{
-    const GameTools::XMLValue* value = chain.Find(attribute);
-    return value == nullptr ? fallback : value->GetVector2();
 }
 
 float FaderNumber(const GameTools::XMLNode& fader, const std::string& attribute, float fallback)
@@ -369,6 +446,16 @@ GUIButtonControl* GUIWindowBase::GetButtonControl(const std::string& path) const
 GUICheckBoxControl* GUIWindowBase::GetCheckBoxControl(const std::string& path) const
 {
     return static_cast<GUICheckBoxControl*>(FindControl(CheckBoxControls, path, "GetCheckBoxControl"));
+}
+
+GUIEditBoxControl* GUIWindowBase::GetEditBoxControl(const std::string& path) const
+{
+    return static_cast<GUIEditBoxControl*>(FindControl(EditBoxControls, path, "GetEditBoxControl"));
+}
+
+GUIScrollControl* GUIWindowBase::GetScrollControl(const std::string& path) const
+{
+    return static_cast<GUIScrollControl*>(FindControl(ScrollControls, path, "GetScrollControl"));
 }
 
 GUITextControl* GUIWindowBase::GetTextControl(const std::string& path) const

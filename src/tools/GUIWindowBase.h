@@ -34,6 +34,8 @@ class DescriptionChain;
 class GUIButtonControl;
 class GUICheckBoxControl;
 class GUIControl;
+class GUIEditBoxControl;
+class GUIScrollControl;
 class GUIFontTool;
 class GUITextControl;
 class GUITextTool;
@@ -85,6 +87,8 @@ public:
     GUIWindowControl* GetWindowControl(const std::string& path) const;
     GUIButtonControl* GetButtonControl(const std::string& path) const;
     GUICheckBoxControl* GetCheckBoxControl(const std::string& path) const;
+    GUIEditBoxControl* GetEditBoxControl(const std::string& path) const;
+    GUIScrollControl* GetScrollControl(const std::string& path) const;
     GUITextControl* GetTextControl(const std::string& path) const;
     bool HasWindowControl(const std::string& path) const;
     bool HasControl(ControlList list, const std::string& path) const;

@@ -209,4 +209,38 @@ TEST_F(EditBoxes, BlockedInputOrNoFontLeavesTheTextAlone)
     EXPECT_EQ(sounds->GetCommands().size(), 1u);
 }
 
+TEST_F(EditBoxes, SettersReplaceTheConstructionSettingsAndKeepTheCaretWithinTheText)
+{
+    GUIEditBox& box = MakeBox(30, 1000.0f, 1000.0f);
+    box.SetText(L"AAAAAAAAAA");
+    ASSERT_EQ(box.GetCaret(), 10);
+
+    // Shrinking limits below the text keeps the text and the caret on it; the visible part follows the caret.
+    box.SetLimits(0, 10.0f, 12.0f);
+    EXPECT_EQ(box.GetMaximumCharacters(), 1);
+    EXPECT_EQ(box.GetText(), L"AAAAAAAAAA");
+    EXPECT_EQ(box.GetCaret(), 10);
+    EXPECT_GT(box.GetFirstVisible(), 0);
+    EXPECT_LE(box.GetFirstVisible(), box.GetCaret());
+    EXPECT_FALSE(box.CanAccept(L'A'));
+
+    box.SetCaretCharacter(L'\0');
+    EXPECT_EQ(box.GetCaretString(), L"");
+    box.SetCaretCharacter(L'B');
+    EXPECT_EQ(box.GetCaretString(), L"B");
+
+    for (const std::int32_t id : {-1, 7})
+    {
+        box.SetFont(id);
+        EXPECT_EQ(box.GetFontId(), id);
+        EXPECT_EQ(box.GetFont(), nullptr);
+        EXPECT_FALSE(box.HandleInput({0.0f, 0.0f}, false, false)); // inert without a font
+    }
+    box.SetFont(1);
+    EXPECT_NE(box.GetFont(), nullptr);
+    EXPECT_TRUE(box.HandleInput({0.0f, 0.0f}, false, false));
+    EXPECT_LE(box.GetFirstVisible(), box.GetCaret());
+    EXPECT_LE(box.GetCaret(), static_cast<int>(box.GetText().size()));
+}
+
 } // namespace

@@ -6,9 +6,7 @@
 
 #include "DescribedWindowFixture.h"
 
-#include "formats/FontTableWriter.h"
-#include "formats/FontWriter.h"
-#include "formats/PngWriter.h"
+#include "TestFontFixture.h"
 #include "gui/GUIFont.h"
 #include "tools/GUIWindowBase.h"
 
@@ -28,32 +26,7 @@ using GUITools::GUIWindowBase;
 class TextLabels : public TestSupport::DescribedWindows
 {
 protected:
-    TextLabels()
-    {
-        Formats::FontRecord font;
-        for (wchar_t c = L'!'; c <= L'~'; ++c)
-            font.glyphs.push_back({static_cast<std::uint16_t>(c), 0.0f, 0.0f, 0.5f, 1.0f, 0.5f});
-        const std::vector<std::uint8_t> bytes = Formats::WriteFont(font);
-        temp.Write("data/ui/fonts/plain.fnt", std::string(bytes.begin(), bytes.end()));
-        const std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
-        const std::vector<std::uint8_t> png = Formats::WritePng({4, 4, 3, pixels.data()});
-        temp.Write("data/ui/fonts/plain.png", std::string(png.begin(), png.end()));
-        std::vector<Formats::FontTableEntry> table;
-        for (const char* name : {"plain", "other"})
-        {
-            Formats::FontTableEntry entry;
-            entry.name = name;
-            entry.size = 20.0f;
-            entry.descriptionFile = "ui\\fonts\\plain.fnt";
-            entry.colourImage = "ui\\fonts\\plain.png";
-            entry.opacityImage = "ui\\fonts\\plain.png";
-            table.push_back(entry);
-        }
-        temp.Write("data/ui/fonts/fonts_basic.xml", Formats::WriteFontTable(table));
-        temp.Write("data/ui/texts/texts.xml", R"(<texts>
-            <start><en text="start the GAME"/></start><hello><en text="Hello"/></hello>
-            <world><en text="World"/></world><money><en text="You have %MONEY% coins"/></money></texts>)");
-    }
+    TextLabels() { TestSupport::WriteTestFonts(temp); }
 
     /// A screen "screen" holding `body`, shown, after one frame.
     std::unique_ptr<GUIWindowBase> Screen(const std::string& body)
