@@ -240,7 +240,7 @@ GameFramework::GUIProfileNameConflictWindowBase* ShellTestGame::CreateProfileNam
 GameFramework::GUIStartGameLogicWindowBase* ShellTestGame::CreateStartGameLogicWindow() { return MakeWindow<GameFramework::GUIStartGameLogicWindowBase>("CreateStartGameLogicWindow", "start level"); }
 GameFramework::GUIContinueGameLogicWindowBase* ShellTestGame::CreateContinueGameLogicWindow() { return MakeWindow<GameFramework::GUIContinueGameLogicWindowBase>("CreateContinueGameLogicWindow", "continue"); }
 GameFramework::GUIHighScoresWindowBase* ShellTestGame::CreateHighScoresWindow() { return MakeWindow<GameFramework::GUIHighScoresWindowBase>("CreateHighScoresWindow", "high scores"); }
-GameFramework::GUIOptionsWindowBase* ShellTestGame::CreateOptionsWindow() { return MakeWindow<GameFramework::GUIOptionsWindowBase>("CreateOptionsWindow", "options"); }
+GameFramework::GUIOptionsWindowBase* ShellTestGame::CreateOptionsWindow() { return MakeWindow<GameFramework::GUIOptionsWindowBase>("CreateOptionsWindow", "options", Nerovane::Config::Get()->settings, *audio, *profileManager); }
 GameFramework::GUIHelpWindowBase* ShellTestGame::CreateHelpWindow() { return MakeWindow<GameFramework::GUIHelpWindowBase>("CreateHelpWindow", "help"); }
 GameFramework::GUIGameLogicWindowBase* ShellTestGame::CreateGameLogicWindow() { return MakeWindow<GameFramework::GUIGameLogicWindowBase>("CreateGameLogicWindow", "in-level", FullScreenSetting(), *profileManager); }
 GameFramework::GUIGameLogicPauseWindowBase* ShellTestGame::CreateGameLogicPauseWindow() { return MakeWindow<GameFramework::GUIGameLogicPauseWindowBase>("CreateGameLogicPauseWindow", "pause"); }
