@@ -1,6 +1,7 @@
 #include "framework/GUIOptionsWindowBase.h"
 
 #include "core/Config.h"
+#include "core/Window.h"
 #include "framework/GameAudio.h"
 #include "framework/ProfileBase.h"
 #include "framework/ProfileManagerBase.h"
@@ -169,6 +170,26 @@ TEST_F(OptionsWindow, DefaultsAndRestoredVolumes)
     Options().RestoreVolumes();
     EXPECT_FLOAT_EQ(audio.GetSoundVolume(), 0.5f);
     EXPECT_FLOAT_EQ(audio.GetMusicVolume(), 0.25f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(OptionsWindow, AnAppliedWindowedModeReachesTheRendererThroughTheFrame)
+{
+    Frame();
+    ASSERT_NE(Nerovane::Window::Get()->width, 800) << "the run starts in another mode";
+    Options().Show(6);
+    Options().selected = 0;
+    Options().fullScreen = false;
+    Options().Apply();
+    Frames(3);
+    EXPECT_TRUE(Config().IsCommandIdle("g_update_video_mode")) << "taken by the game base's frame";
+    EXPECT_EQ(Settings().videoMode, "800x600x32");
+    EXPECT_EQ(Nerovane::Window::Get()->width, 800);
+    EXPECT_EQ(Nerovane::Window::Get()->height, 600);
 }
 
 } // namespace
