@@ -192,4 +192,19 @@ TEST_F(OptionsWindow, AnAppliedWindowedModeReachesTheRendererThroughTheFrame)
     EXPECT_EQ(Nerovane::Window::Get()->height, 600);
 }
 
+TEST_F(OptionsWindow, AFullScreenModeTheDisplayLacksComesBackAsTheDefault)
+{
+    // The headless desktop offers modes up to its own 1280x1024.
+    Frame();
+    Options().AddVideoMode(1600, 1200);
+    Options().Show(6);
+    Options().selected = 3;
+    Options().fullScreen = true;
+    Options().Apply();
+    EXPECT_EQ(Settings().videoMode, "1600x1200x32") << "what the window wrote";
+    Frames(3);
+    Options().Show(6);
+    EXPECT_EQ(Options().GetVideoModes()[static_cast<std::size_t>(Options().selected)]->label, "1024x768");
+}
+
 } // namespace
