@@ -17,11 +17,6 @@ namespace
 
 constexpr std::uint32_t kQuadFlags = kModelStaticMesh | kModelGUIQuad | kModelSecondGroup | kModelFixedDepthKey;
 
-float ChannelOf(std::uint32_t packed, int shift)
-{
-    return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f;
-}
-
 } // namespace
 
 GUIWindow::GUIWindow(GUIModelFactory& models, GUIWindow* parentWindow, GUIFontManager* fonts,
@@ -271,10 +266,11 @@ void GUIWindow::AddText(std::pair<float, float> offset, const ColourRGBA& colour
     ++queuedTextCount;
 }
 
-void GUIWindow::SetColor(const ColourRGBA& colour)
+void GUIWindow::SetColor(const ColourRGBA& newColour)
 {
     if (!quad || !quad->HasVertexColours())
         return;
+    colour = newColour;
     const std::uint32_t packed = PackColour(colour);
     for (GUIVertex& vertex : quad->LockVertices())
         vertex.colour = packed;
@@ -285,6 +281,7 @@ void GUIWindow::SetAlpha(float alpha)
 {
     if (!quad || !quad->HasVertexColours())
         return;
+    colour.a = alpha;
     const std::uint32_t alphaBits = PackColour(ColourRGBA{0.0f, 0.0f, 0.0f, alpha}) & 0xFF000000u;
     for (GUIVertex& vertex : quad->LockVertices())
         vertex.colour = (vertex.colour & 0x00FFFFFFu) | alphaBits;
@@ -295,10 +292,7 @@ ColourRGBA GUIWindow::GetColor() const
 {
     if (!quad || !quad->HasVertexColours())
         return ColourRGBA{1.0f, 1.0f, 1.0f, 1.0f};
-    const std::span<GUIVertex> vertices = quad->LockVertices();
-    const std::uint32_t packed = vertices.empty() ? 0xFFFFFFFFu : vertices[0].colour;
-    quad->UnlockVertices();
-    return ColourRGBA{ChannelOf(packed, 16), ChannelOf(packed, 8), ChannelOf(packed, 0), ChannelOf(packed, 24)};
+    return colour;
 }
 
 float GUIWindow::GetAlpha() const

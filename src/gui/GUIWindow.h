@@ -66,6 +66,8 @@ public:
     virtual bool UpdateVisual();
     /// z from the parent and the order, for this window and all its descendants.
     virtual void SetLayer(std::int32_t order);
+    /// Colour and alpha act only on a quad with vertex colours; the window keeps them as set and packs them
+    /// into the vertices, so fades that read back and add a little each frame do not lose it to rounding.
     virtual void SetColor(const ColourRGBA& colour);
     virtual void SetAlpha(float alpha);
     /// Visible = shown and the parent visible; recomputed for all descendants.
@@ -76,6 +78,7 @@ public:
     void SetParent(GUIWindow* newParent);
     std::pair<float, float> GetScreenPosition() const;
     std::pair<float, float> GetAbsolutePosition() const;
+    /// Opaque white without vertex colours.
     ColourRGBA GetColor() const;
     float GetAlpha() const;
     /// Hit rectangle from the model's current box (the window's own quad when none is given).
@@ -124,6 +127,7 @@ private:
     std::int32_t order = 1;
     float z = kDefaultZ;
     std::unique_ptr<GUIModel> quad;
+    ColourRGBA colour{1.0f, 1.0f, 1.0f, 1.0f};
     std::int32_t queuedTextCount = 0;
     std::vector<std::unique_ptr<GUITextItem>> textPool;
 };

@@ -1,5 +1,6 @@
 #include "GUIFixture.h"
 
+#include <array>
 #include <memory>
 
 namespace
@@ -210,6 +211,25 @@ TEST_F(Windows, ColourAndAlphaNeedVertexColours)
     plain.SetColor({0.0f, 0.0f, 0.0f, 0.0f});
     EXPECT_EQ(plain.GetAlpha(), 1.0f);
     EXPECT_EQ(Make(0x1 | 0x2).GetColor().g, 1.0f);
+}
+
+TEST_F(Windows, ColourIsKeptAsSetSoAFadeReadingItBackAddsUp)
+{
+    GUIWindow& window = Make(0x1 | 0x2, nullptr, {0, 0}, {1, 1}, true);
+    window.SetColor({0.25f, 0.5f, 0.75f, 0.3f});
+    window.SetAlpha(0.5f);
+    EXPECT_EQ(window.GetAlpha(), 0.5f);
+    const Nerovane::ColourRGBA colour = window.GetColor();
+    EXPECT_EQ((std::array{colour.r, colour.g, colour.b}), (std::array{0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(Memory(window.GetQuad()).Vertices()[0].colour, 0x7F3F7FBFu);
+
+    // One second at 60 frames: truncated to 8 bits a frame it would need 64.
+    window.SetAlpha(0.0f);
+    for (int frame = 0; frame < 60; ++frame)
+        window.SetAlpha(window.GetAlpha() + 1.0f / 60.0f);
+    EXPECT_NEAR(window.GetAlpha(), 1.0f, 0.0001f);
+    const auto packed = static_cast<std::uint32_t>(window.GetAlpha() * 255.0f);
+    EXPECT_EQ(Memory(window.GetQuad()).Vertices()[2].colour, packed << 24 | 0x3F7FBFu);
 }
 
 TEST_F(Windows, QueuedTextsAreDrawnOnceAndDroppedWhileHidden)
