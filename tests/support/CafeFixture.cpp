@@ -204,6 +204,33 @@ CafeFixture& CafeFixture::Replace(CafeFile file, const std::string& from, const 
     return *this;
 }
 
+CafeFixture& CafeFixture::AddIngredient(const std::string& name, std::int32_t cost, float width, float height,
+                                        const CafeColour& colour)
+{
+    Replace(CafeFile::Provisions, "  </ingredients>",
+            "    <" + name + " cost=\"" + std::to_string(cost) + "\"/>\n  </ingredients>");
+    models.push_back({CafeList::Provisions,
+                      "provisions/ingredients/models/" + name,
+                      {-width / 2, -height / 2},
+                      {width / 2, height / 2},
+                      colour});
+    materials.push_back({CafeList::Provisions, "provisions/ingredients/shaders/" + name, colour});
+    materials.push_back({CafeList::Provisions, "provisions/ingredients/shaders/" + name + "_selection", {255, 255, 255}});
+    return *this;
+}
+
+CafeFixture& CafeFixture::AddFood(const std::string& element)
+{
+    return Replace(CafeFile::Provisions, "    <sponge_cake ", "    " + element + "\n    <sponge_cake ");
+}
+
+CafeFixture& CafeFixture::AddLayer(const std::string& food, std::uint32_t layer, std::array<float, 2> min,
+                                   std::array<float, 2> max, const CafeColour& colour)
+{
+    models.push_back({CafeList::Provisions, "provisions/food/" + food + "_" + std::to_string(layer), min, max, colour});
+    return *this;
+}
+
 std::string CafeFixture::GamePath(CafeFile file)
 {
     static const char* const kPaths[] = {

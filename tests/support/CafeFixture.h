@@ -80,6 +80,16 @@ public:
     /// variation that no longer fits the base menu fails instead of testing the base.
     CafeFixture& Replace(CafeFile file, const std::string& from, const std::string& to);
 
+    /// A small menu of one's own beside the base one: an ingredient with its model (centred on its origin,
+    /// `width` x `height`) and its two materials, and a food element placed before the base foods, so that it
+    /// comes first in file order ("<pie group=\"cake\" cost=\"5\"><x/><y visible=\"0\"/></pie>").
+    CafeFixture& AddIngredient(const std::string& name, std::int32_t cost, float width, float height,
+                               const CafeColour& colour);
+    CafeFixture& AddFood(const std::string& element);
+    /// Adds the placement model "provisions/food/<food>_<layer>" over the rectangle.
+    CafeFixture& AddLayer(const std::string& food, std::uint32_t layer, std::array<float, 2> min,
+                          std::array<float, 2> max, const CafeColour& colour);
+
     /// Writes everything below `data` (the folder that plays "data").
     void Write(const std::filesystem::path& data) const;
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SimulationTest
@@ -20,7 +21,11 @@ namespace SimulationTest
 class HeadlessEngine
 {
 public:
-    HeadlessEngine() { Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f); }
+    /// `config` sets the fake clock's frame step and scripted input.
+    explicit HeadlessEngine(Platform::HeadlessConfig config = {}) : session(std::move(config))
+    {
+        Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
+    }
 
     /// Windows show over grey, apart from the black of an empty picture.
     void ClearToGrey() const { Nerovane::RenderSystem::Get()->clearColour = {0.5f, 0.5f, 0.5f, 1.0f}; }
