@@ -31,7 +31,7 @@ protected:
     {
         TestSupport::CafeFixture cafe;
         cafe.AddIngredient("x", 1, 60.0f, 20.0f, {200, 60, 60})
-            .AddIngredient("y", 10, 60.0f, 20.0f, {60, 200, 60})
+            .AddIngredient("y", 10, 60.0f, 20.0f, {230, 210, 160})
             .AddIngredient("z", 100, 40.0f, 30.0f, {60, 60, 200})
             .AddIngredient("w", 1000, 20.0f, 20.0f, {200, 200, 60});
         for (const std::string& food : foods)
@@ -62,13 +62,13 @@ protected:
         return food;
     }
 
-    /// One frame as the game runs it: the input pass, the owner's update, then drawing.
+    /// One frame as the game runs it: the input pass, the owner's update, then drawing; its picture at half size.
     TestSupport::RgbImage Frame(Pastrino::Food& food)
     {
         headless.engine.Update();
         food.Update();
         headless.engine.EndFrame();
-        return TestSupport::LastFrameImage(headless.session, 1);
+        return TestSupport::LastFrameImage(headless.session, 2);
     }
 
     /// Without the millisecond clock's resolution the frame timer reads the performance counter, which keeps
