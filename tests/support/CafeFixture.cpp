@@ -215,7 +215,8 @@ CafeFixture& CafeFixture::AddIngredient(const std::string& name, std::int32_t co
                       {width / 2, height / 2},
                       colour});
     materials.push_back({CafeList::Provisions, "provisions/ingredients/shaders/" + name, colour});
-    materials.push_back({CafeList::Provisions, "provisions/ingredients/shaders/" + name + "_selection", {255, 255, 255}});
+    materials.push_back(
+        {CafeList::Provisions, "provisions/ingredients/shaders/" + name + "_selection", {255, 255, 255}});
     return *this;
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/simulation/FrameClock.h"
 #include "game/simulation/GameData.h"
+#include "game/simulation/WindowRelease.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
 #include "render/AnimationControl.h"
@@ -29,13 +30,6 @@ Nerovane::GUIBounds BoundsOf(const GameData& data, const std::string& model)
     return Nerovane::GUIManager::Get()->WrapModel(*data.GetModel(model))->GetBounds();
 }
 
-void DeleteWindow(Nerovane::GUIWindow* window)
-{
-    if (Nerovane::GUIManager* gui = Nerovane::GUIManager::Get())
-        gui->GetWindows().Remove(window);
-    delete window;
-}
-
 std::int32_t LayerOrder(std::size_t layer)
 {
     return static_cast<std::int32_t>(2 * layer + 1);
@@ -47,7 +41,8 @@ Food::Food(const GameData& gameData, Nerovane::GUIWindow* parent) : data(gameDat
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     window = gui.CreateWindow(parent, Nerovane::kWindowShown);
-    const std::unique_ptr<Nerovane::GUIModel> done = gui.WrapModel(*data.GetModel("provisions/food/done/model"));
+    const std::unique_ptr<Nerovane::GUIModel> done =
+        gui.WrapModel(*data.GetModel("provisions/food/done/model"));
     doneWindow = gui.CreateWindow(Nerovane::kWindowVertexColours, {0.0f, 0.0f}, {1.0f, 1.0f}, done.get(),
                                   data.GetShaderUser("provisions/food/done/shader"), window);
 }
@@ -141,7 +136,8 @@ void Food::LayOut(const FoodRecord& recipe, const std::vector<std::size_t>& take
     // the recipe entry it took.
     std::vector<std::size_t> byEntry(taken.size());
     std::iota(byEntry.begin(), byEntry.end(), std::size_t{0});
-    std::sort(byEntry.begin(), byEntry.end(), [&](std::size_t a, std::size_t b) { return taken[a] < taken[b]; });
+    std::sort(byEntry.begin(), byEntry.end(),
+              [&](std::size_t a, std::size_t b) { return taken[a] < taken[b]; });
     const bool single = ingredients.size() == 1;
     for (std::size_t layer = 0; layer < byEntry.size(); ++layer)
     {
@@ -222,7 +218,8 @@ void Food::UpdateDoneMark()
     if ((doneWindow->GetFlags() & Nerovane::kWindowShown) == 0)
         return;
     const float firstAlpha = ingredients.empty() ? 1.0f : ingredients.front()->alpha;
-    const float opacity = std::max(std::min(doneWindow->GetAlpha() + kDoneFadeSpeed * FrameTime(), firstAlpha), 0.0f);
+    const float opacity =
+        std::max(std::min(doneWindow->GetAlpha() + kDoneFadeSpeed * FrameTime(), firstAlpha), 0.0f);
     doneWindow->SetAlpha(opacity);
     const float grey = 1.0f - opacity + kServedGrey * opacity;
     for (const std::unique_ptr<Ingredient>& ingredient : ingredients)

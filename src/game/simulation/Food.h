@@ -45,7 +45,8 @@ public:
     Food(const Food&) = delete;
     Food& operator=(const Food&) = delete;
 
-    /// Places the ingredient (even one no recipe takes) and lays the stack out by the first recipe it matches.
+    /// Places the ingredient (even one no recipe takes) and lays the stack out by the first recipe it
+    /// matches.
     void AddIngredient(const std::string& name);
     /// Every ingredient of the named recipe, in its order; nothing for a name the tables lack.
     void AddRecipe(const std::string& foodName);
@@ -59,8 +60,8 @@ public:
     void MarkServed();
     /// Flies the food from where it is now to `target` (screen position).
     void StartFlight(std::pair<float, float> target);
-    /// Once a frame by the owner, after it set the ingredients' hovered flags: the done mark, the flight, then
-    /// every ingredient.
+    /// Once a frame by the owner, after it set the ingredients' hovered flags: the done mark, the flight,
+    /// then every ingredient.
     void Update();
     /// Only the ingredients then get the mouse.
     void AddToModalList() const;

@@ -4,6 +4,7 @@
 
 #include "game/simulation/FrameClock.h"
 #include "game/simulation/GameData.h"
+#include "game/simulation/WindowRelease.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
 #include "render/ShaderUser.h"
@@ -17,18 +18,14 @@ namespace Pastrino
 namespace
 {
 
-constexpr std::int32_t kFlags = Nerovane::kWindowShown | Nerovane::kWindowVertexColours;
-
-void DeleteWindow(Nerovane::GUIWindow* window)
-{
-    if (Nerovane::GUIManager* gui = Nerovane::GUIManager::Get())
-        gui->GetWindows().Remove(window);
-    delete window;
-}
+constexpr std::int32_t kModelFlags = Nerovane::kWindowShown | Nerovane::kWindowVertexColours;
+/// Shown by the first update that gives it an alpha: a material that does not blend would draw it at 0.
+constexpr std::int32_t kSelectionFlags = Nerovane::kWindowVertexColours;
 
 } // namespace
 
-Ingredient::Ingredient(const GameData& data, Nerovane::GUIWindow* foodWindow, const std::string& ingredientName)
+Ingredient::Ingredient(const GameData& data, Nerovane::GUIWindow* foodWindow,
+                       const std::string& ingredientName)
     : name(ingredientName)
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
@@ -37,10 +34,13 @@ Ingredient::Ingredient(const GameData& data, Nerovane::GUIWindow* foodWindow, co
     const std::unique_ptr<Nerovane::GUIModel> model =
         gui.WrapModel(*data.GetModel("provisions/ingredients/models/" + name));
     const Nerovane::ShaderUser* material = data.GetShaderUser("provisions/ingredients/shaders/" + name);
-    const Nerovane::ShaderUser* selection = data.GetShaderUser("provisions/ingredients/shaders/" + name + "_selection");
-    modelWindow = gui.CreateWindow(kFlags, {0.0f, 0.0f}, {1.0f, 1.0f}, model.get(), material, foodWindow);
+    const Nerovane::ShaderUser* selection =
+        data.GetShaderUser("provisions/ingredients/shaders/" + name + "_selection");
+    modelWindow =
+        gui.CreateWindow(kModelFlags, {0.0f, 0.0f}, {1.0f, 1.0f}, model.get(), material, foodWindow);
     modelWindow->FitHitAreaToModel(model.get());
-    selectionWindow = gui.CreateWindow(kFlags, {0.0f, 0.0f}, {1.0f, 1.0f}, model.get(), selection, modelWindow);
+    selectionWindow =
+        gui.CreateWindow(kSelectionFlags, {0.0f, 0.0f}, {1.0f, 1.0f}, model.get(), selection, modelWindow);
     selectionWindow->SetAlpha(0.0f);
 }
 

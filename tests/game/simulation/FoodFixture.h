@@ -26,7 +26,8 @@ class FoodFixture : public ::testing::Test
 protected:
     static constexpr float kFrame = 1.0f / 32.0f;
 
-    /// The fixture café with the ingredients x, y, z and w, and the foods (in that order, before the base ones).
+    /// The fixture café with the ingredients x, y, z and w, and the foods (in that order, before the base
+    /// ones).
     static TestSupport::CafeFixture Cafe(const std::vector<std::string>& foods)
     {
         TestSupport::CafeFixture cafe;
@@ -62,7 +63,8 @@ protected:
         return food;
     }
 
-    /// One frame as the game runs it: the input pass, the owner's update, then drawing; its picture at half size.
+    /// One frame as the game runs it: the input pass, the owner's update, then drawing; its picture at half
+    /// size.
     TestSupport::RgbImage Frame(Pastrino::Food& food)
     {
         headless.engine.Update();

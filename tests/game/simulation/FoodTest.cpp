@@ -107,7 +107,8 @@ TEST_F(Foods, CanAddIngredientAsksWhetherSomeRecipeTakesThePlacedOnesAndOneMore)
         if (step.placed != nullptr)
             food->AddIngredient(step.placed);
         for (const auto& [name, expected] : step.canAdd)
-            EXPECT_EQ(food->CanAddIngredient(name), expected) << name << " after " << food->GetIngredients().size();
+            EXPECT_EQ(food->CanAddIngredient(name), expected)
+                << name << " after " << food->GetIngredients().size();
     }
     EXPECT_TRUE(food->HasIngredient("z"));
     EXPECT_FALSE(food->HasIngredient("Z"));
@@ -212,7 +213,8 @@ TEST_F(Foods, AFlightMovesAt1200UnitsASecondAndReportsArrivalInExactlyOneUpdate)
 TEST_F(Foods, TheDoneMarkFadesInWithinAFifthOfASecondAndGreysTheIngredients)
 {
     TestSupport::CafeFixture cafe = Cafe({kOnce});
-    cafe.AddLayer("once", 0, {0, 0}, {80, 20}, {90, 60, 30}).AddLayer("once", 1, {10, 20}, {70, 60}, {90, 60, 30});
+    cafe.AddLayer("once", 0, {0, 0}, {80, 20}, {90, 60, 30})
+        .AddLayer("once", 1, {10, 20}, {70, 60}, {90, 60, 30});
     Load(cafe);
     for (const float firstAlpha : {1.0f, 0.5f})
     {
@@ -300,7 +302,8 @@ TEST_F(Foods, TheCustomersHelpersTakeBitsByNameHideAndHover)
 TEST_F(Foods, MissingNamesAndModelsFallBackWithTheKeepersLineAndLongStacksStayBounded)
 {
     TestSupport::CafeFixture cafe = Cafe({kOnce});
-    std::erase_if(cafe.models, [](const TestSupport::CafeModel& m) { return m.name == "provisions/food/done/model"; });
+    std::erase_if(cafe.models,
+                  [](const TestSupport::CafeModel& m) { return m.name == "provisions/food/done/model"; });
     std::string many = R"(<many group="cake" cost="9">)";
     for (int i = 0; i < 1500; ++i)
         many += R"(<w visible="0"/>)";
@@ -315,7 +318,8 @@ TEST_F(Foods, MissingNamesAndModelsFallBackWithTheKeepersLineAndLongStacksStayBo
         EXPECT_EQ(food->GetName(), "");
         food->MarkServed();
         Frame(*food);
-        EXPECT_TRUE(log.Contains("There is no \"provisions/ingredients/models/gh\"ost <&%s>\\\" resource")) << log.Text();
+        EXPECT_TRUE(log.Contains("There is no \"provisions/ingredients/models/gh\"ost <&%s>\\\" resource"))
+            << log.Text();
         EXPECT_TRUE(log.Contains("There is no \"provisions/food/done/model\" resource"));
         EXPECT_TRUE(log.Contains("There is no \"provisions/food/once_0\" resource"));
     }

@@ -103,7 +103,8 @@ TEST_F(Ingredients, TheFoodsPicturesLayerByLayerGlowingBlinkingAndServed)
     for (const char* name : {"x", "y", "z"})
     {
         food->AddIngredient(name);
-        EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", std::string("food_layers_") + name, Frame(*food)));
+        EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", std::string("food_layers_") + name,
+                                                  Frame(*food)));
     }
     Ingredient& middle = *food->GetIngredients()[1];
     // 0.2 s of hovering: seven frames.
