@@ -154,7 +154,7 @@ TEST_F(ScreenFlow, EachHandlerHidesItsWindowAndShowsTheNextWithItsOpenedFromCode
             *row.shown ? std::vector<std::string>{row.shown} : std::vector<std::string>{};
         // The level loading window's result also shows the in-level window, which the level rows start with.
         EXPECT_EQ(Shown(), expected);
-        EXPECT_EQ(Game().Level() == nullptr, row.endsLevel || !row.inLevel && std::string(row.window) != "level loading");
+        EXPECT_EQ(Game().Level() == nullptr, row.endsLevel || (!row.inLevel && std::string(row.window) != "level loading"));
         if (resumes)
         {
             EXPECT_EQ(Game().Level()->GetState(), GameFramework::kLevelPlaying) << "resumed";
