@@ -463,12 +463,13 @@ TEST_F(GameDataTest, UnreadableFilesEndLoadingWithTheReadersTextAndEmptyOnesLack
             std::replace(relative.begin(), relative.end(), '\\', '/');
             if (kind == "missing")
                 std::filesystem::remove(Data() / relative);
+            const std::string path = CafeFixture::GamePath(file);
             std::string expected = TestSupport::ErrorOf(
-                [&]
+                [&path]
                 {
                     GameTools::XMLNode root;
                     GameTools::XMLNode* filled = &root;
-                    GameTools::XMLParser().ParseFile(CafeFixture::GamePath(file), filled);
+                    GameTools::XMLParser().ParseFile(path, filled);
                 });
             if (expected == "no error")
                 expected = missingRoot;
