@@ -11,6 +11,7 @@
 #include "core/TimerManager.h"
 #include "core/Window.h"
 #include "engine/Engine.h"
+#include "framework/GUIGameCursorBase.h"
 #include "framework/GUIGameLogicMenuWindowBase.h"
 #include "framework/GUIGameLogicWindowBase.h"
 #include "framework/GUIHighScoresWindowBase.h"
@@ -44,6 +45,7 @@
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextTool.h"
 #include "tools/GUIToolManager.h"
+#include "tools/SpriteManager.h"
 
 #include <algorithm>
 #include <array>
@@ -141,6 +143,7 @@ GameBase::~GameBase()
     delete contentTables;
     delete levelData;
     delete previousLevelData;
+    spriteManager.reset();
     guiTools.reset();
     languageManager.reset();
     audio.reset();
@@ -1021,7 +1024,7 @@ void GameBase::DeleteWindows()
     DeleteAndClear(gameLogicLoadingWindow);
     DeleteAndClear(loadingWindow);
     DeleteAndClear(logosWindow);
-    // The cursor goes here once it exists.
+    DeleteAndClear(cursor);
     DeleteAndClear(tutorialWindow);
 }
 
@@ -1079,6 +1082,8 @@ GUITools::GUIFontTool* GameBase::GetFontTool() const
 
 void GameBase::CreateSpriteManager()
 {
+    spriteManager = std::make_unique<GameTools::SpriteManager>();
+    GameTools::SpriteManager::Publish(spriteManager.get());
 }
 
 void GameBase::SetWindowTitle()
@@ -1155,6 +1160,9 @@ void GameBase::UpdateAudio()
 
 void GameBase::UpdateCursorAndSprites()
 {
+    if (cursor != nullptr)
+        cursor->Update();
+    spriteManager->Update();
 }
 
 std::int32_t GameBase::GetStageCount() const

@@ -29,6 +29,7 @@ class TextureManager;
 namespace GameTools
 {
 class DataKeeper;
+class SpriteManager;
 }
 
 namespace GUITools
@@ -214,6 +215,8 @@ public:
     HighScoresTable* GetHighScores() const { return highScores.get(); }
     Tutorial* GetTutorial() const { return tutorial.get(); }
     GameLogicBase* GetLevelLogic() const { return levelLogic; }
+    GUIGameCursorBase* GetCursor() const { return cursor; }
+    GameTools::SpriteManager* GetSpriteManager() const { return spriteManager.get(); }
 
 protected:
     std::string makerName;
@@ -236,6 +239,7 @@ protected:
     GameTools::DataKeeper* levelData = nullptr;
     GameTools::DataKeeper* previousLevelData = nullptr;
     std::unique_ptr<LevelManagerBase> levelManager;
+    std::unique_ptr<GameTools::SpriteManager> spriteManager;
     std::unique_ptr<ProfileManagerBase> profileManager;
     std::unique_ptr<HighScoresTable> highScores;
     std::unique_ptr<Tutorial> tutorial;

@@ -76,7 +76,11 @@ void WriteShellResources(const std::filesystem::path& base)
     std::ofstream(ui / "resources_basic.xml", std::ios::binary)
         << "<resources>\r\n  <ui>\r\n"
            "    <shader name=\"console\" diffuse_file_name=\"console\\console.jpg\" opacity_file_name=\"32bit\"/>\r\n"
+           "    <particles name=\"cursor_train\" file_name=\"cursors\\cursor_train.nps\"/>\r\n"
+           "    <particles name=\"cursor_click\" file_name=\"cursors\\cursor_click.nps\"/>\r\n"
            "  </ui>\r\n</resources>\r\n";
+    WriteParticles(ui / "cursors", "cursor_train");
+    WriteParticles(ui / "cursors", "cursor_click");
     WriteQuadModel(base / "data", "ui/shell/quad", 2);
     std::ofstream(ui / "resources_additional.xml", std::ios::binary)
         << "<resources>\r\n  <ui>\r\n"

@@ -36,7 +36,8 @@ private:
 void WriteShellData(const std::filesystem::path& base);
 /// "data\levels\levels.xml" with `levelCounts[i]` levels in stage i.
 void WriteShellLevels(const std::filesystem::path& base, const std::vector<int>& levelCounts);
-/// The two resource lists the game base reads: "resources_basic.xml" names the console picture "ui/console";
+/// The two resource lists the game base reads: "resources_basic.xml" names the console picture "ui/console"
+/// and the cursor's trail and click effects "ui/cursor_train" and "ui/cursor_click";
 /// "resources_additional.xml" names "ui/quad", a key-framed quad "data\ui\shell\quad.nvm" with its material.
 void WriteShellResources(const std::filesystem::path& base);
 /// Copies the content builder's "console" font into the English font folder and names it in

@@ -88,6 +88,13 @@ void ShellTestGame::LoadResources()
         Nerovane::MessageManager::Get()->LogFatalError("(ShellTestGame::LoadResources): resources refused");
     if (settings.failure == "foreign")
         throw std::runtime_error("not an engine error");
+    GetCursor()->CreateEffects(*contentTables);
+}
+
+GameFramework::GUIGameCursorBase* ShellTestGame::CreateCursor()
+{
+    record.emplace_back("CreateCursor");
+    return new Pastrino::GUIGameCursor();
 }
 
 void ShellTestGame::CreateWindows()
@@ -224,7 +231,6 @@ GameFramework::ProfileManagerBase* ShellTestGame::CreateProfileManager()
 }
 
 // clang-format off
-GameFramework::GUIGameCursorBase* ShellTestGame::CreateCursor() { return Made<GameFramework::GUIGameCursorBase>("CreateCursor"); }
 GameFramework::GUILogosWindowBase* ShellTestGame::CreateLogosWindow() { return MakeWindow<GameFramework::GUILogosWindowBase>("CreateLogosWindow", "logos"); }
 GameFramework::GUILoadingWindowBase* ShellTestGame::CreateLoadingWindow() { return MakeWindow<GameFramework::GUILoadingWindowBase>("CreateLoadingWindow", "loading"); }
 GameFramework::GUILoadingWindowBase* ShellTestGame::CreateGameLogicLoadingWindow() { return MakeWindow<GameFramework::GUILoadingWindowBase>("CreateGameLogicLoadingWindow", "level loading"); }

@@ -18,6 +18,7 @@
 #include "framework/GameBase.h"
 #include "framework/GameLoaderBase.h"
 #include "framework/LevelEntries.h"
+#include "game/screens/GUIGameCursor.h"
 #include "tools/DataKeeper.h"
 
 #include <cstdint>
@@ -158,6 +159,8 @@ public:
     /// with the level's state.
     std::function<void(const std::string& window, GameFramework::WindowResultCode result)> onResult;
 
+    /// The game's cursor, made by `CreateCursor`.
+    Pastrino::GUIGameCursor* GetCursor() const { return static_cast<Pastrino::GUIGameCursor*>(cursor); }
     /// The content tables the base read its resource lists into.
     ShellTestKeeper* GetKeeper() const { return static_cast<ShellTestKeeper*>(contentTables); }
     /// The engine parameters the base filled.

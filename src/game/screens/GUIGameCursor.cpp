@@ -1,0 +1,106 @@
+/// @file
+/// The café's cursor and its two particle effects.
+#include "game/screens/GUIGameCursor.h"
+
+#include "gui/GUICursor.h"
+#include "gui/GUIManager.h"
+#include "input/Controls.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
+#include "render/Model.h"
+#include "render/ParticleSystem.h"
+#include "render/ParticleSystemManager.h"
+#include "render/ShaderDescriptor.h"
+#include "render/SpriteGroup.h"
+#include "tools/DataKeeper.h"
+#include "tools/GUIToScene.h"
+
+namespace Pastrino
+{
+
+namespace
+{
+
+/// A registered copy of the keeper's system (its fallback when the resource is missing), drawn in front of the
+/// windows with the GUI camera.
+Nerovane::ParticleSystem* CreateEffect(const GameTools::DataKeeper& resources, const char* name)
+{
+    Nerovane::ParticleSystem* system =
+        Nerovane::ParticleSystemManager::Get()->CreateParticleSystem(*resources.GetParticleSystem(name));
+    Nerovane::SpriteGroup& sprites = *system->spriteGroup;
+    Nerovane::Camera* camera = Nerovane::GUIManager::Get()->GetCamera();
+    sprites.camera = camera;
+    sprites.model->camera = camera;
+    sprites.model->flags |= Nerovane::ModelFixedDepth | Nerovane::ModelVisible;
+    sprites.model->depth = GUIGameCursor::kEffectDepth;
+    return system;
+}
+
+void DeleteEffect(Nerovane::ParticleSystem* system)
+{
+    if (system == nullptr)
+        return;
+    if (Nerovane::ParticleSystemManager* systems = Nerovane::ParticleSystemManager::Get())
+        systems->RemoveParticleSystem(system);
+    delete system;
+}
+
+} // namespace
+
+GUIGameCursor::GUIGameCursor()
+{
+    const Nerovane::ShaderDescriptor material("ui\\cursors\\cursor.jpg", "ui\\cursors\\cursor_alpha.jpg");
+    Nerovane::GUICursor* guiCursor = Nerovane::GUIManager::Get()->CreateCursor(&material, kCursorSize);
+    guiCursor->visible = false;
+    const HCURSOR icon = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kCursorResource));
+    AddCursor(0, icon, guiCursor);
+    SetCursor();
+}
+
+GUIGameCursor::~GUIGameCursor()
+{
+    DeleteEffect(trail);
+    DeleteEffect(click);
+}
+
+void GUIGameCursor::CreateEffects(const GameTools::DataKeeper& resources)
+{
+    DeleteEffect(trail);
+    DeleteEffect(click);
+    trail = CreateEffect(resources, "ui/cursor_train");
+    // The trail's cycle wraps, so it emits for as long as it is switched on. A hidden cursor leaves no trail:
+    // the effects are made while the logos show with the pointer hidden.
+    trail->looping = true;
+    trail->playing = trailEnabled && IsVisible();
+    click = CreateEffect(resources, "ui/cursor_click");
+    click->paused = true;
+}
+
+bool GUIGameCursor::Update()
+{
+    const float* position = CursorPosition();
+    if (trailEnabled && trail != nullptr)
+        trail->position = GameTools::GUIToScene(position[0] + kTrailOffsetX, position[1] + kTrailOffsetY);
+    if (trailEnabled && click != nullptr && Nerovane::Controls::Get()->IsKeyPressed("MOUSE1"))
+    {
+        click->position = GameTools::GUIToScene(position[0], position[1]);
+        click->paused = false;
+        click->time = 0.0f;
+        click->playing = true;
+    }
+    return GUIGameCursorBase::Update();
+}
+
+void GUIGameCursor::Show(bool visible)
+{
+    GUIGameCursorBase::Show(visible);
+    if (trail != nullptr)
+        trail->playing = visible && trailEnabled;
+}
+
+const float* GUIGameCursor::CursorPosition() const
+{
+    return cursors.at(0).guiCursor->position;
+}
+
+} // namespace Pastrino
