@@ -8,6 +8,7 @@
 #include "platform/DisplayModel.h"
 #include "platform/FrameSink.h"
 #include "platform/InputEvent.h"
+#include "platform/InputModel.h"
 #include "platform/RegistryModel.h"
 #include "platform/WindowModel.h"
 
@@ -48,6 +49,9 @@ public:
 
     /// ShowCursor's counter says whether the system cursor shows (the engine may draw its own instead).
     virtual void CursorVisibility(bool /*visible*/) {}
+    /// SetCursor chose the pointer's shape: `picture` for a program's cursor resource with a registered picture,
+    /// none for the system's own shapes (and for no shape).
+    virtual void CursorShape(HCURSOR /*cursor*/, const CursorPicture* /*picture*/) {}
     /// SetCursorPos placed the cursor at `screen`: a backend with a real pointer moves it there too.
     virtual void WarpCursor(POINT /*screen*/) {}
 

@@ -49,6 +49,25 @@ void InputModel::MoveCursor(POINT position, const RECT& bounds)
     cursor.y = std::clamp(position.y, bounds.top, std::max(bounds.top, bounds.bottom - 1));
 }
 
+bool CursorPicture::IsUsable() const
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    return pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) &&
+           hotSpot.x >= 0 && hotSpot.y >= 0 && hotSpot.x < width && hotSpot.y < height;
+}
+
+void InputModel::SetCursorPicture(HCURSOR cursor, CursorPicture picture)
+{
+    cursorPictures[cursor] = std::move(picture);
+}
+
+const CursorPicture* InputModel::FindCursorPicture(HCURSOR cursor) const
+{
+    const auto found = cursorPictures.find(cursor);
+    return found != cursorPictures.end() ? &found->second : nullptr;
+}
+
 HCURSOR InputModel::SetShape(HCURSOR cursorShape)
 {
     const HCURSOR previous = shape;

@@ -8,10 +8,26 @@
 #include "platform/win32/Types.h"
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Platform
 {
+
+/// The picture of a program's cursor resource: rows from the top, 0xAARRGGBB, and the hot spot in it.
+struct CursorPicture
+{
+    static constexpr int kMaxSide = 256;
+
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    POINT hotSpot{0, 0};
+
+    /// A non-empty picture of at most kMaxSide a side whose pixels fill it and whose hot spot lies in it.
+    bool IsUsable() const;
+};
 
 class InputModel
 {
@@ -31,6 +47,9 @@ public:
     int ShowCount() const { return showCount; }
     HCURSOR Shape() const { return shape; }
     HCURSOR SetShape(HCURSOR cursor);
+    /// What a cursor handle of the program's resources looks like; none is known for other handles.
+    void SetCursorPicture(HCURSOR cursor, CursorPicture picture);
+    const CursorPicture* FindCursorPicture(HCURSOR cursor) const;
 
     void AddListener(InputListener* listener);
     void RemoveListener(InputListener* listener);
@@ -43,6 +62,7 @@ private:
     POINT cursor{0, 0};
     int showCount = 0;
     HCURSOR shape = nullptr;
+    std::map<HCURSOR, CursorPicture> cursorPictures;
     std::vector<InputListener*> listeners;
 };
 

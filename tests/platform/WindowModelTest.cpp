@@ -1,5 +1,6 @@
 #include "platform/FailureInjection.h"
 #include "platform/win32/Gdi32.h"
+#include "platform/win32/Kernel32.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -476,6 +477,44 @@ TEST_F(WindowModelTest, CursorKeysAndShowCounter)
     EXPECT_EQ(ShowCursor(FALSE), -2);
     EXPECT_EQ(ShowCursor(TRUE), -1);
     EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
+}
+
+TEST_F(WindowModelTest, TheProgramsCursorPictureReachesTheBackendWithItsShape)
+{
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    const HCURSOR own = LoadCursorA(module, MAKEINTRESOURCE(1000));
+    Platform::CursorPicture picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.pixels = {0xFF000000u, 0xFFFFFFFFu, 0x80FF0000u, 0x00000000u};
+    picture.hotSpot = POINT{1, 0};
+
+    // Pictures that cannot be a cursor, or not the program's, are refused.
+    Platform::CursorPicture shortPixels = picture;
+    shortPixels.pixels.pop_back();
+    Platform::CursorPicture hotSpotOutside = picture;
+    hotSpotOutside.hotSpot = POINT{2, 0};
+    Platform::CursorPicture tooLarge = picture;
+    tooLarge.width = tooLarge.height = Platform::CursorPicture::kMaxSide + 1;
+    tooLarge.pixels.assign(std::size_t(tooLarge.width) * std::size_t(tooLarge.height), 0u);
+    Platform::CursorPicture empty;
+    for (const Platform::CursorPicture* bad : {&shortPixels, &hotSpotOutside, &tooLarge, &empty})
+        EXPECT_FALSE(SetCursorResourcePicture(module, 1000, *bad));
+    EXPECT_FALSE(SetCursorResourcePicture(nullptr, 1000, picture));
+    EXPECT_EQ(session.Session().Input().FindCursorPicture(own), nullptr);
+
+    ASSERT_TRUE(SetCursorResourcePicture(module, 1000, picture));
+    SetCursor(own);
+    EXPECT_EQ(session.Session().Input().Shape(), own);
+    EXPECT_EQ(session.Backend().Shape(), own);
+    EXPECT_TRUE(session.Backend().ShapePictured());
+    ASSERT_NE(session.Session().Input().FindCursorPicture(own), nullptr);
+    EXPECT_EQ(session.Session().Input().FindCursorPicture(own)->pixels, picture.pixels);
+
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    EXPECT_EQ(SetCursor(arrow), own);
+    EXPECT_EQ(session.Backend().Shape(), arrow);
+    EXPECT_FALSE(session.Backend().ShapePictured());
 }
 
 } // namespace

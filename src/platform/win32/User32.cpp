@@ -323,7 +323,18 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    return Input().SetShape(cursor);
+    const HCURSOR previous = Input().SetShape(cursor);
+    Platform::Session::Get().CurrentBackend().CursorShape(cursor, Input().FindCursorPicture(cursor));
+    return previous;
+}
+
+BOOL SetCursorResourcePicture(HINSTANCE instance, WORD id, const Platform::CursorPicture& picture)
+{
+    const HCURSOR cursor = LoadCursorA(instance, MAKEINTRESOURCEA(id));
+    if (cursor == nullptr || instance == nullptr || !picture.IsUsable())
+        return FALSE;
+    Input().SetCursorPicture(cursor, picture);
+    return TRUE;
 }
 
 int ShowCursor(BOOL show)

@@ -7,6 +7,11 @@
 
 #include "platform/win32/Types.h"
 
+namespace Platform
+{
+struct CursorPicture;
+}
+
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSA
@@ -321,6 +326,9 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
+/// Stand-in: what the program's cursor resource `id` looks like (a program embeds it; here the program hands
+/// it over at start). FALSE for a picture that cannot be a cursor, or without the program's instance.
+BOOL SetCursorResourcePicture(HINSTANCE instance, WORD id, const Platform::CursorPicture& picture);
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);

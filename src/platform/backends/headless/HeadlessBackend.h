@@ -72,6 +72,12 @@ public:
     void WindowChanged(const WindowView& view) override { windows[view.handle] = view; }
     void WindowDestroyed(HWND window) override { windows.erase(window); }
     void DisplayModeChanged(const DisplayMode& mode) override { modeChanges.push_back(mode); }
+    /// Recorded: the last shape and whether it came with a picture.
+    void CursorShape(HCURSOR cursor, const CursorPicture* picture) override
+    {
+        shape = cursor;
+        shapePictured = picture != nullptr;
+    }
     FrameSink& Frames() override { return *this; }
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
 
@@ -84,6 +90,8 @@ public:
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes; }
     const std::map<HWND, WindowView>& Windows() const { return windows; }
     const std::vector<DisplayMode>& ModeChanges() const { return modeChanges; }
+    HCURSOR Shape() const { return shape; }
+    bool ShapePictured() const { return shapePictured; }
 
 private:
     void Present(const FrameView& view) override;
@@ -96,6 +104,8 @@ private:
     std::vector<RecordedMessageBox> messageBoxes;
     std::map<HWND, WindowView> windows;
     std::vector<DisplayMode> modeChanges;
+    HCURSOR shape = nullptr;
+    bool shapePictured = false;
 };
 
 } // namespace Platform

@@ -367,6 +367,39 @@ void SdlBackend::CursorVisibility(bool visible)
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlBackend::CursorShape(HCURSOR cursor, const CursorPicture* picture)
+{
+    if (Unusable())
+        return;
+    if (picture == nullptr)
+    {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        colourCursor.reset();
+        return;
+    }
+    if (colourCursor != nullptr && cursor == colourCursorHandle)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(picture->pixels.data()), picture->width, picture->height, 32,
+        picture->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return;
+    std::unique_ptr<SDL_Cursor, CursorDeleter> made(
+        SDL_CreateColorCursor(surface, picture->hotSpot.x, picture->hotSpot.y));
+    SDL_FreeSurface(surface);
+    // Without a colour cursor (a server that lacks them) the pointer keeps its shape.
+    if (made == nullptr)
+        return;
+    SDL_SetCursor(made.get());
+    colourCursor = std::move(made);
+    colourCursorHandle = cursor;
+}
+
+void SdlBackend::CursorDeleter::operator()(SDL_Cursor* cursor) const
+{
+    SDL_FreeCursor(cursor);
+}
+
 void SdlBackend::WarpCursor(POINT screen)
 {
     // Only the program the user works with may take the pointer.

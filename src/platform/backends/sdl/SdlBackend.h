@@ -29,6 +29,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Cursor;
 
 namespace Platform
 {
@@ -52,6 +53,8 @@ public:
     void DisplayModeChanged(const DisplayMode& mode) override;
     void CursorVisibility(bool visible) override;
     void WarpCursor(POINT screen) override;
+    /// A pictured shape becomes a colour cursor of the real window; any other the system's arrow.
+    void CursorShape(HCURSOR cursor, const CursorPicture* picture) override;
     FrameSink& Frames() override { return presenter; }
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
 
@@ -61,12 +64,18 @@ public:
     /// The model window the real window shows; null when none is visible.
     HWND Mirrored() const { return mirrored; }
     bool FullScreen() const { return fullScreen; }
+    /// The handle whose picture the real pointer shows; none while it shows the system's arrow.
+    HCURSOR ColourCursor() const { return colourCursor != nullptr ? colourCursorHandle : nullptr; }
     std::uint64_t PresentedFrames() const { return presenter.PresentedFrames(); }
 
 private:
     struct WindowDeleter
     {
         void operator()(SDL_Window* window) const;
+    };
+    struct CursorDeleter
+    {
+        void operator()(SDL_Cursor* cursor) const;
     };
     /// Quits the video subsystem after everything else is gone.
     struct VideoSubsystem
@@ -92,6 +101,9 @@ private:
 
     VideoSubsystem video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
+    /// Declared after the window: freed before it.
+    std::unique_ptr<SDL_Cursor, CursorDeleter> colourCursor;
+    HCURSOR colourCursorHandle = nullptr;
     std::unique_ptr<X11Connection> connection;
     SdlPresenter presenter;
     SdlInputTranslator translator;

@@ -293,6 +293,26 @@ TEST_F(SdlWindowTest, ClicksMoveTheCursorAndPressTheButtonsAsScriptedOnes)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+TEST_F(SdlWindowTest, TheProgramsCursorResourceBecomesTheRealPointer)
+{
+    CreateMain(kFramed, 100, 100, 646, 505);
+    Settle();
+    const HCURSOR own = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(1000));
+    Platform::CursorPicture picture;
+    picture.width = 16;
+    picture.height = 16;
+    picture.pixels.assign(16 * 16, 0xFFE04020u);
+    ASSERT_TRUE(SetCursorResourcePicture(GetModuleHandleA(nullptr), 1000, picture));
+    SetCursor(own);
+    EXPECT_EQ(backend->ColourCursor(), own);
+    EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+    Settle();
+
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(backend->ColourCursor(), nullptr);
+    EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
+}
+
 TEST_F(SdlWindowTest, SetCursorPosWarpsThePointerWithoutFeedingDirectInputMovement)
 {
     CreateMain(kFramed, 100, 100, 646, 505);
