@@ -18,6 +18,14 @@ Canvas::Canvas(std::uint32_t width, std::uint32_t height)
 {
 }
 
+Canvas Canvas::Opacity() const
+{
+    Canvas grey(width, height);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        grey.pixels[i] = Colour{pixels[i][3], pixels[i][3], pixels[i][3], 1.0f};
+    return grey;
+}
+
 void Canvas::Fill(const Colour& colour)
 {
     std::fill(pixels.begin(), pixels.end(), colour);

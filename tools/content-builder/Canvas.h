@@ -29,6 +29,8 @@ public:
     /// The picture in the engine's layout: rows bottom-up, 1, 3 or 4 bytes per pixel (grey is the mean of R,
     /// G, B).
     std::vector<std::uint8_t> Bytes(std::uint32_t channels) const;
+    /// The alpha of every pixel as an opaque grey.
+    Canvas Opacity() const;
     /// Half the size, each pixel the mean of four (at least 1 x 1).
     Canvas Halved() const;
 

@@ -100,4 +100,13 @@ void ContentBuild::WriteDataFolder(const std::filesystem::path& given) const
             WriteBytes((file.besideData ? folder.parent_path() : folder) / file.path, file.bytes);
 }
 
+std::filesystem::path ContentBuild::SourceFile(const std::string& source) const
+{
+    std::string entry = source;
+    std::replace(entry.begin(), entry.end(), '/', '\\');
+    if (source.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(entry))
+        throw RecipeError("\"" + source + "\" is not a relative path in the content folder");
+    return sourceFolder / source;
+}
+
 } // namespace Content

@@ -55,6 +55,9 @@ public:
 
     const std::filesystem::path& FontFolder() const { return fontFolder; }
     const std::filesystem::path& SourceFolder() const { return sourceFolder; }
+    /// A hand-written file a recipe names ("/"-separated, relative): its path in the content folder. Throws
+    /// RecipeError for any other name.
+    std::filesystem::path SourceFile(const std::string& source) const;
 
 private:
     std::filesystem::path fontFolder;

@@ -3,7 +3,6 @@
 /// for byte from the content folder once the engine's own reader accepts them.
 #include "Builders.h"
 
-#include "core/PackFile.h"
 #include "core/XMLParser.h"
 
 #include <algorithm>
@@ -38,11 +37,7 @@ std::unique_ptr<GameTools::XMLNode> ParseXmlBytes(const std::string& bytes)
 void BuildDocument(const Recipe& recipe, ContentBuild& build)
 {
     const std::string source = recipe.Text("source");
-    std::string entry = source;
-    std::replace(entry.begin(), entry.end(), '/', '\\');
-    if (source.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(entry))
-        throw RecipeError("\"" + source + "\" is not a relative path in the content folder");
-    std::ifstream in(build.SourceFolder() / source, std::ios::binary);
+    std::ifstream in(build.SourceFile(source), std::ios::binary);
     if (!in)
         throw RecipeError("cannot read \"" + source + "\"");
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

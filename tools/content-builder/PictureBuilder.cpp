@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "DxtEncoder.h"
+#include "SvgSource.h"
 #include "core/StringUtils.h"
 #include "formats/BmpWriter.h"
 #include "formats/DdsWriter.h"
@@ -256,9 +257,14 @@ void BuildPicture(const Recipe& recipe, ContentBuild& build)
         width % columns != 0 || height % rows != 0)
         throw RecipeError("cells \"" + cells + "\" do not divide the picture into whole cells");
     Canvas canvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    if (recipe.Has("svg"))
+        RenderSvg(build.SourceFile(recipe.Text("svg")), canvas);
     const Area whole{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
     const Area cell{0.0f, 0.0f, static_cast<float>(width / columns), static_cast<float>(height / rows)};
     DrawLayers(canvas, recipe, whole, cell);
+    // An opacity picture: the drawing's coverage as an opaque grey picture.
+    if (recipe.Flag("alpha-as-grey", false))
+        canvas = canvas.Opacity();
     try
     {
         build.Emit(recipe, path, Encode(recipe, path, canvas));
