@@ -8,11 +8,15 @@
 #include "framework/SoundFader.h"
 #include "framework/SoundInstance.h"
 #include "gui/Console.h"
+#include "gui/GUICursor.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIWindow.h"
 #include "input/Controls.h"
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "platform/KeyTable.h"
 #include "render/ModelManager.h"
+#include "render/ParticleSystem.h"
 #include "render/RenderSystem.h"
 #include "render/ShaderManager.h"
 #include "render/Texture2D.h"
@@ -21,6 +25,7 @@
 #include "support/shell/ShellFrameTest.h"
 #include "support/shell/ShellSounds.h"
 #include "support/shell/TestProfile.h"
+#include "tools/SpriteManager.h"
 
 #include <gtest/gtest.h>
 
@@ -376,3 +381,36 @@ TEST_F(GameShellFrame, OpenAndResetMapActOnTheCurrentProfile)
     EXPECT_EQ(saved.GetCarriedValue(), 3);
     EXPECT_FALSE(saved.IsGameInProgress());
 }
+
+namespace
+{
+
+TEST_F(GameShellFrame, TheCursorAndTheSpritesRunInEveryFrameAfterTheWindows)
+{
+    Start();
+    Pastrino::GUIGameCursor& cursor = *Game().GetCursor();
+    ASSERT_NE(cursor.GetTrail(), nullptr) << "the shell makes the effects once its resources are loaded";
+    EXPECT_FALSE(cursor.IsVisible());
+    cursor.Show(true);
+    GameTools::SpriteManager& sprites = *GameTools::SpriteManager::Get();
+    ASSERT_EQ(&sprites, Game().GetSpriteManager());
+    Nerovane::AnimationControl animation(4, Nerovane::AnimationControl::ModeNormal);
+    animation.speed = 10.0f;
+    animation.repeat = true;
+    animation.playing = true;
+    auto* sprite = new GameTools::Sprite2D({Nerovane::GUIManager::Get()->CreateWindow(nullptr, 0),
+                                            Nerovane::GUIManager::Get()->CreateWindow(nullptr, 0)},
+                                           animation);
+    sprites.GetSprites().Add(sprite);
+    At(0, InputEvent::MouseTo(300, 200));
+    Frames(3);
+    const float* position = cursor.GetCurrent()->guiCursor->position;
+    EXPECT_FLOAT_EQ(cursor.GetTrail()->position.x, position[0] + 13.0f);
+    EXPECT_FLOAT_EQ(cursor.GetTrail()->position.y, position[1] - 16.0f);
+    EXPECT_GT(sprite->GetAnimation().position, 0.0f);
+    EXPECT_EQ(sprite->GetAnimation().frame, 0u);
+    EXPECT_TRUE(sprite->GetFrames()[0]->IsVisible());
+    EXPECT_FALSE(sprite->GetFrames()[1]->IsVisible());
+}
+
+} // namespace

@@ -23,7 +23,7 @@ class GUIGameCursor : public GameFramework::GUIGameCursorBase
 {
 public:
     /// The program's cursor resource of the platform pointer.
-    static constexpr int kCursorResource = 1000;
+    static constexpr WORD kCursorResource = 1000;
     static constexpr float kCursorSize = 40.0f;
     /// The effects draw in front of the windows, behind the drawn cursor.
     static constexpr float kEffectDepth = -21.0f;

@@ -76,7 +76,7 @@ private:
 } // namespace
 
 int RunGameProgram(const std::vector<std::string>& arguments, const std::string& program,
-                   const LoaderFactory& makeLoader)
+                   const LoaderFactory& makeLoader, const std::vector<CursorResource>& cursors)
 {
     ProgramOptions options;
     std::string error;
@@ -100,6 +100,7 @@ int RunGameProgram(const std::vector<std::string>& arguments, const std::string&
     bool ran = false;
     {
         const std::unique_ptr<GameFramework::GameLoaderBase> loader = makeLoader(DriveFolder(options.baseFolder));
+        RegisterCursorResources(loader->GetExecutableFolder(), cursors);
         loader->SetAfterStart([&run](GameFramework::GameBase& game) { run.Start(game); });
         ran = loader->Run();
     }

@@ -15,5 +15,6 @@ int main(int argc, char** argv)
                                         TestSupport::ShellTestSettings settings;
                                         settings.baseFolder = baseFolder;
                                         return std::make_unique<TestSupport::ShellTestLoader>(settings);
-                                    });
+                                    },
+                                    {{Pastrino::GUIGameCursor::kCursorResource, "data\\ui\\cursors\\pointer.png"}});
 }
