@@ -976,6 +976,8 @@ void GameBase::ShowScoreOrMenu(std::int32_t score, WindowResultCode openedFrom)
 
 void GameBase::ShowCursor()
 {
+    if (cursor)
+        cursor->Show(true);
 }
 
 std::array<GUIFrameworkWindow*, 27> GameBase::AllWindows() const

@@ -399,8 +399,11 @@ TEST(ScreenFlowStart, TheLoadingWindowMakesTheWindowsAndOpensTheMenuOrTheWelcome
         TestSupport::ShellTestGame& game = *loader.Game();
         if (withProfile)
             game.GetProfileManager()->SetCurrent(game.GetProfileManager()->AddProfile(L"Ben"));
+        ASSERT_NE(game.GetCursor(), nullptr);
+        game.GetCursor()->Show(false);
         game.Window("loading").result = 1;
         game.DispatchWindowEvents();
+        EXPECT_TRUE(game.GetCursor()->IsVisible());
         EXPECT_EQ(std::count(loader.record.begin(), loader.record.end(), "CreateWindows"), 1);
         EXPECT_EQ(game.Window(withProfile ? "main menu" : "welcome").openedFrom, 3);
         EXPECT_EQ(game.Window(withProfile ? "welcome" : "main menu").openedFrom, 0);
