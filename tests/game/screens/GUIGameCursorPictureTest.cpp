@@ -4,14 +4,10 @@
 
 #include "core/Random.h"
 #include "core/Window.h"
-#include "engine/Engine.h"
-#include "gui/GUIManager.h"
-#include "platform/PathTranslation.h"
 #include "platform/win32/User32.h"
+#include "support/FixtureDataEngine.h"
 #include "support/FrameImage.h"
-#include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
-#include "support/TempFolder.h"
 #include "tools/DataKeeper.h"
 #include "tools/GUIBackgroundBase.h"
 
@@ -22,18 +18,10 @@ namespace
 
 TEST(CafeCursorPicture, TheTrailAndAClickBurstOverTheFixtureBackground)
 {
-    Platform::HeadlessConfig config;
-    config.frameStepNanoseconds = 50'000'000;
-    Testing::HeadlessSession headless(config);
-    const TestSupport::TempFolder temp;
-    temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 0\r\n");
-    Nerovane::EngineParameters parameters;
-    parameters.configFolder = temp.DrivePath();
-    parameters.baseFolder = Platform::ToDrivePath(NEROVANE_BINARY_DIR);
-    Nerovane::Engine engine(parameters);
-    Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
-    GameTools::DataKeeper keeper("en");
-    keeper.LoadResourceFile("data\\fixture\\resources.xml", true);
+    TestSupport::FixtureDataEngine fixture;
+    Testing::HeadlessSession& headless = fixture.headless;
+    Nerovane::Engine& engine = fixture.engine;
+    GameTools::DataKeeper& keeper = fixture.keeper;
     ASSERT_TRUE(keeper.ParticleSystems().contains("ui/cursor_train"));
     ASSERT_TRUE(keeper.ParticleSystems().contains("ui/cursor_click"));
     GUITools::GUIBackgroundBase background("data\\fixture\\background\\background.xml", keeper, nullptr);
