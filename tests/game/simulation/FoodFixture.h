@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,12 +42,15 @@ protected:
         return cafe;
     }
 
-    /// Writes the café and loads its tables at once (the previous ones freed first); then one frame, so that
-    /// the next frame's step is 1/32 s.
-    const Pastrino::GameData& Load(const TestSupport::CafeFixture& cafe)
+    /// Writes the café (then `alsoWrite` below the same data folder) and loads its tables at once (the
+    /// previous ones freed first); then one frame, so that the next frame's step is 1/32 s.
+    const Pastrino::GameData& Load(const TestSupport::CafeFixture& cafe,
+                                   const std::function<void(const std::filesystem::path&)>& alsoWrite = {})
     {
         tables.reset();
         cafe.Write(headless.base.Path() / "data");
+        if (alsoWrite)
+            alsoWrite(headless.base.Path() / "data");
         tables = std::make_unique<Pastrino::GameData>("en");
         for (const std::string& list : TestSupport::CafeFixture::ResourceLists())
             tables->LoadResourceFile(list, true);
