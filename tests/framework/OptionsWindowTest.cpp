@@ -140,16 +140,23 @@ TEST_F(OptionsWindow, ApplyWithoutAProfileOrModesStillSaves)
     EXPECT_TRUE(ModeChangeAsked());
 }
 
-TEST_F(OptionsWindow, AWindowModeChangeUpdatesTheFullScreenChoice)
+TEST_F(OptionsWindow, AltEnterWhileItIsOpenUpdatesTheFullScreenChoice)
 {
     Options().Show(6);
-    Settings().fullScreen = true;
-    Options().Update();
-    EXPECT_FALSE(Options().fullScreen) << "no change executed this frame";
-    Config().SetCommandIdle("v_window_change_mode", false);
-    Options().Update();
-    EXPECT_TRUE(Options().fullScreen);
-    Config().SetCommandIdle("v_window_change_mode", true);
+    Frames(2);
+    ASSERT_FALSE(Options().fullScreen);
+    Key(0, "LALT", true);
+    Key(0, "ENTER", true);
+    Key(1, "ENTER", false);
+    Key(1, "LALT", false);
+    Frame();
+    EXPECT_TRUE(Settings().fullScreen) << "the engine's window toggled the mode";
+    EXPECT_TRUE(Options().fullScreen) << "read while the window's mode change runs";
+    Frames(3);
+    ASSERT_TRUE(Config().IsCommandIdle("v_window_change_mode"));
+    Settings().fullScreen = false;
+    Frame();
+    EXPECT_TRUE(Options().fullScreen) << "not read again without a mode change";
 }
 
 TEST_F(OptionsWindow, DefaultsAndRestoredVolumes)

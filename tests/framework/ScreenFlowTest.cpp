@@ -3,18 +3,22 @@
 #include "framework/GUIGameLogicWindowBase.h"
 #include "framework/GUIHighScoresWindowBase.h"
 #include "framework/GUILevelCompleteWindowBase.h"
+#include "framework/GUILoadingWindowBase.h"
 #include "framework/GameLogicBase.h"
 #include "framework/HighScoresTable.h"
 #include "framework/ProfileBase.h"
 #include "framework/ProfileManagerBase.h"
 #include "framework/ScoreKeeper.h"
+#include "tools/DataKeeper.h"
 #include "support/shell/ShellFrameTest.h"
+#include "support/shell/ShellTestGame.h"
 #include "support/shell/ShellTestLevel.h"
 #include "support/shell/TestProfileManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -256,6 +260,41 @@ TEST_F(ScreenFlow, ALevelStartsAtTheProfilesPlaceBroughtInsideTheList)
         EXPECT_EQ(Game().Level()->GetCarriedValue(), 4);
         EXPECT_EQ(Game().GameLogicWindow().openedFrom, 16);
         Game().EndLevel();
+    }
+}
+
+TEST_F(ScreenFlow, StartingALevelKeepsThePreviousLevelsDataAndLoadsTheNewOnesLists)
+{
+    const std::vector<std::string>& record = loader->record;
+    const auto deleted = [&record] {
+        std::vector<std::string> lines;
+        std::copy_if(record.begin(), record.end(), std::back_inserter(lines),
+                     [](const std::string& line) { return line.rfind("~LevelData", 0) == 0; });
+        return lines;
+    };
+    const struct
+    {
+        int stage, level;
+        const char* pending;
+        std::vector<std::string> deleted;
+    } rows[] = {{0, 1, "levels/day_0_1", {}}, {1, 0, "levels/day_1_0", {}}, {0, 2, "levels/day_0_2", {"~LevelData 0 1"}}};
+    const TestSupport::ShellTestLevelData* before = nullptr;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pending);
+        Profile().SetStage(row.stage);
+        Profile().SetLevel(row.level);
+        Report("start level", 24);
+        const TestSupport::ShellTestLevelData* data = Game().LevelData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->stage, static_cast<unsigned>(row.stage));
+        EXPECT_EQ(data->level, static_cast<unsigned>(row.level));
+        EXPECT_EQ(Game().PreviousLevelData(), before) << "the current data became the previous";
+        EXPECT_EQ(deleted(), row.deleted) << "only the previous data before it is deleted";
+        ASSERT_EQ(data->PendingEntries().size(), 1u) << "the level's list, deferred for the loading window";
+        EXPECT_EQ(data->PendingEntries()[0]->name, row.pending);
+        EXPECT_EQ(static_cast<GameFramework::GUILoadingWindowBase&>(Game().Window("level loading")).contentTables, data);
+        before = data;
     }
 }
 

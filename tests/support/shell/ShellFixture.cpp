@@ -58,16 +58,28 @@ void WriteShellData(const std::filesystem::path& base)
 
 void WriteShellLevels(const std::filesystem::path& base, const std::vector<int>& levelCounts)
 {
+    const std::filesystem::path folder = base / "data" / "levels";
+    std::filesystem::create_directories(folder);
     std::string xml = "<levels>\r\n";
-    for (const int count : levelCounts)
+    for (std::uint32_t stage = 0; stage < levelCounts.size(); ++stage)
     {
         xml += "  <stage>";
-        for (int level = 0; level < count; ++level)
+        for (std::uint32_t level = 0; level < static_cast<std::uint32_t>(levelCounts[stage]); ++level)
+        {
             xml += "<day/>";
+            const std::string day = "day_" + std::to_string(stage) + "_" + std::to_string(level);
+            std::ofstream(folder / (day + ".xml"), std::ios::binary)
+                << "<resources>\r\n  <levels>\r\n    <model name=\"" << day
+                << "\" file_name=\"..\\ui\\shell\\quad.nvm\"/>\r\n  </levels>\r\n</resources>\r\n";
+        }
         xml += "</stage>\r\n";
     }
-    std::filesystem::create_directories(base / "data" / "levels");
-    std::ofstream(base / "data" / "levels" / "levels.xml", std::ios::binary) << xml << "</levels>\r\n";
+    std::ofstream(folder / "levels.xml", std::ios::binary) << xml << "</levels>\r\n";
+}
+
+std::string ShellLevelResourceList(std::uint32_t stage, std::uint32_t level)
+{
+    return "data\\levels\\day_" + std::to_string(stage) + "_" + std::to_string(level) + ".xml";
 }
 
 void WriteShellResources(const std::filesystem::path& base)

@@ -34,8 +34,11 @@ private:
 /// tables (`WriteShellTexts`), the English font folder, empty font tables and the resource lists
 /// (`WriteShellResources`).
 void WriteShellData(const std::filesystem::path& base);
-/// "data\levels\levels.xml" with `levelCounts[i]` levels in stage i.
+/// "data\levels\levels.xml" with `levelCounts[i]` levels in stage i, and each level's resource list
+/// (`ShellLevelResourceList`), which names the shell's quad model "levels/day_<stage>_<level>".
 void WriteShellLevels(const std::filesystem::path& base, const std::vector<int>& levelCounts);
+/// The resource list of a level of the shell's level list, as the game base loads it: "data\levels\day_0_1.xml".
+std::string ShellLevelResourceList(std::uint32_t stage, std::uint32_t level);
 /// The two resource lists the game base reads: "resources_basic.xml" names the console picture "ui/console"
 /// and the cursor's trail and click effects "ui/cursor_train" and "ui/cursor_click";
 /// "resources_additional.xml" names "ui/quad", a key-framed quad "data\ui\shell\quad.nvm" with its material.

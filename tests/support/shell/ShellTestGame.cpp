@@ -15,6 +15,7 @@
 #include "framework/GUITutorialWindowBase.h"
 #include "framework/LanguageManager.h"
 #include "framework/LevelManagerBase.h"
+#include "support/shell/ShellFixture.h"
 #include "support/shell/ShellTestLevel.h"
 #include "support/shell/ShellTestWindows.h"
 #include "support/shell/TestProfileManager.h"
@@ -34,6 +35,10 @@ class ShellTestLevelManager : public GameFramework::LevelManagerBase
 public:
     GameFramework::StageEntry* CreateStage() override { return new GameFramework::StageEntry; }
     GameFramework::LevelEntry* CreateLevel() override { return new GameFramework::LevelEntry; }
+    void GetLevelResourceLists(std::uint32_t stage, std::uint32_t level, std::vector<std::string>& files) override
+    {
+        files.push_back(ShellLevelResourceList(stage, level));
+    }
 };
 
 /// The configuration's bound "v_fullscreen" value, which the in-level windows follow.
@@ -126,6 +131,24 @@ bool ShellTestKeeper::Load(std::uint32_t step)
 {
     loadSteps.push_back(step);
     return step >= 101;
+}
+
+ShellTestLevelData::ShellTestLevelData(const std::string& language, std::uint32_t stageNumber,
+                                       std::uint32_t levelNumber, std::vector<std::string>& givenRecord)
+    : DataKeeper(language), stage(stageNumber), level(levelNumber), record(givenRecord)
+{
+}
+
+ShellTestLevelData::~ShellTestLevelData()
+{
+    record.push_back("~LevelData " + std::to_string(stage) + " " + std::to_string(level));
+}
+
+GameTools::DataKeeper* ShellTestGame::CreateGameLogicData(const GameFramework::StageEntry&,
+                                                          const GameFramework::LevelEntry& level)
+{
+    record.emplace_back("CreateGameLogicData");
+    return new ShellTestLevelData(contentTables->GetLanguage(), level.stage, level.level, record);
 }
 
 GameTools::DataKeeper* ShellTestGame::CreateDataKeeper()
@@ -258,7 +281,6 @@ GameFramework::GUILevelCompleteWindowBase* ShellTestGame::CreateLevelCompleteWin
 GameFramework::GUIStageCompleteWindowBase* ShellTestGame::CreateStageCompleteWindow() { return MakeWindow<GameFramework::GUIStageCompleteWindowBase>("CreateStageCompleteWindow", "stage complete"); }
 GameFramework::GUIGameCompleteWindowBase* ShellTestGame::CreateGameCompleteWindow() { return MakeWindow<GameFramework::GUIGameCompleteWindowBase>("CreateGameCompleteWindow", "game complete"); }
 GameFramework::GUIGameOverWindowBase* ShellTestGame::CreateGameOverWindow() { return MakeWindow<GameFramework::GUIGameOverWindowBase>("CreateGameOverWindow", "game over"); }
-GameTools::DataKeeper* ShellTestGame::CreateGameLogicData(const GameFramework::StageEntry&, const GameFramework::LevelEntry&) { return Made<GameTools::DataKeeper>("CreateGameLogicData"); }
 void ShellTestGame::OnLogosWindowEvent() { if (Handled("logos", logosWindow)) GameBase::OnLogosWindowEvent(); }
 void ShellTestGame::OnLoadingWindowEvent() { if (Handled("loading", loadingWindow)) GameBase::OnLoadingWindowEvent(); }
 void ShellTestGame::OnWelcomeWindowEvent() { if (Handled("welcome", welcomeWindow)) GameBase::OnWelcomeWindowEvent(); }

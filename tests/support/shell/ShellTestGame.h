@@ -57,6 +57,23 @@ public:
     std::vector<std::uint32_t> loadSteps;
 };
 
+/// A level's data: an empty keeper that knows its place and records its deletion ("~LevelData 0 1").
+class ShellTestLevelData : public GameTools::DataKeeper
+{
+public:
+    ShellTestLevelData(const std::string& language, std::uint32_t stage, std::uint32_t level,
+                       std::vector<std::string>& record);
+    ~ShellTestLevelData() override;
+    ShellTestLevelData(const ShellTestLevelData&) = delete;
+    ShellTestLevelData& operator=(const ShellTestLevelData&) = delete;
+
+    const std::uint32_t stage;
+    const std::uint32_t level;
+
+private:
+    std::vector<std::string>& record;
+};
+
 class ShellTestGame : public GameFramework::GameBase
 {
 public:
@@ -163,6 +180,9 @@ public:
     Pastrino::GUIGameCursor* GetCursor() const { return static_cast<Pastrino::GUIGameCursor*>(cursor); }
     /// The content tables the base read its resource lists into.
     ShellTestKeeper* GetKeeper() const { return static_cast<ShellTestKeeper*>(contentTables); }
+    /// The data of the level started last and of the one before it (null before a level has started).
+    ShellTestLevelData* LevelData() const { return static_cast<ShellTestLevelData*>(levelData); }
+    ShellTestLevelData* PreviousLevelData() const { return static_cast<ShellTestLevelData*>(previousLevelData); }
     /// The engine parameters the base filled.
     const Nerovane::EngineParameters& FilledParameters() const { return filled; }
     bool ShowsStatistics() const { return showStatistics; }
@@ -170,13 +190,6 @@ public:
     const std::vector<std::string>& WindowPasses() const { return windowPasses; }
 
 private:
-    /// Records a call and returns the double the factory hands out.
-    template <typename T>
-    T* Made(const char* factory)
-    {
-        record.emplace_back(factory);
-        return nullptr;
-    }
     /// Records a call and returns a new scripted window named `name`, made from `arguments`.
     template <typename Base, typename... Arguments>
     Base* MakeWindow(const char* factory, const char* name, Arguments&... arguments);
