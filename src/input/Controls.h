@@ -43,6 +43,9 @@ public:
 
     /// Device side: down sets held (and pressed on an up-to-down change); up clears held only.
     void SetKeyState(bool down, const std::string& name);
+    /// Brings the display counter into the shown or hidden range that systemCursorVisible asks for; run by
+    /// every update, and at once by code that changes the flag and wants the change in the same frame.
+    void KeepSystemCursor() const;
 
     bool buttonsSwapped = false;
     /// Written by the game's cursor object.
@@ -67,9 +70,6 @@ public:
 
 protected:
     explicit Controls(ControlsWindow& window);
-
-    /// Brings the display counter into the shown or hidden range that systemCursorVisible asks for.
-    void KeepSystemCursor() const;
 
     ControlsWindow& window;
 
