@@ -7,15 +7,11 @@
 //   random_step:       one step of the engine's random sequence
 // Pinned to one core. Reproduce: taskset -c 2 build/bin/bench-background --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
+#include "MenuBackgroundWorkload.h"
 #include "Pinning.h"
 
 #include "core/Random.h"
-#include "engine/Engine.h"
-#include "gui/GUIManager.h"
-#include "platform/PathTranslation.h"
 #include "support/HeadlessSession.h"
-#include "support/ResourceFixtures.h"
-#include "support/TempFolder.h"
 #include "tools/DataKeeper.h"
 #include "tools/GUIBackgroundBase.h"
 #include "tools/RandomSelecter.h"
@@ -36,39 +32,13 @@ public:
     Workload()
     {
         const std::filesystem::path data = folder.Path() / "data";
-        std::string list = "<resources><menu>";
-        std::string description = "<background resources_prefix=\"menu\">";
-        for (int i = 0; i < kScreenLayers; ++i)
-        {
-            const std::string name = "layer" + std::to_string(i);
-            TestSupport::WriteScreenQuad(data / "menu", name, 800.0f, 600.0f);
-            list += "<model name=\"" + name + "\" file_name=\"" + name + ".nvm\"/>";
-            description += "<model name=\"" + name + "\" color=\"1 1 1 0.6\"/>";
-        }
-        Formats::ParticleSystemRecord sparks;
-        sparks.particleCount = 256;
-        sparks.emissionRate = {100, 100, 100, 100, 100, 100};
-        sparks.lifetime = {2, 2, 2, 2, 2, 2};
-        sparks.gravityEnabled = 0;
-        sparks.floorEnabled = 0;
-        sparks.size = {6, 6, 6, 6, 6, 6};
-        sparks.direction = {{{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}};
-        sparks.emitterType = 1;
-        sparks.boxMin = {-400, -20, 0};
-        sparks.boxMax = {400, 20, 0};
-        TestSupport::WriteParticles(data / "menu", "sparks", sparks);
-        list += "<particles name=\"sparks\" file_name=\"sparks.nps\"/></menu></resources>";
-        description += "<particles name=\"sparks\"/></background>";
-        TestSupport::WriteBytes(data, "menu/list.xml", TestSupport::Bytes(list.begin(), list.end()));
-        TestSupport::WriteBytes(data, "menu/background.xml", TestSupport::Bytes(description.begin(), description.end()));
-        folder.Write("Nerovane.ini", "v_mode 1024x768x32\r\nv_fullscreen 0\r\n");
-
-        Nerovane::EngineParameters parameters;
-        parameters.baseFolder = folder.DrivePath();
-        parameters.configFolder = folder.DrivePath();
-        parameters.usePacks = false;
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-        Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
+        const BenchSupport::MenuBackgroundFiles files =
+            BenchSupport::WriteMenuBackground(data, "menu", kScreenLayers);
+        BenchSupport::WriteText(data, "menu/list.xml",
+                                "<resources><menu>" + files.resources + "</menu></resources>");
+        BenchSupport::WriteText(data, "menu/background.xml",
+                                "<background resources_prefix=\"menu\">" + files.layers + "</background>");
+        engine = BenchSupport::StartEngine(folder);
         keeper = std::make_unique<GameTools::DataKeeper>("en");
         keeper->LoadResourceFile("data\\menu\\list.xml", true);
     }
@@ -120,7 +90,7 @@ void BM_BackgroundFrame(benchmark::State& state)
         workload.Frame(background.get());
     for (auto _ : state)
         workload.Frame(background.get());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    BenchSupport::CountFrames(state);
 }
 
 void BM_BareFrame(benchmark::State& state)
@@ -129,7 +99,7 @@ void BM_BareFrame(benchmark::State& state)
     Workload& workload = TheWorkload();
     for (auto _ : state)
         workload.Frame(nullptr);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    BenchSupport::CountFrames(state);
 }
 
 void BM_Select(benchmark::State& state)

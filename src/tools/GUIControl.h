@@ -88,6 +88,8 @@ public:
     Nerovane::GUIWindow* GetWindow() const { return window; }
     Nerovane::AnimationControl* GetBodyAnimation() const { return bodyAnimation; }
     Nerovane::Model* GetAnimatorModel() const { return animatorModel.get(); }
+    /// Null when the animator is static or absent.
+    Nerovane::AnimationControl* GetAnimatorAnimation() const { return animatorAnimation; }
     bool IsShown() const { return shown; }
     float GetFadeValue() const { return fadeValue; }
 

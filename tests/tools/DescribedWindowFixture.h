@@ -95,9 +95,15 @@ protected:
         parameters.baseFolder = temp.DrivePath();
         engine = std::make_unique<Nerovane::Engine>(parameters);
         Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
-        keeper = std::make_unique<GameTools::DataKeeper>(language);
+        keeper = MakeKeeper(language);
         keeper->LoadResourceFile("data\\ui\\resources.xml", true);
         tools = std::make_unique<GUITools::GUIToolManager>(language);
+    }
+
+    /// The resource keeper `Start` makes once the engine runs; a game's tests give their own.
+    virtual std::unique_ptr<GameTools::DataKeeper> MakeKeeper(const std::string& language) const
+    {
+        return std::make_unique<GameTools::DataKeeper>(language);
     }
 
     std::unique_ptr<GUITools::GUIWindowBase> Build(const std::string& name) const

@@ -2,50 +2,20 @@
 /// The café's cursor and its two particle effects.
 #include "game/screens/GUIGameCursor.h"
 
+#include "game/screens/GUIEffectSystem.h"
+
 #include "gui/GUICursor.h"
 #include "gui/GUIManager.h"
 #include "input/Controls.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
-#include "render/Model.h"
 #include "render/ParticleSystem.h"
-#include "render/ParticleSystemManager.h"
 #include "render/ShaderDescriptor.h"
-#include "render/SpriteGroup.h"
 #include "tools/DataKeeper.h"
 #include "tools/GUIToScene.h"
 
 namespace Pastrino
 {
-
-namespace
-{
-
-/// A registered copy of the keeper's system (its fallback when the resource is missing), drawn in front of the
-/// windows with the GUI camera.
-Nerovane::ParticleSystem* CreateEffect(const GameTools::DataKeeper& resources, const char* name)
-{
-    Nerovane::ParticleSystem* system =
-        Nerovane::ParticleSystemManager::Get()->CreateParticleSystem(*resources.GetParticleSystem(name));
-    Nerovane::SpriteGroup& sprites = *system->spriteGroup;
-    Nerovane::Camera* camera = Nerovane::GUIManager::Get()->GetCamera();
-    sprites.camera = camera;
-    sprites.model->camera = camera;
-    sprites.model->flags |= Nerovane::ModelFixedDepth | Nerovane::ModelVisible;
-    sprites.model->depth = GUIGameCursor::kEffectDepth;
-    return system;
-}
-
-void DeleteEffect(Nerovane::ParticleSystem* system)
-{
-    if (system == nullptr)
-        return;
-    if (Nerovane::ParticleSystemManager* systems = Nerovane::ParticleSystemManager::Get())
-        systems->RemoveParticleSystem(system);
-    delete system;
-}
-
-} // namespace
 
 GUIGameCursor::GUIGameCursor()
 {
@@ -59,20 +29,20 @@ GUIGameCursor::GUIGameCursor()
 
 GUIGameCursor::~GUIGameCursor()
 {
-    DeleteEffect(trail);
-    DeleteEffect(click);
+    DeleteGUIEffectSystem(trail);
+    DeleteGUIEffectSystem(click);
 }
 
 void GUIGameCursor::CreateEffects(const GameTools::DataKeeper& resources)
 {
-    DeleteEffect(trail);
-    DeleteEffect(click);
-    trail = CreateEffect(resources, "ui/cursor_train");
+    DeleteGUIEffectSystem(trail);
+    DeleteGUIEffectSystem(click);
+    trail = CreateGUIEffectSystem(resources, "ui/cursor_train", kEffectDepth);
     // The trail's cycle wraps, so it emits for as long as it is switched on. A hidden cursor leaves no trail:
     // the effects are made while the logos show with the pointer hidden.
     trail->looping = true;
     trail->playing = trailEnabled && IsVisible();
-    click = CreateEffect(resources, "ui/cursor_click");
+    click = CreateGUIEffectSystem(resources, "ui/cursor_click", kEffectDepth);
     click->paused = true;
 }
 
