@@ -7,9 +7,12 @@
 /// result back to 0) and reads its buttons only while `IsVisible`, so that
 /// of several buttons clicked in one frame the one tested last wins.
 ///
-/// The two `Show`s stay apart: the framework's takes an opened-from code, the
-/// menu part's a bool. A bool converts to a code, so the screen reaches the
-/// menu part only by its qualified name, `GUIMenuWindow::Show`.
+/// The two `Show`s stay apart: the framework's takes an opened-from code (an
+/// int), the menu part's a bool. Both are in view, so neither hides the
+/// other: a code takes the framework's (an integer of another type matches
+/// neither better and does not compile), and the screen's own code reaches
+/// the menu part by its qualified name, `GUIMenuWindow::Show`. A screen that
+/// overrides `Show(code)` again brings both into view the same way.
 #pragma once
 
 #include "framework/GUIFrameworkWindow.h"
@@ -35,6 +38,7 @@ public:
     }
 
     using FrameworkBase::Show;
+    using GUIMenuWindow::Show;
     /// Keeps the opened-from code and asks the menu part to appear.
     void Show(GameFramework::WindowResultCode code) override
     {

@@ -259,6 +259,14 @@ public:
     int updates = 0;
 };
 
+/// An integer of another type than the code matches neither show better: it does not compile.
+template <class Screen>
+concept TakesUnsignedCodes = requires(Screen& screen)
+{
+    screen.Show(3u);
+};
+static_assert(!TakesUnsignedCodes<TestScreen>);
+
 TEST_F(MenuWindowTest, AScreenJoinsTheResultProtocolWithItsMenuPart)
 {
     DescribeMenu("screen");
@@ -281,6 +289,8 @@ TEST_F(MenuWindowTest, AScreenJoinsTheResultProtocolWithItsMenuPart)
     Frame();
     protocol.Update();
     EXPECT_EQ(protocol.result, 5);
+    screen->Show(3);
+    EXPECT_EQ(protocol.openedFrom, 3);
     const GameFramework::LevelEntry level{};
     screen->Show(13, level);
     EXPECT_EQ(protocol.openedFrom, 13);
