@@ -8,6 +8,7 @@
 #include "game/screens/GUIMenuScreen.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
+#include "render/AnimationControl.h"
 #include "render/Model.h"
 #include "render/ShaderUser.h"
 #include "support/CafeFixture.h"
@@ -150,6 +151,47 @@ TEST_F(MenuWindowTest, TheAppearanceSoundPlaysOnceInTheFrameTheFrameShowsAndNeve
     ASSERT_NE(frameShown, 0);
     EXPECT_EQ(plays, std::vector<int>{frameShown});
     EXPECT_EQ(framed.GetFrameControl()->GetFadeValue(), 1.0f);
+}
+
+TEST_F(MenuWindowTest, AWindowHoldsTheManagerUntilItsAnimatedControlHasStopped)
+{
+    // The animated panel grows over 21 key frames at 10 a second: 2 s each way, five times the frame's fade.
+    Model("panel", TestSupport::GrowingPanelModel(21));
+    Describe("animated.xml", R"(
+<window name="animated" size="800 600" fader="fade">
+  <window name="window_animated" model="panel"/>
+  <window name="window" shader="white" fader="fade"/>
+</window>)");
+    DescribeMenu("second");
+    StartMenus();
+    GUIMenuWindow& animated = Menu("animated");
+    GUIMenuWindow& second = Menu("second");
+    animated.Show(true);
+    Frames(60);
+    const Nerovane::AnimationControl& body = *animated.GetAnimatedControl()->GetBodyAnimation();
+    ASSERT_FALSE(body.playing);
+
+    animated.Show(false);
+    second.Show(true);
+    Frames(15);
+    EXPECT_FALSE(animated.GetFrameControl()->IsVisible());
+    EXPECT_TRUE(body.playing);
+    EXPECT_EQ(manager->GetCurrent(), &animated);
+    // The animation ends in a frame's drawing pass; the next manager update releases and starts the second.
+    int stopped = 0;
+    int secondStarted = 0;
+    for (int i = 0; i < 60 && secondStarted == 0; ++i)
+    {
+        Frame();
+        if (stopped == 0 && !body.playing)
+            stopped = frame;
+        if (second.GetOwnWindow()->IsVisible())
+            secondStarted = frame;
+    }
+    ASSERT_NE(stopped, 0);
+    EXPECT_EQ(secondStarted, stopped + 1);
+    EXPECT_NE(secondStarted, 0);
+    EXPECT_EQ(manager->GetCurrent(), &second);
 }
 
 TEST_F(MenuWindowTest, FadersOfSpeedZeroEndAtOnceSoTheManagerIsReleased)
