@@ -4,6 +4,7 @@
 
 #include "formats/FontTableWriter.h"
 #include "formats/FontWriter.h"
+#include "formats/MaterialWriter.h"
 #include "formats/ModelWriter.h"
 #include "formats/ParticleSystemWriter.h"
 #include "formats/PngWriter.h"
@@ -57,6 +58,19 @@ void WriteAnimatedQuad(const std::filesystem::path& data, const std::string& nam
 
 using Corner = std::array<float, 2>;
 
+/// The café's flat material of the model, made to blend by its alpha, so that fades show.
+void WriteBlendingMaterial(const std::filesystem::path& data, const std::string& name)
+{
+    Formats::MaterialRecord material;
+    material.flags = 1;
+    material.sourceBlend = 4;
+    material.destinationBlend = 5;
+    Formats::MaterialStageRecord stage;
+    stage.colourFile = FixtureStem(name) + ".png";
+    material.stages.push_back(stage);
+    WriteBytes(data / "game_objects" / "fixture", FixtureStem(name) + ".srf", Formats::WriteMaterial(material));
+}
+
 Bytes Particles(const std::array<float, 4>& colour)
 {
     Formats::ParticleSystemRecord record;
@@ -107,6 +121,8 @@ void CustomerFixture::Write(const std::filesystem::path& data, const CafeFixture
     WriteAnimatedQuad(data, "customers/balloon/smile_progress", kBarFrames, [](std::uint32_t frame) {
         return std::pair{Corner{120, 66}, Corner{120 + 30.0f * static_cast<float>(frame) / (kBarFrames - 1), 72}};
     });
+    for (const char* name : {"customers/balloon/model", "customers/balloon/smile", "customers/balloon/smile_progress"})
+        WriteBlendingMaterial(data, name);
     std::string list = "<resources>\n";
     for (const auto& [name, colour] : kParticles)
     {

@@ -26,9 +26,10 @@ protected:
         return cafe;
     }
 
-    /// Writes the café and the customers' files and loads the tables at once; then one frame, so that the
-    /// next frame's step is 1/32 s.
-    const Pastrino::GameData& LoadCustomers(const TestSupport::CafeFixture& cafe, bool withTip = true)
+    /// Writes the café and the customers' files and loads the tables at once (the particles' list unless
+    /// left out); then one frame, so that the next frame's step is 1/32 s.
+    const Pastrino::GameData& LoadCustomers(const TestSupport::CafeFixture& cafe, bool withTip = true,
+                                            bool withParticles = true)
     {
         tables.reset();
         const std::filesystem::path data = headless.base.Path() / "data";
@@ -37,7 +38,8 @@ protected:
         tables = std::make_unique<Pastrino::GameData>("en");
         for (const std::string& list : TestSupport::CafeFixture::ResourceLists())
             tables->LoadResourceFile(list, true);
-        tables->LoadResourceFile(TestSupport::CustomerFixture::kResourceList, true);
+        if (withParticles)
+            tables->LoadResourceFile(TestSupport::CustomerFixture::kResourceList, true);
         tables->Load(Pastrino::GameData::kAllAtOnce);
         headless.Frame();
         return *tables;
