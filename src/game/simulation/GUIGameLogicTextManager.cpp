@@ -17,7 +17,7 @@ namespace Pastrino
 
 GUIGameLogicTextManager::GUIGameLogicTextManager(Nerovane::GUIWindow* parent, const GUITools::GUITextTool& texts,
                                                  const GUITools::GUIFontTool& fonts, const std::string& name)
-    : textTable(texts), fontTable(fonts), fontName(name), fontId(fonts.FindFont(name))
+    : textTable(texts), fontName(name), fontId(fonts.FindFont(name))
 {
     textWindow = Nerovane::GUIManager::Get()->CreateWindow(parent, Nerovane::kWindowShown);
     textWindow->SetLayer(kLayerOrder);

@@ -32,7 +32,7 @@ public:
     static constexpr const char* kFontName = "tip";
     static constexpr std::int32_t kLayerOrder = 490;
 
-    /// Keeps the tables, finds the font's id (-1 without it) and makes the text window in `parent`.
+    /// Keeps the text table, finds the font's id (-1 without it) and makes the text window in `parent`.
     GUIGameLogicTextManager(Nerovane::GUIWindow* parent, const GUITools::GUITextTool& texts,
                             const GUITools::GUIFontTool& fonts, const std::string& fontName = kFontName);
     /// Deletes the texts, then removes and deletes the text window.
@@ -52,7 +52,6 @@ public:
 
 private:
     const GUITools::GUITextTool& textTable;
-    const GUITools::GUIFontTool& fontTable;
     std::string fontName;
     std::int32_t fontId = -1;
     Nerovane::GUIWindow* textWindow = nullptr;
