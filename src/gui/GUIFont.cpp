@@ -9,6 +9,7 @@
 #include "core/MessageManager.h"
 #include "core/PlainRecords.h"
 #include "core/VersionedFileHeader.h"
+#include "gui/GUITextMeasure.h"
 #include "platform/crt/WideCType.h"
 #include "render/RenderSystem_D3D7.h"
 
@@ -46,40 +47,6 @@ bool IsUsableGlyph(const GUIGlyph& glyph)
             return false;
     return true;
 }
-
-bool IsBlank(wchar_t character)
-{
-    return character == L'\n' || Crt::iswspace(static_cast<wint_t>(character)) != 0;
-}
-
-struct Extent
-{
-    float minX = 10000.0f;
-    float minY = 10000.0f;
-    float maxX = -10000.0f;
-    float maxY = -10000.0f;
-
-    void Add(float x, float y)
-    {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    }
-
-    /// The four corners of a glyph box at `at`, `width` wide and `height` high, turned by (c, s).
-    void AddBox(const Pen& at, float c, float s, float width, float height)
-    {
-        const float upX = -s * height;
-        const float upY = c * height;
-        const float rightX = c * width;
-        const float rightY = s * width;
-        Add(at.x, at.y);
-        Add(at.x + upX, at.y + upY);
-        Add(at.x + rightX + upX, at.y + rightY + upY);
-        Add(at.x + rightX, at.y + rightY);
-    }
-};
 
 } // namespace
 
@@ -227,7 +194,7 @@ void GUIFont::AddGlyph(wchar_t character, std::pair<float, float> position, floa
     if (quadCount >= kMaxQuads || !batch)
         return;
     const GUIGlyph* const glyph = GetGlyph(character);
-    if (glyph == nullptr || IsBlank(character))
+    if (glyph == nullptr || IsBlankCharacter(character))
         return;
     if (!batch->VerticesLocked())
         lockedVertices = batch->LockVertices();
@@ -262,38 +229,10 @@ void GUIFont::AddGlyph(wchar_t character, std::pair<float, float> position, floa
 
 std::pair<float, float> GUIFont::MeasureText(const std::wstring& text, float angle, float advanceSize) const
 {
-    if (text.empty())
-        return {0.0f, 0.0f};
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    const float m = advanceSize < 0.0f ? size : advanceSize;
-    const float h = size;
-    Pen pen;
-    Extent extent;
+    GUITextMeasure measure(*this, angle, size, advanceSize < 0.0f ? size : advanceSize);
     for (const wchar_t character : text)
-    {
-        const GUIGlyph* const glyph = GetGlyph(character);
-        const bool boxOfSpace = glyph == nullptr || IsBlank(character);
-        const float boxWidth = boxOfSpace ? h * spaceWidth : h * glyph->aspect;
-        if (monospace == 0)
-        {
-            extent.AddBox(pen, c, s, boxWidth, h);
-            pen.Move(c, s, glyph != nullptr ? m * glyph->aspect * advanceFactor : m * spaceWidth);
-            continue;
-        }
-        if (glyph == nullptr)
-        {
-            extent.AddBox(pen, c, s, boxWidth, h);
-            pen.Move(c, s, m * widestAspect * advanceFactor);
-            continue;
-        }
-        const float half = advanceFactor * m * (widestAspect - glyph->aspect) * 0.5f;
-        Pen box = pen;
-        box.Move(c, s, half);
-        extent.AddBox(box, c, s, boxWidth, h);
-        pen.Move(c, s, half + advanceFactor * m * glyph->aspect + half);
-    }
-    return {extent.maxX - extent.minX, heightFactor * (extent.maxY - extent.minY)};
+        measure.Add(character);
+    return measure.GetSize();
 }
 
 void GUIFont::CopyCaseForms(bool lowerTakesUpper)

@@ -7,6 +7,7 @@
 #include "gui/GUIFont.h"
 #include "gui/GUIFontManager.h"
 #include "gui/GUIManager.h"
+#include "gui/GUITextMeasure.h"
 #include "render/AnimationControl.h"
 #include "render/ShaderUser.h"
 #include "tools/GUIFontTool.h"
@@ -125,6 +126,67 @@ void TrimLine(GUITextControl::Line& line)
     line.rules = std::vector<const TextRule*>(line.rules.begin() + static_cast<std::ptrdiff_t>(first),
                                               line.rules.begin() + static_cast<std::ptrdiff_t>(last));
 }
+
+/// The line being laid out, with its running width and the blank it may be cut at.
+class OpenLine
+{
+public:
+    OpenLine(const Nerovane::GUIFont& font, float angle, float size) : measure(font, angle, size, size) {}
+
+    void Push(wchar_t character, const TextRule* rule)
+    {
+        if (character == L' ')
+            lastBlank = line.text.size();
+        if (firstWord == std::wstring::npos && character != L' ' && character != L'\t')
+            firstWord = line.text.size();
+        line.text.push_back(character);
+        line.rules.push_back(rule);
+        measure.Add(character);
+    }
+    std::size_t Length() const { return line.text.size(); }
+    float Width() const { return measure.GetSize().first; }
+    /// The last blank with something before it: a word that starts the line is never cut.
+    std::size_t Cut() const
+    {
+        return firstWord != std::wstring::npos && lastBlank != std::wstring::npos && firstWord < lastBlank
+                   ? lastBlank
+                   : std::wstring::npos;
+    }
+    /// The whole line; the open line starts empty.
+    GUITextControl::Line Take()
+    {
+        GUITextControl::Line taken = std::move(line);
+        Restart({});
+        return taken;
+    }
+    /// The characters before `cut`; the open line keeps the rest, measured anew.
+    GUITextControl::Line TakeUpTo(std::size_t cut)
+    {
+        const auto split = static_cast<std::ptrdiff_t>(cut);
+        GUITextControl::Line taken{line.text.substr(0, cut),
+                                   std::vector<const TextRule*>(line.rules.begin(), line.rules.begin() + split)};
+        line.text.erase(0, cut);
+        line.rules.erase(line.rules.begin(), line.rules.begin() + split);
+        Restart(std::move(line));
+        return taken;
+    }
+
+private:
+    void Restart(GUITextControl::Line rest)
+    {
+        line = {};
+        lastBlank = std::wstring::npos;
+        firstWord = std::wstring::npos;
+        measure.Clear();
+        for (std::size_t i = 0; i < rest.text.size(); ++i)
+            Push(rest.text[i], rest.rules[i]);
+    }
+
+    GUITextControl::Line line;
+    std::size_t lastBlank = std::wstring::npos;
+    std::size_t firstWord = std::wstring::npos;
+    Nerovane::GUITextMeasure measure;
+};
 
 } // namespace
 
@@ -345,47 +407,31 @@ void GUITextControl::BuildText()
 void GUITextControl::LayOut(const std::wstring& plain, const std::vector<const TextRule*>& styles, float fontSizeUsed)
 {
     lines.clear();
-    Line current;
-    // A cut needs a blank with something before it: a word that starts the line is never cut.
-    auto lastCut = [&current]() -> std::size_t {
-        const std::size_t blank = current.text.find_last_of(L' ');
-        if (blank == std::wstring::npos)
-            return blank;
-        const std::size_t before = current.text.find_first_not_of(L" \t");
-        return before != std::wstring::npos && before < blank ? blank : std::wstring::npos;
-    };
+    OpenLine current(*font, angle, fontSizeUsed);
     for (std::size_t i = 0; i < plain.size(); ++i)
     {
         const wchar_t character = plain[i];
         if (character == L'\n' || character == L'|')
         {
-            lines.push_back(std::move(current));
-            current = {};
+            lines.push_back(current.Take());
             continue;
         }
         if (character == L'\r')
             continue;
-        current.text.push_back(character);
-        current.rules.push_back(styles[i]);
-        if (!multiline || current.text.size() < 2)
+        current.Push(character, styles[i]);
+        if (!multiline || current.Length() < 2)
             continue;
-        const std::size_t blank = lastCut();
-        if (blank == std::wstring::npos || Width(font, current.text, angle, fontSizeUsed) <= size[0])
+        const std::size_t blank = current.Cut();
+        if (blank == std::wstring::npos || current.Width() <= size[0])
             continue;
-        Line finished{current.text.substr(0, blank),
-                      std::vector<const TextRule*>(current.rules.begin(),
-                                                   current.rules.begin() + static_cast<std::ptrdiff_t>(blank))};
+        Line finished = current.TakeUpTo(blank);
         TrimLine(finished);
         lines.push_back(std::move(finished));
-        current.text.erase(0, blank);
-        current.rules.erase(current.rules.begin(), current.rules.begin() + static_cast<std::ptrdiff_t>(blank));
     }
-    if (!current.text.empty())
-    {
-        TrimLine(current);
-        if (!current.text.empty())
-            lines.push_back(std::move(current));
-    }
+    Line last = current.Take();
+    TrimLine(last);
+    if (!last.text.empty())
+        lines.push_back(std::move(last));
     characterCount = 0;
     for (const Line& line : lines)
         characterCount += line.text.size();

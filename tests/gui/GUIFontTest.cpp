@@ -2,6 +2,7 @@
 
 #include "core/BinaryValues.h"
 #include "gui/GUIFontManager.h"
+#include "gui/GUITextMeasure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -162,6 +163,28 @@ TEST_F(BitmapFont, MeasuringFollowsTheGlyphTableAndTheSpacingRules)
     const auto [width, height] = font->MeasureText(L"AB", std::numbers::pi_v<float> / 2.0f);
     EXPECT_NEAR(width, 1.0f, 1e-6f);
     EXPECT_NEAR(height, 1.25f, 1e-6f);
+}
+
+TEST_F(BitmapFont, ARunningMeasureGivesEachPrefixsSizeAndStartsAfreshWhenCleared)
+{
+    const auto font = Load(ExactFont());
+    font->size = 3.0f;
+    font->advanceFactor = 0.75f;
+    const std::wstring text = L"AB W\nAZb  BW";
+    for (const std::int32_t monospace : {0, 1})
+        for (const float angle : {0.0f, 0.3f})
+        {
+            font->monospace = monospace;
+            Nerovane::GUITextMeasure measure(*font, angle, 3.0f, 3.0f);
+            EXPECT_EQ(measure.GetSize(), std::make_pair(0.0f, 0.0f));
+            for (int pass = 0; pass < 2; ++pass, measure.Clear())
+                for (std::size_t length = 1; length <= text.size(); ++length)
+                {
+                    measure.Add(text[length - 1]);
+                    EXPECT_EQ(measure.GetSize(), font->MeasureText(text.substr(0, length), angle))
+                        << "monospace " << monospace << " angle " << angle << " length " << length;
+                }
+        }
 }
 
 TEST_F(BitmapFont, CaseFoldingCopiesTheOtherFormsGlyphs)
