@@ -8,9 +8,27 @@
 ///                       the three dispatch and reset passes and the windows' updates.
 ///
 /// The three frame figures run in one process, pinned to the same core, back to back.
+///
+/// The demo (nerovane-shell's game) in process over the content build's data, headless, full screen 1024 x 768:
+///
+/// demo_main_menu_frame : one frame of the main menu (its described screen and the cursor);
+/// demo_level_frame     : one frame of a level in play (the fixture background, the HUD, the level logic; the
+///                        level's timer stands still, so the level never ends);
+/// demo_screen_change   : the frame in which a result code hides the main menu and shows the high scores (or
+///                        the way back), up to that frame's presentation: the new screen's first drawn frame;
+/// demo_bare_engine_frame : Engine::Update + Engine::EndFrame of the demo's engine, on the main menu.
 #include "Pinning.h"
 
+#include "shell/DemoScreens.h"
+#include "shell/ShellDemoGame.h"
+
 #include "core/Config.h"
+#include "core/Timer.h"
+#include "framework/GUIFrameworkWindow.h"
+#include "framework/GameLogicBase.h"
+#include "framework/ProfileManagerBase.h"
+#include "platform/PathTranslation.h"
+#include "support/TempFolder.h"
 #include "core/XMLNode.h"
 #include "core/XMLParser.h"
 #include "engine/Engine.h"
@@ -234,5 +252,137 @@ void TextLookupSelect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTextKeys);
 }
 BENCHMARK(TextLookupSelect)->Name("text_lookup_select")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace
+{
+
+/// The demo's game with its windows in reach of the benchmark.
+class BenchDemoGame : public ShellDemo::ShellDemoGame
+{
+public:
+    using ShellDemoGame::ShellDemoGame;
+    ShellDemo::DemoMainMenuWindow* MainMenu() const { return static_cast<ShellDemo::DemoMainMenuWindow*>(mainMenuWindow); }
+    ShellDemo::DemoHighScoresWindow* HighScores() const
+    {
+        return static_cast<ShellDemo::DemoHighScoresWindow*>(highScoresWindow);
+    }
+    GameFramework::GUIFrameworkWindow* StartLevel() const { return startGameLogicWindow; }
+};
+
+class BenchDemoLoader : public ShellDemo::ShellDemoLoader
+{
+public:
+    BenchDemoLoader() : ShellDemoLoader(Platform::ToDrivePath(NEROVANE_BINARY_DIR)) {}
+    GameFramework::GameBase* CreateGame() override
+    {
+        game = new BenchDemoGame(*this);
+        return game;
+    }
+    BenchDemoGame& Game() const { return *static_cast<BenchDemoGame*>(game); }
+};
+
+/// The demo started on its main menu with one player, "Ann", in a temporary application-data folder.
+class StartedDemo
+{
+public:
+    StartedDemo()
+    {
+        loader.CreateGame();
+        GameFramework::ProfileManagerBase& profiles = *loader.Game().GetProfileManager();
+        profiles.SetCurrent(profiles.AddProfile(L"Ann"));
+        while (loader.Game().MainMenu() == nullptr || !loader.Game().MainMenu()->IsShown())
+            Frame();
+    }
+    ~StartedDemo() { loader.DestroyGame(); }
+
+    void Frame()
+    {
+        session.RunMessages();
+        loader.Game().Update();
+    }
+    void EngineFrame()
+    {
+        session.RunMessages();
+        Nerovane::Engine& engine = *loader.Game().GetEngine();
+        engine.Update();
+        engine.EndFrame();
+    }
+    /// Play, start, and the level loaded; its timer then stands still.
+    void EnterLevel()
+    {
+        Report(loader.Game().MainMenu(), 24);
+        Report(loader.Game().StartLevel(), 24);
+        while (loader.Game().GetLevelLogic() == nullptr)
+            Frame();
+        loader.Game().GetLevelLogic()->GetTimer().speed = 0.0f;
+    }
+    /// The main menu to the high scores, or back, in one frame.
+    void ChangeScreen()
+    {
+        BenchDemoGame& game = loader.Game();
+        const bool onMenu = game.MainMenu()->IsShown();
+        Report(onMenu ? static_cast<GameFramework::GUIFrameworkWindow*>(game.MainMenu()) : game.HighScores(),
+               onMenu ? 10 : 3);
+    }
+
+private:
+    /// The window's code seen by the next frame's first dispatch pass, which runs that frame.
+    void Report(GameFramework::GUIFrameworkWindow* window, GameFramework::WindowResultCode code)
+    {
+        window->result = code;
+        Frame();
+    }
+
+    const TestSupport::TempFolder appData;
+    const TestSupport::ScopedEnvironment dataHome{"XDG_DATA_HOME", appData.Path().string()};
+    Testing::HeadlessSession session;
+    BenchDemoLoader loader;
+};
+
+void DemoMainMenuFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    StartedDemo demo;
+    for (auto _ : state)
+        demo.Frame();
+}
+BENCHMARK(DemoMainMenuFrame)->Name("demo_main_menu_frame")->Unit(benchmark::kMicrosecond);
+
+void DemoBareEngineFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    StartedDemo demo;
+    for (auto _ : state)
+        demo.EngineFrame();
+}
+BENCHMARK(DemoBareEngineFrame)->Name("demo_bare_engine_frame")->Unit(benchmark::kMicrosecond);
+
+void DemoLevelFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    StartedDemo demo;
+    demo.EnterLevel();
+    for (auto _ : state)
+        demo.Frame();
+}
+BENCHMARK(DemoLevelFrame)->Name("demo_level_frame")->Unit(benchmark::kMicrosecond);
+
+void DemoScreenChange(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    StartedDemo demo;
+    for (auto _ : state)
+    {
+        demo.ChangeScreen();
+        state.PauseTiming();
+        // The hide and show transitions run out before the next change.
+        for (int i = 0; i < 30; ++i)
+            demo.Frame();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DemoScreenChange)->Name("demo_screen_change")->Unit(benchmark::kMicrosecond);
 
 } // namespace

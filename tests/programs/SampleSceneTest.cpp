@@ -39,25 +39,12 @@ std::vector<std::int16_t> ReadSamples(const std::string& bytes)
     return samples;
 }
 
-/// Every 4th pixel of a frame the host wrote, in both directions: small enough to keep as a reference. The
-/// references compare these pixels exactly; a change that falls wholly between them (under 4 pixels wide)
-/// goes unseen here, and the engine's own picture tests cover such details.
+/// Every 4th pixel of a frame the host wrote (see `EveryFourthPixel`); the references compare them exactly.
 TestSupport::RgbImage Shrunk(const std::filesystem::path& png)
 {
     TestSupport::RgbImage full;
     EXPECT_TRUE(TestSupport::ReadPng(png, full)) << png;
-    TestSupport::RgbImage small;
-    small.width = full.width / 4;
-    small.height = full.height / 4;
-    for (int y = 0; y < small.height; ++y)
-        for (int x = 0; x < small.width; ++x)
-        {
-            const std::size_t at = (static_cast<std::size_t>(y * 4) * static_cast<std::size_t>(full.width) +
-                                    static_cast<std::size_t>(x * 4)) * 3;
-            small.pixels.insert(small.pixels.end(), full.pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                                full.pixels.begin() + static_cast<std::ptrdiff_t>(at + 3));
-        }
-    return small;
+    return TestSupport::EveryFourthPixel(full);
 }
 
 class SampleScene : public ::testing::Test

@@ -90,6 +90,22 @@ bool ReadPng(const std::filesystem::path& path, RgbImage& image)
     return true;
 }
 
+RgbImage EveryFourthPixel(const RgbImage& full)
+{
+    RgbImage small;
+    small.width = full.width / 4;
+    small.height = full.height / 4;
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+        {
+            const std::size_t at = (static_cast<std::size_t>(y * 4) * static_cast<std::size_t>(full.width) +
+                                    static_cast<std::size_t>(x * 4)) * 3;
+            small.pixels.insert(small.pixels.end(), full.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                                full.pixels.begin() + static_cast<std::ptrdiff_t>(at + 3));
+        }
+    return small;
+}
+
 ::testing::AssertionResult MatchesReference(const std::string& folder, const std::string& name,
                                             const RgbImage& actual, int tolerance)
 {

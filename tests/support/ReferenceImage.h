@@ -31,6 +31,11 @@ bool WritePng(const std::filesystem::path& path, const RgbImage& image);
 /// False when the file is missing or not an 8-bit RGB PNG the writer could have made.
 bool ReadPng(const std::filesystem::path& path, RgbImage& image);
 
+/// Every 4th pixel of `full` in both directions: a whole program frame small enough to keep as a reference. A
+/// change that falls wholly between those pixels (under 4 pixels wide) goes unseen; the engine's own picture
+/// tests cover such details.
+RgbImage EveryFourthPixel(const RgbImage& full);
+
 /// Passes when every channel of every pixel is within `tolerance` of the reference.
 ::testing::AssertionResult MatchesReference(const std::string& folder, const std::string& name,
                                             const RgbImage& actual, int tolerance = 0);
