@@ -13,7 +13,7 @@ packages=(cmake ninja-build g++ pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libsdl2-dev libfreetype-dev fonts-dejavu-core librsvg2-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+  xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -5,6 +5,7 @@
 // loses no key.
 #include "support/ReferenceImage.h"
 #include "support/TempFolder.h"
+#include "support/WindowManager.h"
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <fcntl.h>
@@ -132,24 +134,14 @@ struct Geometry
     bool operator==(const Geometry&) const = default;
 };
 
-/// Where the window is on the screen, and its size.
+/// Where the window's client area is on the screen, and its size (xdotool would count a window manager's frame
+/// twice).
 Geometry WindowGeometry(const std::string& display, unsigned long window)
 {
-    const std::string command =
-        "DISPLAY=" + display + " xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null";
     Geometry geometry;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return geometry;
-    char line[128];
-    while (std::fgets(line, sizeof line, pipe) != nullptr)
-    {
-        std::sscanf(line, "X=%d", &geometry.x);
-        std::sscanf(line, "Y=%d", &geometry.y);
-        std::sscanf(line, "WIDTH=%d", &geometry.width);
-        std::sscanf(line, "HEIGHT=%d", &geometry.height);
-    }
-    pclose(pipe);
+    Testing::X11Client client(display);
+    if (client.Connected())
+        client.Inside(window, geometry.x, geometry.y, geometry.width, geometry.height);
     return geometry;
 }
 
@@ -290,21 +282,52 @@ TEST(HostWindowScene, TheWindowShowsTheHeadlessFramesExactly)
     EXPECT_EQ(host.Wait(), 0) << host.Output();
 }
 
-TEST(HostWindowFullScreen, AltEnterSwitchesBackAndForthAndEveryPictureIsTheHeadlessOne)
+/// Whether the window comes to stand at `wanted`. A window manager carries a switch out in its own time: the
+/// host waits at a gate meanwhile, so the frame the test looks at is drawn in the window's new form.
+bool SettlesAt(const std::string& display, unsigned long window, const Geometry& wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (WindowGeometry(display, window) == wanted)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+/// Whether a window manager runs on the display: it frames, places and focuses the window and carries out
+/// full screen itself; without one the program does it all.
+class HostWindowFullScreen : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(HostWindowFullScreen, AltEnterSwitchesBackAndForthAndEveryPictureIsTheHeadlessOne)
 {
     // Twice the 800 x 600 mode: full screen stretches every pixel to a 2 x 2 block, with nothing to round.
     const Testing::XvfbServer server(1600, 1200);
     if (!server.Running())
         GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    std::unique_ptr<Testing::WindowManager> manager;
+    if (GetParam())
+    {
+        manager = std::make_unique<Testing::WindowManager>(server.Display());
+        if (!manager->Running())
+            GTEST_SKIP() << "no window manager: " << manager->Error();
+    }
     const TestSupport::TempFolder folder;
     ASSERT_TRUE(MovePointer(server.Display(), 0, 0));
+    // Each switch: Alt+Enter while the host waits at one gate, the window's new form awaited at the next, the
+    // picture taken at the one after, drawn wholly in that form.
     const FrameGate started(folder.Path() / "started.png");
     const FrameGate windowed(folder.Path() / "windowed.png");
+    const FrameGate toFull(folder.Path() / "to-full.png");
     const FrameGate full(folder.Path() / "full.png");
+    const FrameGate toWindow(folder.Path() / "to-window.png");
     const FrameGate back(folder.Path() / "back.png");
     HostProcess host(server.Display(), folder,
-                     std::string(kFrameStep) + started.Option(20) + windowed.Option(40) + full.Option(80) +
-                         back.Option(120));
+                     std::string(kFrameStep) + started.Option(20) + windowed.Option(40) + toFull.Option(60) +
+                         full.Option(100) + toWindow.Option(120) + back.Option(160));
     const unsigned long window = FindHostWindow(server.Display());
     ASSERT_NE(window, 0u) << host.Output();
     const std::string altEnter = "windowfocus --sync " + std::to_string(window) + " key alt+Return";
@@ -324,11 +347,20 @@ TEST(HostWindowFullScreen, AltEnterSwitchesBackAndForthAndEveryPictureIsTheHeadl
     ASSERT_TRUE(XdoTool(server.Display(), altEnter));
     windowed.Release();
 
+    ASSERT_TRUE(toFull.Held()) << host.Output();
+    EXPECT_TRUE(SettlesAt(server.Display(), window, Geometry{0, 0, 1600, 1200}))
+        << "full screen covers the display";
+    toFull.Release();
+
     ASSERT_TRUE(full.Held()) << host.Output();
     const TestSupport::RgbImage fullScreen = client.Screen();
     ASSERT_TRUE(MovePointer(server.Display(), before.x + 400, before.y + 300));
     ASSERT_TRUE(XdoTool(server.Display(), altEnter));
     full.Release();
+
+    ASSERT_TRUE(toWindow.Held()) << host.Output();
+    EXPECT_TRUE(SettlesAt(server.Display(), window, before)) << "the window's place and size again";
+    toWindow.Release();
 
     ASSERT_TRUE(back.Held()) << host.Output();
     const TestSupport::RgbImage windowedAgain = client.Screen();
@@ -337,17 +369,29 @@ TEST(HostWindowFullScreen, AltEnterSwitchesBackAndForthAndEveryPictureIsTheHeadl
     client.RequestClose(window);
     EXPECT_EQ(host.Wait(), 0) << host.Output();
 
-    // The headless run on the same desktop places its window where the real one was, its cursor on the same point.
-    std::ofstream(folder.Path() / "pointer.txt")
-        << "0 move " << before.x + 400 << " " << before.y + 300 << "\n";
-    const auto expected = HeadlessFrames(folder, {39, 79, 119},
+    // The headless run on the same desktop has its client area at the top left corner, where the program asks for
+    // it, its cursor on the same client point. A window manager may place the real window elsewhere (its frame
+    // takes that corner); the program follows it.
+    std::ofstream(folder.Path() / "pointer.txt") << "0 move 400 300\n";
+    const auto expected = HeadlessFrames(folder, {39, 99, 159},
                                          "--desktop 1600x1200x32 --input '" +
                                              (folder.Path() / "pointer.txt").string() + "'");
     ASSERT_EQ(expected[2].width, 800);
     EXPECT_EQ(LargestDifference(inWindow, expected[0], before.x, before.y), 0);
     EXPECT_EQ(LargestDifference(fullScreen, expected[1], 0, 0, 2), 0);
     EXPECT_EQ(LargestDifference(windowedAgain, expected[2], before.x, before.y), 0);
+    if (HasFailure())
+        for (const auto& [name, picture] : {std::pair{"window", &inWindow}, std::pair{"full", &fullScreen},
+                                            std::pair{"back", &windowedAgain}})
+            TestSupport::WritePng(std::string(NEROVANE_BINARY_DIR) + "/full-screen-" + (GetParam() ? "wm-" : "") +
+                                      name + ".png",
+                                  *picture);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HostWindowFullScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithAWindowManager" : "WithoutAWindowManager";
+                         });
 
 TEST(HostWindowMode, AModeChangeAtRunTimeGivesTheNewModesPicture)
 {

@@ -80,6 +80,20 @@ bool X11Client::AddKeySymbol(const char* name)
     return true;
 }
 
+bool X11Client::Inside(unsigned long window, int& x, int& y, int& width, int& height)
+{
+    Display* const connection = Connection(display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection, window, &attributes) == 0)
+        return false;
+    Window child = 0;
+    if (XTranslateCoordinates(connection, window, attributes.root, 0, 0, &x, &y, &child) == 0)
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 TestSupport::RgbImage X11Client::Screen()
 {
     Display* connection = Connection(display);

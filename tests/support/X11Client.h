@@ -26,6 +26,9 @@ public:
     /// Puts the key symbol (an X name such as "eacute") on a free key code for good, so that typing it
     /// needs no passing change of the keyboard map that a busy client could miss.
     bool AddKeySymbol(const char* name);
+    /// Where the inside of `window` (what a window manager's frame surrounds) is on the screen, and its size;
+    /// false when the server cannot tell.
+    bool Inside(unsigned long window, int& x, int& y, int& width, int& height);
     /// What the screen shows.
     TestSupport::RgbImage Screen();
 

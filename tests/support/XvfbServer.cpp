@@ -2,6 +2,8 @@
 /// Starting and stopping Xvfb.
 #include "support/XvfbServer.h"
 
+#include "support/ChildProcess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -84,14 +86,7 @@ XvfbServer::~XvfbServer()
 
 void XvfbServer::Stop()
 {
-    if (process <= 0)
-        return;
-    kill(process, SIGTERM);
-    int status = 0;
-    while (waitpid(process, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    process = -1;
+    EndChildProcess(process);
 }
 
 } // namespace Testing

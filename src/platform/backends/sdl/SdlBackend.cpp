@@ -177,7 +177,6 @@ void SdlBackend::PumpEvents(EventSink& sink)
     // Delivering may call back into the backend (focus changes reach the window procedure at once).
     std::vector<InputEvent> events = translator.Translate(batch);
     TakePlacements(events);
-    ResyncPointer(events);
     if (destroyed && !windowGone)
     {
         std::fprintf(stderr, "nerovane: the window was destroyed from outside; closing\n");
@@ -193,23 +192,39 @@ void SdlBackend::PumpEvents(EventSink& sink)
     }
     for (const InputEvent& input : events)
         sink.Deliver(input);
+    // After the window's own reports: the model has the place they gave it, which the pointer maps through.
+    ResyncPointer(sink);
 }
 
-void SdlBackend::ResyncPointer(std::vector<InputEvent>& events)
+void SdlBackend::ResyncPointer(EventSink& sink)
 {
     const auto found = windows.find(mirrored);
-    if (pointerResyncs == 0 || Unusable() || found == windows.end())
+    if (Unusable() || found == windows.end())
         return;
-    --pointerResyncs;
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
+    RECT shown{};
     SDL_GetWindowSize(window.get(), &width, &height);
-    if (!connection->Pointer(x, y) || x < 0 || y < 0 || x >= width || y >= height)
+    if (!connection->Pointer(x, y, shown.left, shown.top))
+        return;
+    // A window manager carries a change of form or place out in its own time and steps, which SDL does not
+    // all report: where the window is shown is compared at every pump.
+    shown.right = shown.left + width;
+    shown.bottom = shown.top + height;
+    if (!SameRect(shown, shownAt))
+    {
+        shownAt = shown;
+        pointerResyncs = kPointerResyncPumps;
+    }
+    if (pointerResyncs == 0)
+        return;
+    --pointerResyncs;
+    if (x < 0 || y < 0 || x >= width || y >= height)
         return;
     const POINT at = MapToScreen(found->second.clientRect, width, height, x, y);
-    events.push_back(InputEvent::MouseTo(at.x, at.y));
+    sink.Deliver(InputEvent::MouseTo(at.x, at.y));
 }
 
 void SdlBackend::TakePlacements(const std::vector<InputEvent>& events)
@@ -323,10 +338,19 @@ void SdlBackend::ApplyPlacement(const WindowView& view, bool full)
         pointerResyncs = kPointerResyncPumps;
         fullScreen = full;
         placed = false;
+        // SDL puts the pointer back at its old place in the window after a switch, which is elsewhere on the
+        // screen where a window manager frames the window: the pointer stays where the player left it.
+        int x = 0;
+        int y = 0;
+        int originX = 0;
+        int originY = 0;
+        const bool pointerKnown = connection->Pointer(x, y, originX, originY);
         if (full)
             CoverDisplay();
         else
             SDL_SetWindowFullscreen(window.get(), 0);
+        if (pointerKnown)
+            connection->PutPointer(originX + x, originY + y);
     }
     if (full || (placed && SameRect(placedClient, view.clientRect)))
         return;

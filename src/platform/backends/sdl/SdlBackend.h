@@ -12,7 +12,8 @@
 /// A window the window manager moves or resizes moves or resizes the model's
 /// window (it then sends WM_MOVE and WM_SIZE); SetCursorPos warps the real
 /// pointer, and the warp's own motion report is not passed on as movement. For a few pumps after the
-/// window changes form or place, the pointer is read from the server again, so that the cursor maps to
+/// window changes form or place (asked for, or seen at a pump, as a window manager carries a switch out
+/// in its own time and steps), the pointer is read from the server again, so that the cursor maps to
 /// where the pointer is in the window's new form.
 /// A frame that presented nothing ends by waiting for input up to the next
 /// refresh, so a loop with nothing to show does not spin.
@@ -95,7 +96,7 @@ private:
     /// Waits up to `nanoseconds` for input, without spinning.
     void Idle(std::uint64_t nanoseconds);
     /// After the window changed form or place, the pointer where the server has it now, as a move.
-    void ResyncPointer(std::vector<InputEvent>& events);
+    void ResyncPointer(EventSink& sink);
     /// The window manager's placement is the model's from now on: it is not pushed back to the window.
     void TakePlacements(const std::vector<InputEvent>& events);
 
@@ -120,6 +121,8 @@ private:
     std::uint64_t presentedAtFrameStart = 0;
     std::uint64_t lastFrameStart = 0;
     int pointerResyncs = 0;
+    /// Where the real window was shown on the screen at the last pump, as the server has it.
+    RECT shownAt{};
 };
 
 } // namespace Platform

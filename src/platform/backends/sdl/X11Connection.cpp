@@ -67,7 +67,7 @@ void X11Connection::Sync() const
         XSync(static_cast<Display*>(display), False);
 }
 
-bool X11Connection::Pointer(int& x, int& y) const
+bool X11Connection::Pointer(int& x, int& y, int& originX, int& originY) const
 {
     if (display == nullptr || window == 0 || Lost())
         return false;
@@ -76,8 +76,21 @@ bool X11Connection::Pointer(int& x, int& y) const
     int rootX = 0;
     int rootY = 0;
     unsigned int buttons = 0;
-    return XQueryPointer(static_cast<Display*>(display), window, &root, &child, &rootX, &rootY, &x, &y, &buttons) !=
-           False;
+    if (XQueryPointer(static_cast<Display*>(display), window, &root, &child, &rootX, &rootY, &x, &y, &buttons) ==
+        False)
+        return false;
+    originX = rootX - x;
+    originY = rootY - y;
+    return true;
+}
+
+void X11Connection::PutPointer(int x, int y) const
+{
+    if (display == nullptr || window == 0 || Lost())
+        return;
+    Display* const connection = static_cast<Display*>(display);
+    XWarpPointer(connection, None, DefaultRootWindow(connection), 0, 0, 0, 0, x, y);
+    XFlush(connection);
 }
 
 bool X11Connection::DestroysWindow(const SDL_Event& event) const

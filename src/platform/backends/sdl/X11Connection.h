@@ -26,9 +26,11 @@ public:
     bool Lost() const;
     /// Waits until the server has answered every request sent so far (their errors included).
     void Sync() const;
-    /// Where the server has the pointer now, relative to the window's top-left corner; false when it cannot
-    /// tell (not X11, or the connection is lost).
-    bool Pointer(int& x, int& y) const;
+    /// Where the server has the pointer now, relative to the window's top-left corner, and where that corner
+    /// is on the screen; false when it cannot tell (not X11, or the connection is lost).
+    bool Pointer(int& x, int& y, int& originX, int& originY) const;
+    /// Moves the pointer to `x`, `y` of the screen.
+    void PutPointer(int x, int y) const;
     /// The window manager event says another client destroyed the window.
     bool DestroysWindow(const SDL_Event& event) const;
 
