@@ -363,14 +363,21 @@ bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
     while (at < size)
     {
 #if defined(__SSE2__)
-        if (at + 16 <= size)
+        // Sixty-four bytes at a time while nothing needs a closer look, then sixteen.
+        const std::size_t step = at + 64 <= size ? 64 : 16;
+        if (at + step <= size)
         {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
-                                             _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
-            if (_mm_movemask_epi8(_mm_or_si128(odd, block)) == 0)
+            __m128i odd = _mm_setzero_si128();
+            for (std::size_t k = 0; k < step; k += 16)
             {
-                at += 16;
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + k));
+                odd = _mm_or_si128(odd, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                                                     block));
+            }
+            if (_mm_movemask_epi8(odd) == 0)
+            {
+                at += step;
                 continue;
             }
         }
@@ -408,22 +415,37 @@ bool HasByteBeyondAscii(std::string_view bytes)
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
 }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 at `at` is an ASCII blank (signed compares: bytes beyond ASCII are below tab).
+inline unsigned AsciiBlankMask16(const char* at)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                       _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('\t' - 1)),
+                                                     _mm_cmplt_epi8(block, _mm_set1_epi8('\r' + 1))));
+    return static_cast<unsigned>(_mm_movemask_epi8(blank));
+}
+#endif
+
 // Whether every byte is an ASCII blank (space, tab to CR), sixteen at a time:
-// most text between tags is a line end and an indent.
-bool IsAsciiBlankRun(std::string_view bytes)
+// most text between tags is a line end and an indent, shorter than sixteen
+// bytes, which one look answers when `readable` bytes from its start may be read.
+bool IsAsciiBlankRun(std::string_view bytes, std::size_t readable)
 {
     std::size_t at = 0;
 #if defined(__SSE2__)
+    if (bytes.size() < 16 && readable >= 16)
+    {
+        const unsigned wanted = (1u << bytes.size()) - 1u;
+        return (AsciiBlankMask16(bytes.data()) & wanted) == wanted;
+    }
     for (; at + 16 <= bytes.size(); at += 16)
     {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-        // Signed compares: bytes beyond ASCII are below tab.
-        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
-                                           _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('\t' - 1)),
-                                                         _mm_cmplt_epi8(block, _mm_set1_epi8('\r' + 1))));
-        if (_mm_movemask_epi8(blank) != 0xFFFF)
+        if (AsciiBlankMask16(bytes.data() + at) != 0xFFFF)
             return false;
     }
+#else
+    static_cast<void>(readable);
 #endif
     for (; at < bytes.size(); ++at)
     {
@@ -660,7 +682,8 @@ template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
         const View run = text.substr(runStart, at - runStart);
         bool blank = false;
         if constexpr (kBytes)
-            blank = beyondAscii && HasByteBeyondAscii(run) ? IsBlank(Decode(run)) : IsAsciiBlankRun(run);
+            blank = beyondAscii && HasByteBeyondAscii(run) ? IsBlank(Decode(run))
+                                                           : IsAsciiBlankRun(run, text.size() - runStart);
         else
             blank = IsBlank(run);
         if (blank)
