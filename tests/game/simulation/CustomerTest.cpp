@@ -83,14 +83,16 @@ protected:
         MoveMouse(kPointerX, kPointerY);
     }
 
+    /// A customer of the tables' first kind unless another is given.
     Customer& Arrive(const std::vector<std::string>& items, float mood = 0.0f, std::uint32_t place = 0,
-                     float multiplier = 1.0f)
+                     float multiplier = 1.0f, const Pastrino::CustomerRecord* kind = nullptr)
     {
         orders.push_back(std::make_unique<Pastrino::Order>(items));
         customers.push_back(std::make_unique<Customer>(*day.tools, *day.audio, *tables, *day.cursor,
                                                        day.gameWindow, day.finances, *day.texts, mood,
-                                                       *orders.back(), *tables->GetCustomers().front(), place,
-                                                       multiplier));
+                                                       *orders.back(),
+                                                       kind != nullptr ? *kind : *tables->GetCustomers().front(),
+                                                       place, multiplier));
         NoteSounds();
         return *customers.back();
     }
@@ -369,9 +371,12 @@ TEST_F(Customers, AFoodLandingAfterThePatienceRanOutIsNeitherServedNorPaid)
 TEST_F(Customers, MissingResourcesFallBackWithoutACrash)
 {
     StartDay(true, false);
-    // Place 5 has no models, place 100 prints three digits, and three items overrun the two balloon places.
+    // Place 5 has no models, place 100 prints three digits, three items overrun the two balloon places, and
+    // the ghost kind has no material.
     Customer& far = Arrive({"pie", "latte", "pie"}, 0.5f, 5);
-    Customer& farther = Arrive({"nothing"}, 0.5f, 100);
+    Pastrino::CustomerRecord ghost;
+    ghost.name = "ghost";
+    Customer& farther = Arrive({"nothing"}, 0.5f, 100, 1.0f, &ghost);
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_EQ(far.GetState(), Customer::kWaiting);
@@ -379,6 +384,7 @@ TEST_F(Customers, MissingResourcesFallBackWithoutACrash)
     EXPECT_TRUE(log.Contains("There is no \"customers/models/05/customer\" resource"));
     EXPECT_TRUE(log.Contains("There is no \"customers/models/100/customer\" resource"));
     EXPECT_TRUE(log.Contains("There is no \"customers/balloon/place_02/cake\" resource"));
+    EXPECT_TRUE(log.Contains("There is no \"customers/shaders/ghost\" resource"));
     EXPECT_TRUE(log.Contains("There is no \"ui/customer_good\" resource"));
     customers.clear();
     EXPECT_EQ(Nerovane::ParticleSystemManager::Get()->systems.GetCount(), 0u);
