@@ -230,8 +230,7 @@ void GUIFont::AddGlyph(wchar_t character, std::pair<float, float> position, floa
 std::pair<float, float> GUIFont::MeasureText(const std::wstring& text, float angle, float advanceSize) const
 {
     GUITextMeasure measure(*this, angle, size, advanceSize < 0.0f ? size : advanceSize);
-    for (const wchar_t character : text)
-        measure.Add(character);
+    measure.Add(text);
     return measure.GetSize();
 }
 

@@ -138,17 +138,24 @@ std::span<std::uint32_t> ServedGUIModel::Indices()
         for (std::uint32_t i = 0; i < buffer.capacity; ++i)
             indices[i] = buffer.IndexAt(i);
     }
+    indicesHandedOut = true;
     return indices;
 }
 
 void ServedGUIModel::SetIndexCount(std::uint32_t count)
 {
     IndexBuffer& buffer = *model.indexBuffer;
-    Indices();
-    buffer.Lock(0, buffer.capacity);
-    for (std::uint32_t i = 0; i < buffer.capacity; ++i)
-        SetIndex(buffer, i, indices[i]);
-    buffer.Unlock();
+    // Only indices handed out since the last count can have changed: copying every index at each count made a
+    // text batch, whose count grows glyph by glyph, quadratic in its glyphs.
+    if (indicesHandedOut)
+    {
+        buffer.Lock(0, buffer.capacity);
+        for (std::uint32_t i = 0; i < buffer.capacity; ++i)
+            SetIndex(buffer, i, indices[i]);
+        buffer.Unlock();
+        indicesHandedOut = false;
+    }
+    buffer.rangeStale = true;
     buffer.indexCount = std::min(count, buffer.capacity);
 }
 

@@ -61,6 +61,8 @@ private:
     bool locked = false;
     std::vector<GUIVertex> vertices;
     std::vector<std::uint32_t> indices;
+    /// Indices() was called since the last SetIndexCount, which then writes them to the buffer.
+    bool indicesHandedOut = false;
 };
 
 class GUIModelService final : public GUIModelFactory

@@ -17,7 +17,9 @@ bool IsBlankCharacter(wchar_t character)
 }
 
 GUITextMeasure::GUITextMeasure(const GUIFont& font, float angle, float height, float advanceSize)
-    : font(&font), c(std::cos(angle)), s(std::sin(angle)), h(height), m(advanceSize)
+    : font(&font), spaceWidth(font.spaceWidth), advanceFactor(font.advanceFactor), heightFactor(font.heightFactor),
+      widestAspect(font.GetWidestAspect()), monospace(font.monospace != 0), c(std::cos(angle)), s(std::sin(angle)),
+      h(height), m(advanceSize)
 {
 }
 
@@ -26,22 +28,31 @@ void GUITextMeasure::Add(wchar_t character)
     empty = false;
     const GUIGlyph* const glyph = font->GetGlyph(character);
     const bool boxOfSpace = glyph == nullptr || IsBlankCharacter(character);
-    const float boxWidth = boxOfSpace ? h * font->spaceWidth : h * glyph->aspect;
-    if (font->monospace == 0)
+    const float boxWidth = boxOfSpace ? h * spaceWidth : h * glyph->aspect;
+    if (!monospace)
     {
         AddBox(penX, penY, boxWidth);
-        Move(glyph != nullptr ? m * glyph->aspect * font->advanceFactor : m * font->spaceWidth);
+        Move(glyph != nullptr ? m * glyph->aspect * advanceFactor : m * spaceWidth);
         return;
     }
     if (glyph == nullptr)
     {
         AddBox(penX, penY, boxWidth);
-        Move(m * font->GetWidestAspect() * font->advanceFactor);
+        Move(m * widestAspect * advanceFactor);
         return;
     }
-    const float half = font->advanceFactor * m * (font->GetWidestAspect() - glyph->aspect) * 0.5f;
+    const float half = advanceFactor * m * (widestAspect - glyph->aspect) * 0.5f;
     AddBox(penX + c * half, penY + s * half, boxWidth);
-    Move(half + font->advanceFactor * m * glyph->aspect + half);
+    Move(half + advanceFactor * m * glyph->aspect + half);
+}
+
+void GUITextMeasure::Add(const std::wstring& text)
+{
+    // A local copy whose address never escapes stays in registers across the glyph look-ups.
+    GUITextMeasure local = *this;
+    for (const wchar_t character : text)
+        local.Add(character);
+    *this = local;
 }
 
 void GUITextMeasure::Clear()
@@ -59,7 +70,7 @@ std::pair<float, float> GUITextMeasure::GetSize() const
 {
     if (empty)
         return {0.0f, 0.0f};
-    return {maxX - minX, font->heightFactor * (maxY - minY)};
+    return {maxX - minX, heightFactor * (maxY - minY)};
 }
 
 void GUITextMeasure::Move(float distance)

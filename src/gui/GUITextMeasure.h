@@ -4,6 +4,7 @@
 /// constant time, so a line can be measured as it grows.
 #pragma once
 
+#include <string>
 #include <utility>
 
 namespace Nerovane
@@ -17,10 +18,12 @@ bool IsBlankCharacter(wchar_t character);
 class GUITextMeasure
 {
 public:
-    /// Glyph boxes `height` high; the pen advances at `advanceSize`. The font must outlive the measure.
+    /// Glyph boxes `height` high; the pen advances at `advanceSize`. The font must outlive the measure, its
+    /// spacing unchanged.
     GUITextMeasure(const GUIFont& font, float angle, float height, float advanceSize);
 
     void Add(wchar_t character);
+    void Add(const std::wstring& text);
     /// Back to no characters.
     void Clear();
     /// Width and height of the characters added, as GUIFont::MeasureText gives them; (0, 0) for none.
@@ -32,6 +35,12 @@ private:
     void AddPoint(float x, float y);
 
     const GUIFont* font;
+    /// The font's spacing, read once: a measure lives while its font is unchanged.
+    float spaceWidth;
+    float advanceFactor;
+    float heightFactor;
+    float widestAspect;
+    bool monospace;
     float c;
     float s;
     float h;
