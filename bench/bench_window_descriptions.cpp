@@ -10,27 +10,21 @@
 //   bare_engine_frame:        Engine::Update + EndFrame of the same engine with the screen hidden.
 // Pinned to one core; the figures of one group run in one process, back to back.
 // Reproduce: build/bin/bench-window-descriptions --benchmark_repetitions=3
+#include "HeadlessDataFolder.h"
 #include "Pinning.h"
 
 #include "core/FileManager.h"
 #include "core/XMLNode.h"
 #include "core/XMLParser.h"
-#include "engine/Engine.h"
-#include "gui/GUIManager.h"
-#include "support/HeadlessSession.h"
 #include "support/ResourceFixtures.h"
-#include "platform/PathTranslation.h"
-#include "tools/DataKeeper.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowBase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -74,12 +68,10 @@ std::string Description(int index, int controls)
 }
 
 /// A headless engine over a temporary folder of generated descriptions, with the keeper of their resources.
-class Workload
+class Workload : public HeadlessDataFolder
 {
 public:
-    Workload()
-        : session(Config()),
-          folder(std::filesystem::temp_directory_path() / ("nerovane-bench-windows-" + std::to_string(getpid())))
+    Workload() : HeadlessDataFolder("windows")
     {
         const std::filesystem::path data = folder / "data";
         TestSupport::WriteQuadModel(data, "ui/models/panel", 5);
@@ -96,56 +88,17 @@ public:
         for (int i = 0; i < kDescriptions; ++i)
             Write("data/ui/windows/window_" + std::to_string(i) + ".xml", Description(i, 20 + i % 21));
         Write("data/ui/windows/big_screen.xml", Description(1000, kBigScreenControls));
-        Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 1\r\n");
-        Nerovane::EngineParameters parameters;
-        parameters.baseFolder = Platform::ToDrivePath(folder.string());
-        parameters.configFolder = parameters.baseFolder;
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-        Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
-        keeper = std::make_unique<GameTools::DataKeeper>("en");
-        keeper->LoadResourceFile("data\\ui\\resources.xml", true);
-    }
-
-    ~Workload()
-    {
-        keeper.reset();
-        engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        Start();
     }
 
     void Write(const std::string& relative, const std::string& text)
     {
-        const std::filesystem::path file = folder / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        WriteFile(relative, text);
         if (relative.starts_with("data/ui/windows/"))
             files.push_back("data\\ui\\windows\\" + relative.substr(16));
     }
 
-    static Platform::HeadlessConfig Config()
-    {
-        Platform::HeadlessConfig config;
-        config.desktop.mode = {800, 600, 32, 60};
-        return config;
-    }
-
-    void Frame(GUITools::GUIWindowBase* screen)
-    {
-        session.RunMessages();
-        engine->Update();
-        if (screen != nullptr)
-            screen->Update();
-        engine->EndFrame();
-    }
-
-    Testing::HeadlessSession session;
-    /// Lower-case, like the listing's paths: a folder of mixed case costs the path layer a search of every
-    /// folder above the file at each open, which would swamp the figures.
-    std::filesystem::path folder;
     std::vector<std::string> files;
-    std::unique_ptr<Nerovane::Engine> engine;
-    std::unique_ptr<GameTools::DataKeeper> keeper;
 };
 
 void DescriptionsRead(benchmark::State& state)

@@ -2,15 +2,11 @@
 // engine and one resource keeper (a key-framed model, an animator path and a box-emitter particle system under
 // "bg/", fallbacks for every other name); its basic and additional layers are made, it fades in over a few
 // frames and is deleted. Nothing may escape, and every fade must end.
-#include "FuzzGameFolder.h"
+#include "FuzzKeeperEngine.h"
 #include "FuzzTarget.h"
 
-#include "engine/Engine.h"
 #include "platform/Clock.h"
-#include "platform/Session.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 #include "support/ResourceFixtures.h"
-#include "tools/DataKeeper.h"
 #include "tools/GUIBackgroundBase.h"
 
 #include <cstdlib>
@@ -30,7 +26,6 @@ struct Shared
 {
     Shared()
     {
-        Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(Platform::HeadlessConfig{}));
         const std::filesystem::path data = Folder().DataFolder();
         TestSupport::WriteQuadModel(data, "bg/sky", 4);
         TestSupport::WritePathModel(data, "bg/path", {{10, 10}, {200, 100}}, 4.0f);
@@ -42,13 +37,7 @@ struct Shared
                                  "<model name=\"path\" file_name=\"path.nvm\"/>"
                                  "<particles name=\"snow\" file_name=\"snow.nps\"/></bg>";
         TestSupport::WriteBytes(data, "bg/resources.xml", TestSupport::Bytes(list.begin(), list.end()));
-        Nerovane::EngineParameters parameters;
-        parameters.baseFolder = Folder().BaseFolder();
-        parameters.configFolder = Folder().BaseFolder();
-        parameters.videoMode = "320x240x32";
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-        keeper = std::make_unique<GameTools::DataKeeper>("en");
-        keeper->LoadResourceFile("data\\bg\\resources.xml", true);
+        StartFuzzEngine(Folder(), "data\\bg\\resources.xml", engine, keeper);
     }
 
     std::unique_ptr<Nerovane::Engine> engine;

@@ -5,16 +5,12 @@
 // for every other name), which is then shown for a frame and hidden for one.
 // A malformed description ends in the log's fatal error; nothing else may
 // escape.
-#include "FuzzGameFolder.h"
+#include "FuzzKeeperEngine.h"
 #include "FuzzTarget.h"
 
 #include "core/Error.h"
 #include "core/XMLNode.h"
-#include "engine/Engine.h"
-#include "platform/Session.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 #include "support/ResourceFixtures.h"
-#include "tools/DataKeeper.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowBase.h"
 
@@ -36,7 +32,6 @@ struct Shared
 {
     Shared()
     {
-        Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(Platform::HeadlessConfig{}));
         const std::filesystem::path data = Folder().DataFolder();
         TestSupport::WriteQuadModel(data, "ui/models/panel", 5);
         TestSupport::WriteQuadModel(data, "ui/models/path", 3);
@@ -49,13 +44,7 @@ struct Shared
               "<fader name=\"follow\" type=\"model_animation\"/><fader name=\"stuck\" hide_speed=\"0\"/></faders>");
         Write("ui/windows/template.xml", "<window name=\"frame\" model=\"panel\" size=\"300 200\" fader=\"fade\">"
                                          "<window name=\"title\" shader=\"tile\"/></window>");
-        Nerovane::EngineParameters parameters;
-        parameters.baseFolder = Folder().BaseFolder();
-        parameters.configFolder = Folder().BaseFolder();
-        parameters.videoMode = "320x240x32";
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-        keeper = std::make_unique<GameTools::DataKeeper>("en");
-        keeper->LoadResourceFile("data\\ui\\resources.xml", true);
+        StartFuzzEngine(Folder(), "data\\ui\\resources.xml", engine, keeper);
     }
 
     static void Write(const std::string& relative, const std::string& text)
