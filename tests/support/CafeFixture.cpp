@@ -124,13 +124,23 @@ Bytes Quad(const CafeModel& model)
     Formats::ModelRecord record;
     record.indices = {0, 1, 2, 2, 3, 0};
     record.vertexCount = 4;
+    if (model.frames > 1)
+    {
+        record.flags = Formats::ModelVertexAnimated | Formats::ModelTriangleList;
+        record.frameCount = model.frames;
+        record.framesPerSecond = 32.0f;
+    }
     const auto [x0, y0] = model.min;
     const auto [x1, y1] = model.max;
-    record.vertices = {{0, 0, {0, 0, 1}, {x0, y0, 0}},
-                       {1, 0, {0, 0, 1}, {x1, y0, 0}},
-                       {1, 1, {0, 0, 1}, {x1, y1, 0}},
-                       {0, 1, {0, 0, 1}, {x0, y1, 0}}};
-    record.boxes = {{{x0, y0, 0}, {x1, y1, 0}}};
+    for (std::uint32_t frame = 0; frame < model.frames; ++frame)
+    {
+        const float right = x0 + (x1 - x0) * static_cast<float>(frame + 1) / static_cast<float>(model.frames);
+        record.vertices.insert(record.vertices.end(), {{0, 0, {0, 0, 1}, {x0, y0, 0}},
+                                                       {1, 0, {0, 0, 1}, {right, y0, 0}},
+                                                       {1, 1, {0, 0, 1}, {right, y1, 0}},
+                                                       {0, 1, {0, 0, 1}, {x0, y1, 0}}});
+        record.boxes.push_back({{x0, y0, 0}, {right, y1, 0}});
+    }
     return Formats::WriteModel(record);
 }
 

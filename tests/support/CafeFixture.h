@@ -40,7 +40,8 @@ enum class CafeList
 
 using CafeColour = std::array<std::uint8_t, 3>;
 
-/// A static quad over the box (x, y from min to max, z 0), drawn with one flat colour.
+/// A quad over the box (x, y from min to max, z 0), drawn with one flat colour. With more than one frame it
+/// is vertex-animated: frame k covers the box's left (k + 1) / frames of the width, so a frame shows.
 struct CafeModel
 {
     CafeList list = CafeList::Room;
@@ -48,6 +49,7 @@ struct CafeModel
     std::array<float, 2> min{0.0f, 0.0f};
     std::array<float, 2> max{1.0f, 1.0f};
     CafeColour colour{255, 255, 255};
+    std::uint32_t frames = 1;
 };
 
 /// A house part's picture in the house page pack, of one flat colour, opaque.
