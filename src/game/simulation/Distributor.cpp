@@ -31,12 +31,23 @@ constexpr std::int32_t kUpperOrder = 50;
 /// Portion i fades in from refill clock 0.5 i on.
 constexpr float kRefillStagger = 0.5f;
 
+const DistributorRecord& FindRecord(const GameData& tables, const std::string& wanted)
+{
+    if (const DistributorRecord* found = tables.FindDistributor(wanted))
+        return *found;
+    const std::string text = "Can't find \"" + wanted + "\" distributor";
+    if (Nerovane::MessageManager* log = Nerovane::MessageManager::Get())
+        log->LogFatalError(text);
+    throw Nerovane::FatalError(text);
+}
+
 } // namespace
 
 Distributor::Distributor(Nerovane::GUIWindow* gameWindow, const GameData& gameData,
                          GameFramework::GameAudio& player, CursorFood& cursorFood,
                          const std::string& distributorName)
-    : audio(player), data(gameData), cursor(cursorFood), name(distributorName), record(Find(gameData, name))
+    : audio(player), data(gameData), cursor(cursorFood), name(distributorName),
+      record(FindRecord(gameData, name))
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     root = gui.CreateWindow(gameWindow, Nerovane::kWindowShown);
@@ -63,16 +74,6 @@ Distributor::~Distributor()
     if (selection != nullptr)
         DeleteWindow(selection);
     DeleteWindow(root);
-}
-
-const DistributorRecord& Distributor::Find(const GameData& tables, const std::string& wanted) const
-{
-    if (const DistributorRecord* found = tables.FindDistributor(wanted))
-        return *found;
-    const std::string text = "Can't find \"" + wanted + "\" distributor";
-    if (Nerovane::MessageManager* log = Nerovane::MessageManager::Get())
-        log->LogFatalError(text);
-    throw Nerovane::FatalError(text);
 }
 
 std::string Distributor::ModelName(const std::string& part) const

@@ -75,7 +75,6 @@ private:
         std::unique_ptr<Nerovane::AnimationControl> control;
     };
 
-    const DistributorRecord& Find(const GameData& data, const std::string& name) const;
     std::string ModelName(const std::string& part) const;
     void CreatePlaces();
     Layer CreateLayer(const std::string& part, std::int32_t order) const;
