@@ -110,18 +110,26 @@ private:
 };
 
 /// The id of the host's visible window, once it shows; 0 when it never does.
+/// The host's window once it is mapped. A search can end without a window while a window manager is still
+/// taking over the new window, so it is repeated until the program's patience runs out.
 unsigned long FindHostWindow(const std::string& display)
 {
     const std::string command = "DISPLAY=" + display + " timeout 300 xdotool search --sync --onlyvisible --name " +
                                 "'Nerovane Host' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return 0;
-    unsigned long window = 0;
-    if (std::fscanf(pipe, "%lu", &window) != 1)
-        window = 0;
-    pclose(pipe);
-    return window;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return 0;
+        unsigned long window = 0;
+        const bool found = std::fscanf(pipe, "%lu", &window) == 1;
+        pclose(pipe);
+        if (found && window != 0)
+            return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
 }
 
 struct Geometry
