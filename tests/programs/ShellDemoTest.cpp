@@ -130,7 +130,10 @@ protected:
 
         Formats::ProfileListRecord list;
         list.current.text = u"Ann";
-        list.records.push_back({0, 0, {u"Ann"}, 0, WonTime(profile)});
+        Formats::BestTimeRecord best;
+        best.name.text = u"Ann";
+        best.time = WonTime(profile);
+        list.records.push_back(best);
         EXPECT_EQ(ReadFile(SavedGames() / "profiles.pmf"), Text(Formats::WriteProfileList(list)));
 
         Formats::HighScoresRecord scores;
