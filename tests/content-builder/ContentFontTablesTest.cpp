@@ -1,20 +1,17 @@
 // The built font tables as the game reads them: through the font tool, in a headless engine over the tree.
+#include "BuiltTree.h"
 #include "ContentData.h"
 
-#include "core/MessageManager.h"
 #include "core/XMLNode.h"
-#include "engine/Engine.h"
 #include "gui/GUIFontManager.h"
 #include "gui/GUIManager.h"
-#include "platform/PathTranslation.h"
-#include "support/HeadlessSession.h"
+#include "render/Image.h"
+#include "render/ImageStream.h"
 #include "support/TempFolder.h"
 #include "tools/GUIFontTool.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,36 +20,8 @@
 namespace
 {
 
-/// A headless engine whose base folder holds a built tree (its data folder and packs).
-class BuiltTree
-{
-public:
-    explicit BuiltTree(const std::filesystem::path& tree)
-    {
-        config.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 0\r\n");
-        Nerovane::EngineParameters parameters;
-        parameters.configFolder = config.DrivePath();
-        parameters.baseFolder = Platform::ToDrivePath(tree.string());
-        engine = std::make_unique<Nerovane::Engine>(parameters);
-    }
-
-    static const Nerovane::GUIFont* Font(const GUITools::GUIFontTool& tool, const std::string& name)
-    {
-        return Nerovane::GUIManager::Get()->GetFontManager().GetLoadedFont(tool.FindFont(name));
-    }
-    static std::string Errors()
-    {
-        std::string errors;
-        for (const auto& entry : Nerovane::MessageManager::Get()->messages)
-            if (entry->level >= Nerovane::LevelError)
-                errors += entry->text;
-        return errors;
-    }
-
-    Testing::HeadlessSession headless;
-    TestSupport::TempFolder config;
-    std::unique_ptr<Nerovane::Engine> engine;
-};
+using ContentTest::Build;
+using ContentTest::BuiltTree;
 
 /// The "name" of every font of a built table.
 std::vector<std::string> FontNames(const std::filesystem::path& table)
@@ -85,18 +54,6 @@ TEST(ContentFontTables, EveryBuiltTableReadsThroughTheFontTool)
         }
     EXPECT_EQ(built.Errors(), "");
     EXPECT_EQ(Nerovane::GUIManager::Get()->GetFontManager().GetLoadedFonts().size(), count);
-}
-
-/// Runs the content builder; true when it succeeded.
-bool Build(const std::filesystem::path& manifest, const std::filesystem::path& out, std::string& output)
-{
-    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest.string() +
-                                "' --out '" + out.string() + "' --fonts '" + NEROVANE_FONT_FOLDER + "' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        output += buffer.data();
-    return pclose(pipe) == 0;
 }
 
 TEST(ContentFontTables, ALanguageRecipeGivesThatLanguageItsOwnSizeGlyphsAndSpacing)
@@ -139,6 +96,84 @@ TEST(ContentFontTables, ALanguageRecipeGivesThatLanguageItsOwnSizeGlyphsAndSpaci
         EXPECT_FLOAT_EQ(font->GetHeightFactor(), c.heightFactor) << c.language;
         EXPECT_EQ(built.Errors(), "") << c.language;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+/// Opaque pixels of a built font's pictures: how many there are, and how many of them are dark in its colour
+/// picture.
+struct Ink
+{
+    std::size_t opaque = 0;
+    std::size_t dark = 0;
+};
+
+Ink ReadInk(const std::filesystem::path& colourFile, const std::filesystem::path& opacityFile)
+{
+    const auto load = [](const std::filesystem::path& file, Nerovane::Image& image) {
+        const std::string bytes = ContentTest::ReadText(file.string());
+        Nerovane::BufferImageStream stream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        return image.LoadFromStream(stream, file.string(), true);
+    };
+    Nerovane::Image colour;
+    Nerovane::Image opacity;
+    if (!load(colourFile, colour) || !load(opacityFile, opacity))
+        return {};
+    Ink ink;
+    for (std::uint32_t y = 0; y < opacity.height; ++y)
+        for (std::uint32_t x = 0; x < opacity.width; ++x)
+        {
+            if (opacity.Row(y)[x * opacity.BytesPerPixel()] != 255)
+                continue;
+            ++ink.opaque;
+            if (colour.Row(y)[x * colour.BytesPerPixel()] < 64)
+                ++ink.dark;
+        }
+    return ink;
+}
+
+TEST(ContentFontTables, AnOutlinedFontStrokesItsGlyphsInTheOutlineColourInCellsWidenedByTheStroke)
+{
+    TestSupport::TempFolder temp;
+    temp.Write("manifest.xml", R"(<content>
+  <font out="ui/fonts/plain.nvfnt" colour="ui/fonts/plain.png" opacity="ui/fonts/plain_a.png"
+        face="DejaVuSans-Bold.ttf" size="20" characters="73-73 79-79" picture-width="64" tint="#ffffff"/>
+  <font out="ui/fonts/outlined.nvfnt" colour="ui/fonts/outlined.png" opacity="ui/fonts/outlined_a.png"
+        face="DejaVuSans-Bold.ttf" size="20" characters="73-73 79-79" picture-width="64" tint="#ffffff"
+        outline="2" outline-colour="#000000"/>
+  <font-table out="ui/fonts/fonts_basic.xml">
+    <font name="plain" size="20" file="ui/fonts/plain.nvfnt" colour="ui/fonts/plain.png"
+          opacity="ui/fonts/plain_a.png"/>
+    <font name="outlined" size="20" file="ui/fonts/outlined.nvfnt" colour="ui/fonts/outlined.png"
+          opacity="ui/fonts/outlined_a.png"/>
+  </font-table>
+</content>
+)");
+    std::string output;
+    ASSERT_TRUE(Build(temp.Path() / "manifest.xml", temp.Path() / "tree" / "data", output)) << output;
+    const std::filesystem::path fonts = temp.Path() / "tree" / "data" / "ui" / "fonts";
+    const Ink plain = ReadInk(fonts / "plain.png", fonts / "plain_a.png");
+    const Ink outlined = ReadInk(fonts / "outlined.png", fonts / "outlined_a.png");
+    ASSERT_GT(plain.opaque, 0u);
+    EXPECT_EQ(plain.dark, 0u);
+    EXPECT_GT(outlined.dark, plain.opaque / 2);
+    EXPECT_GT(outlined.opaque - outlined.dark, plain.opaque / 2);
+
+    BuiltTree built(temp.Path() / "tree");
+    const GUITools::GUIFontTool tool("en");
+    for (const wchar_t c : {L'I', L'O'})
+    {
+        const Nerovane::GUIGlyph* thin = BuiltTree::Font(tool, "plain")->GetGlyph(c);
+        const Nerovane::GUIGlyph* wide = BuiltTree::Font(tool, "outlined")->GetGlyph(c);
+        ASSERT_TRUE(thin != nullptr && wide != nullptr);
+        // Both pictures are 64 pixels wide; the cells grow by the stroke on each side, in width and height.
+        EXPECT_NEAR(wide->du * 64.0f, thin->du * 64.0f + 4.0f, 0.01f);
+        EXPECT_NEAR(wide->du / wide->aspect * 64.0f, thin->du / thin->aspect * 64.0f + 4.0f, 0.01f);
+    }
+    EXPECT_EQ(built.Errors(), "");
 }
 
 } // namespace

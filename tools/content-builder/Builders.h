@@ -22,7 +22,8 @@ void BuildMaterial(const Recipe& recipe, ContentBuild& build);
 void BuildModel(const Recipe& recipe, ContentBuild& build);
 /// <particles>: a particle system file.
 void BuildParticles(const Recipe& recipe, ContentBuild& build);
-/// <font>: a bitmap font file with its colour and opacity pictures, baked from a TrueType face.
+/// <font>: a bitmap font file with its colour and opacity pictures, baked from a TrueType face, optionally
+/// outlined ("outline" pixels in "outline-colour").
 void BuildFont(const Recipe& recipe, ContentBuild& build);
 /// <font-table>: the tools layer's list of fonts.
 void BuildFontTable(const Recipe& recipe, ContentBuild& build);
@@ -30,6 +31,10 @@ void BuildFontTable(const Recipe& recipe, ContentBuild& build);
 void BuildSound(const Recipe& recipe, ContentBuild& build);
 /// <document>: a hand-written XML file of the content folder ("source"), checked by the engine's reader.
 void BuildDocument(const Recipe& recipe, ContentBuild& build);
+/// <text-table>: the text keys each area keeps ("source" files of "texts" documents) merged into the text
+/// table ("out") and its fallback ("default-out"), the same keys in both; a key given twice stops the build
+/// naming both files.
+void BuildTextTable(const Recipe& recipe, ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.
 void BuildPack(const Recipe& recipe, ContentBuild& build);
 

@@ -27,6 +27,7 @@ const std::map<std::string, Builder>& Builders()
         {"font", Content::BuildFont},       {"font-table", Content::BuildFontTable},
         {"sound", Content::BuildSound},     {"pack", Content::BuildPack},
         {"document", Content::BuildDocument},
+        {"text-table", Content::BuildTextTable},
     };
     return builders;
 }
