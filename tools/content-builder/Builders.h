@@ -7,6 +7,7 @@
 #include "Recipe.h"
 
 #include "core/XMLNode.h"
+#include "formats/ModelWriter.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ void BuildPicture(const Recipe& recipe, ContentBuild& build);
 void BuildMaterial(const Recipe& recipe, ContentBuild& build);
 /// <model>: a quad, a vertex-animated object or a skinned object.
 void BuildModel(const Recipe& recipe, ContentBuild& build);
+/// A flat quad facing +z from `min` to `max` (z taken from `min`), its picture repeated `repeat` times.
+Formats::ModelRecord QuadModel(const Formats::Float3& min, const Formats::Float3& max, float repeat = 1.0f);
+/// <food-places>: the provisions' resource list with each ingredient's quad and each food layer's place.
+void BuildFoodPlaces(const Recipe& recipe, ContentBuild& build);
 /// <particles>: a particle system file.
 void BuildParticles(const Recipe& recipe, ContentBuild& build);
 /// <font>: a bitmap font file with its colour and opacity pictures, baked from a TrueType face, optionally
@@ -38,6 +43,8 @@ void BuildTextTable(const Recipe& recipe, ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.
 void BuildPack(const Recipe& recipe, ContentBuild& build);
 
+/// The bytes of a hand-written file the recipe names; throws RecipeError when it cannot be read.
+std::string ReadSourceText(const ContentBuild& build, const std::string& source);
 /// The root element of XML text taken byte for byte (content XML is ASCII), read by the engine's reader.
 /// Refuses a quote in a comment: the reader skips quoted text in bulk, also inside comments, so a lone quote
 /// would silently swallow what follows up to the next quote of that kind.

@@ -34,13 +34,17 @@ std::unique_ptr<GameTools::XMLNode> ParseXmlBytes(const std::string& bytes)
     return std::unique_ptr<GameTools::XMLNode>(root);
 }
 
-void BuildDocument(const Recipe& recipe, ContentBuild& build)
+std::string ReadSourceText(const ContentBuild& build, const std::string& source)
 {
-    const std::string source = recipe.Text("source");
     std::ifstream in(build.SourceFile(source), std::ios::binary);
     if (!in)
         throw RecipeError("cannot read \"" + source + "\"");
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BuildDocument(const Recipe& recipe, ContentBuild& build)
+{
+    const std::string bytes = ReadSourceText(build, recipe.Text("source"));
     ParseXmlBytes(bytes);
     build.Emit(recipe, recipe.Text("out"), Bytes(bytes.begin(), bytes.end()));
 }

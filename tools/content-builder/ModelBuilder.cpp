@@ -54,19 +54,10 @@ ModelRecord Quad(const Recipe& recipe)
 {
     const float w = static_cast<float>(recipe.Number("width", 1.0)) / 2.0f;
     const float h = static_cast<float>(recipe.Number("height", 1.0)) / 2.0f;
-    const float repeat = static_cast<float>(recipe.Number("repeat", 1.0));
     // GUI layers place a model at the window's position: a full-screen picture is centred on the screen's middle.
     const Float3 c = Vector(recipe, "centre", {});
-    ModelRecord model;
-    model.flags = 0x1 | kSceneFlags;
-    model.vertexCount = 4;
-    model.vertices = {{0, 0, {0, 0, 1}, {c[0] - w, c[1] - h, c[2]}},
-                      {repeat, 0, {0, 0, 1}, {c[0] + w, c[1] - h, c[2]}},
-                      {repeat, repeat, {0, 0, 1}, {c[0] + w, c[1] + h, c[2]}},
-                      {0, repeat, {0, 0, 1}, {c[0] - w, c[1] + h, c[2]}}};
-    model.indices = {0, 1, 2, 2, 3, 0};
-    model.boxes = {BoxAround(model.vertices, 0, 4)};
-    return model;
+    return QuadModel({c[0] - w, c[1] - h, c[2]}, {c[0] + w, c[1] + h, c[2]},
+                     static_cast<float>(recipe.Number("repeat", 1.0)));
 }
 
 /// The 24 vertices of a box around the origin, four per face with its own normal and texture corners.
@@ -253,6 +244,20 @@ ModelRecord SkinnedBar(const Recipe& recipe)
 }
 
 } // namespace
+
+ModelRecord QuadModel(const Float3& min, const Float3& max, float repeat)
+{
+    ModelRecord model;
+    model.flags = 0x1 | kSceneFlags;
+    model.vertexCount = 4;
+    model.vertices = {{0, 0, {0, 0, 1}, {min[0], min[1], min[2]}},
+                      {repeat, 0, {0, 0, 1}, {max[0], min[1], min[2]}},
+                      {repeat, repeat, {0, 0, 1}, {max[0], max[1], min[2]}},
+                      {0, repeat, {0, 0, 1}, {min[0], max[1], min[2]}}};
+    model.indices = {0, 1, 2, 2, 3, 0};
+    model.boxes = {BoxAround(model.vertices, 0, 4)};
+    return model;
+}
 
 void BuildModel(const Recipe& recipe, ContentBuild& build)
 {

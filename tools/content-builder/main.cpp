@@ -28,6 +28,7 @@ const std::map<std::string, Builder>& Builders()
         {"sound", Content::BuildSound},     {"pack", Content::BuildPack},
         {"document", Content::BuildDocument},
         {"text-table", Content::BuildTextTable},
+        {"food-places", Content::BuildFoodPlaces},
     };
     return builders;
 }
