@@ -16,12 +16,22 @@ inline RgbImage ShrinkPixels(const std::uint8_t* pixels, std::uint32_t width, st
     RgbImage image;
     image.width = static_cast<int>(width / step);
     image.height = static_cast<int>(height / step);
+    // Sized once and written through a raw pointer: tests take a picture of many frames in unoptimised builds.
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+    std::uint8_t* out = image.pixels.data();
+    const int red = bgr ? 2 : 0;
+    const int blue = bgr ? 0 : 2;
     for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(image.height); ++y)
-        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(image.width); ++x)
+    {
+        const std::uint8_t* row = pixels + std::size_t(y * step) * width * 4;
+        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(image.width); ++x, out += 3)
         {
-            const std::uint8_t* p = pixels + (std::size_t(y * step) * width + x * step) * 4;
-            image.pixels.insert(image.pixels.end(), {p[bgr ? 2 : 0], p[1], p[bgr ? 0 : 2]});
+            const std::uint8_t* p = row + std::size_t(x * step) * 4;
+            out[0] = p[red];
+            out[1] = p[1];
+            out[2] = p[blue];
         }
+    }
     return image;
 }
 

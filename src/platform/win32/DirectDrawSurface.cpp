@@ -573,21 +573,31 @@ HRESULT DirectDrawSurface::BltColour(RECT dest, DirectDrawSurface& source, RECT 
         return DD_OK;
     const int bytes = colour->BytesPerPixel();
     const std::size_t rowBytes = std::size_t(right - left) * std::size_t(bytes);
-    // Copies through a buffer, so a blit within one surface reads the source unchanged.
-    std::vector<std::uint8_t> picture(std::size_t(bottom - top) * rowBytes);
+    // A blit within one surface goes through a buffer, so it reads the source unchanged; any other writes in place.
+    const bool within = &source == this;
+    std::vector<std::uint8_t> buffer(within ? std::size_t(bottom - top) * rowBytes : 0);
+    const bool unscaled = fromWidth == destWidth;
     for (LONG y = top; y < bottom; ++y)
     {
         const auto sy = LONG(from.top + (y - dest.top) * fromHeight / destHeight);
         const std::uint8_t* sourceRow = source.colour->Row(int(sy));
-        std::uint8_t* line = picture.data() + std::size_t(y - top) * rowBytes;
+        std::uint8_t* line = within ? buffer.data() + std::size_t(y - top) * rowBytes
+                                    : colour->Row(int(y)) + std::size_t(left) * bytes;
+        if (unscaled)
+        {
+            std::memcpy(line, sourceRow + std::size_t(from.left + (left - dest.left)) * bytes, rowBytes);
+            continue;
+        }
         for (LONG x = left; x < right; ++x)
         {
             const auto sx = LONG(from.left + (x - dest.left) * fromWidth / destWidth);
             std::memcpy(line + std::size_t(x - left) * bytes, sourceRow + std::size_t(sx) * bytes, std::size_t(bytes));
         }
     }
+    if (!within)
+        return DD_OK;
     for (LONG y = top; y < bottom; ++y)
-        std::memcpy(colour->Row(int(y)) + std::size_t(left) * bytes, picture.data() + std::size_t(y - top) * rowBytes,
+        std::memcpy(colour->Row(int(y)) + std::size_t(left) * bytes, buffer.data() + std::size_t(y - top) * rowBytes,
                     rowBytes);
     return DD_OK;
 }

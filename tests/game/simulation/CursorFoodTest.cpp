@@ -44,8 +44,8 @@ protected:
     }
 
     /// One frame of a day: the input pass, the cursor's update after everything else, then drawing; `between`
-    /// runs after the input pass. Its picture at half size.
-    template <typename Step = void (*)()> TestSupport::RgbImage CursorFrame(Step between = [] {})
+    /// runs after the input pass.
+    template <typename Step = void (*)()> void CursorFrame(Step between = [] {})
     {
         headless.engine.Update();
         between();
@@ -53,7 +53,6 @@ protected:
         const int shown = ShowCount();
         headless.engine.EndFrame();
         lastShowCount = shown;
-        return TestSupport::LastFrameImage(headless.session, 2);
     }
 
     /// The pointer in screen pixels (y down from the top).
@@ -105,7 +104,9 @@ TEST_F(CursorFoods, TheFoodIsCentredOnThePointer)
     for (const Case& c : {Case{"cursor_food_left", 200, 150}, Case{"cursor_food_right", 560, 420}})
     {
         MoveMouse(c.x, c.y);
-        const TestSupport::RgbImage picture = CursorFrame();
+        CursorFrame();
+        // At half size.
+        const TestSupport::RgbImage picture = TestSupport::LastFrameImage(headless.session, 2);
         const float* pointer = Nerovane::GUIManager::Get()->GetInputCursor().position;
         const Food& food = cursor->GetFood();
         // Half the widest and half the tallest layer: 80 x 30.

@@ -98,7 +98,7 @@ protected:
     }
 
     /// One frame of a day: the input pass, the customers, the texts, the cursor, then drawing.
-    TestSupport::RgbImage Frame(bool moodRunning = true)
+    void Frame(bool moodRunning = true)
     {
         headless.engine.Update();
         for (const std::unique_ptr<Customer>& customer : customers)
@@ -108,7 +108,16 @@ protected:
         headless.engine.EndFrame();
         ++frame;
         NoteSounds();
-        return TestSupport::LastFrameImage(headless.session, 1);
+    }
+
+    /// The picture of the frame run last.
+    TestSupport::RgbImage Picture() { return TestSupport::LastFrameImage(headless.session, 1); }
+
+    /// Runs one frame and answers its picture.
+    TestSupport::RgbImage PictureFrame()
+    {
+        Frame();
+        return Picture();
     }
 
     /// Runs frames until `done` holds after one (at most `limit`); answers the frames run.
@@ -396,29 +405,27 @@ TEST_F(Customers, Pictures)
     Customer& customer = Arrive({"pie", "latte"}, 0.0f);
     for (int i = 0; i < 12; ++i)
         Frame();
-    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_walk", Frame()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_walk", PictureFrame()));
     RunUntil([&] { return customer.GetState() == Customer::kWaiting; });
-    TestSupport::RgbImage waiting;
     for (int i = 0; i < 40; ++i)
-        waiting = Frame();
-    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_waiting", waiting));
+        Frame();
+    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_waiting", Picture()));
     // Level 1 has ended and its bar is half faded: the smile at its largest, tinted.
     RunUntil([&] { return customer.GetMood().GetLevel() == 1 && customer.GetMood().HasLevelEnded(); });
-    TestSupport::RgbImage pop;
     for (int i = 0; i < 16; ++i)
-        pop = Frame();
-    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_pop", pop));
+        Frame();
+    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_pop", Picture()));
     Hold({"x", "y"});
     Click();
     Frame();
     Hold({"z"});
     Click();
     RunUntil([&] { return customer.GetState() == Customer::kVerdict && customer.GetStateTime() >= 1.0f; });
-    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_verdict", Frame()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_verdict", PictureFrame()));
 
     Customer& unserved = Arrive({"latte"}, 0.0f, 1);
     RunUntil([&] { return unserved.GetState() == Customer::kVerdict && unserved.GetStateTime() >= 0.5f; });
-    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_unserved", Frame()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/simulation", "customer_unserved", PictureFrame()));
 }
 
 } // namespace

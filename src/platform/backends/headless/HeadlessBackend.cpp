@@ -88,6 +88,12 @@ void HeadlessBackend::Present(const FrameView& view)
         view.width > kMaxFrameExtent || view.height > kMaxFrameExtent || view.pitch < rowBytes)
         return;
     CapturedFrame captured{view.width, view.height, view.format, {}};
+    // The oldest kept frame lends its storage: a run of thousands of frames allocates none.
+    if (frames.size() >= config.framesKept)
+    {
+        captured.pixels = std::move(frames.front().pixels);
+        frames.pop_front();
+    }
     captured.pixels.resize(rowBytes * view.height);
     for (std::uint32_t row = 0; row < view.height; ++row)
         std::memcpy(captured.pixels.data() + row * rowBytes, view.pixels + std::uint64_t{row} * view.pitch,
