@@ -9,7 +9,8 @@
 ///
 /// The three frame figures run in one process, pinned to the same core, back to back.
 ///
-/// The demo (nerovane-shell's game) in process over the content build's data, headless, full screen 1024 x 768:
+/// The demo (nerovane-shell's game) in process over its own data folder (<tree>/shell/data), headless, full
+/// screen 1024 x 768:
 ///
 /// demo_main_menu_frame : one frame of the main menu (its described screen and the cursor);
 /// demo_level_frame     : one frame of a level in play (the fixture background, the HUD, the level logic; the
@@ -274,7 +275,7 @@ public:
 class BenchDemoLoader : public ShellDemo::ShellDemoLoader
 {
 public:
-    BenchDemoLoader() : ShellDemoLoader(Platform::ToDrivePath(NEROVANE_BINARY_DIR)) {}
+    BenchDemoLoader() : ShellDemoLoader(Platform::ToDrivePath(NEROVANE_BINARY_DIR "/shell")) {}
     GameFramework::GameBase* CreateGame() override
     {
         game = new BenchDemoGame(*this);

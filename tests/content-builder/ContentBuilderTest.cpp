@@ -482,3 +482,51 @@ TEST(ContentBuilder, AFileForAPackThatIsNeverBuiltStopsTheBuild)
     EXPECT_EQ(status, 1);
     EXPECT_NE(output.find("\"a.png\" goes into the pack \"x.pak\""), std::string::npos) << output;
 }
+
+TEST(ContentBuilder, AreaManifestsBuildInIncludeOrderAndTheirMistakesNameTheirFile)
+{
+    TestSupport::TempFolder temp;
+    temp.Write("a/manifest.xml", "<content><picture out=\"a.png\" width=\"4\" height=\"4\"/></content>");
+    temp.Write("b/manifest.xml", "<content>\n<picture out=\"b.png\" width=\"4\" height=\"4\"/>\n"
+                                 "<material out=\"b.srf\"><stage colour=\"a.png\"/></material></content>");
+    temp.Write("manifest.xml", "<content><include file=\"a/manifest.xml\"/><include file=\"b/manifest.xml\"/>"
+                               "</content>");
+    const std::string root = (temp.Path() / "manifest.xml").string();
+    ASSERT_EQ(RunBuilder(root, (temp.Path() / "out" / "data").string()).first, 0);
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "out" / "data" / "b.srf"));
+
+    const struct
+    {
+        std::string root;
+        std::string named;
+    } cases[] = {
+        // The material of b names a picture of an area included after it.
+        {"<content><include file=\"b/manifest.xml\"/><include file=\"a/manifest.xml\"/></content>",
+         (temp.Path() / "b/manifest.xml").string() +
+             ": recipe 2 <material out=\"b.srf\">: \"a.png\" is not made"},
+        {"<content><include file=\"e/manifest.xml\"/></content>",
+         (temp.Path() / "e/manifest.xml").string() + ": cannot read the manifest"},
+        {"<content><include file=\"a/manifest.xml\"/><include file=\"a/manifest.xml\"/></content>",
+         root + ": \"a/manifest.xml\" is included twice"},
+        {"<content><include file=\"manifest.xml\"/></content>",
+         root + ": <include file=\"manifest.xml\"> names no"},
+        {"<content><include file=\"../manifest.xml\"/></content>",
+         "\"../manifest.xml\" is not a relative path"},
+        {"<content><include/></content>", root + ": <include> needs the attribute \"file\""},
+        {"<content><include file=\"c/manifest.xml\"/></content>",
+         "c/manifest.xml: an area manifest includes no"},
+        {"<content><include file=\"d/manifest.xml\"/></content>",
+         "d/manifest.xml: XML format error at line 2"},
+    };
+    temp.Write("c/manifest.xml", "<content><include file=\"a/manifest.xml\"/></content>");
+    temp.Write("d/manifest.xml", "<content>\n<picture></content>");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        temp.Write("manifest.xml", c.root);
+        const auto [status, output] = RunBuilder(root, (temp.Path() / "bad" / "data").string());
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find(c.named), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(temp.Path() / "bad"));
+    }
+}

@@ -42,6 +42,7 @@ inline std::string ReadText(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+/// Every file of the manifest and of the area manifests it includes (their paths relative to its folder).
 inline std::vector<ListedFile> ListManifest(const std::string& manifestPath)
 {
     const std::string bytes = ReadText(manifestPath);
@@ -51,6 +52,14 @@ inline std::vector<ListedFile> ListManifest(const std::string& manifestPath)
     std::vector<ListedFile> files;
     for (const auto& recipe : root->GetAllChildren())
     {
+        if (recipe->GetName() == "include")
+        {
+            const std::string folder = manifestPath.substr(0, manifestPath.rfind('/') + 1);
+            const std::vector<ListedFile> area =
+                ListManifest(folder + recipe->GetAttribute("file", GameTools::XMLError)->GetString());
+            files.insert(files.end(), area.begin(), area.end());
+            continue;
+        }
         const auto text = [&](const char* name)
         {
             const GameTools::XMLValue* value = recipe->GetAttribute(name, GameTools::XMLSilent);

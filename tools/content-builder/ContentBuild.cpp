@@ -102,11 +102,16 @@ void ContentBuild::WriteDataFolder(const std::filesystem::path& given) const
 
 std::filesystem::path ContentBuild::SourceFile(const std::string& source) const
 {
-    std::string entry = source;
+    return ContentFolderPath(sourceFolder, source);
+}
+
+std::filesystem::path ContentFolderPath(const std::filesystem::path& contentFolder, const std::string& name)
+{
+    std::string entry = name;
     std::replace(entry.begin(), entry.end(), '/', '\\');
-    if (source.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(entry))
-        throw RecipeError("\"" + source + "\" is not a relative path in the content folder");
-    return sourceFolder / source;
+    if (name.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(entry))
+        throw RecipeError("\"" + name + "\" is not a relative path in the content folder");
+    return contentFolder / name;
 }
 
 } // namespace Content

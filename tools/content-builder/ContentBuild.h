@@ -68,4 +68,8 @@ private:
     std::vector<std::string> builtPacks;
 };
 
+/// A file of the content folder named by a manifest ("/"-separated, relative, no ".."): its path. Throws
+/// RecipeError for any other name.
+std::filesystem::path ContentFolderPath(const std::filesystem::path& contentFolder, const std::string& name);
+
 } // namespace Content

@@ -2,15 +2,15 @@
 /// nerovane-content: builds the data folder from the content manifest.
 ///   nerovane-content --manifest content/manifest.xml --out build/data --fonts
 ///   /usr/share/fonts/truetype/dejavu
-/// Every recipe runs in manifest order; the first one that fails stops the build with a message naming it,
-/// and the data folder is written only when every recipe succeeded.
+/// Every recipe of the manifest and of the area manifests it includes runs in that order; the first one that
+/// fails stops the build with a message naming its manifest and itself, and the data folder is written only
+/// when every recipe succeeded.
 #include "Builders.h"
+#include "Manifest.h"
 
 #include "core/Error.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
@@ -22,10 +22,10 @@ using Builder = void (*)(const Content::Recipe&, Content::ContentBuild&);
 const std::map<std::string, Builder>& Builders()
 {
     static const std::map<std::string, Builder> builders{
-        {"picture", Content::BuildPicture}, {"material", Content::BuildMaterial},
-        {"model", Content::BuildModel},     {"particles", Content::BuildParticles},
-        {"font", Content::BuildFont},       {"font-table", Content::BuildFontTable},
-        {"sound", Content::BuildSound},     {"pack", Content::BuildPack},
+        {"picture", Content::BuildPicture},   {"material", Content::BuildMaterial},
+        {"model", Content::BuildModel},       {"particles", Content::BuildParticles},
+        {"font", Content::BuildFont},         {"font-table", Content::BuildFontTable},
+        {"sound", Content::BuildSound},       {"pack", Content::BuildPack},
         {"document", Content::BuildDocument},
         {"text-table", Content::BuildTextTable},
         {"food-places", Content::BuildFoodPlaces},
@@ -57,44 +57,30 @@ bool ReadOptions(int argc, char** argv, Options& options)
     return argc % 2 == 1 && !options.manifest.empty() && !options.out.empty();
 }
 
-/// The manifest's root element; the text is taken byte for byte (recipes are ASCII).
-std::unique_ptr<GameTools::XMLNode> ReadManifest(const std::string& path)
+/// `<manifest>: recipe N <kind out="...">`, the recipe as the author finds it.
+std::string Describe(const Content::ManifestRecipe& entry)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Content::RecipeError("cannot read the manifest " + path);
-    return Content::ParseXmlBytes({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-}
-
-/// `<kind out="...">`, the recipe as the author finds it in the manifest.
-std::string Describe(const Content::Recipe& recipe, std::size_t number)
-{
-    return "recipe " + std::to_string(number) + " <" + recipe.Kind() + " out=\"" + recipe.Text("out", "") +
-           "\">";
+    const Content::Recipe recipe(*entry.node);
+    return entry.manifest + ": recipe " + std::to_string(entry.number) + " <" + recipe.Kind() + " out=\"" +
+           recipe.Text("out", "") + "\">";
 }
 
 int Build(const Options& options)
 {
-    std::unique_ptr<GameTools::XMLNode> manifest;
+    std::unique_ptr<Content::Manifest> manifest;
     try
     {
-        manifest = ReadManifest(options.manifest);
-    }
-    catch (const Nerovane::Error& error)
-    {
-        std::fprintf(stderr, "nerovane-content: %s: %s\n", options.manifest.c_str(), error.message.c_str());
-        return 1;
+        manifest = std::make_unique<Content::Manifest>(options.manifest);
     }
     catch (const std::exception& error)
     {
-        std::fprintf(stderr, "nerovane-content: %s: %s\n", options.manifest.c_str(), error.what());
+        std::fprintf(stderr, "nerovane-content: %s\n", error.what());
         return 1;
     }
-    Content::ContentBuild build(options.fonts, std::filesystem::path(options.manifest).parent_path());
-    std::size_t number = 0;
-    for (const Content::Recipe& recipe : Content::Recipe(*manifest).Children())
+    Content::ContentBuild build(options.fonts, manifest->ContentFolder());
+    for (const Content::ManifestRecipe& entry : manifest->Recipes())
     {
-        ++number;
+        const Content::Recipe recipe(*entry.node);
         try
         {
             const auto builder = Builders().find(recipe.Kind());
@@ -104,13 +90,12 @@ int Build(const Options& options)
         }
         catch (const std::exception& error)
         {
-            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(recipe, number).c_str(),
-                         error.what());
+            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(entry).c_str(), error.what());
             return 1;
         }
         catch (const Nerovane::Error& error)
         {
-            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(recipe, number).c_str(),
+            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(entry).c_str(),
                          error.message.c_str());
             return 1;
         }
