@@ -58,6 +58,9 @@ public:
     virtual FrameSink& Frames() = 0;
     /// Shows a message box and returns the button pressed (IDOK for MB_OK).
     virtual int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) = 0;
+    /// Hands `file` (a Windows path as the program gave it) to the desktop's program for it; false when it
+    /// could not (missing file, nothing to open it with). `operation` is the verb given, possibly empty.
+    virtual bool OpenDocument(std::string_view operation, std::string_view file, int show) = 0;
 };
 
 } // namespace Platform

@@ -25,4 +25,25 @@ std::string ToNativePath(const std::string& drivePath)
     return rest;
 }
 
+std::string ToFileUrl(const std::string& absoluteNativePath)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : absoluteNativePath)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain)
+        {
+            url += c;
+            continue;
+        }
+        url += '%';
+        url += kHex[byte >> 4];
+        url += kHex[byte & 0xF];
+    }
+    return url;
+}
+
 } // namespace Platform

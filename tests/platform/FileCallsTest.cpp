@@ -1,13 +1,16 @@
 #include "platform/FailureInjection.h"
 #include "platform/PathLayer.h"
+#include "platform/PathTranslation.h"
 #include "platform/crt/Io.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Shell32.h"
+#include "support/HeadlessSession.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -204,6 +207,49 @@ TEST(ShellFolders, ApplicationDataComesFromTheEnvironmentInDriveForm)
     const EnvironmentVariable home("HOME", temp.Path().c_str());
     EXPECT_EQ(SHGetFolderPathA(nullptr, 0x801A, nullptr, 0, path), S_OK);
     EXPECT_EQ(std::string(path), temp.DrivePath() + "\\.local\\share");
+}
+
+int ShellOpen(LPCSTR operation, LPCSTR file, LPCSTR parameters = nullptr)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(
+        ShellExecuteA(nullptr, operation, file, parameters, nullptr, SW_SHOWNORMAL)));
+}
+
+TEST(ShellOpen, HandsTheDocumentToTheBackendOnlyForAPlainOpen)
+{
+    Testing::HeadlessSession session;
+    EXPECT_GT(ShellOpen("open", "Homepage.url"), 32);
+    EXPECT_GT(ShellOpen(nullptr, "Z:\\tmp\\Page.url"), 32);
+    const auto& opened = session.Backend().OpenedDocuments();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].operation, "open");
+    EXPECT_EQ(opened[0].file, "Homepage.url");
+    EXPECT_EQ(opened[0].show, SW_SHOWNORMAL);
+    EXPECT_EQ(opened[1].operation, "");
+
+    const struct
+    {
+        LPCSTR operation;
+        LPCSTR file;
+        LPCSTR parameters;
+        int result;
+    } refused[] = {
+        {"print", "Homepage.url", nullptr, SE_ERR_NOASSOC},
+        {"open", "Homepage.url", "--new-window", SE_ERR_NOASSOC},
+        {"open", nullptr, nullptr, SE_ERR_FNF},
+        {"open", "", nullptr, SE_ERR_FNF},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(ShellOpen(c.operation, c.file, c.parameters), c.result) << (c.operation ? c.operation : "");
+    Platform::FailureInjection::Arm("ShellExecuteA", 1);
+    EXPECT_EQ(ShellOpen("open", "Homepage.url"), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST(ShellOpen, FileUrlsEscapeEverythingButPlainCharacters)
+{
+    EXPECT_EQ(Platform::ToFileUrl("/home/u/Homepage.url"), "file:///home/u/Homepage.url");
+    EXPECT_EQ(Platform::ToFileUrl("/a b/\xC3\xBC%#?.url"), "file:///a%20b/%C3%BC%25%23%3F.url");
 }
 
 TEST(ModuleFileName, IsTheExecutableInDriveForm)

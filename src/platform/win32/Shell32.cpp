@@ -1,11 +1,15 @@
 /// @file
-/// SHELL32 delete and folder-path calls over the path layer.
+/// SHELL32 delete and folder-path calls over the path layer, and documents
+/// handed to the backend to open.
 #include "platform/win32/Shell32.h"
 
 #include "platform/FailureInjection.h"
 #include "platform/PathLayer.h"
 #include "platform/PathTranslation.h"
+#include "platform/Session.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -112,4 +116,40 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
         return E_FAIL;
     std::memcpy(path, drive.c_str(), drive.size() + 1);
     return S_OK;
+}
+
+namespace
+{
+
+HINSTANCE ShellResult(int code)
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(code));
+}
+
+bool IsOpen(LPCSTR operation)
+{
+    if (operation == nullptr)
+        return true;
+    constexpr std::string_view kOpen = "open";
+    const std::string_view given(operation);
+    return given.size() == kOpen.size() &&
+           std::equal(given.begin(), given.end(), kOpen.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+} // namespace
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR, INT show)
+{
+    // Any value above 32 says the request went out.
+    constexpr int kSent = 42;
+    if (!IsOpen(operation) || (parameters != nullptr && *parameters != '\0'))
+        return ShellResult(SE_ERR_NOASSOC);
+    if (Platform::FailureInjection::ShouldFail("ShellExecuteA"))
+        return ShellResult(SE_ERR_ACCESSDENIED);
+    if (file == nullptr || *file == '\0')
+        return ShellResult(SE_ERR_FNF);
+    const bool sent = Platform::Session::Get().CurrentBackend().OpenDocument(operation != nullptr ? operation : "",
+                                                                            file, show);
+    return ShellResult(sent ? kSent : SE_ERR_FNF);
 }

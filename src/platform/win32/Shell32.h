@@ -1,6 +1,7 @@
 /// @file
-/// SHELL32 calls of the stand-in: the silent folder-tree delete and the
-/// user's application-data folder.
+/// SHELL32 calls of the stand-in: the silent folder-tree delete, the
+/// user's application-data folder, and opening a document with the desktop's
+/// program for it.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -20,6 +21,11 @@ constexpr int DE_FILENAMETOOLONG = 0x81;
 constexpr int CSIDL_APPDATA = 0x1A;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
+
+/// ShellExecuteA results of 32 and below are failures.
+constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_ACCESSDENIED = 5;
+constexpr int SE_ERR_NOASSOC = 31;
 
 constexpr HRESULT HRESULT_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
 
@@ -47,3 +53,9 @@ int SHFileOperationA(SHFILEOPSTRUCTA* operation);
 /// the folder is created when missing. `path` receives at most MAX_PATH characters with the NUL.
 /// Failure injection: "SHGetFolderPathA".
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
+
+/// Opens `file` (a drive path, or one relative to the working folder) with the desktop's program for it. Only
+/// the "open" operation (or none, the default) exists, without parameters. Returns a value above 32 when the
+/// request went out, SE_ERR_NOASSOC for another operation, SE_ERR_FNF when the backend could not hand the file
+/// on (it is missing, or nothing opens it), SE_ERR_ACCESSDENIED under failure injection ("ShellExecuteA").
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);

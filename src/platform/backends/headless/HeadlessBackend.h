@@ -58,6 +58,14 @@ struct RecordedMessageBox
     unsigned type = 0;
 };
 
+/// A document the program asked the desktop to open.
+struct RecordedOpen
+{
+    std::string operation;
+    std::string file;
+    int show = 0;
+};
+
 class HeadlessBackend final : public Backend, private FrameSink
 {
 public:
@@ -80,6 +88,12 @@ public:
     }
     FrameSink& Frames() override { return *this; }
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
+    /// Recorded; nothing is launched.
+    bool OpenDocument(std::string_view operation, std::string_view file, int show) override
+    {
+        opened.push_back(RecordedOpen{std::string(operation), std::string(file), show});
+        return true;
+    }
 
     /// Adds an event to the script.
     void Schedule(std::uint64_t atFrame, const InputEvent& event);
@@ -88,6 +102,7 @@ public:
     std::uint64_t PresentedFrames() const { return presented; }
     const std::deque<CapturedFrame>& LastFrames() const { return frames; }
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes; }
+    const std::vector<RecordedOpen>& OpenedDocuments() const { return opened; }
     const std::map<HWND, WindowView>& Windows() const { return windows; }
     const std::vector<DisplayMode>& ModeChanges() const { return modeChanges; }
     HCURSOR Shape() const { return shape; }
@@ -102,6 +117,7 @@ private:
     std::uint64_t presented = 0;
     std::deque<CapturedFrame> frames;
     std::vector<RecordedMessageBox> messageBoxes;
+    std::vector<RecordedOpen> opened;
     std::map<HWND, WindowView> windows;
     std::vector<DisplayMode> modeChanges;
     HCURSOR shape = nullptr;

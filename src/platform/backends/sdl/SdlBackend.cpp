@@ -3,6 +3,8 @@
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include "platform/Clock.h"
+#include "platform/PathLayer.h"
+#include "platform/PathTranslation.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backends/sdl/QuietStandardError.h"
 #include "platform/backends/sdl/SdlAudioSink.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -450,6 +453,15 @@ int SdlBackend::ShowMessageBox(std::string_view text, std::string_view caption, 
         SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(),
                                  fullScreen ? nullptr : window.get());
     return IDOK;
+}
+
+bool SdlBackend::OpenDocument(std::string_view, std::string_view file, int)
+{
+    const std::optional<std::string> native = PathLayer::Resolve(file);
+    std::error_code error;
+    if (!native || !std::filesystem::is_regular_file(*native, error))
+        return false;
+    return SDL_OpenURL(ToFileUrl(*native).c_str()) == 0;
 }
 
 } // namespace Platform

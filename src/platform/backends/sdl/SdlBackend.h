@@ -58,6 +58,8 @@ public:
     void CursorShape(HCURSOR cursor, const CursorPicture* picture) override;
     FrameSink& Frames() override { return presenter; }
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
+    /// An existing file goes to the desktop's opener as a file URL.
+    bool OpenDocument(std::string_view operation, std::string_view file, int show) override;
 
     /// The X11 id of the real window (0 when SDL does not run on X11).
     unsigned long NativeWindow() const { return connection != nullptr ? connection->Window() : 0; }

@@ -3,9 +3,12 @@
 #include "platform/BackendSelection.h"
 #include "platform/Session.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/PathTranslation.h"
 #include "platform/win32/Kernel32.h"
+#include "platform/win32/Shell32.h"
 #include "support/HeadlessSession.h"
 #include "support/ScopedLocale.h"
+#include "support/TempFolder.h"
 #include "support/SystemLibraries.h"
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
@@ -15,7 +18,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -510,6 +515,31 @@ TEST(SdlBackendSelection, NoDisplayFallsBackToHeadlessWithAClearNoteUnlessSdlWas
 
     EXPECT_EQ(Platform::CreateBackend({"sdl", true, ""}, note), nullptr);
     EXPECT_EQ(note, error);
+}
+
+TEST_F(SdlWindowTest, AnOpenedDocumentGoesToTheDesktopsOpenerAsAFileUrl)
+{
+    // The opener is a script of the test's, found first on the path: it writes the address it was given.
+    TestSupport::TempFolder folder;
+    const std::filesystem::path opener =
+        folder.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.url\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", ((folder.Path() / "bin").string() + ":" + path).c_str(), 1);
+    folder.Write("My Page.url", "[InternetShortcut]\r\nURL=https://example.invalid/\r\n");
+    const auto open = [](const std::string& file) {
+        return reinterpret_cast<std::intptr_t>(
+            ShellExecuteA(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    };
+
+    EXPECT_EQ(open(folder.DrivePath() + "\\Missing.url"), SE_ERR_FNF);
+    EXPECT_GT(open(folder.DrivePath() + "\\my page.URL"), 32);
+    const std::filesystem::path written = opener.string() + ".url";
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!std::filesystem::exists(written) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(folder.Read("bin/xdg-open.url"), Platform::ToFileUrl((folder.Path() / "My Page.url").string()));
 }
 
 } // namespace
