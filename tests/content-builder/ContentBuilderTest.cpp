@@ -361,20 +361,6 @@ TEST_F(DataFolder, FontGlyphsFrameTheirInkInTheOpacityPicture)
 namespace
 {
 
-/// Runs the content builder; returns its exit status and what it printed.
-std::pair<int, std::string> RunBuilder(const std::string& manifest, const std::string& out)
-{
-    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest +
-                                "' --out '" + out + "' --fonts '" + NEROVANE_FONT_FOLDER + "' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        output += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> contents;

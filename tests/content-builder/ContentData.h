@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/XMLParser.h"
+#include "support/RunProgram.h"
 
 #include <fstream>
 #include <iterator>
@@ -82,6 +83,14 @@ inline std::vector<ListedFile> ListManifest(const std::string& manifestPath)
                                  font ? text("opacity") : std::string(), number("particles")});
     }
     return files;
+}
+
+/// Runs the content builder (with more `options` when given); returns its exit status and what it printed.
+inline std::pair<int, std::string> RunBuilder(const std::string& manifest, const std::string& out,
+                                              const std::string& options = "")
+{
+    return TestSupport::RunCommand(std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest +
+                                   "' --out '" + out + "' --fonts '" + NEROVANE_FONT_FOLDER + "' " + options);
 }
 
 } // namespace ContentTest

@@ -89,6 +89,77 @@ Canvas Canvas::Halved() const
     return half;
 }
 
+void Canvas::WhiteSilhouette()
+{
+    for (Colour& p : pixels)
+        p = Colour{1.0f, 1.0f, 1.0f, p[3]};
+}
+
+void Canvas::BleedColour()
+{
+    // Breadth first from the visible pixels: each ring of transparent pixels takes the mean of its
+    // neighbours of the rings before it, so every pixel is visited once.
+    constexpr float kVisible = 0.5f / 255.0f;
+    std::vector<bool> coloured(pixels.size());
+    std::vector<std::size_t> ring;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        coloured[i] = pixels[i][3] >= kVisible;
+    const auto forNeighbours = [&](std::size_t i, const auto& visit)
+    {
+        const std::uint32_t x = static_cast<std::uint32_t>(i % width);
+        const std::uint32_t y = static_cast<std::uint32_t>(i / width);
+        for (std::uint32_t ny = y == 0 ? 0 : y - 1; ny <= std::min(y + 1, height - 1); ++ny)
+            for (std::uint32_t nx = x == 0 ? 0 : x - 1; nx <= std::min(x + 1, width - 1); ++nx)
+                if (nx != x || ny != y)
+                    visit(std::size_t(ny) * width + nx);
+    };
+    std::vector<bool> queued = coloured;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (!coloured[i])
+            forNeighbours(i,
+                          [&](std::size_t n)
+                          {
+                              if (coloured[n] && !queued[i])
+                              {
+                                  queued[i] = true;
+                                  ring.push_back(i);
+                              }
+                          });
+    while (!ring.empty())
+    {
+        for (const std::size_t i : ring)
+        {
+            Colour sum{};
+            float count = 0.0f;
+            forNeighbours(i,
+                          [&](std::size_t n)
+                          {
+                              if (!coloured[n])
+                                  return;
+                              for (int c = 0; c < 3; ++c)
+                                  sum[c] += pixels[n][c];
+                              count += 1.0f;
+                          });
+            for (int c = 0; c < 3; ++c)
+                pixels[i][c] = sum[c] / count;
+        }
+        std::vector<std::size_t> next;
+        for (const std::size_t i : ring)
+            coloured[i] = true;
+        for (const std::size_t i : ring)
+            forNeighbours(i,
+                          [&](std::size_t n)
+                          {
+                              if (!queued[n])
+                              {
+                                  queued[n] = true;
+                                  next.push_back(n);
+                              }
+                          });
+        ring = std::move(next);
+    }
+}
+
 float Canvas::RoundedRectangle(float px, float py, float x, float y, float w, float h, float radius)
 {
     const float r = std::clamp(radius, 0.0f, std::min(w, h) / 2.0f);

@@ -33,6 +33,12 @@ public:
     Canvas Opacity() const;
     /// Half the size, each pixel the mean of four (at least 1 x 1).
     Canvas Halved() const;
+    /// Every pixel white, its alpha kept.
+    void WhiteSilhouette();
+    /// Gives every pixel that is fully transparent (alpha 0 once written as a byte) the mean colour of its
+    /// nearest visible neighbours, spreading outwards, so that filtering at an edge mixes in no black. Alpha
+    /// stays as it is.
+    void BleedColour();
 
     /// Coverage of a rounded rectangle at a point, from its signed distance.
     static float RoundedRectangle(float px, float py, float x, float y, float w, float h, float radius);

@@ -2,11 +2,13 @@
 /// Keeping and writing the files of a build.
 #include "ContentBuild.h"
 
+#include "core/Error.h"
 #include "core/PackFile.h"
 #include "core/StringUtils.h"
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace Content
 {
@@ -15,6 +17,7 @@ namespace
 {
 
 constexpr const char* kMarker = ".nerovane-content";
+constexpr const char* kPaletteFile = "style/palette.xml";
 
 std::string Key(std::string path)
 {
@@ -33,6 +36,35 @@ void WriteBytes(const std::filesystem::path& file, const Bytes& bytes)
 }
 
 } // namespace
+
+ContentBuild::ContentBuild(std::filesystem::path fontFolder, std::filesystem::path sourceFolder)
+    : fontFolder(std::move(fontFolder)), sourceFolder(std::move(sourceFolder))
+{
+    const std::filesystem::path file = this->sourceFolder / kPaletteFile;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return;
+    try
+    {
+        palette = Palette::Read({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    catch (const std::exception& error)
+    {
+        throw RecipeError(file.string() + ": " + error.what());
+    }
+    catch (const Nerovane::Error& error)
+    {
+        throw RecipeError(file.string() + ": " + error.message);
+    }
+}
+
+const Palette& ContentBuild::DrawingPalette() const
+{
+    if (!palette)
+        throw RecipeError(std::string("the content folder has no palette (") + kPaletteFile +
+                          "), which drawings take their colours from");
+    return *palette;
+}
 
 void ContentBuild::Emit(const Recipe& recipe, const std::string& path, Bytes bytes)
 {

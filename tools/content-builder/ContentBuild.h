@@ -4,11 +4,13 @@
 /// folder (loose, or inside the pack a recipe names with "into").
 #pragma once
 
+#include "Palette.h"
 #include "Recipe.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,9 @@ struct ContentFile
 class ContentBuild
 {
 public:
-    /// `sourceFolder` holds the hand-written files recipes name (the manifest's folder).
-    ContentBuild(std::filesystem::path fontFolder, std::filesystem::path sourceFolder)
-        : fontFolder(std::move(fontFolder)), sourceFolder(std::move(sourceFolder))
-    {
-    }
+    /// `sourceFolder` holds the hand-written files recipes name (the manifest's folder) and the palette,
+    /// style/palette.xml, when drawings are used. Throws RecipeError naming the palette when it is malformed.
+    ContentBuild(std::filesystem::path fontFolder, std::filesystem::path sourceFolder);
 
     /// Records a file the recipe made; it goes into the recipe's "into" pack when it names one.
     /// Throws RecipeError for a path that is not a plain relative name or that was made before.
@@ -54,6 +54,8 @@ public:
     void WriteDataFolder(const std::filesystem::path& given) const;
 
     const std::filesystem::path& FontFolder() const { return fontFolder; }
+    /// The palette of the drawings; throws RecipeError when the content folder has none.
+    const Palette& DrawingPalette() const;
     const std::filesystem::path& SourceFolder() const { return sourceFolder; }
     /// A hand-written file a recipe names ("/"-separated, relative): its path in the content folder. Throws
     /// RecipeError for any other name.
@@ -62,6 +64,7 @@ public:
 private:
     std::filesystem::path fontFolder;
     std::filesystem::path sourceFolder;
+    std::optional<Palette> palette;
     std::vector<ContentFile> files;
     /// Lower-cased path to its index in files: the engine finds files without regard to case.
     std::map<std::string, std::size_t> index;

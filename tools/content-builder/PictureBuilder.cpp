@@ -257,11 +257,21 @@ void BuildPicture(const Recipe& recipe, ContentBuild& build)
         width % columns != 0 || height % rows != 0)
         throw RecipeError("cells \"" + cells + "\" do not divide the picture into whole cells");
     Canvas canvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-    if (recipe.Has("svg"))
-        RenderSvg(build.SourceFile(recipe.Text("svg")), canvas);
+    const bool drawing = recipe.Has("svg");
+    if (drawing)
+        RenderSvg(build.SourceFile(recipe.Text("svg")), recipe.Text("svg"), recipe.Text("element", ""),
+                  build.DrawingPalette(), canvas);
+    else if (recipe.Has("element"))
+        throw RecipeError("\"element\" names an element of the \"svg\" drawing, which the picture lacks");
     const Area whole{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
     const Area cell{0.0f, 0.0f, static_cast<float>(width / columns), static_cast<float>(height / rows)};
     DrawLayers(canvas, recipe, whole, cell);
+    // The selection outline of a thing: its shape in white.
+    if (recipe.Flag("silhouette", false))
+        canvas.WhiteSilhouette();
+    // A drawing's transparent pixels take the colour of its edge, so that filtering shows no dark fringe.
+    if (recipe.Flag("bleed", drawing))
+        canvas.BleedColour();
     // An opacity picture: the drawing's coverage as an opaque grey picture.
     if (recipe.Flag("alpha-as-grey", false))
         canvas = canvas.Opacity();

@@ -5,6 +5,10 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -34,6 +38,8 @@ std::string TakeMessage(GError* error)
         return "unknown error";
     std::string message = error->message;
     g_error_free(error);
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())) != 0)
+        message.pop_back();
     return message;
 }
 
@@ -48,29 +54,68 @@ Colour Unpremultiply(std::uint32_t pixel)
     return Colour{channel(16), channel(8), channel(0), alpha};
 }
 
+/// Where the element goes: its drawn box (outline included) scaled to fit the picture and centred, since the
+/// library would put it at the top left.
+RsvgRectangle ElementViewport(RsvgHandle* handle, const std::string& name, const std::string& id, int width,
+                              int height)
+{
+    RsvgRectangle ink{};
+    RsvgRectangle logical{};
+    GError* error = nullptr;
+    if (!rsvg_handle_get_geometry_for_element(handle, id.c_str(), &ink, &logical, &error))
+        throw RecipeError(name + ": cannot measure the element \"" + id.substr(1) +
+                          "\": " + TakeMessage(error));
+    if (!(ink.width > 0.0 && ink.height > 0.0))
+        throw RecipeError(name + ": the element \"" + id.substr(1) + "\" draws nothing");
+    const double scale = std::min(width / ink.width, height / ink.height);
+    const double w = ink.width * scale;
+    const double h = ink.height * scale;
+    return RsvgRectangle{(width - w) / 2.0, (height - h) / 2.0, w, h};
+}
+
 } // namespace
 
-void RenderSvg(const std::filesystem::path& file, Canvas& canvas)
+void RenderSvg(const std::filesystem::path& file, const std::string& name, const std::string& element,
+               const Palette& palette, Canvas& canvas)
 {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw RecipeError(name + ": cannot read the drawing");
+    try
+    {
+        palette.CheckDrawing({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    catch (const RecipeError& error)
+    {
+        throw RecipeError(name + ": " + error.what());
+    }
     GError* error = nullptr;
     const std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_file(file.c_str(), &error));
     if (handle == nullptr)
-        throw RecipeError("cannot read the drawing \"" + file.filename().string() + "\": " + TakeMessage(error));
+        throw RecipeError(name + ": cannot read the drawing: " + TakeMessage(error));
+    const std::string id = "#" + element;
+    if (!element.empty() && !rsvg_handle_has_sub(handle.get(), id.c_str()))
+        throw RecipeError(name + ": no element has the id \"" + element + "\"");
     const int width = static_cast<int>(canvas.Width());
     const int height = static_cast<int>(canvas.Height());
     const std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     const std::unique_ptr<cairo_t, ContextDestroy> context(cairo_create(surface.get()));
-    const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+    const RsvgRectangle viewport =
+        element.empty() ? RsvgRectangle{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)}
+                        : ElementViewport(handle.get(), name, id, width, height);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
-        !rsvg_handle_render_document(handle.get(), context.get(), &viewport, &error))
-        throw RecipeError("cannot draw \"" + file.filename().string() + "\": " + TakeMessage(error));
+        !(element.empty()
+              ? rsvg_handle_render_document(handle.get(), context.get(), &viewport, &error)
+              : rsvg_handle_render_element(handle.get(), context.get(), id.c_str(), &viewport, &error)))
+        throw RecipeError(name + ": cannot draw it: " + TakeMessage(error));
     cairo_surface_flush(surface.get());
     const unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y)
     {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width; ++x)
             canvas.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) = Unpremultiply(row[x]);
     }

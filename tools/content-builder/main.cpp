@@ -22,10 +22,14 @@ using Builder = void (*)(const Content::Recipe&, Content::ContentBuild&);
 const std::map<std::string, Builder>& Builders()
 {
     static const std::map<std::string, Builder> builders{
-        {"picture", Content::BuildPicture},   {"material", Content::BuildMaterial},
-        {"model", Content::BuildModel},       {"particles", Content::BuildParticles},
-        {"font", Content::BuildFont},         {"font-table", Content::BuildFontTable},
-        {"sound", Content::BuildSound},       {"pack", Content::BuildPack},
+        {"picture", Content::BuildPicture},
+        {"material", Content::BuildMaterial},
+        {"model", Content::BuildModel},
+        {"particles", Content::BuildParticles},
+        {"font", Content::BuildFont},
+        {"font-table", Content::BuildFontTable},
+        {"sound", Content::BuildSound},
+        {"pack", Content::BuildPack},
         {"document", Content::BuildDocument},
         {"text-table", Content::BuildTextTable},
         {"food-places", Content::BuildFoodPlaces},
@@ -68,16 +72,18 @@ std::string Describe(const Content::ManifestRecipe& entry)
 int Build(const Options& options)
 {
     std::unique_ptr<Content::Manifest> manifest;
+    std::unique_ptr<Content::ContentBuild> made;
     try
     {
         manifest = std::make_unique<Content::Manifest>(options.manifest);
+        made = std::make_unique<Content::ContentBuild>(options.fonts, manifest->ContentFolder());
     }
     catch (const std::exception& error)
     {
         std::fprintf(stderr, "nerovane-content: %s\n", error.what());
         return 1;
     }
-    Content::ContentBuild build(options.fonts, manifest->ContentFolder());
+    Content::ContentBuild& build = *made;
     for (const Content::ManifestRecipe& entry : manifest->Recipes())
     {
         const Content::Recipe recipe(*entry.node);
