@@ -43,6 +43,8 @@ void BuildTextTable(const Recipe& recipe, ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.
 void BuildPack(const Recipe& recipe, ContentBuild& build);
 
+/// A data path as the engine's files name it, with "\\" separators.
+std::string EnginePath(std::string path);
 /// The bytes of a hand-written file the recipe names; throws RecipeError when it cannot be read.
 std::string ReadSourceText(const ContentBuild& build, const std::string& source);
 /// The root element of XML text taken byte for byte (content XML is ASCII), read by the engine's reader.

@@ -195,12 +195,6 @@ std::vector<std::uint8_t> Encode(const std::string& path, const Formats::Picture
     throw RecipeError("font picture \"" + path + "\" is not bmp, tga or png");
 }
 
-std::string EnginePath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 } // namespace
 
 namespace

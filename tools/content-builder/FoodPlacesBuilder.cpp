@@ -110,12 +110,6 @@ std::vector<Box> LayOut(const std::vector<const LayerRule*>& layers)
     return boxes;
 }
 
-std::string EnginePath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 const GameTools::XMLNode& Child(const GameTools::XMLNode& node, const char* name, const std::string& file)
 {
     const GameTools::XMLNode* child = node.GetChild(name, 0);

@@ -13,13 +13,6 @@ namespace Content
 namespace
 {
 
-/// The data path as the engine's files name it, with "\" separators.
-std::string EnginePath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 std::uint32_t AnimationMode(const Recipe& stage)
 {
     static const std::map<std::string, std::uint32_t> modes{
@@ -66,6 +59,12 @@ Formats::MaterialStageRecord Stage(const Recipe& stage, const ContentBuild& buil
 }
 
 } // namespace
+
+std::string EnginePath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
 
 void BuildMaterial(const Recipe& recipe, ContentBuild& build)
 {
