@@ -1,3 +1,4 @@
+#include "BuilderRun.h"
 #include "ContentData.h"
 
 #include "audio/SoundBuffer.h"

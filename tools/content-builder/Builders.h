@@ -40,6 +40,9 @@ void BuildDocument(const Recipe& recipe, ContentBuild& build);
 /// table ("out") and its fallback ("default-out"), the same keys in both; a key given twice stops the build
 /// naming both files.
 void BuildTextTable(const Recipe& recipe, ContentBuild& build);
+/// <scene>: a picture, material and flat model per named group of one SVG drawing, and a model per marker
+/// rectangle (see content/README-scenes.md).
+void BuildScene(const Recipe& recipe, ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.
 void BuildPack(const Recipe& recipe, ContentBuild& build);
 

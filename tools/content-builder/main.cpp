@@ -33,6 +33,7 @@ const std::map<std::string, Builder>& Builders()
         {"document", Content::BuildDocument},
         {"text-table", Content::BuildTextTable},
         {"food-places", Content::BuildFoodPlaces},
+        {"scene", Content::BuildScene},
     };
     return builders;
 }

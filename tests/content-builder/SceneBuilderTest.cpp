@@ -1,0 +1,242 @@
+#include "BuilderRun.h"
+
+#include "core/FileBinary.h"
+#include "core/FileManager.h"
+#include "core/MessageManager.h"
+#include "platform/PathTranslation.h"
+#include "render/AnimationControl.h"
+#include "render/GeometryBuffers.h"
+#include "render/Image.h"
+#include "render/ImageStream.h"
+#include "render/Model.h"
+#include "render/ModelManager.h"
+#include "render/ShaderDescriptor.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+
+using ContentTest::RunBuilder;
+
+/// The data-relative engine path of a scene file.
+std::string EnginePath(std::string name, const char* extension)
+{
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return "objects\\" + name + "." + extension;
+}
+
+/// Two drawn groups (one animated with a turning hand, one a bar wiped from its left edge, one a lid that
+/// moves with a knob turning on it) and a marker in a hidden layer, in GUI units with y down.
+const char* const kScene =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 800 600" width="800" height="600">
+  <g data-name="room/table">
+    <rect x="100" y="400" width="200" height="100" rx="6" fill="#c08040" stroke="#302020" stroke-width="2"/>
+  </g>
+  <g data-name="room/clock/model" data-frames="25" data-fps="10">
+    <circle cx="600" cy="100" r="50" fill="#f0e8d0"/>
+    <g data-part="hand" data-pivot="600 100" data-track="turn 0:0 24:360">
+      <rect x="598" y="60" width="4" height="40" fill="#302020"/>
+    </g>
+  </g>
+  <g data-name="ui/bar" data-frames="11">
+    <g data-part="fill" data-track="wipe left 0:0 10:1">
+      <rect x="300" y="20" width="100" height="10" fill="#40a040"/>
+    </g>
+  </g>
+  <g data-name="room/lid" data-frames="3" data-track="move 0:0,0 2:0,-20">
+    <rect x="500" y="300" width="60" height="10" fill="#8080c0"/>
+    <g data-part="knob" data-pivot="530 300" data-track="turn 0:0 2:90">
+      <rect x="528" y="290" width="4" height="10" fill="#302020"/>
+    </g>
+  </g>
+  <g style="display:none">
+    <rect data-name="room/place_01" data-marker="1" x="400" y="300" width="50" height="40" fill="#ff0000"/>
+  </g>
+</svg>
+)";
+
+class SceneBuild : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        temp.Write("scene.svg", kScene);
+        temp.Write("manifest.xml", "<content><scene svg=\"scene.svg\" out=\"objects\"/></content>");
+        const auto [status, output] =
+            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "data").string());
+        ASSERT_EQ(status, 0) << output;
+        // The file service looks at the folder when it starts.
+        files = std::make_unique<Nerovane::FileManager>("", 0, temp.DrivePath(), true);
+        Nerovane::MessageManager::Publish(&log);
+        Nerovane::FileManager::Publish(files.get());
+    }
+
+    std::unique_ptr<Nerovane::Model> Load(const std::string& name)
+    {
+        return models.LoadModel(EnginePath(name, "nvm"), 0, false);
+    }
+
+    void ReadPicture(const std::string& name, Nerovane::Image& image)
+    {
+        const std::unique_ptr<Nerovane::FileBinary> file =
+            files->OpenFile("data\\" + EnginePath(name, "png"), false);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->GetSize()));
+        file->Read(static_cast<std::uint32_t>(bytes.size()), bytes.data());
+        Nerovane::BufferImageStream stream(bytes);
+        EXPECT_TRUE(image.LoadFromStream(stream, name + ".png", true));
+    }
+
+    TestSupport::TempFolder temp;
+    Nerovane::MessageManager log{"", "", "Test", false, false};
+    std::unique_ptr<Nerovane::FileManager> files;
+    Nerovane::ModelManager models;
+};
+
+/// The box in GUI units (y up) against the drawing's box (y down), within a texel's margin.
+void ExpectBox(const Nerovane::BoundingBox& box, float left, float top, float right, float bottom,
+               float margin)
+{
+    EXPECT_NEAR(box.localMin.x, left, margin);
+    EXPECT_NEAR(box.localMax.x, right, margin);
+    EXPECT_NEAR(box.localMin.y, 600.0f - bottom, margin);
+    EXPECT_NEAR(box.localMax.y, 600.0f - top, margin);
+}
+
+/// The box of one part's four vertices at a frame.
+Nerovane::BoundingBox PartBox(const Nerovane::Model& model, std::uint32_t frame, std::uint32_t part)
+{
+    const std::uint32_t count = model.vertexBuffer->vertexCount;
+    Nerovane::BoundingBox box{{1e9f, 1e9f, 0}, {-1e9f, -1e9f, 0}};
+    for (std::uint32_t k = 0; k < 4; ++k)
+    {
+        const Nerovane::Vector3& p = model.vertexFrames[std::size_t(frame) * count + part * 4 + k].position;
+        box.localMin = {std::min(box.localMin.x, p.x), std::min(box.localMin.y, p.y), 0};
+        box.localMax = {std::max(box.localMax.x, p.x), std::max(box.localMax.y, p.y), 0};
+    }
+    return box;
+}
+
+} // namespace
+
+TEST_F(SceneBuild, GroupsAndMarkersArePlacedWhereTheyAreDrawn)
+{
+    const std::unique_ptr<Nerovane::Model> table = Load("room/table");
+    EXPECT_EQ(table->vertexBuffer->vertexCount, 4u);
+    ExpectBox(table->box, 99.0f, 399.0f, 301.0f, 501.0f, 1.0f);
+    Nerovane::Image picture;
+    ReadPicture("room/table", picture);
+    // 202 x 102 units plus a texel's margin at 1.28 texels per unit, up to powers of two.
+    EXPECT_EQ(picture.width, 512u);
+    EXPECT_EQ(picture.height, 256u);
+    // The corner outside the rounded rectangle is transparent, with the ink's colour bled under it.
+    ASSERT_EQ(picture.BytesPerPixel(), 4u);
+    const std::uint8_t* corner = picture.Row(picture.height - 1);
+    EXPECT_EQ(corner[3], 0u);
+    EXPECT_NEAR(corner[0], 0x30, 8);
+    EXPECT_NEAR(corner[1], 0x20, 8);
+
+    const std::unique_ptr<Nerovane::Model> marker = Load("room/place_01");
+    ExpectBox(marker->box, 400.0f, 300.0f, 450.0f, 340.0f, 0.01f);
+    Nerovane::Image clear;
+    ReadPicture("room/place_01", clear);
+    for (std::uint32_t row = 0; row < clear.height; ++row)
+        for (std::uint32_t x = 0; x < clear.width; ++x)
+            EXPECT_EQ(clear.Row(row)[x * 4 + 3], 0u);
+
+    for (const char* name : {"room/table", "room/place_01"})
+    {
+        const Nerovane::ShaderDescriptor material(EnginePath(name, "srf"));
+        EXPECT_EQ(material.flags & 1u, 1u) << name;
+        ASSERT_EQ(material.stageCount, 1u);
+        std::vector<std::string> files;
+        material.GetStageFileNames(0, files);
+        EXPECT_EQ(files, (std::vector<std::string>{"data\\" + EnginePath(name, "png"), ""}));
+    }
+    EXPECT_EQ(Nerovane::ShaderDescriptor("objects\\room\\place_01.srf").colours[0].w, 0.0f);
+}
+
+TEST_F(SceneBuild, PartsFollowTheirKeysAndParents)
+{
+    const std::unique_ptr<Nerovane::Model> clock = Load("room/clock/model");
+    ASSERT_TRUE(clock->animation);
+    EXPECT_EQ(clock->animation->frameCount, 25u);
+    EXPECT_EQ(clock->animation->speed, 10.0f);
+    EXPECT_EQ(clock->frameBoxes.size(), 25u);
+    ASSERT_EQ(clock->vertexBuffer->vertexCount, 8u);
+    // The face stays; the hand points up at frame 0 and right a quarter turn later, turning about the pivot.
+    ExpectBox(PartBox(*clock, 0, 0), 550.0f, 50.0f, 650.0f, 150.0f, 1.0f);
+    ExpectBox(PartBox(*clock, 0, 1), 598.0f, 60.0f, 602.0f, 100.0f, 1.0f);
+    ExpectBox(PartBox(*clock, 6, 1), 600.0f, 98.0f, 640.0f, 102.0f, 1.0f);
+    ExpectBox(PartBox(*clock, 12, 1), 598.0f, 100.0f, 602.0f, 140.0f, 1.0f);
+
+    // The bar's fill grows from its left edge with its texture, so the picture is never squeezed.
+    const std::unique_ptr<Nerovane::Model> bar = Load("ui/bar");
+    ASSERT_EQ(bar->vertexBuffer->vertexCount, 4u);
+    const auto width = [&](std::uint32_t frame) { return PartBox(*bar, frame, 0).localMax.x - 300.0f; };
+    EXPECT_NEAR(width(0), 0.0f, 1.0f);
+    EXPECT_NEAR(width(5), 50.0f, 1.0f);
+    EXPECT_NEAR(width(10), 100.0f, 1.0f);
+    const auto& frames = bar->vertexFrames;
+    EXPECT_NEAR(frames[5 * 4 + 1].u - frames[5 * 4].u, (frames[10 * 4 + 1].u - frames[10 * 4].u) / 2, 0.01f);
+
+    // The knob rides on the lid (raised 20 units) and turns a quarter about its pivot on the lid's edge.
+    const std::unique_ptr<Nerovane::Model> lid = Load("room/lid");
+    ExpectBox(PartBox(*lid, 0, 1), 528.0f, 290.0f, 532.0f, 300.0f, 1.0f);
+    ExpectBox(PartBox(*lid, 2, 0), 500.0f, 280.0f, 560.0f, 290.0f, 1.0f);
+    ExpectBox(PartBox(*lid, 2, 1), 530.0f, 278.0f, 540.0f, 282.0f, 1.0f);
+    ExpectBox(lid->frameBoxes[2], 500.0f, 278.0f, 560.0f, 290.0f, 1.0f);
+}
+
+TEST(SceneBuilder, BadDrawingsStopTheBuildNamingFileAndRecipe)
+{
+    const auto group = [](const std::string& inside)
+    { return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 800 600\">\n" + inside + "\n</svg>"; };
+    const std::string square = "<rect x=\"1\" y=\"1\" width=\"9\" height=\"9\"/>";
+    const struct
+    {
+        std::string svg;
+        std::string reason;
+    } cases[] = {
+        {"<svg viewBox=\"0 0 800 600\">\n<g data-name=\"a\">\n<rect></g></svg>", "line 3: "},
+        {group("<g>" + square + "</g>"), "no element of \"bad.svg\" carries data-name"},
+        {"<svg><g data-name=\"a\">" + square + "</g></svg>", "no <svg> with a viewBox"},
+        {group("<path data-name=\"a\" d=\"M0 0L9 9\"/>"), "data-name belongs on a <g>"},
+        {group("<g data-name=\"a\"/>"), "the group draws nothing"},
+        {group("<g data-name=\"a\">" + square + "</g><g data-name=\"a\">" + square + "</g>"),
+         "names \"a\" twice, at lines 2 and 2"},
+        {group("<g data-name=\"a\" data-marker=\"1\">" + square + "</g>"),
+         "a marker (data-marker=\"1\") is a <rect>"},
+        {group("<g data-name=\"a\" data-frames=\"10\" data-track=\"turn 0:0 10:90\">" + square + "</g>"),
+         "key \"10:90\" lies beyond the animation's 10 frames (0 to 9)"},
+        {group("<g data-name=\"a\" data-frames=\"10\" data-track=\"spin 0:0\">" + square + "</g>"),
+         "unknown track \"spin\""},
+        {group("<g data-name=\"a\" data-frames=\"10\" data-track=\"move 0:1 5:2,3\">" + square + "</g>"),
+         "key \"0:1\" is not frame:x,y"},
+        {group("<g data-name=\"a\" data-frames=\"10\" data-track=\"turn 5:0 2:9\">" + square + "</g>"),
+         "not in increasing frame order"},
+        {group("<g data-name=\"a\" data-frames=\"0\">" + square + "</g>"),
+         "data-frames=\"0\"> at line 2 is no whole"},
+        {group("<g data-name=\"a\" data-pivot=\"3\">" + square + "</g>"), "is not two numbers"},
+        {group("<g data-name=\"a\"><g data-part=\"b\" data-frames=\"3\">" + square + "</g></g>"),
+         "frames belong on the group that carries data-name"},
+    };
+    TestSupport::TempFolder temp;
+    temp.Write("manifest.xml", "<content><scene svg=\"bad.svg\" out=\"objects\"/></content>");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.svg);
+        temp.Write("bad.svg", c.svg);
+        const auto [status, output] =
+            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out" / "data").string());
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find("recipe 1 <scene out=\"objects\">: "), std::string::npos) << output;
+        EXPECT_NE(output.find("\"bad.svg\""), std::string::npos) << output;
+        EXPECT_NE(output.find(c.reason), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(temp.Path() / "out"));
+    }
+}
