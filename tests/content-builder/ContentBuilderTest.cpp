@@ -1,4 +1,3 @@
-#include "BuilderRun.h"
 #include "ContentData.h"
 
 #include "audio/SoundBuffer.h"

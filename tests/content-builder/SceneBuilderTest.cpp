@@ -1,4 +1,4 @@
-#include "BuilderRun.h"
+#include "ContentData.h"
 
 #include "core/FileBinary.h"
 #include "core/FileManager.h"
@@ -60,11 +60,22 @@ const char* const kScene =
 </svg>
 )";
 
+/// The colours the test drawings use.
+void WritePalette(const TestSupport::TempFolder& temp)
+{
+    std::string palette = "<palette>";
+    int number = 0;
+    for (const char* colour : {"#c08040", "#302020", "#f0e8d0", "#40a040", "#8080c0", "#ff0000", "#000000"})
+        palette += "<colour name=\"c" + std::to_string(number++) + "\" value=\"" + colour + "\"/>";
+    temp.Write("style/palette.xml", palette + "</palette>");
+}
+
 class SceneBuild : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        WritePalette(temp);
         temp.Write("scene.svg", kScene);
         temp.Write("manifest.xml", "<content><scene svg=\"scene.svg\" out=\"objects\"/></content>");
         const auto [status, output] =
@@ -224,8 +235,11 @@ TEST(SceneBuilder, BadDrawingsStopTheBuildNamingFileAndRecipe)
         {group("<g data-name=\"a\" data-pivot=\"3\">" + square + "</g>"), "is not two numbers"},
         {group("<g data-name=\"a\"><g data-part=\"b\" data-frames=\"3\">" + square + "</g></g>"),
          "frames belong on the group that carries data-name"},
+        {group("<g data-name=\"a\"><rect width=\"9\" height=\"9\" fill=\"#123456\"/></g>"),
+         "\"bad.svg\" line 2: the colour #123456 is not in the palette"},
     };
     TestSupport::TempFolder temp;
+    WritePalette(temp);
     temp.Write("manifest.xml", "<content><scene svg=\"bad.svg\" out=\"objects\"/></content>");
     for (const auto& c : cases)
     {

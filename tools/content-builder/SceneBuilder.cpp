@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -119,8 +121,7 @@ Bytes Material(const std::string& picture, bool invisible)
     if (invisible)
         material.colours[0][3] = 0.0f;
     Formats::MaterialStageRecord stage;
-    stage.colourFile = picture;
-    std::replace(stage.colourFile.begin(), stage.colourFile.end(), '/', '\\');
+    stage.colourFile = EnginePath(picture);
     material.stages.push_back(stage);
     return Formats::WriteMaterial(material);
 }
@@ -129,8 +130,8 @@ class SceneBuild
 {
 public:
     SceneBuild(const Recipe& recipe, ContentBuild& build)
-        : recipe(recipe), build(build), svg(build.SourceFile(recipe.Text("svg"))),
-          folder(recipe.Text("out", "")), scale(recipe.Number("scale", 1.28))
+        : recipe(recipe), build(build), svg(CheckedDrawing(recipe, build)), folder(recipe.Text("out", "")),
+          scale(recipe.Number("scale", 1.28))
     {
         if (!(scale > 0.0 && scale <= 16.0))
             throw RecipeError("scale " + recipe.Text("scale") + " is not above 0 and at most 16");
@@ -157,6 +158,26 @@ public:
     }
 
 private:
+    /// The drawing, once it has passed the palette's check.
+    static std::filesystem::path CheckedDrawing(const Recipe& recipe, const ContentBuild& build)
+    {
+        const std::string source = recipe.Text("svg");
+        const std::filesystem::path file = build.SourceFile(source);
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            throw RecipeError("cannot read the drawing \"" + source + "\"");
+        try
+        {
+            build.DrawingPalette().CheckDrawing(
+                {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        }
+        catch (const RecipeError& error)
+        {
+            throw RecipeError("\"" + file.filename().string() + "\" " + error.what());
+        }
+        return file;
+    }
+
     void CheckNames(const std::vector<Node>& named) const
     {
         std::map<std::string, Node> seen;
