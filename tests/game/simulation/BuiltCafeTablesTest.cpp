@@ -1,0 +1,153 @@
+// The café's own content tables, as the content build writes them, read by the game's loader: a clean log,
+// and the rules the café's classes rely on that the loader itself does not check.
+#include "game/simulation/GameData.h"
+
+#include "HeadlessEngine.h"
+#include "support/CafeFixture.h"
+#include "support/CapturedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+
+using Pastrino::GameData;
+using TestSupport::CafeFile;
+using TestSupport::CafeFixture;
+
+/// The built file that the game reads as `file`, below the build tree's data folder.
+std::string BuiltText(CafeFile file)
+{
+    std::string relative = CafeFixture::GamePath(file).substr(std::string("data\\").size());
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    std::ifstream in(std::filesystem::path(NEROVANE_BINARY_DIR) / "data" / relative, std::ios::binary);
+    EXPECT_TRUE(in) << relative;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class BuiltCafeTablesTest : public ::testing::Test
+{
+protected:
+    /// The built tables in place of the fixture's; the fixture still writes the house page pack the loader opens.
+    void SetUp() override
+    {
+        CafeFixture cafe;
+        for (const CafeFile file :
+             {CafeFile::Provisions, CafeFile::Room, CafeFile::Customers, CafeFile::Character, CafeFile::Upgrades})
+            cafe.Text(file) = BuiltText(file);
+        cafe.Write(headless.base.Path() / "data");
+        tables = std::make_unique<GameData>("en");
+        ASSERT_TRUE(tables->Load(GameData::kAllAtOnce));
+    }
+
+    bool IsFood(const std::string& name) const { return tables->FindFood(name) != nullptr; }
+
+    SimulationTest::HeadlessEngine headless;
+    TestSupport::CapturedLog log;
+    std::unique_ptr<GameData> tables;
+};
+
+TEST_F(BuiltCafeTablesTest, LoadWithoutALogLine)
+{
+    EXPECT_TRUE(log.log.messages.empty()) << log.Text();
+    EXPECT_EQ(tables->GetCafeClasses().size(), 16u);
+    EXPECT_EQ(tables->GetCustomers().size(), 6u);
+    EXPECT_EQ(tables->GetAutomaticMachines().size(), 16u);
+}
+
+TEST_F(BuiltCafeTablesTest, MachinesAreNamedAfterTheirSoundAndMakeKnownFoods)
+{
+    const Pastrino::MachineRecord* dustbin = tables->FindAutomaticMachine("dustbin");
+    ASSERT_NE(dustbin, nullptr);
+    EXPECT_TRUE(dustbin->inputs.empty());
+    for (const auto& machine : tables->GetAutomaticMachines())
+    {
+        const std::string& name = machine->name;
+        EXPECT_TRUE(std::ranges::any_of(std::set<std::string>{"dustbin", "soda", "coffee", "ice_cream", "cream",
+                                                              "candyfloss", "popcorn"},
+                                        [&](const std::string& key) { return name.find(key) != std::string::npos; }))
+            << name << " plays no sound";
+        EXPECT_FALSE(machine->animations.empty()) << name;
+        for (std::size_t i = 0; i < machine->inputs.size(); ++i)
+            EXPECT_TRUE(IsFood(machine->inputs[i]) && IsFood(machine->outputs[i])) << name << " production " << i;
+    }
+    for (const char* placeholder : {"soda", "coffee", "ice_cream_chocolate"})
+        EXPECT_NE(tables->FindAutomaticMachine(placeholder), nullptr) << placeholder;
+    for (const auto& dispenser : tables->GetDistributors())
+        EXPECT_NE(tables->FindIngredient(dispenser->ingredient), nullptr) << dispenser->name;
+}
+
+TEST_F(BuiltCafeTablesTest, FoodsHoldTheGuidedOrdersAndDispenserOnlyGroups)
+{
+    for (const auto& [name, group] : {std::pair{"cake_07", "cake"}, {"cake_13", "cake"}, {"coffee_black", "coffee"}})
+    {
+        ASSERT_TRUE(IsFood(name)) << name;
+        EXPECT_EQ(tables->FindFood(name)->group, group);
+    }
+    for (const auto& food : tables->GetFoods())
+    {
+        if (food->group == "cracker" || food->group == "cake")
+        {
+            EXPECT_TRUE(food->machineFree) << food->name;
+        }
+        for (const std::string& ingredient : food->ingredients)
+            EXPECT_NE(tables->FindIngredient(ingredient), nullptr) << food->name << ": " << ingredient;
+    }
+}
+
+TEST_F(BuiltCafeTablesTest, EveryCustomerKindCanComeOnSomeDay)
+{
+    std::set<std::string> made;
+    for (const auto& food : tables->GetFoods())
+        if (!food->machineFree)
+            made.insert(food->group);
+    const auto& kinds = tables->GetCustomers();
+    EXPECT_TRUE(std::ranges::none_of(kinds.front()->mustOrder, [](bool must) { return must; }))
+        << "the first kind must be able to come on a first day";
+    for (const auto& kind : kinds)
+        for (std::size_t i = 0; i < kind->itemGroups.size(); ++i)
+            if (kind->mustOrder[i])
+            {
+                EXPECT_TRUE(made.contains(kind->itemGroups[i])) << kind->name << ": " << kind->itemGroups[i];
+            }
+}
+
+TEST_F(BuiltCafeTablesTest, TheShopQualificationAndHouseKeepTheStoryRules)
+{
+    const auto& entries = tables->GetMachineQualifications();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(std::ranges::count_if(entries, [](const auto& entry) { return entry->cost != 0; }), 15);
+    for (const auto& entry : entries)
+        EXPECT_NE(tables->FindAutomaticMachine(entry->name), nullptr) << entry->name;
+
+    const std::vector<std::int32_t>& tips = tables->GetQualificationTips();
+    ASSERT_EQ(tips.size(), 8u);
+    EXPECT_EQ(tips.front(), 0);
+    EXPECT_EQ(std::ranges::adjacent_find(tips, std::greater_equal<>()), tips.end()) << "thresholds must rise";
+
+    const auto& parts = tables->GetUpgrades();
+    ASSERT_EQ(parts.size(), 8u);
+    std::set<std::string> earlier;
+    for (const auto& part : parts)
+    {
+        EXPECT_NE(part->name.find("upgrade"), std::string::npos) << part->name;
+        for (const auto& other : parts)
+            EXPECT_TRUE(other == part || other->name.find(part->name) == std::string::npos)
+                << other->name << " contains " << part->name;
+        // Requirements only on parts listed before: no cycle.
+        for (const std::string& needed : part->parts)
+            EXPECT_TRUE(earlier.contains(needed)) << part->name << " needs " << needed;
+        earlier.insert(part->name);
+    }
+}
+
+} // namespace
