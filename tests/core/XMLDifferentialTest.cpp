@@ -199,7 +199,7 @@ TEST(XMLDifferential, GeneratedWorkloadsAndTheContentManifest)
     const std::string documents[] = {
         BenchSupport::XMLWorkload(1).Document(1000000),
         BenchSupport::XMLWorkload(2).Document(20000),
-        Contents(std::string(NEROVANE_SOURCE_DIR) + "/content/manifest.xml"),
+        Contents(std::string(NEROVANE_SOURCE_DIR) + "/content/sample/manifest.xml"),
     };
     for (const std::string& document : documents)
     {
