@@ -1,8 +1,10 @@
 #include "ContentData.h"
 
+#include "core/BinaryValues.h"
 #include "core/FileBinary.h"
 #include "core/FileManager.h"
 #include "core/MessageManager.h"
+#include "core/VersionedFileHeader.h"
 #include "platform/PathTranslation.h"
 #include "render/AnimationControl.h"
 #include "render/GeometryBuffers.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace
 {
@@ -253,4 +256,48 @@ TEST(SceneBuilder, BadDrawingsStopTheBuildNamingFileAndRecipe)
         EXPECT_NE(output.find(c.reason), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::exists(temp.Path() / "out"));
     }
+}
+
+TEST(PagePackRecipe, EveryNamedGroupIsAPictureOfItsDrawnSizeOnThePages)
+{
+    TestSupport::TempFolder temp;
+    WritePalette(temp);
+    temp.Write("house.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 800 600\">"
+               "<g data-name=\"Upgrade_Roof\"><rect x=\"10.5\" y=\"20\" width=\"100\" height=\"40\" "
+               "fill=\"#c08040\"/></g>"
+               "<g data-name=\"upgrade_door\"><rect x=\"300\" y=\"300\" width=\"30\" height=\"60\" "
+               "fill=\"#8080c0\"/></g></svg>");
+    temp.Write("manifest.xml", "<content><page-pack svg=\"house.svg\" out=\"house/textures\"/></content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "data").string());
+    ASSERT_EQ(status, 0) << output;
+    Nerovane::MessageManager log{"", "", "Test", false, false};
+    Nerovane::FileManager files("", 0, temp.DrivePath(), true);
+    const std::unique_ptr<Nerovane::FileBinary> file =
+        files.OpenFile("data\\house\\textures\\texture_pack.tpf", false);
+    Nerovane::ReadVersionedFileHeaderAnyVersion(*file, "GFTPF", "texture_pack.tpf");
+    EXPECT_EQ(Nerovane::ReadValue<std::uint32_t>(*file), 1u);
+    ASSERT_EQ(Nerovane::ReadValue<std::uint32_t>(*file), 2u);
+    std::map<std::string, float> widths;
+    for (int i = 0; i < 2; ++i)
+    {
+        std::string name;
+        file->ReadString(name);
+        EXPECT_EQ(Nerovane::ReadValue<std::uint32_t>(*file), 0u);
+        const float umin = Nerovane::ReadValue<float>(*file);
+        Nerovane::ReadValue<float>(*file);
+        widths[name] = Nerovane::ReadValue<float>(*file) - umin;
+        Nerovane::ReadValue<float>(*file);
+    }
+    Nerovane::Image page;
+    const std::unique_ptr<Nerovane::FileBinary> pageFile =
+        files.OpenFile("data\\house\\textures\\texture_pack_0_diffuse.jpg", false);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pageFile->GetSize()));
+    pageFile->Read(static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    Nerovane::BufferImageStream stream(bytes);
+    ASSERT_TRUE(page.LoadFromStream(stream, "page.jpg", true));
+    // One texel per unit, the box rounded out to whole texels: 10.5 to 110.5 covers 101 texels.
+    EXPECT_NEAR(widths.at("upgrade_roof") * static_cast<float>(page.width), 101.0f, 0.01f);
+    EXPECT_NEAR(widths.at("upgrade_door") * static_cast<float>(page.width), 30.0f, 0.01f);
 }

@@ -43,6 +43,11 @@ void BuildTextTable(const Recipe& recipe, ContentBuild& build);
 /// <scene>: a picture, material and flat model per named group of one SVG drawing, and a model per marker
 /// rectangle (see content/README-scenes.md).
 void BuildScene(const Recipe& recipe, ContentBuild& build);
+/// <page-pack>: every named group of one SVG drawing as a picture of a page pack (the pack file and its pages
+/// in the folder "out").
+void BuildPagePack(const Recipe& recipe, ContentBuild& build);
+/// The drawing a recipe names ("svg"), once it has passed the palette's check; throws RecipeError naming it.
+std::filesystem::path CheckedDrawing(const Recipe& recipe, const ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.
 void BuildPack(const Recipe& recipe, ContentBuild& build);
 

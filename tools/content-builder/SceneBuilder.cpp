@@ -158,26 +158,6 @@ public:
     }
 
 private:
-    /// The drawing, once it has passed the palette's check.
-    static std::filesystem::path CheckedDrawing(const Recipe& recipe, const ContentBuild& build)
-    {
-        const std::string source = recipe.Text("svg");
-        const std::filesystem::path file = build.SourceFile(source);
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            throw RecipeError("cannot read the drawing \"" + source + "\"");
-        try
-        {
-            build.DrawingPalette().CheckDrawing(
-                {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-        }
-        catch (const RecipeError& error)
-        {
-            throw RecipeError("\"" + file.filename().string() + "\" " + error.what());
-        }
-        return file;
-    }
-
     void CheckNames(const std::vector<Node>& named) const
     {
         std::map<std::string, Node> seen;
@@ -366,6 +346,25 @@ private:
 };
 
 } // namespace
+
+std::filesystem::path CheckedDrawing(const Recipe& recipe, const ContentBuild& build)
+{
+    const std::string source = recipe.Text("svg");
+    const std::filesystem::path file = build.SourceFile(source);
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw RecipeError("cannot read the drawing \"" + source + "\"");
+    try
+    {
+        build.DrawingPalette().CheckDrawing(
+            {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    catch (const RecipeError& error)
+    {
+        throw RecipeError("\"" + file.filename().string() + "\" " + error.what());
+    }
+    return file;
+}
 
 void BuildScene(const Recipe& recipe, ContentBuild& build)
 {

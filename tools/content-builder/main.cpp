@@ -34,6 +34,7 @@ const std::map<std::string, Builder>& Builders()
         {"text-table", Content::BuildTextTable},
         {"food-places", Content::BuildFoodPlaces},
         {"scene", Content::BuildScene},
+        {"page-pack", Content::BuildPagePack},
     };
     return builders;
 }
