@@ -113,6 +113,7 @@ public:
     const CustomerMood& GetMood() const { return *mood; }
     std::uint32_t GetPlace() const { return place; }
     const Order& GetOrder() const { return order; }
+    const CustomerRecord& GetKind() const { return kind; }
     std::uint32_t GetPaidPrice() const { return paidPrice; }
     std::uint32_t GetPaidTip() const { return paidTip; }
     /// The centre of the model's selection box.
