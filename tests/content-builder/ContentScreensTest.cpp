@@ -66,9 +66,9 @@ std::vector<std::string> ScreenProblems(const std::filesystem::path& tree)
             problems.push_back(screen.name + ": " + error.message);
         }
     }
-    std::vector<std::string> keys =
-        CodeTextKeys(TableNames(tree, "game_objects/character.xml", "automatic_machines"),
-                     TableNames(tree, "house/upgrades.xml", ""));
+    const std::vector<std::string> machines = TableNames(tree, "game_objects/character.xml", "automatic_machines");
+    add(screens.MissingResources(CodeResourceNames(machines)));
+    std::vector<std::string> keys = CodeTextKeys(machines, TableNames(tree, "house/upgrades.xml", ""));
     for (const std::string& key : DescriptionTextKeys(*screens.tools))
         keys.push_back(key);
     for (const std::string& key : screens.MissingKeys(keys))

@@ -230,6 +230,39 @@ inline std::vector<std::string> CodeTextKeys(const std::vector<std::string>& mac
     return keys;
 }
 
+/// The resources the screens' code looks up by name in the keeper: models, materials and particle systems.
+struct KeeperNames
+{
+    std::vector<std::string> models;
+    std::vector<std::string> materials;
+    std::vector<std::string> particles;
+};
+
+inline KeeperNames CodeResourceNames(const std::vector<std::string>& machines)
+{
+    KeeperNames names;
+    for (const char* model : {"button_hint_play", "button_hint_upgrade", "button_hint_build", "button_hint_buy",
+                              "cafe_hint", "progress_experience_hint", "progress_mood_good_hint",
+                              "progress_mood_bad_hint", "tutorial_hint", "cafe_effect", "experience_effect",
+                              "day_completed", "characters/main_menu_npc", "characters/main_menu_girl",
+                              "characters/build_worker", "characters/build_girl",
+                              "characters/main_menu_balloon_left_small", "characters/main_menu_balloon_right_small",
+                              "characters/main_menu_balloon_right_big"})
+        names.models.push_back(std::string("ui/") + model);
+    for (const char* pose : {"owner_hello", "owner_look", "owner_stand", "girl_hello", "girl_look", "girl_miss",
+                             "girl_stand", "worker_hello", "worker_look", "worker_miss", "worker_stand",
+                             "mechanic_hello", "mechanic_stand"})
+        names.materials.push_back(std::string("ui/characters/") + pose);
+    names.materials.push_back("ui/comics/introduction/background");
+    for (const std::string& machine : machines)
+        names.materials.push_back("ui/machines/preview_" + machine);
+    for (const char* particles : {"button_hint", "cafe_hint", "progress_experience_hint", "progress_mood_good_hint",
+                                  "progress_mood_bad_hint", "tutorial_hint", "cafe_effect", "experience_effect",
+                                  "day_complete_effect", "cursor_train", "cursor_click"})
+        names.particles.push_back(std::string("ui/") + particles);
+    return names;
+}
+
 /// The element names of the children of a data file's root element, or of one of its children.
 inline std::vector<std::string> ChildNames(const std::filesystem::path& file, const std::string& below = "")
 {
@@ -339,6 +372,22 @@ public:
             if (!Found(window, path, control.kind))
                 missing.push_back(path);
         }
+        return missing;
+    }
+
+    /// Each resource of the list the keeper does not hold.
+    std::vector<std::string> MissingResources(const KeeperNames& names) const
+    {
+        std::vector<std::string> missing;
+        for (const std::string& name : names.models)
+            if (!keeper.Models().contains(name))
+                missing.push_back("the model \"" + name + "\" is missing");
+        for (const std::string& name : names.materials)
+            if (!keeper.ShaderUsers().contains(name))
+                missing.push_back("the material \"" + name + "\" is missing");
+        for (const std::string& name : names.particles)
+            if (!keeper.ParticleSystems().contains(name))
+                missing.push_back("the particle system \"" + name + "\" is missing");
         return missing;
     }
 
