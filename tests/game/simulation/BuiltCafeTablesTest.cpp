@@ -1,8 +1,11 @@
 // The café's own content tables, as the content build writes them, read by the game's loader: a clean log,
-// and the rules the café's classes rely on that the loader itself does not check.
+// and the rules the café's classes rely on that the loader itself does not check; then the room scene's
+// lists over them, with every layer, clip, hit area and place the café's classes look up.
 #include "game/simulation/GameData.h"
 
 #include "HeadlessEngine.h"
+#include "render/AnimationControl.h"
+#include "render/Model.h"
 #include "support/CafeFixture.h"
 #include "support/CapturedLog.h"
 
@@ -151,3 +154,71 @@ TEST_F(BuiltCafeTablesTest, TheShopQualificationAndHouseKeepTheStoryRules)
 }
 
 } // namespace
+
+/// The tables, then the built room scene and the café background over them: their lists and models, copied from
+/// the build's data folder beside the tables.
+class BuiltCafeRoomTest : public BuiltCafeTablesTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltCafeTablesTest::SetUp();
+        // Over the fixture's lists, which name its own quads.
+        const std::filesystem::path built = std::filesystem::path(NEROVANE_BINARY_DIR) / "data";
+        for (const char* folder : {"game_objects", "background"})
+            std::filesystem::copy(built / folder, headless.base.Path() / "data" / folder,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        tables->LoadResourceFile("data\\game_objects\\room_resources.xml", true);
+        tables->LoadResourceFile("data\\background\\resources.xml", true);
+    }
+
+    bool Has(const std::string& name) const { return tables->HasModel(name); }
+
+    /// Frames of a registered model, 1 for a still one.
+    std::uint32_t Frames(const std::string& name) const
+    {
+        const Nerovane::Model* model = tables->GetModel(name);
+        return model->animation != nullptr ? std::max(model->animation->frameCount, 1u) : 1u;
+    }
+};
+
+TEST_F(BuiltCafeRoomTest, ListsLoadWithoutALogLineAndTheClockTurnsOverADay)
+{
+    EXPECT_TRUE(log.log.messages.empty()) << log.Text();
+    ASSERT_TRUE(Has("room/clock/model"));
+    EXPECT_GT(Frames("room/clock/model"), 100u);
+    for (const char* layer : {"wall", "counter", "frame_soda", "frame_coffee", "palm_ice_cream_chocolate"})
+        EXPECT_TRUE(Has(std::string("background/") + layer)) << layer;
+}
+
+TEST_F(BuiltCafeRoomTest, EveryMachineHasItsLayersClipsHitAreaAndPlaces)
+{
+    for (const auto& machine : tables->GetAutomaticMachines())
+    {
+        const std::string folder = "room/automatic_machines/" + machine->name + "/";
+        EXPECT_TRUE(Has(folder + "selection")) << folder;
+        EXPECT_TRUE(Has(folder + "lower") || Has(folder + "upper")) << folder;
+        for (const auto& clip : machine->animations)
+        {
+            const std::string layer = folder + clip->layer;
+            ASSERT_TRUE(Has(layer)) << layer;
+            EXPECT_GT(Frames(layer), static_cast<std::uint32_t>(clip->endFrame)) << layer;
+        }
+        if (machine->inputs.empty())
+        {
+            EXPECT_TRUE(Has(folder + "input")) << folder;
+        }
+        for (std::size_t i = 0; i < machine->inputs.size(); ++i)
+        {
+            EXPECT_TRUE(Has(folder + "input_" + tables->FindFood(machine->inputs[i])->group)) << machine->inputs[i];
+            EXPECT_TRUE(Has(folder + "output_" + tables->FindFood(machine->outputs[i])->group)) << machine->outputs[i];
+        }
+    }
+    for (const auto& dispenser : tables->GetDistributors())
+    {
+        const std::string folder = "room/distributors/" + dispenser->name + "/";
+        EXPECT_TRUE(Has(folder + "lower") && Has(folder + "input_0")) << folder;
+    }
+    EXPECT_TRUE(log.log.messages.empty()) << log.Text();
+}
