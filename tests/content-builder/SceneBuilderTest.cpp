@@ -13,6 +13,8 @@
 #include "render/Model.h"
 #include "render/ModelManager.h"
 #include "render/ShaderDescriptor.h"
+#include "support/ReferenceImage.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +82,14 @@ protected:
     {
         WritePalette(temp);
         temp.Write("scene.svg", kScene);
-        temp.Write("manifest.xml", "<content><scene svg=\"scene.svg\" out=\"objects\"/></content>");
+        temp.Write("list.xml",
+                   "<resources><model name=\"room/table\" file_name=\"room\\table.nvm\"/>"
+                   "<model name=\"room/clock/model\" file_name=\"room\\clock\\model.nvm\"/>"
+                   "<model name=\"room/lid\" file_name=\"room\\lid.nvm\"/>"
+                   "<model name=\"ui/bar\" file_name=\"ui\\bar.nvm\"/>"
+                   "<model name=\"room/place_01\" file_name=\"room\\place_01.nvm\"/></resources>");
+        temp.Write("manifest.xml", "<content><scene svg=\"scene.svg\" out=\"objects\"/>"
+                                   "<document out=\"objects/list.xml\" source=\"list.xml\"/></content>");
         const auto [status, output] =
             RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "data").string());
         ASSERT_EQ(status, 0) << output;
@@ -300,4 +309,20 @@ TEST(PagePackRecipe, EveryNamedGroupIsAPictureOfItsDrawnSizeOnThePages)
     // One texel per unit, the box rounded out to whole texels: 10.5 to 110.5 covers 101 texels.
     EXPECT_NEAR(widths.at("upgrade_roof") * static_cast<float>(page.width), 101.0f, 0.01f);
     EXPECT_NEAR(widths.at("upgrade_door") * static_cast<float>(page.width), 30.0f, 0.01f);
+}
+
+TEST_F(SceneBuild, ThePreviewShowsEveryModelInPlaceAtItsFrame)
+{
+    const std::string shot = (temp.Path() / "shot.png").string();
+    std::string command = std::string(NEROVANE_PREVIEW_PROGRAM) + " --headless --frames 1 --base '" +
+                          temp.Path().string() +
+                          "' --list objects/list.xml --frame 6 --screenshot '0:" + shot + "'";
+    for (const char* model : {"room/table", "room/clock/model", "room/lid", "ui/bar", "room/place_01"})
+        command += std::string(" --model ") + model;
+    const auto [status, output] = TestSupport::RunCommand(command + " 2>&1");
+    ASSERT_EQ(status, 0) << output;
+    TestSupport::RgbImage image;
+    ASSERT_TRUE(TestSupport::ReadPng(shot, image));
+    // The clock's hand a quarter round, the bar six tenths full, the lid on its way up, the marker unseen.
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-scene", image, 4));
 }

@@ -1,0 +1,72 @@
+/// @file
+/// pastrino-preview's options.
+#include "PreviewOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace Preview
+{
+
+namespace
+{
+
+/// A data path as the engine names files: "\" separators, under "data\".
+std::string DataPath(std::string value)
+{
+    std::replace(value.begin(), value.end(), '/', '\\');
+    return value.starts_with("data\\") ? value : "data\\" + value;
+}
+
+std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
+{
+    return {{"--list", "FILE",
+             "read the resource list FILE (e.g. game_objects/room_resources.xml); repeatable",
+             [options](const std::string& value, std::string&)
+             {
+                 options->lists.push_back(DataPath(value));
+                 return true;
+             }},
+            {"--model", "NAME", "show the keeper's model NAME where it is drawn; repeatable",
+             [options](const std::string& value, std::string&)
+             {
+                 options->models.push_back(value);
+                 return true;
+             }},
+            {"--frame", "N", "show every model at its animation frame N (default 0)",
+             [options](const std::string& value, std::string& error)
+             {
+                 const auto [end, failure] =
+                     std::from_chars(value.data(), value.data() + value.size(), options->frame);
+                 if (failure == std::errc() && end == value.data() + value.size() &&
+                     std::isfinite(options->frame) && options->frame >= 0.0f)
+                     return true;
+                 error = "--frame takes a frame number, not \"" + value + "\"";
+                 return false;
+             }},
+            {"--background", "FILE", "show the background FILE (e.g. background/background.xml), every layer",
+             [options](const std::string& value, std::string&)
+             {
+                 options->background = DataPath(value);
+                 return true;
+             }}};
+}
+
+} // namespace
+
+std::optional<PreviewOptions> ParsePreviewOptions(const std::vector<std::string>& arguments,
+                                                  std::string& error)
+{
+    PreviewOptions options;
+    if (!Programs::ParseProgramOptions(arguments, PreviewExtras(&options), options, error))
+        return std::nullopt;
+    return options;
+}
+
+std::string PreviewUsage()
+{
+    return Programs::ProgramUsage("pastrino-preview", PreviewExtras(nullptr));
+}
+
+} // namespace Preview
