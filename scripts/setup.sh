@@ -12,6 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 packages=(cmake ninja-build g++ pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libsdl2-dev libfreetype-dev fonts-dejavu-core librsvg2-dev libcairo2-dev libxml2-dev
+  abcmidi libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
 missing=()

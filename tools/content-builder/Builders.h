@@ -34,6 +34,9 @@ void BuildFont(const Recipe& recipe, ContentBuild& build);
 void BuildFontTable(const Recipe& recipe, ContentBuild& build);
 /// <sound>: notes and envelopes synthesised into WAV or Ogg Vorbis.
 void BuildSound(const Recipe& recipe, ContentBuild& build);
+/// <music>: a score in ABC notation rendered with the General MIDI sound font into WAV or Ogg Vorbis; a looping
+/// track is exactly its bars long and joins its end to its start without a seam.
+void BuildMusic(const Recipe& recipe, ContentBuild& build);
 /// <document>: a hand-written XML file of the content folder ("source"), checked by the engine's reader.
 void BuildDocument(const Recipe& recipe, ContentBuild& build);
 /// <text-table>: the text keys each area keeps ("source" files of "texts" documents) merged into the text

@@ -30,6 +30,17 @@ struct ContentFile
     bool besideData = false;
 };
 
+/// The programs and files the music recipe uses.
+struct MusicTools
+{
+    /// The General MIDI sound font scores are rendered with.
+    std::filesystem::path soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    /// The ABC to MIDI converter (a name is looked up in PATH).
+    std::filesystem::path abc2midi = "abc2midi";
+    /// Scratch files (each score's MIDI) go here; the build puts them in its tree.
+    std::filesystem::path workFolder = std::filesystem::temp_directory_path();
+};
+
 class ContentBuild
 {
 public:
@@ -53,6 +64,9 @@ public:
     /// builder's marker, so the builder never empties a folder it did not make.
     void WriteDataFolder(const std::filesystem::path& given) const;
 
+    void SetMusicTools(MusicTools tools) { music = std::move(tools); }
+    const MusicTools& Music() const { return music; }
+
     const std::filesystem::path& FontFolder() const { return fontFolder; }
     /// The palette of the drawings; throws RecipeError when the content folder has none.
     const Palette& DrawingPalette() const;
@@ -65,6 +79,7 @@ private:
     std::filesystem::path fontFolder;
     std::filesystem::path sourceFolder;
     std::optional<Palette> palette;
+    MusicTools music;
     std::vector<ContentFile> files;
     /// Lower-cased path to its index in files: the engine finds files without regard to case.
     std::map<std::string, std::size_t> index;

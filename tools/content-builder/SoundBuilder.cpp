@@ -1,12 +1,14 @@
 /// @file
-/// Sounds synthesised from notes: each note a simple wave shaped by an
-/// attack-decay-sustain-release envelope and placed in the stereo field,
-/// written as WAV (8 or 16 bits) or Ogg Vorbis.
+/// Sounds synthesised from notes: each note a simple wave (or noise) that
+/// may glide in pitch, pass a filter whose cutoff may glide too, tremble in
+/// volume and repeat, shaped by an attack-decay-sustain-release envelope and
+/// placed in the stereo field; written as WAV (8 or 16 bits) or Ogg Vorbis.
+/// A sound may be cut to an exact length, made a seamless loop, and brought to
+/// a loudness.
 #include "Builders.h"
 
-#include "OggEncoder.h"
+#include "AudioOutput.h"
 #include "core/StringUtils.h"
-#include "formats/WavWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,14 @@ enum class Wave
     Noise,
 };
 
+enum class Filter
+{
+    None,
+    LowPass,
+    HighPass,
+    BandPass,
+};
+
 struct Voice
 {
     Wave wave = Wave::Sine;
@@ -43,6 +53,14 @@ struct Voice
     double decay = 0.05;
     double sustain = 0.7;
     double release = 0.05;
+    Filter filter = Filter::None;
+    /// Hz at the note's start and end (the cutoff glides between them).
+    double cutoff = 1000.0;
+    double cutoffTo = 1000.0;
+    double resonance = 0.7;
+    /// Volume trembling: rate in Hz (0 for none) and depth 0..1.
+    double tremolo = 0.0;
+    double tremoloDepth = 0.5;
 };
 
 struct Note
@@ -50,6 +68,8 @@ struct Note
     double start = 0.0;
     double length = 0.0;
     double frequency = 0.0;
+    /// The frequency at the note's end; the pitch glides there evenly in octaves.
+    double frequencyTo = 0.0;
     Voice voice;
 };
 
@@ -66,6 +86,18 @@ Wave WaveNamed(const std::string& name)
     return found->second;
 }
 
+Filter FilterNamed(const std::string& name)
+{
+    static const std::map<std::string, Filter> filters{{"none", Filter::None},
+                                                       {"lowpass", Filter::LowPass},
+                                                       {"highpass", Filter::HighPass},
+                                                       {"bandpass", Filter::BandPass}};
+    const auto found = filters.find(name);
+    if (found == filters.end())
+        throw RecipeError("filter \"" + name + "\" is not none, lowpass, highpass or bandpass");
+    return found->second;
+}
+
 Voice ReadVoice(const Recipe& recipe, const Voice& outer)
 {
     Voice voice = outer;
@@ -77,6 +109,16 @@ Voice ReadVoice(const Recipe& recipe, const Voice& outer)
     voice.decay = std::max(0.0, recipe.Number("decay", voice.decay));
     voice.sustain = std::clamp(recipe.Number("sustain", voice.sustain), 0.0, 1.0);
     voice.release = std::max(0.0, recipe.Number("release", voice.release));
+    if (recipe.Has("filter"))
+        voice.filter = FilterNamed(recipe.Text("filter"));
+    if (recipe.Has("cutoff"))
+        voice.cutoff = voice.cutoffTo = recipe.Number("cutoff");
+    voice.cutoffTo = recipe.Number("cutoff-to", voice.cutoffTo);
+    voice.resonance = recipe.Number("resonance", voice.resonance);
+    voice.tremolo = recipe.Number("tremolo", voice.tremolo);
+    voice.tremoloDepth = std::clamp(recipe.Number("tremolo-depth", voice.tremoloDepth), 0.0, 1.0);
+    if (voice.resonance <= 0.0 || voice.tremolo < 0.0)
+        throw RecipeError("a voice needs a positive resonance and a tremolo rate of at least 0");
     return voice;
 }
 
@@ -92,6 +134,35 @@ double Frequency(const std::string& pitch)
         throw RecipeError("pitch \"" + pitch + "\" is not a note name such as A4 or C#5");
     const int semitones = step->second + (sharp ? 1 : 0) + 12 * (octave - '4');
     return 440.0 * std::pow(2.0, semitones / 12.0);
+}
+
+/// A pitch name or a frequency in Hz.
+double FrequencyOrPitch(const std::string& text)
+{
+    double hertz = 0.0;
+    return ParseNumber(text, hertz) ? hertz : Frequency(text);
+}
+
+/// A <note>, played `repeat` times `every` seconds apart, each repeat `step` semitones higher and `fade` times
+/// as loud as the one before.
+void ReadNote(const Recipe& recipe, const Voice& voice, std::vector<Note>& notes)
+{
+    const double frequency =
+        recipe.Has("pitch") ? Frequency(recipe.Text("pitch")) : recipe.Number("frequency");
+    const double frequencyTo = recipe.Has("to") ? FrequencyOrPitch(recipe.Text("to")) : frequency;
+    const int repeat = recipe.Integer("repeat", 1, 1, 1000);
+    const double every = recipe.Number("every", 0.0);
+    const double step = std::pow(2.0, recipe.Number("step", 0.0) / 12.0);
+    const double fade = recipe.Number("fade", 1.0);
+    Note note{recipe.Number("at", 0.0), recipe.Number("length"), frequency, frequencyTo, voice};
+    for (int pass = 0; pass < repeat; ++pass)
+    {
+        notes.push_back(note);
+        note.start += every;
+        note.frequency *= step;
+        note.frequencyTo *= step;
+        note.voice.volume *= fade;
+    }
 }
 
 /// A voice's "notes": "pitch:beats" words, "R" for a rest, played `repeat` times from `at` seconds.
@@ -110,7 +181,10 @@ void ReadVoiceNotes(const Recipe& recipe, const Voice& voice, double beat, std::
                 throw RecipeError("note \"" + word + "\" is not pitch:beats");
             const std::string pitch = word.substr(0, colon);
             if (pitch != "R")
-                notes.push_back({time, beats * beat * 0.9, Frequency(pitch), voice});
+            {
+                const double frequency = Frequency(pitch);
+                notes.push_back({time, beats * beat * 0.9, frequency, frequency, voice});
+            }
             time += beats * beat;
         }
     }
@@ -152,16 +226,100 @@ double WaveAt(Wave wave, double phase, std::uint32_t& seed)
     return 0.0;
 }
 
+/// A state-variable filter (trapezoidal), stable while its cutoff moves sample by sample.
+class NoteFilter
+{
+public:
+    NoteFilter(Filter kind, double resonance) : kind(kind), damping(1.0 / resonance) {}
+
+    double Step(double input, double cutoff, double rate)
+    {
+        if (kind == Filter::None)
+            return input;
+        const double g = std::tan(std::numbers::pi * cutoff / rate);
+        const double a1 = 1.0 / (1.0 + g * (g + damping));
+        const double v3 = input - state2;
+        const double v1 = a1 * state1 + g * a1 * v3;
+        const double v2 = state2 + g * a1 * state1 + g * g * a1 * v3;
+        state1 = 2.0 * v1 - state1;
+        state2 = 2.0 * v2 - state2;
+        switch (kind)
+        {
+        case Filter::LowPass:
+            return v2;
+        case Filter::HighPass:
+            return input - damping * v1 - v2;
+        default:
+            return v1;
+        }
+    }
+
+private:
+    Filter kind;
+    double damping;
+    double state1 = 0.0;
+    double state2 = 0.0;
+};
+
+/// `from` at the start of a span, `to` at its end, evenly in octaves.
+double Glide(double from, double to, double progress)
+{
+    return from == to ? from : from * std::pow(to / from, std::clamp(progress, 0.0, 1.0));
+}
+
+void CheckNote(const Note& note, double nyquist)
+{
+    if (note.start < 0.0 || note.length <= 0.0 || note.frequency <= 0.0 || note.frequencyTo <= 0.0)
+        throw RecipeError("a note needs a start of at least 0, a positive length and a positive frequency");
+    const double highest = std::max({note.frequency, note.frequencyTo,
+                                     note.voice.filter == Filter::None ? 0.0 : note.voice.cutoff,
+                                     note.voice.filter == Filter::None ? 0.0 : note.voice.cutoffTo});
+    if (highest >= nyquist)
+        throw RecipeError("a frequency of " + std::to_string(highest) + " Hz is not below the Nyquist frequency " +
+                          std::to_string(nyquist) + " Hz of the sound's rate");
+    if (note.voice.filter != Filter::None && std::min(note.voice.cutoff, note.voice.cutoffTo) <= 0.0)
+        throw RecipeError("a filter needs a positive cutoff");
+}
+
+/// One note added into the interleaved mix.
+void AddNote(const Note& note, std::uint32_t channels, std::uint32_t rate, std::uint32_t& seed,
+             std::vector<double>& mix)
+{
+    const std::size_t frames = mix.size() / channels;
+    const auto first = static_cast<std::size_t>(note.start * rate);
+    const double sounding = note.length + note.voice.release;
+    const auto last = std::min(frames, static_cast<std::size_t>((note.start + sounding) * rate) + 1);
+    const double left = note.voice.volume * std::min(1.0, 1.0 - note.voice.pan);
+    const double right = note.voice.volume * std::min(1.0, 1.0 + note.voice.pan);
+    NoteFilter filter(note.voice.filter, note.voice.resonance);
+    double phase = 0.0;
+    for (std::size_t i = first; i < last; ++i)
+    {
+        const double t = static_cast<double>(i - first) / rate;
+        const double progress = t / note.length;
+        double value = WaveAt(note.voice.wave, phase, seed) * Envelope(note.voice, t, note.length);
+        phase = std::fmod(phase + Glide(note.frequency, note.frequencyTo, progress) / rate, 1.0);
+        value = filter.Step(value, Glide(note.voice.cutoff, note.voice.cutoffTo, progress), rate);
+        if (note.voice.tremolo > 0.0)
+            value *= 1.0 - note.voice.tremoloDepth * 0.5 *
+                               (1.0 - std::cos(2.0 * std::numbers::pi * note.voice.tremolo * t));
+        if (channels == 1)
+            mix[i] += value * note.voice.volume;
+        else
+        {
+            mix[2 * i] += value * left;
+            mix[2 * i + 1] += value * right;
+        }
+    }
+}
+
 /// Interleaved samples of every note, an even number of frames so no chunk is odd-sized.
-std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels, std::uint32_t rate,
-                          double tail)
+AudioClip Render(const std::vector<Note>& notes, std::uint32_t channels, std::uint32_t rate, double tail)
 {
     double end = 0.0;
     for (const Note& note : notes)
     {
-        if (note.start < 0.0 || note.length <= 0.0 || note.frequency <= 0.0)
-            throw RecipeError(
-                "a note needs a start of at least 0, a positive length and a positive frequency");
+        CheckNote(note, rate / 2.0);
         end = std::max(end, note.start + note.length + note.voice.release);
     }
     if (tail < 0.0 || end + tail > kLongestSound)
@@ -172,57 +330,37 @@ std::vector<float> Render(const std::vector<Note>& notes, std::uint32_t channels
     std::vector<double> mix(frames * channels, 0.0);
     std::uint32_t seed = 12345;
     for (const Note& note : notes)
-    {
-        const auto first = static_cast<std::size_t>(note.start * rate);
-        const auto last = std::min(
-            frames, static_cast<std::size_t>((note.start + note.length + note.voice.release) * rate) + 1);
-        const double left = note.voice.volume * std::min(1.0, 1.0 - note.voice.pan);
-        const double right = note.voice.volume * std::min(1.0, 1.0 + note.voice.pan);
-        for (std::size_t i = first; i < last; ++i)
-        {
-            const double t = static_cast<double>(i - first) / rate;
-            const double phase = std::fmod(note.frequency * t, 1.0);
-            const double value = WaveAt(note.voice.wave, phase, seed) * Envelope(note.voice, t, note.length);
-            if (channels == 1)
-                mix[i] += value * note.voice.volume;
-            else
-            {
-                mix[2 * i] += value * left;
-                mix[2 * i + 1] += value * right;
-            }
-        }
-    }
-    std::vector<float> samples(mix.size());
-    std::transform(mix.begin(), mix.end(), samples.begin(),
+        AddNote(note, channels, rate, seed, mix);
+    AudioClip clip;
+    clip.channels = channels;
+    clip.rate = rate;
+    clip.samples.resize(mix.size());
+    std::transform(mix.begin(), mix.end(), clip.samples.begin(),
                    [](double v) { return static_cast<float>(std::clamp(v, -1.0, 1.0)); });
-    return samples;
+    return clip;
 }
 
-Bytes Pcm(const std::vector<float>& samples, std::uint32_t bits)
+/// "length" cuts or pads the sound to that many seconds; with "loop" the tail after it fades into the start.
+/// 8-bit mono keeps an even number of frames, so no chunk is odd-sized.
+void ShapeLength(const Recipe& recipe, std::uint32_t bits, AudioClip& clip)
 {
-    Bytes data;
-    for (const float sample : samples)
+    if (!recipe.Has("length"))
     {
-        if (bits == 8)
-        {
-            data.push_back(static_cast<std::uint8_t>(128 + std::lround(sample * 127.0f)));
-            continue;
-        }
-        const auto value =
-            static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0f)));
-        data.push_back(static_cast<std::uint8_t>(value));
-        data.push_back(static_cast<std::uint8_t>(value >> 8));
+        if (recipe.Flag("loop", false))
+            throw RecipeError("a looping sound needs its \"length\"");
+        return;
     }
-    return data;
-}
-
-/// A fixed serial number per file, from its name.
-int SerialFor(const std::string& path)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char c : path)
-        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    return static_cast<int>(hash & 0x7FFFFFFF);
+    const double length = recipe.Number("length");
+    if (length <= 0.0 || length > kLongestSound)
+        throw RecipeError("a sound's length is above 0 and at most " +
+                          std::to_string(static_cast<int>(kLongestSound)) + " seconds");
+    auto frames = static_cast<std::size_t>(std::lround(length * clip.rate));
+    if (bits == 8 && clip.channels == 1)
+        frames += frames % 2;
+    if (recipe.Flag("loop", false))
+        CrossfadeLoop(clip, frames, static_cast<std::size_t>(recipe.Number("fade", 0.02) * clip.rate));
+    else
+        CutTo(clip, frames);
 }
 
 } // namespace
@@ -239,11 +377,7 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
     {
         const Voice voice = ReadVoice(child, outer);
         if (child.Kind() == "note")
-        {
-            const double frequency =
-                child.Has("pitch") ? Frequency(child.Text("pitch")) : child.Number("frequency");
-            notes.push_back({child.Number("at", 0.0), child.Number("length"), frequency, voice});
-        }
+            ReadNote(child, voice, notes);
         else if (child.Kind() == "voice")
             ReadVoiceNotes(child, voice, beat, notes);
         else
@@ -251,35 +385,19 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
     }
     if (notes.empty())
         throw RecipeError("a sound needs at least one note");
-    const std::vector<float> samples = Render(notes, channels, rate, recipe.Number("tail", 0.0));
-
-    const std::string extension = Nerovane::ToLower(path.substr(path.rfind('.') + 1));
-    const std::uint32_t bits =
-        extension == "ogg" ? 16u : static_cast<std::uint32_t>(recipe.Integer("bits", 16, 8, 16));
+    const bool ogg = Nerovane::ToLower(path).ends_with(".ogg");
+    const std::uint32_t bits = ogg ? 16u : static_cast<std::uint32_t>(recipe.Integer("bits", 16, 8, 16));
     if (bits != 8 && bits != 16)
         throw RecipeError("a sound has 8 or 16 bits");
-    const std::size_t pcmBytes = samples.size() * bits / 8;
+    AudioClip clip = Render(notes, channels, rate, recipe.Number("tail", 0.0));
+    ShapeLength(recipe, bits, clip);
+    if (recipe.Has("loudness"))
+        Normalise(clip, recipe.Number("loudness"), false);
+    const std::size_t pcmBytes = clip.samples.size() * bits / 8;
     if (recipe.Flag("stream", false) && pcmBytes <= kStreamingThreshold)
         throw RecipeError("a streamed sound needs more than " + std::to_string(kStreamingThreshold) +
                           " bytes of samples; this one has " + std::to_string(pcmBytes));
-    if (extension == "wav")
-    {
-        Formats::WavRecord wav;
-        wav.channels = channels;
-        wav.sampleRate = rate;
-        wav.bitsPerSample = bits;
-        wav.data = Pcm(samples, bits);
-        build.Emit(recipe, path, Formats::WriteWav(wav));
-        return;
-    }
-    if (extension == "ogg")
-    {
-        const float quality = static_cast<float>(recipe.Number("quality", 0.2));
-        const int serial = recipe.Integer("serial", SerialFor(path), 0, 0x7FFFFFFF);
-        build.Emit(recipe, path, EncodeOgg(samples, channels, rate, quality, serial));
-        return;
-    }
-    throw RecipeError("\"" + path + "\" is not a wav or ogg file");
+    EmitAudio(recipe, build, path, clip, bits, 0.2f);
 }
 
 } // namespace Content

@@ -35,6 +35,7 @@ const std::map<std::string, Builder>& Builders()
         {"food-places", Content::BuildFoodPlaces},
         {"scene", Content::BuildScene},
         {"page-pack", Content::BuildPagePack},
+        {"music", Content::BuildMusic},
     };
     return builders;
 }
@@ -44,6 +45,7 @@ struct Options
     std::string manifest;
     std::string out;
     std::string fonts = "/usr/share/fonts/truetype/dejavu";
+    Content::MusicTools music;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options)
@@ -57,6 +59,12 @@ bool ReadOptions(int argc, char** argv, Options& options)
             options.out = argv[i + 1];
         else if (name == "--fonts")
             options.fonts = argv[i + 1];
+        else if (name == "--sound-font")
+            options.music.soundFont = argv[i + 1];
+        else if (name == "--abc2midi")
+            options.music.abc2midi = argv[i + 1];
+        else if (name == "--work")
+            options.music.workFolder = argv[i + 1];
         else
             return false;
     }
@@ -86,6 +94,7 @@ int Build(const Options& options)
         return 1;
     }
     Content::ContentBuild& build = *made;
+    build.SetMusicTools(options.music);
     for (const Content::ManifestRecipe& entry : manifest->Recipes())
     {
         const Content::Recipe recipe(*entry.node);
@@ -128,7 +137,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ReadOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: nerovane-content --manifest FILE --out FOLDER [--fonts FOLDER]\n");
+        std::fprintf(stderr, "usage: nerovane-content --manifest FILE --out FOLDER [--fonts FOLDER] [--sound-font FILE] "
+                             "[--abc2midi PROGRAM] [--work FOLDER]\n");
         return 2;
     }
     return Build(options);
