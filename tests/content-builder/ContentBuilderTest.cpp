@@ -103,7 +103,7 @@ void ExpectSound(const ListedFile& file)
         ASSERT_LE(total, reader->GetDataSize());
     }
     EXPECT_EQ(total, reader->GetDataSize());
-    EXPECT_EQ(reader->GetDataSize() > Nerovane::kSoundRingSize, file.path.starts_with("music/"));
+    EXPECT_EQ(reader->GetDataSize() > Nerovane::kSoundRingSize, file.path.find("music/") != std::string::npos);
 }
 
 /// The chunk layout the engine's reader does not check: the RIFF size and no odd-sized chunk.

@@ -1,13 +1,13 @@
 /// Sounds and music of the content builder: scores rendered through abc2midi and the sound font, loops that are
 /// exactly their length and join without a click, and recipes or scores with a mistake refused with their file
 /// and line before any data is written.
+#include "ContentData.h"
+
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,22 +17,6 @@
 
 namespace
 {
-
-/// Runs the content builder on `manifest` with extra options; returns its exit status and what it printed.
-std::pair<int, std::string> RunBuilder(const std::filesystem::path& manifest, const std::filesystem::path& out,
-                                       const std::string& options = "")
-{
-    const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" + manifest.string() +
-                                "' --out '" + out.string() + "' --fonts '" + NEROVANE_FONT_FOLDER + "' " + options +
-                                " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        output += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 /// A 16-bit WAV file's format and samples, read from its chunks.
 struct Wav
@@ -97,7 +81,8 @@ protected:
     std::pair<int, std::string> Build(const std::string& recipes, const std::string& options = "")
     {
         temp.Write("manifest.xml", "<content>\n" + recipes + "\n</content>\n");
-        return RunBuilder(temp.Path() / "manifest.xml", temp.Path() / "out" / "data", options);
+        return ContentTest::RunBuilder((temp.Path() / "manifest.xml").string(),
+                                       (temp.Path() / "out" / "data").string(), options);
     }
 
     TestSupport::TempFolder temp;
@@ -123,7 +108,7 @@ TEST_F(ContentMusic, ALoopingScoreIsExactlyItsBarsAndJoinsWithoutAClick)
     }
     // What rings on after the last note is heard again at the start, before the first note's attack.
     EXPECT_GT(std::abs(int{loop.samples[0]}) + std::abs(int{loop.samples[1]}), 0);
-    EXPECT_LE(Peak(loop), 32767 * 0.8913 + 1);
+    EXPECT_LE(Peak(loop), 32767 * 0.8414 + 1);
 
     const Wav once = ReadWav(temp.Path() / "out" / "data" / "once.wav");
     EXPECT_EQ(once.channels, 1u);
@@ -144,8 +129,8 @@ TEST_F(ContentMusic, ALoopingSoundIsExactlyItsLengthAndJoinsWithoutAClick)
     EXPECT_EQ(hum.samples.size(), 11025u);
     const auto [largest, joint] = Steps(hum, 0);
     EXPECT_LE(joint, largest);
-    // Brought to the loudness under the peak ceiling of -1 dBFS.
-    EXPECT_LE(Peak(hum), 32767 * 0.8913 + 1);
+    // Brought to the loudness under the peak ceiling of -1.5 dBFS.
+    EXPECT_LE(Peak(hum), 32767 * 0.8414 + 1);
     EXPECT_GT(Peak(hum), 32767 * 0.1);
     EXPECT_EQ(ReadWav(temp.Path() / "out" / "data" / "pops.wav").samples.size(), 6615u);
 }

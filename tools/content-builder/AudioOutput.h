@@ -24,8 +24,9 @@ struct AudioClip
     std::size_t Frames() const { return samples.size() / channels; }
 };
 
-/// No built sound peaks above this (dBFS), so the decoders' and the mixer's rounding never clip.
-constexpr double kPeakCeiling = -1.0;
+/// No built sound peaks above this (dBFS): half a decibel under the -1 dBFS the game's sounds keep to, for
+/// the rounding to 16 bits and the Vorbis encoder's ripple.
+constexpr double kPeakCeiling = -1.5;
 
 /// The largest absolute sample in dBFS (-infinity for silence).
 double PeakLevel(const AudioClip& clip);
