@@ -24,12 +24,15 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
         background = std::make_unique<GUITools::GUIBackgroundBase>(options.background, *keeper, nullptr);
         background->LoadBasicLayers();
         background->LoadAdditionalLayers();
+        background->SetVisible(true, false, 0.0f);
     }
+    // Over the background, as the game's objects are.
+    Nerovane::GUIWindow* parent = background ? background->GetFrontWindow() : nullptr;
     for (const std::string& name : options.models)
     {
         const std::unique_ptr<Nerovane::GUIModel> model = gui.WrapModel(*keeper->GetModel(name));
         Nerovane::GUIWindow* window = gui.CreateWindow(Nerovane::kWindowShown, {0.0f, 0.0f}, {1.0f, 1.0f},
-                                                       model.get(), nullptr, nullptr);
+                                                       model.get(), nullptr, parent);
         // Held at the frame: the animation is set once and never played.
         if (Nerovane::GUIModel* quad = window->GetQuad(); quad != nullptr && quad->GetAnimation() != nullptr)
         {
@@ -39,6 +42,12 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
         }
         windows.push_back(window);
     }
+}
+
+void PreviewScene::Update()
+{
+    if (background)
+        background->Update();
 }
 
 PreviewScene::~PreviewScene()

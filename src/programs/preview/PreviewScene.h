@@ -37,6 +37,9 @@ public:
     PreviewScene(const PreviewScene&) = delete;
     PreviewScene& operator=(const PreviewScene&) = delete;
 
+    /// Once per frame, before the engine's update: the background's layers.
+    void Update();
+
 private:
     std::unique_ptr<GameTools::DataKeeper> keeper;
     std::unique_ptr<GUITools::GUIBackgroundBase> background;

@@ -43,7 +43,7 @@ std::string BaseFolder(const Preview::PreviewOptions& options)
 }
 
 /// Frames as a game's message loop runs them, until "exit" runs or the frames are done.
-long long RunFrames(Nerovane::Engine& engine, std::optional<long long> frames,
+long long RunFrames(Nerovane::Engine& engine, Preview::PreviewScene& scene, std::optional<long long> frames,
                     Programs::Screenshots& screenshots)
 {
     Nerovane::Config& config = *Nerovane::Config::Get();
@@ -60,6 +60,7 @@ long long RunFrames(Nerovane::Engine& engine, std::optional<long long> frames,
         }
         const std::uint64_t started = Platform::Clock::Now();
         engine.Update();
+        scene.Update();
         engine.EndFrame();
         if (Platform::Clock::Now() == started)
             Platform::Clock::AdvanceFrame();
@@ -84,8 +85,8 @@ int Run(const Preview::PreviewOptions& options)
         parameters.version = 100;
         parameters.baseFolder = BaseFolder(options);
         Nerovane::Engine engine(parameters);
-        const Preview::PreviewScene scene(options);
-        framesRun = RunFrames(engine, frames, screenshots);
+        Preview::PreviewScene scene(options);
+        framesRun = RunFrames(engine, scene, frames, screenshots);
     }
     const bool reached = Programs::AllReached("pastrino-preview", options.screenshots, framesRun);
     return screenshots.AllWritten() && reached ? EXIT_SUCCESS : EXIT_FAILURE;
