@@ -68,6 +68,8 @@ std::vector<std::string> ScreenProblems(const std::filesystem::path& tree)
     }
     const std::vector<std::string> machines = TableNames(tree, "game_objects/character.xml", "automatic_machines");
     add(screens.MissingResources(CodeResourceNames(machines)));
+    for (const char* background : {"ui/background/background.xml", "final/background.xml"})
+        add(MissingBackgroundLayers(tree, background, screens.keeper));
     std::vector<std::string> keys = CodeTextKeys(machines, TableNames(tree, "house/upgrades.xml", ""));
     for (const std::string& key : DescriptionTextKeys(*screens.tools))
         keys.push_back(key);

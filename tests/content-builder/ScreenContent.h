@@ -249,6 +249,10 @@ inline KeeperNames CodeResourceNames(const std::vector<std::string>& machines)
                               "characters/main_menu_balloon_left_small", "characters/main_menu_balloon_right_small",
                               "characters/main_menu_balloon_right_big"})
         names.models.push_back(std::string("ui/") + model);
+    for (int i = 0; i < 4; ++i)
+        names.models.push_back("game_logic/house/balloon_" + std::to_string(i));
+    names.materials.push_back("game_logic/house/balloon");
+    names.particles.push_back("game_logic/house/build");
     for (const char* pose : {"owner_hello", "owner_look", "owner_stand", "girl_hello", "girl_look", "girl_miss",
                              "girl_stand", "worker_hello", "worker_look", "worker_miss", "worker_stand",
                              "mechanic_hello", "mechanic_stand"})
@@ -261,6 +265,29 @@ inline KeeperNames CodeResourceNames(const std::vector<std::string>& machines)
                                   "day_complete_effect", "cursor_train", "cursor_click"})
         names.particles.push_back(std::string("ui/") + particles);
     return names;
+}
+
+/// Each layer of a background file whose model the keeper does not hold (its "resources_prefix" before the
+/// layer's name).
+inline std::vector<std::string> MissingBackgroundLayers(const std::filesystem::path& tree, const std::string& file,
+                                                        const GameTools::DataKeeper& keeper)
+{
+    const std::string bytes = ReadText((tree / "data" / file).string());
+    GameTools::XMLNode* parsed = nullptr;
+    GameTools::XMLParser().ParseText(parsed, std::wstring(bytes.begin(), bytes.end()));
+    const std::unique_ptr<GameTools::XMLNode> root(parsed);
+    if (root == nullptr)
+        return {file + " cannot be read"};
+    const GameTools::XMLValue* prefix = root->GetAttribute("resources_prefix", GameTools::XMLSilent);
+    std::vector<std::string> missing;
+    for (const auto& layer : root->GetAllChildren())
+    {
+        const std::string name = (prefix != nullptr ? prefix->GetString() + "/" : std::string()) +
+                                 layer->GetAttribute("name", GameTools::XMLError)->GetString();
+        if (layer->GetName() == "model" && !keeper.Models().contains(name))
+            missing.push_back(file + ": the layer model \"" + name + "\" is missing");
+    }
+    return missing;
 }
 
 /// The element names of the children of a data file's root element, or of one of its children.
