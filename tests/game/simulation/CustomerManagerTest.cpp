@@ -375,6 +375,7 @@ TEST_F(CustomerManagers, TheCountdownRunsOnlyWhileCustomersMayComeAndTheFirstArr
 struct RunCase
 {
     std::size_t kinds;
+    std::uint32_t places;
     std::uint32_t limit;
     std::uint32_t seed;
 };
@@ -386,7 +387,7 @@ class CustomerManagerRuns : public CustomerManagers, public ::testing::WithParam
 TEST_P(CustomerManagerRuns, NeverMoreWaitThanTheKindsAllowEachAtAPlaceOfItsOwn)
 {
     const RunCase run = GetParam();
-    StartDay({.kinds = run.kinds});
+    StartDay({.kinds = run.kinds, .places = run.places});
     Nerovane::SetRandomSeed(run.seed);
     progress = 1.0f;
     EXPECT_EQ(manager->WaitingLimit(), run.limit);
@@ -395,7 +396,8 @@ TEST_P(CustomerManagerRuns, NeverMoreWaitThanTheKindsAllowEachAtAPlaceOfItsOwn)
     std::vector<std::string> arrivals;
     std::uint32_t mostWaiting = 0;
     int frames = 0;
-    for (; frames < 1500 && (placesUsed.size() < 6 || kindsCome.size() < run.kinds || arrivals.size() < 8);
+    for (; frames < 1500 &&
+           (placesUsed.size() < run.places || kindsCome.size() < run.kinds || arrivals.size() < 8);
          ++frames)
     {
         const std::uint32_t spawned = manager->GetSpawnedCount();
@@ -416,17 +418,21 @@ TEST_P(CustomerManagerRuns, NeverMoreWaitThanTheKindsAllowEachAtAPlaceOfItsOwn)
     }
     SCOPED_TRACE(testing::Message() << frames << " frames");
     EXPECT_EQ(mostWaiting, run.limit);
-    EXPECT_EQ(placesUsed.size(), 6u);
+    EXPECT_EQ(placesUsed.size(), run.places);
     EXPECT_EQ(kindsCome.size(), run.kinds);
     EXPECT_GE(arrivals.size(), 8u);
     for (std::size_t i = 2; run.kinds > 1 && i < arrivals.size(); ++i)
         EXPECT_FALSE(arrivals[i] == arrivals[i - 1] && arrivals[i] == arrivals[i - 2]) << "arrival " << i;
 }
 
+// The last: more kinds than places, so that the places set the limit.
 INSTANTIATE_TEST_SUITE_P(ByKinds, CustomerManagerRuns,
-                         ::testing::Values(RunCase{1, 1, 1}, RunCase{2, 2, 12}, RunCase{3, 2, 13},
-                                           RunCase{4, 3, 14}, RunCase{6, 6, 16}),
-                         [](const auto& info) { return std::to_string(info.param.kinds) + "Kinds"; });
+                         ::testing::Values(RunCase{1, 6, 1, 1}, RunCase{2, 6, 2, 12}, RunCase{3, 6, 2, 13},
+                                           RunCase{4, 6, 3, 14}, RunCase{6, 6, 6, 16}, RunCase{4, 2, 2, 17}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.kinds) + "KindsAt" +
+                                    std::to_string(info.param.places) + "Places";
+                         });
 
 TEST_F(CustomerManagers, OnTheFirstDayTheFirstStandsAtPlaceZeroWithTheFirstKindAndOnlyOneWaits)
 {
@@ -594,6 +600,22 @@ TEST_F(CustomerManagers, ARightClickSendsTheFoodToTheLeastPatientWhoOrderedIt)
     RightClick(false);
     EXPECT_EQ(ordered[1]->GetFlyingFoods().size(), 1u);
     EXPECT_EQ(Played(Customer::kSoundWrongFood).size(), 2u);
+}
+
+TEST_F(CustomerManagers, OfTwoWhoOrderedTheFoodTheOneWaitingLongerAndLessPatientGetsIt)
+{
+    // Both kinds order the latte.
+    StartDay({.kinds = 0, .places = 3});
+    manager->AddCustomerKind(*tables->GetCustomers()[0]);
+    manager->AddCustomerKind(*tables->GetCustomers()[2]);
+    Nerovane::SetRandomSeed(8);
+    RunUntil([&] { return CountInState(Customer::kWaiting) == 2; });
+    RunUntil([&] { return At(1).GetMood().IsActive() && At(1).GetPatience() < 1.0f; });
+    ASSERT_LT(At(0).GetPatience(), At(1).GetPatience());
+    Hold("latte");
+    RightClick();
+    EXPECT_EQ(At(0).GetFlyingFoods().size(), 1u);
+    EXPECT_TRUE(At(1).GetFlyingFoods().empty());
 }
 
 TEST_F(CustomerManagers, NoRightClickDeliveryToACustomerAboutToLeave)
