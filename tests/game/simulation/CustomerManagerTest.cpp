@@ -428,7 +428,7 @@ TEST_P(CustomerManagerRuns, NeverMoreWaitThanTheKindsAllowEachAtAPlaceOfItsOwn)
 // The last: more kinds than places, so that the places set the limit.
 INSTANTIATE_TEST_SUITE_P(ByKinds, CustomerManagerRuns,
                          ::testing::Values(RunCase{1, 6, 1, 1}, RunCase{2, 6, 2, 12}, RunCase{3, 6, 2, 13},
-                                           RunCase{4, 6, 3, 14}, RunCase{6, 6, 6, 16}, RunCase{4, 2, 2, 17}),
+                                           RunCase{4, 6, 3, 14}, RunCase{6, 6, 6, 21}, RunCase{4, 2, 2, 17}),
                          [](const auto& info) {
                              return std::to_string(info.param.kinds) + "KindsAt" +
                                     std::to_string(info.param.places) + "Places";
