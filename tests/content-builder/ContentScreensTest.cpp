@@ -47,6 +47,30 @@ std::vector<std::string> TransitionPictureProblems(const std::filesystem::path& 
     return problems;
 }
 
+/// Name boxes longer than a profile file keeps (one length byte), and title letters without their own rule run.
+std::vector<std::string> TextRuleProblems(const ScreenTree& screens)
+{
+    std::vector<std::string> problems;
+    std::vector<const GameTools::XMLNode*> open(screens.tools->GetDescriptions().begin(),
+                                                screens.tools->GetDescriptions().end());
+    while (!open.empty())
+    {
+        const GameTools::XMLNode* node = open.back();
+        open.pop_back();
+        for (const auto& child : node->GetAllChildren())
+            open.push_back(child.get());
+        const GameTools::XMLValue* count = node->GetAttribute("max_character_count", GameTools::XMLSilent);
+        if (node->GetName() == "edit_box" && (count == nullptr || count->GetInt() > 254))
+            problems.push_back("a name box takes more than 254 characters");
+    }
+    // Each letter of the day-won title is its own rule run, so each gets its own model.
+    const std::wstring title = screens.tools->GetTextTool()->GetText("level_complete/title");
+    const std::wstring letters = std::regex_replace(title, std::wregex(LR"(\{rule\} [^ ]\})"), L"");
+    if (letters.find_first_not_of(L' ') != std::wstring::npos)
+        problems.push_back("the day-won title has letters outside rule runs");
+    return problems;
+}
+
 /// Every problem of the screens' data in a tree, one line each; empty when the game can start on it.
 std::vector<std::string> ScreenProblems(const std::filesystem::path& tree)
 {
@@ -76,6 +100,7 @@ std::vector<std::string> ScreenProblems(const std::filesystem::path& tree)
     for (const std::string& key : screens.MissingKeys(keys))
         problems.push_back("the text key \"" + key + "\" is missing");
     add(FontTableProblems(tree, *screens.tools));
+    add(TextRuleProblems(screens));
     if (const std::string logged = ScreenTree::Problems(); !logged.empty())
         problems.push_back(logged);
     return problems;
@@ -205,6 +230,12 @@ TEST(ContentScreens, BrokenCopiesOfTheDataAreFoundWithTheirNames)
                   [](std::string text) { return Replace(text, "name=\"console\"", "name=\"console_elsewhere\""); });
          },
          "\"console\" is needed before loading ends but is not in fonts_basic.xml"},
+        {"a name box as long as the default",
+         [](const std::filesystem::path& tree) {
+             Edit(tree, "ui/windows/template_name.xml",
+                  [](std::string text) { return Replace(text, " max_character_count=\"20\"", ""); });
+         },
+         "a name box takes more than 254 characters"},
         {"the transition picture only in the comic list",
          [](const std::filesystem::path& tree) {
              std::string declaration;
