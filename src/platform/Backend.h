@@ -12,6 +12,7 @@
 #include "platform/RegistryModel.h"
 #include "platform/WindowModel.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace Platform
@@ -61,6 +62,9 @@ public:
     /// Hands `file` (a Windows path as the program gave it) to the desktop's program for it; false when it
     /// could not (missing file, nothing to open it with). `operation` is the verb given, possibly empty.
     virtual bool OpenDocument(std::string_view operation, std::string_view file, int show) = 0;
+    /// Input the program plays as if the user gave it, before frame `atFrame` (frames counted from 0 as the
+    /// message loop runs them) after the events already waiting for that frame.
+    virtual void Schedule(std::uint64_t atFrame, const InputEvent& event) = 0;
 };
 
 } // namespace Platform

@@ -99,15 +99,19 @@ protected:
                                        appData.Path().string() + "' '" NEROVANE_SHELL_DEMO "' " + arguments +
                                        " 2>&1");
     }
-    std::filesystem::path UserFolder() const { return appData.Path() / "Vantor Games" / "Nerovane Shell"; }
+    std::filesystem::path UserFolder() const { return UserFolder(appData.Path()); }
+    static std::filesystem::path UserFolder(const std::filesystem::path& dataHome)
+    {
+        return dataHome / "Vantor Games" / "Nerovane Shell";
+    }
     std::filesystem::path SavedGames() const { return UserFolder() / "default"; }
     std::string Shot(int frame) const { return (temp.Path() / (std::to_string(frame) + ".png")).string(); }
 
     /// The single profile file the run made.
-    std::filesystem::path ProfileFile() const
+    static std::filesystem::path ProfileFile(const std::filesystem::path& savedGames)
     {
         std::vector<std::filesystem::path> found;
-        for (const auto& entry : std::filesystem::directory_iterator(SavedGames() / "profiles"))
+        for (const auto& entry : std::filesystem::directory_iterator(savedGames / "profiles"))
             if (entry.path().extension() == ".prf")
                 found.push_back(entry.path());
         EXPECT_EQ(found.size(), 1u);
@@ -116,9 +120,10 @@ protected:
 
     /// Ann won the first level (120 points, 3 carried, in the time the run measured), lost the second (45
     /// points more for the high scores), chose 800x600 full screen and sound at 0.75 in the options.
-    void ExpectSavedFiles() const
+    static void ExpectSavedFiles(const std::filesystem::path& dataHome)
     {
-        const std::string profile = ReadFile(ProfileFile());
+        const std::filesystem::path savedGames = UserFolder(dataHome) / "default";
+        const std::string profile = ReadFile(ProfileFile(savedGames));
         Formats::ProfileRecord expected;
         expected.name = u"Ann";
         expected.score = 120;
@@ -134,14 +139,14 @@ protected:
         best.name.text = u"Ann";
         best.time = WonTime(profile);
         list.records.push_back(best);
-        EXPECT_EQ(ReadFile(SavedGames() / "profiles.pmf"), Text(Formats::WriteProfileList(list)));
+        EXPECT_EQ(ReadFile(savedGames / "profiles.pmf"), Text(Formats::WriteProfileList(list)));
 
         Formats::HighScoresRecord scores;
         scores.nextSequence = 1;
         scores.entries.push_back({{u"Ann"}, 0, 165, 0});
-        EXPECT_EQ(ReadFile(SavedGames() / "high_scores.hsf"), Text(Formats::WriteHighScores(scores)));
+        EXPECT_EQ(ReadFile(savedGames / "high_scores.hsf"), Text(Formats::WriteHighScores(scores)));
 
-        const std::string ini = ReadFile(UserFolder() / "Nerovane Shell.ini");
+        const std::string ini = ReadFile(UserFolder(dataHome) / "Nerovane Shell.ini");
         EXPECT_NE(ini.find("v_mode 800x600x32\r\n"), std::string::npos) << ini;
         EXPECT_NE(ini.find("v_fullscreen 1\r\n"), std::string::npos) << ini;
     }
@@ -162,7 +167,9 @@ protected:
     TestSupport::TempFolder appData;
 };
 
-TEST_F(ShellDemo, AScriptedRunWalksTheScreenFlowAndLeavesItsFiles)
+/// The walk: a name typed on the welcome screen, the options (800x600 and the sound lowered), the high scores,
+/// a level won with a pause on the way, a second one lost, game over with a high score, exit.
+Script Walk()
 {
     Script script;
     script.Screen(1024, 768);
@@ -194,20 +201,27 @@ TEST_F(ShellDemo, AScriptedRunWalksTheScreenFlowAndLeavesItsFiles)
     script.Click(990, 400, MenuButton(5));
     script.Click(1010, 400, DialogButton(0));
 
-    // The logos, the loading bar, the welcome screen, the main menu, the options (800x600 and the sound lowered),
-    // the high scores, the start of a level, the pause, a level in play, the level won, the game over, the high
-    // scores with the new entry marked, the exit question.
-    const std::vector<int> shots{60, 110, 140, 190, 255, 300, 345, 430, 520, 670, 930, 960, 1000};
+    return script;
+}
+
+// The logos, the loading bar, the welcome screen, the main menu, the options (800x600 and the sound lowered),
+// the high scores, the start of a level, the pause, a level in play, the level won, the game over, the high
+// scores with the new entry marked, the exit question.
+const std::vector<int> kWalkShots{60, 110, 140, 190, 255, 300, 345, 430, 520, 670, 930, 960, 1000};
+
+TEST_F(ShellDemo, AScriptedRunWalksTheScreenFlowAndLeavesItsFiles)
+{
+    const Script script = Walk();
     std::string arguments = "--input '" + script.Write(temp.Path() / "run.txt") + "' --frames 1100";
-    for (const int frame : shots)
+    for (const int frame : kWalkShots)
         arguments += " --screenshot " + std::to_string(frame) + ":'" + Shot(frame) + "'";
     const auto [status, output] = Run(arguments);
     ASSERT_EQ(status, 0) << output;
     const std::string log = ReadFile(UserFolder() / "Nerovane Shell.html");
     EXPECT_NE(log.find("Exiting..."), std::string::npos);
 
-    ExpectSavedFiles();
-    for (const int frame : shots)
+    ExpectSavedFiles(appData.Path());
+    for (const int frame : kWalkShots)
     {
         TestSupport::RgbImage picture;
         ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
@@ -225,39 +239,40 @@ double MeanDifference(const TestSupport::RgbImage& a, const TestSupport::RgbImag
     return a.pixels.empty() ? 0.0 : sum / static_cast<double>(a.pixels.size());
 }
 
-TEST_F(ShellDemo, InARealWindowItsStartLooksLikeTheHeadlessRun)
+TEST_F(ShellDemo, InARealWindowTheWalkLooksLikeTheHeadlessRunAndLeavesTheSameFiles)
 {
     const Testing::XvfbServer server(1280, 1024);
     if (!server.Running())
         GTEST_SKIP() << "no X server for the real window: " << server.Error();
-    // The logos, the loading bar and the welcome screen, which need no input; the window keeps the headless
-    // run's fixed-step clock, so the same frames show the same screens.
-    const std::vector<int> shots{60, 110, 140};
-    std::string headless = "--desktop 1280x1024x32 --frames 150";
-    std::string windowed = "--frame-step 16.667 --frames 150";
-    for (const int frame : shots)
+    // The same script on the same desktop; the window keeps the headless run's fixed-step clock and leaves the
+    // user's input out, so the same frames show the same screens.
+    const std::string script = Walk().Write(temp.Path() / "run.txt");
+    std::string headless = "--desktop 1280x1024x32 --frames 1100 --input '" + script + "'";
+    std::string windowed = "--frame-step 16.667 --frames 1100 --input '" + script + "'";
+    for (const int frame : kWalkShots)
     {
         headless += " --screenshot " + std::to_string(frame) + ":'" + Shot(frame) + "'";
-        windowed += " --screenshot " + std::to_string(frame) + ":'" + Shot(1000 + frame) + "'";
+        windowed += " --screenshot " + std::to_string(frame) + ":'" + Shot(10000 + frame) + "'";
     }
     const auto [headlessStatus, headlessOutput] = Run(headless);
     ASSERT_EQ(headlessStatus, 0) << headlessOutput;
+    const std::filesystem::path windowData = appData.Path() / "window";
     const auto [status, output] = TestSupport::RunCommand(
         "env DISPLAY=" + server.Display() +
         " NEROVANE_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
         "SDL_FRAMEBUFFER_ACCELERATION=0 XDG_DATA_HOME='" +
-        (appData.Path() / "window").string() + "' '" + NEROVANE_SHELL_DEMO "' " + windowed + " 2>&1");
+        windowData.string() + "' '" + NEROVANE_SHELL_DEMO "' " + windowed + " 2>&1");
     ASSERT_EQ(status, 0) << output;
-    for (const int frame : shots)
+    ExpectSavedFiles(windowData);
+    for (const int frame : kWalkShots)
     {
         TestSupport::RgbImage expected;
         TestSupport::RgbImage shown;
         ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), expected)) << frame;
-        ASSERT_TRUE(TestSupport::ReadPng(Shot(1000 + frame), shown)) << frame << output;
+        ASSERT_TRUE(TestSupport::ReadPng(Shot(10000 + frame), shown)) << frame << output;
         ASSERT_EQ(shown.width, expected.width) << frame;
         ASSERT_EQ(shown.height, expected.height) << frame;
-        // Loosely: the real pointer may stand elsewhere, and the window's cursor with it.
-        EXPECT_LT(MeanDifference(shown, expected), 4.0) << frame;
+        EXPECT_LT(MeanDifference(shown, expected), 1.0) << frame;
     }
 }
 

@@ -131,10 +131,9 @@ const OptionSpec kOptions[] = {
          options.execLines.push_back(value);
          return true;
      }},
-    {"--input", "FILE", "play scripted input from FILE (below; implies --headless)",
+    {"--input", "FILE", "play scripted input from FILE (below); a window then ignores the user's input",
      [](ProgramOptions& options, const std::string& value, std::string&) {
          options.input = TypedPath(value);
-         options.headless = true;
          return true;
      }},
     {"--screenshot", "FRAME:FILE.png", "write the picture of frame FRAME (from 0) as PNG (repeatable)",

@@ -41,7 +41,7 @@ struct ProgramOptions
     bool headless = false;
     /// The headless desktop (--desktop WxHxBITS).
     std::optional<Platform::DisplayMode> desktop;
-    /// A file of scripted input (implies --headless); empty: none.
+    /// A file of scripted input, played headless or in a window; empty: none.
     std::string input;
     /// Native path of a WAV file that receives the mixed sound at exit; empty: none.
     std::string audioOut;

@@ -12,12 +12,30 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace Programs
 {
 
 namespace
 {
+
+/// The input script the options name (none without one); false, said on stderr, when it cannot be read.
+bool LoadScript(const ProgramOptions& options, const std::string& program,
+                std::vector<Platform::ScriptedEvent>& script)
+{
+    if (options.input.empty())
+        return true;
+    std::string error;
+    auto loaded = Platform::LoadInputScript(options.input, error);
+    if (!loaded)
+    {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return false;
+    }
+    script = std::move(*loaded);
+    return true;
+}
 
 /// Starts the headless session: the desktop and the input script the options give.
 bool StartHeadless(const ProgramOptions& options, const std::string& program)
@@ -27,25 +45,22 @@ bool StartHeadless(const ProgramOptions& options, const std::string& program)
         config.desktop.mode = *options.desktop;
     if (options.frameStepNanoseconds)
         config.frameStepNanoseconds = *options.frameStepNanoseconds;
-    if (!options.input.empty())
-    {
-        std::string error;
-        auto script = Platform::LoadInputScript(options.input, error);
-        if (!script)
-        {
-            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-            return false;
-        }
-        config.script = std::move(*script);
-    }
+    if (!LoadScript(options, program, config.script))
+        return false;
     config.registry = options.registry;
     config.failures = options.failures;
     Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
     return true;
 }
 
-void StartWith(std::unique_ptr<Platform::Backend> backend, const ProgramOptions& options)
+bool StartWith(std::unique_ptr<Platform::Backend> backend, const ProgramOptions& options,
+               const std::string& program)
 {
+    std::vector<Platform::ScriptedEvent> script;
+    if (!LoadScript(options, program, script))
+        return false;
+    for (const Platform::ScriptedEvent& scripted : script)
+        backend->Schedule(scripted.frame, scripted.event);
     Platform::Session& session = Platform::Session::Start(std::move(backend));
     // A fixed step replaces a window's real clock, so that it shows the headless run's frames.
     if (options.frameStepNanoseconds)
@@ -53,6 +68,7 @@ void StartWith(std::unique_ptr<Platform::Backend> backend, const ProgramOptions&
     for (const Platform::RegistryAssignment& assignment : options.registry)
         session.Registry().Apply(assignment);
     Platform::FailureInjection::ArmList(options.failures);
+    return true;
 }
 
 } // namespace
@@ -75,8 +91,7 @@ bool StartSession(const ProgramOptions& options, const std::string& program)
         return false;
     if (backend->Name() == "headless")
         return StartHeadless(options, program);
-    StartWith(std::move(backend), options);
-    return true;
+    return StartWith(std::move(backend), options, program);
 }
 
 std::shared_ptr<Platform::CaptureSink> InstallCapture(const ProgramOptions& options)

@@ -21,11 +21,6 @@ namespace
 // A frame larger than any display mode is refused rather than copied.
 constexpr std::uint32_t kMaxFrameExtent = 16384;
 
-bool ByFrame(const ScriptedEvent& a, const ScriptedEvent& b)
-{
-    return a.frame < b.frame;
-}
-
 } // namespace
 
 HeadlessConfig HeadlessConfig::FromEnvironment()
@@ -38,9 +33,9 @@ HeadlessConfig HeadlessConfig::FromEnvironment()
     return config;
 }
 
-HeadlessBackend::HeadlessBackend(HeadlessConfig headlessConfig) : config(std::move(headlessConfig))
+HeadlessBackend::HeadlessBackend(HeadlessConfig headlessConfig)
+    : config(std::move(headlessConfig)), script(std::move(config.script))
 {
-    std::stable_sort(config.script.begin(), config.script.end(), ByFrame);
 }
 
 void HeadlessBackend::Start()
@@ -60,16 +55,7 @@ void HeadlessBackend::FillRegistry(RegistryModel& registry) const
 
 void HeadlessBackend::PumpEvents(EventSink& sink)
 {
-    // Delivering may schedule more events; the index, not an iterator, walks the script.
-    while (nextEvent < config.script.size() && config.script[nextEvent].frame <= frame)
-        sink.Deliver(config.script[nextEvent++].event);
-}
-
-void HeadlessBackend::Schedule(std::uint64_t atFrame, const InputEvent& event)
-{
-    const ScriptedEvent entry{atFrame, event};
-    const auto pending = config.script.begin() + static_cast<std::ptrdiff_t>(nextEvent);
-    config.script.insert(std::upper_bound(pending, config.script.end(), entry, ByFrame), entry);
+    script.DeliverDue(frame, sink);
 }
 
 int HeadlessBackend::ShowMessageBox(std::string_view text, std::string_view caption, unsigned type)

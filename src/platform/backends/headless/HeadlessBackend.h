@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/ScriptedInput.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,13 +17,6 @@
 
 namespace Platform
 {
-
-struct ScriptedEvent
-{
-    /// The frame before which the event arrives (frames are counted from 0 as the message loop runs them).
-    std::uint64_t frame = 0;
-    InputEvent event;
-};
 
 struct HeadlessConfig
 {
@@ -95,8 +89,7 @@ public:
         return true;
     }
 
-    /// Adds an event to the script.
-    void Schedule(std::uint64_t atFrame, const InputEvent& event);
+    void Schedule(std::uint64_t atFrame, const InputEvent& event) override { script.Schedule(atFrame, event); }
     /// The frame the message loop runs next.
     std::uint64_t Frame() const { return frame; }
     std::uint64_t PresentedFrames() const { return presented; }
@@ -112,7 +105,7 @@ private:
     void Present(const FrameView& view) override;
 
     HeadlessConfig config;
-    std::size_t nextEvent = 0;
+    ScriptedInput script;
     std::uint64_t frame = 0;
     std::uint64_t presented = 0;
     std::deque<CapturedFrame> frames;

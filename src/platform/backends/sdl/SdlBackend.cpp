@@ -193,10 +193,43 @@ void SdlBackend::PumpEvents(EventSink& sink)
             presenter.Abandon();
         events.push_back(InputEvent::Simple(InputEvent::Kind::Close));
     }
+    DropUserInput(events);
     for (const InputEvent& input : events)
         sink.Deliver(input);
+    if (scripted)
+    {
+        script.DeliverDue(frame, sink);
+        return;
+    }
     // After the window's own reports: the model has the place they gave it, which the pointer maps through.
     ResyncPointer(sink);
+}
+
+void SdlBackend::Schedule(std::uint64_t atFrame, const InputEvent& event)
+{
+    scripted = true;
+    script.Schedule(atFrame, event);
+}
+
+void SdlBackend::DropUserInput(std::vector<InputEvent>& events) const
+{
+    if (!scripted)
+        return;
+    std::erase_if(events, [](const InputEvent& event) {
+        switch (event.kind)
+        {
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+        case InputEvent::Kind::Character:
+        case InputEvent::Kind::MouseMove:
+        case InputEvent::Kind::MouseButtonDown:
+        case InputEvent::Kind::MouseButtonUp:
+        case InputEvent::Kind::MouseWheel:
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 void SdlBackend::ResyncPointer(EventSink& sink)
@@ -242,6 +275,7 @@ void SdlBackend::TakePlacements(const std::vector<InputEvent>& events)
 
 void SdlBackend::FrameStarts()
 {
+    ++frame;
     const std::uint64_t presented = presenter.PresentedFrames();
     const bool idle = presented == presentedAtFrameStart;
     presentedAtFrameStart = presented;

@@ -21,6 +21,7 @@
 
 #include "platform/Backend.h"
 #include "platform/backends/sdl/SdlInputTranslator.h"
+#include "platform/ScriptedInput.h"
 #include "platform/backends/sdl/SdlPresenter.h"
 #include "platform/backends/sdl/X11Connection.h"
 
@@ -60,6 +61,9 @@ public:
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
     /// An existing file goes to the desktop's opener as a file URL.
     bool OpenDocument(std::string_view operation, std::string_view file, int show) override;
+    /// Once input is scripted, the user's pointer, buttons and keys are left out, so the run plays as scripted;
+    /// the window's own events still count.
+    void Schedule(std::uint64_t atFrame, const InputEvent& event) override;
 
     /// The X11 id of the real window (0 when SDL does not run on X11).
     unsigned long NativeWindow() const { return connection != nullptr ? connection->Window() : 0; }
@@ -101,6 +105,8 @@ private:
     void ResyncPointer(EventSink& sink);
     /// The window manager's placement is the model's from now on: it is not pushed back to the window.
     void TakePlacements(const std::vector<InputEvent>& events);
+    /// Leaves the user's input out of `events` while a script plays.
+    void DropUserInput(std::vector<InputEvent>& events) const;
 
     VideoSubsystem video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
@@ -125,6 +131,10 @@ private:
     int pointerResyncs = 0;
     /// Where the real window was shown on the screen at the last pump, as the server has it.
     RECT shownAt{};
+    ScriptedInput script;
+    bool scripted = false;
+    /// Frames started, counted as the headless backend counts them, so one script means the same in both.
+    std::uint64_t frame = 0;
 };
 
 } // namespace Platform
