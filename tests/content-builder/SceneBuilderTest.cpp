@@ -88,8 +88,15 @@ protected:
                    "<model name=\"room/lid\" file_name=\"room\\lid.nvm\"/>"
                    "<model name=\"ui/bar\" file_name=\"ui\\bar.nvm\"/>"
                    "<model name=\"room/place_01\" file_name=\"room\\place_01.nvm\"/></resources>");
-        temp.Write("manifest.xml", "<content><scene svg=\"scene.svg\" out=\"objects\"/>"
-                                   "<document out=\"objects/list.xml\" source=\"list.xml\"/></content>");
+        temp.Write("layers.xml", "<resources><layers><model name=\"table\" file_name=\"room\\table.nvm\"/>"
+                                 "</layers></resources>");
+        temp.Write("background.xml",
+                   "<background resources_prefix=\"layers\"><model name=\"table\"/></background>");
+        temp.Write("manifest.xml",
+                   "<content><scene svg=\"scene.svg\" out=\"objects\"/>"
+                   "<document out=\"objects/list.xml\" source=\"list.xml\"/>"
+                   "<document out=\"objects/layers.xml\" source=\"layers.xml\"/>"
+                   "<document out=\"objects/background.xml\" source=\"background.xml\"/></content>");
         const auto [status, output] =
             RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "data").string());
         ASSERT_EQ(status, 0) << output;
@@ -325,4 +332,19 @@ TEST_F(SceneBuild, ThePreviewShowsEveryModelInPlaceAtItsFrame)
     ASSERT_TRUE(TestSupport::ReadPng(shot, image));
     // The clock's hand a quarter round, the bar six tenths full, the lid on its way up, the marker unseen.
     EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-scene", image, 4));
+}
+
+TEST_F(SceneBuild, ThePreviewShowsABackgroundWithModelsOverIt)
+{
+    const std::string shot = (temp.Path() / "shot.png").string();
+    const auto [status, output] = TestSupport::RunCommand(
+        std::string(NEROVANE_PREVIEW_PROGRAM) + " --headless --frames 1 --base '" + temp.Path().string() +
+        "' --list objects/list.xml --list objects/layers.xml --background objects/background.xml --model "
+        "room/clock/model --screenshot '0:" +
+        shot + "' 2>&1");
+    ASSERT_EQ(status, 0) << output;
+    TestSupport::RgbImage image;
+    ASSERT_TRUE(TestSupport::ReadPng(shot, image));
+    // The table as the background's one layer, the clock at frame 0 over it.
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-background", image, 4));
 }
