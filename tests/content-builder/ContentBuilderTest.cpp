@@ -373,15 +373,15 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
 
 } // namespace
 
-TEST(ContentBuilder, TwoBuildsGiveIdenticalBytes)
+TEST(ContentBuilder, BuildsOnOneThreadAndOnEveryCoreGiveIdenticalBytes)
 {
     TestSupport::TempFolder temp;
-    for (const char* base : {"a", "b"})
-        ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / base / "data").string()),
-                  std::make_pair(0, std::string()));
+    for (const auto& [base, jobs] : {std::pair{"a", "--jobs 1"}, std::pair{"b", ""}})
+        ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / base / "data").string(), jobs).first, 0) << jobs;
     const auto a = FolderContents(temp.Path() / "a");
     EXPECT_GT(a.size(), 40u);
     EXPECT_TRUE(a == FolderContents(temp.Path() / "b"));
+    // The tree's own data folder was built with its cache.
     EXPECT_TRUE(FolderContents(temp.Path() / "a" / "data") == FolderContents(kDataFolder));
     EXPECT_EQ(a.at("content.pak"), ReadText(std::string(NEROVANE_BINARY_DIR) + "/content.pak"));
 }
@@ -426,9 +426,9 @@ TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)
         {"<document out=\"bad.xml\" source=\"../manifest.xml\"/>", "<document out=\"bad.xml\">",
          "not a relative path"},
         {"<document out=\"bad.xml\" source=\"broken.xml\"/>", "<document out=\"bad.xml\">",
-         "XML format error"},
+         "broken.xml: XML format error at line 1"},
         {"<document out=\"bad.xml\" source=\"quoted.xml\"/>", "<document out=\"bad.xml\">",
-         "line 2: a comment holds a quote"},
+         "quoted.xml: line 2: a comment holds a quote"},
     };
     TestSupport::TempFolder temp;
     temp.Write("broken.xml", "<a><b></a>");

@@ -15,6 +15,9 @@
 namespace Content
 {
 
+/// Builds one recipe kind: reads the recipe and records the files it makes in the build.
+using Builder = void (*)(const Recipe& recipe, ContentBuild& build);
+
 /// <picture>: shapes drawn by code, written as PNG, JPEG, TGA, BMP or DDS by the output's extension.
 void BuildPicture(const Recipe& recipe, ContentBuild& build);
 /// <material>: a material file naming pictures.
@@ -62,5 +65,7 @@ std::string ReadSourceText(const ContentBuild& build, const std::string& source)
 /// Refuses a quote in a comment: the reader skips quoted text in bulk, also inside comments, so a lone quote
 /// would silently swallow what follows up to the next quote of that kind.
 std::unique_ptr<GameTools::XMLNode> ParseXmlBytes(const std::string& bytes);
+/// ParseXmlBytes with every error, the reader's own too, as RecipeError "<name>: why".
+std::unique_ptr<GameTools::XMLNode> ParseNamedXml(const std::string& name, const std::string& bytes);
 
 } // namespace Content

@@ -1,80 +1,25 @@
 /// @file
-/// Keeping and writing the files of a build.
+/// A recipe's view of the build.
 #include "ContentBuild.h"
 
-#include "core/Error.h"
+#include "ContentHash.h"
+
 #include "core/PackFile.h"
-#include "core/StringUtils.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace Content
 {
 
-namespace
-{
-
-constexpr const char* kMarker = ".nerovane-content";
-constexpr const char* kPaletteFile = "style/palette.xml";
-
-std::string Key(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return Nerovane::ToLower(path);
-}
-
-void WriteBytes(const std::filesystem::path& file, const Bytes& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw RecipeError("cannot write " + file.string());
-}
-
-} // namespace
-
-ContentBuild::ContentBuild(std::filesystem::path fontFolder, std::filesystem::path sourceFolder)
-    : fontFolder(std::move(fontFolder)), sourceFolder(std::move(sourceFolder))
-{
-    const std::filesystem::path file = this->sourceFolder / kPaletteFile;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return;
-    try
-    {
-        palette = Palette::Read({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-    }
-    catch (const std::exception& error)
-    {
-        throw RecipeError(file.string() + ": " + error.what());
-    }
-    catch (const Nerovane::Error& error)
-    {
-        throw RecipeError(file.string() + ": " + error.message);
-    }
-}
-
-const Palette& ContentBuild::DrawingPalette() const
-{
-    if (!palette)
-        throw RecipeError(std::string("the content folder has no palette (") + kPaletteFile +
-                          "), which drawings take their colours from");
-    return *palette;
-}
-
 void ContentBuild::Emit(const Recipe& recipe, const std::string& path, Bytes bytes)
 {
-    if (path.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(Key(path)) ||
+    if (path.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(DataKey(path)) ||
         path.size() > 255)
         throw RecipeError("\"" + path + "\" is not a relative data path with \"/\" separators");
-    const std::string key = Key(path);
-    if (index.contains(key))
-        throw RecipeError("\"" + path + "\" is made by an earlier recipe");
-    index[key] = files.size();
+    const std::string key = DataKey(path);
+    if (std::any_of(files.begin(), files.end(),
+                    [&](const ContentFile& file) { return DataKey(file.path) == key; }))
+        throw RecipeError("\"" + path + "\" is made twice by the recipe");
     files.push_back({path, std::move(bytes), recipe.Text("into", "")});
 }
 
@@ -88,62 +33,60 @@ void ContentBuild::EmitPack(const Recipe& recipe, const std::string& path, Bytes
 
 std::vector<ContentFile> ContentBuild::ClaimPackEntries(const std::string& pack)
 {
-    builtPacks.push_back(pack);
-    std::vector<ContentFile> entries;
-    for (const ContentFile& file : files)
-        if (file.pack == pack)
-            entries.push_back(file);
-    return entries;
+    cacheable = false;
+    store.WaitForEarlier(position);
+    return store.ClaimPackEntries(pack);
 }
 
 const Bytes& ContentBuild::Find(const std::string& path) const
 {
-    const auto found = index.find(Key(path));
-    if (found == index.end())
+    const std::string key = DataKey(path);
+    for (const ContentFile& file : files)
+        if (DataKey(file.path) == key)
+            return file.bytes;
+    store.WaitForEarlier(position);
+    const Bytes* found = store.Find(path);
+    if (found == nullptr)
         throw RecipeError("\"" + path + "\" is not made by an earlier recipe");
-    return files[found->second].bytes;
+    inputs.push_back(
+        {"made", path,
+         ContentHash().Add({reinterpret_cast<const char*>(found->data()), found->size()}).Hex()});
+    return *found;
 }
 
-void ContentBuild::CheckEveryPackBuilt() const
+void ContentBuild::Record(const std::string& kind, const std::string& name,
+                          const std::filesystem::path& file) const
 {
-    for (const ContentFile& file : files)
-        if (!file.pack.empty() &&
-            std::find(builtPacks.begin(), builtPacks.end(), file.pack) == builtPacks.end())
-            throw RecipeError("\"" + file.path + "\" goes into the pack \"" + file.pack +
-                              "\", which no later <pack> recipe builds");
-}
-
-void ContentBuild::WriteDataFolder(const std::filesystem::path& given) const
-{
-    std::filesystem::path folder = std::filesystem::absolute(given).lexically_normal();
-    if (!folder.has_filename())
-        folder = folder.parent_path();
-    if (std::filesystem::exists(folder))
-    {
-        if (!std::filesystem::is_empty(folder) && !std::filesystem::exists(folder / kMarker))
-            throw RecipeError(folder.string() +
-                              " exists and was not made by the content builder; not replaced");
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::create_directories(folder);
-    WriteBytes(folder / kMarker, {});
-    for (const ContentFile& file : files)
-        if (file.pack.empty())
-            WriteBytes((file.besideData ? folder.parent_path() : folder) / file.path, file.bytes);
+    inputs.push_back({kind, name, ContentHash::OfFile(file.string())});
 }
 
 std::filesystem::path ContentBuild::SourceFile(const std::string& source) const
 {
-    return ContentFolderPath(sourceFolder, source);
+    std::filesystem::path file = ContentFolderPath(store.SourceFolder(), source);
+    Record("source", source, file);
+    return file;
 }
 
-std::filesystem::path ContentFolderPath(const std::filesystem::path& contentFolder, const std::string& name)
+std::filesystem::path ContentBuild::FontFile(const std::string& face) const
 {
-    std::string entry = name;
-    std::replace(entry.begin(), entry.end(), '/', '\\');
-    if (name.find('\\') != std::string::npos || !Nerovane::IsSafePackEntryName(entry))
-        throw RecipeError("\"" + name + "\" is not a relative path in the content folder");
-    return contentFolder / name;
+    std::filesystem::path file = store.FontFolder() / face;
+    Record("font", face, file);
+    return file;
+}
+
+const MusicTools& ContentBuild::Music() const
+{
+    Record("file", store.Music().soundFont.string(), store.Music().soundFont);
+    return store.Music();
+}
+
+const Palette& ContentBuild::DrawingPalette() const
+{
+    if (store.DrawingPalette() == nullptr)
+        throw RecipeError(std::string("the content folder has no palette (") + ContentStore::kPaletteFile +
+                          "), which drawings take their colours from");
+    Record("palette", ContentStore::kPaletteFile, store.SourceFolder() / ContentStore::kPaletteFile);
+    return *store.DrawingPalette();
 }
 
 } // namespace Content

@@ -1,93 +1,74 @@
 /// @file
-/// The state of one content build: the files the recipes made so far, kept
-/// in memory until every recipe has succeeded, then written into the data
-/// folder (loose, or inside the pack a recipe names with "into").
+/// What a recipe's builder sees of the build: the files it makes, kept until
+/// they are merged in manifest order into the build's store, the files of
+/// earlier recipes, and the sources it reads. Every input is recorded with
+/// the hash of its bytes, so that the cache can tell when the recipe must run
+/// again.
 #pragma once
 
+#include "ContentStore.h"
 #include "Palette.h"
 #include "Recipe.h"
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace Content
 {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct ContentFile
+/// One input a recipe read: "source" (a file of the content folder), "font" (a face of the font folder),
+/// "palette", "file" (a file by its full path, as the sound font) or "made" (a file of an earlier recipe), with
+/// the hash of its bytes.
+struct RecipeInput
 {
-    /// Data-relative, "/"-separated.
-    std::string path;
-    Bytes bytes;
-    /// The pack that holds the file; empty for a loose file.
-    std::string pack;
-    /// Written beside the data folder (packs) rather than inside it.
-    bool besideData = false;
-};
-
-/// The programs and files the music recipe uses.
-struct MusicTools
-{
-    /// The General MIDI sound font scores are rendered with.
-    std::filesystem::path soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-    /// The ABC to MIDI converter (a name is looked up in PATH).
-    std::filesystem::path abc2midi = "abc2midi";
-    /// Scratch files (each score's MIDI) go here; the build puts them in its tree.
-    std::filesystem::path workFolder = std::filesystem::temp_directory_path();
+    std::string kind;
+    std::string name;
+    std::string hash;
 };
 
 class ContentBuild
 {
 public:
-    /// `sourceFolder` holds the hand-written files recipes name (the manifest's folder) and the palette,
-    /// style/palette.xml, when drawings are used. Throws RecipeError naming the palette when it is malformed.
-    ContentBuild(std::filesystem::path fontFolder, std::filesystem::path sourceFolder);
+    /// The view of the recipe at `position` in manifest order.
+    ContentBuild(ContentStore& store, std::size_t position) : store(store), position(position) {}
 
     /// Records a file the recipe made; it goes into the recipe's "into" pack when it names one.
-    /// Throws RecipeError for a path that is not a plain relative name or that was made before.
+    /// Throws RecipeError for a path that is not a plain relative name or that the recipe made before.
     void Emit(const Recipe& recipe, const std::string& path, Bytes bytes);
     /// Records a pack, written beside the data folder: there the engine's file service finds "*.pak" files
     /// under its default (empty) pack root, and looks their entries up by the full name ("data\...").
     void EmitPack(const Recipe& recipe, const std::string& path, Bytes bytes);
-    /// The files recorded for the pack, in the order they were made; they are then claimed by it.
+    /// The files of earlier recipes for the pack, in the order they were made; they are then claimed by it.
     std::vector<ContentFile> ClaimPackEntries(const std::string& pack);
-    /// The bytes of a file made earlier (loose or packed); throws RecipeError when there is none.
+    /// The bytes of a file made before (by this recipe or an earlier one, loose or packed); throws
+    /// RecipeError when there is none.
     const Bytes& Find(const std::string& path) const;
-    /// Throws RecipeError naming a file whose pack no recipe built.
-    void CheckEveryPackBuilt() const;
-    /// Replaces the data folder with the loose files. A folder that exists must be empty or carry the
-    /// builder's marker, so the builder never empties a folder it did not make.
-    void WriteDataFolder(const std::filesystem::path& given) const;
 
-    void SetMusicTools(MusicTools tools) { music = std::move(tools); }
-    const MusicTools& Music() const { return music; }
-
-    const std::filesystem::path& FontFolder() const { return fontFolder; }
-    /// The palette of the drawings; throws RecipeError when the content folder has none.
-    const Palette& DrawingPalette() const;
-    const std::filesystem::path& SourceFolder() const { return sourceFolder; }
+    /// The tools of the music recipe; the sound font is recorded as an input.
+    const MusicTools& Music() const;
     /// A hand-written file a recipe names ("/"-separated, relative): its path in the content folder. Throws
     /// RecipeError for any other name.
     std::filesystem::path SourceFile(const std::string& source) const;
+    /// A TrueType face of the font folder.
+    std::filesystem::path FontFile(const std::string& face) const;
+    /// The palette of the drawings; throws RecipeError when the content folder has none.
+    const Palette& DrawingPalette() const;
+
+    std::vector<ContentFile>& Files() { return files; }
+    const std::vector<RecipeInput>& Inputs() const { return inputs; }
+    /// False once the recipe claimed pack entries, which it takes whole rather than as recorded inputs.
+    bool Cacheable() const { return cacheable; }
 
 private:
-    std::filesystem::path fontFolder;
-    std::filesystem::path sourceFolder;
-    std::optional<Palette> palette;
-    MusicTools music;
-    std::vector<ContentFile> files;
-    /// Lower-cased path to its index in files: the engine finds files without regard to case.
-    std::map<std::string, std::size_t> index;
-    std::vector<std::string> builtPacks;
-};
+    void Record(const std::string& kind, const std::string& name, const std::filesystem::path& file) const;
 
-/// A file of the content folder named by a manifest ("/"-separated, relative, no ".."): its path. Throws
-/// RecipeError for any other name.
-std::filesystem::path ContentFolderPath(const std::filesystem::path& contentFolder, const std::string& name);
+    ContentStore& store;
+    std::size_t position;
+    std::vector<ContentFile> files;
+    /// Recorded by the readers, which builders call on a const view.
+    mutable std::vector<RecipeInput> inputs;
+    bool cacheable = true;
+};
 
 } // namespace Content

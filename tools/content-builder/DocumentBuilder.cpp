@@ -3,6 +3,7 @@
 /// for byte from the content folder once the engine's own reader accepts them.
 #include "Builders.h"
 
+#include "core/Error.h"
 #include "core/XMLParser.h"
 
 #include <algorithm>
@@ -14,13 +15,15 @@ namespace Content
 
 std::unique_ptr<GameTools::XMLNode> ParseXmlBytes(const std::string& bytes)
 {
-    for (std::size_t open = bytes.find("<!--"); open != std::string::npos; open = bytes.find("<!--", open + 4))
+    for (std::size_t open = bytes.find("<!--"); open != std::string::npos;
+         open = bytes.find("<!--", open + 4))
     {
         const std::size_t close = bytes.find("-->", open);
         const std::size_t quote = bytes.find_first_of("'\"", open);
         if (quote == std::string::npos || quote > close)
             continue;
-        const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(quote), '\n');
+        const auto line =
+            1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(quote), '\n');
         throw RecipeError("line " + std::to_string(line) +
                           ": a comment holds a quote, which the XML reader takes for a value");
     }
@@ -34,6 +37,22 @@ std::unique_ptr<GameTools::XMLNode> ParseXmlBytes(const std::string& bytes)
     return std::unique_ptr<GameTools::XMLNode>(root);
 }
 
+std::unique_ptr<GameTools::XMLNode> ParseNamedXml(const std::string& name, const std::string& bytes)
+{
+    try
+    {
+        return ParseXmlBytes(bytes);
+    }
+    catch (const Nerovane::Error& error)
+    {
+        throw RecipeError(name + ": " + error.message);
+    }
+    catch (const RecipeError& error)
+    {
+        throw RecipeError(name + ": " + error.what());
+    }
+}
+
 std::string ReadSourceText(const ContentBuild& build, const std::string& source)
 {
     std::ifstream in(build.SourceFile(source), std::ios::binary);
@@ -44,8 +63,9 @@ std::string ReadSourceText(const ContentBuild& build, const std::string& source)
 
 void BuildDocument(const Recipe& recipe, ContentBuild& build)
 {
-    const std::string bytes = ReadSourceText(build, recipe.Text("source"));
-    ParseXmlBytes(bytes);
+    const std::string source = recipe.Text("source");
+    const std::string bytes = ReadSourceText(build, source);
+    ParseNamedXml(source, bytes);
     build.Emit(recipe, recipe.Text("out"), Bytes(bytes.begin(), bytes.end()));
 }
 

@@ -235,7 +235,7 @@ std::vector<std::uint8_t> ColourPicture(const std::vector<std::uint8_t>& fill, c
 
 void BuildFont(const Recipe& recipe, ContentBuild& build)
 {
-    const std::string faceFile = (build.FontFolder() / recipe.Text("face")).string();
+    const std::string faceFile = build.FontFile(recipe.Text("face")).string();
     const int pixels = recipe.Integer("size", 16, 4, 256);
     const int width = recipe.Integer("picture-width", 256, 16, kLargestPicture);
     const int outlinePixels = recipe.Integer("outline", 0, 0, 16);

@@ -3,9 +3,7 @@
 #include "Manifest.h"
 
 #include "Builders.h"
-#include "ContentBuild.h"
-
-#include "core/Error.h"
+#include "ContentStore.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,6 +16,24 @@ namespace
 {
 
 constexpr const char* kRootArea = "content";
+
+/// The element as XML the engine's reader takes back: no entities, so a value holding a double quote is
+/// written in single quotes.
+void Write(const GameTools::XMLNode& node, std::string& out)
+{
+    out += "<" + node.GetName();
+    for (const auto& attribute : node.GetAttributes())
+    {
+        const std::string& value = attribute->value.GetString();
+        const char quote = value.find('"') == std::string::npos ? '"' : '\'';
+        out += " " + attribute->name + "=" + quote + value + quote;
+    }
+    out += ">" + node.GetValue().GetString();
+    for (const auto& child : node.GetAllChildren())
+        if (!child->GetName().empty())
+            Write(*child, out);
+    out += "</" + node.GetName() + ">";
+}
 
 } // namespace
 
@@ -40,19 +56,8 @@ void Manifest::Read(const std::filesystem::path& file, const std::string& shown,
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw RecipeError(shown + ": cannot read the manifest");
-    try
-    {
-        documents.push_back(
-            ParseXmlBytes({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}));
-    }
-    catch (const Nerovane::Error& error)
-    {
-        throw RecipeError(shown + ": " + error.message);
-    }
-    catch (const RecipeError& error)
-    {
-        throw RecipeError(shown + ": " + error.what());
-    }
+    documents.push_back(
+        ParseNamedXml(shown, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}));
     const GameTools::XMLNode& document = *documents.back();
     if (document.GetName() != "content")
         throw RecipeError(shown + ": the root element is <" + document.GetName() + ">, not <content>");
@@ -63,7 +68,9 @@ void Manifest::Read(const std::filesystem::path& file, const std::string& shown,
             continue;
         if (child->GetName() != "include")
         {
-            recipes.push_back({child.get(), shown, area, ++number});
+            std::string text;
+            Write(*child, text);
+            recipes.push_back({child.get(), shown, area, ++number, std::move(text)});
             continue;
         }
         if (area != kRootArea)

@@ -26,6 +26,9 @@ struct ManifestRecipe
     std::string area;
     /// 1-based among the recipes of its manifest.
     std::size_t number = 0;
+    /// The recipe element written out again (attributes in order, no comments): what each build thread parses
+    /// for itself, since a parsed tree fills parts of itself in as it is read, and the cache key.
+    std::string text;
 };
 
 class Manifest

@@ -66,11 +66,11 @@ std::string WithoutComments(std::string text)
 
 } // namespace
 
-Palette Palette::Read(const std::string& bytes)
+Palette Palette::Read(const std::string& file, const std::string& bytes)
 {
-    const std::unique_ptr<GameTools::XMLNode> root = ParseXmlBytes(bytes);
+    const std::unique_ptr<GameTools::XMLNode> root = ParseNamedXml(file, bytes);
     if (root->GetName() != "palette")
-        throw RecipeError("the palette's root element is <" + root->GetName() + ">, not <palette>");
+        throw RecipeError(file + ": the root element is <" + root->GetName() + ">, not <palette>");
     Palette palette;
     for (const auto& colour : root->GetAllChildren())
     {
@@ -81,9 +81,9 @@ Palette Palette::Read(const std::string& bytes)
         std::uint32_t rgb = 0;
         if (colour->GetName() != "colour" || name == nullptr || value == nullptr ||
             value->GetString().size() != 7 || !ParseHex(value->GetString(), rgb))
-            throw RecipeError("the palette holds an entry that is no <colour name=... value=\"#rrggbb\"/>");
+            throw RecipeError(file + ": an entry is no <colour name=... value=\"#rrggbb\"/>");
         if (!palette.names.emplace(rgb, name->GetString()).second)
-            throw RecipeError("the palette holds " + value->GetString() + " twice");
+            throw RecipeError(file + ": " + value->GetString() + " is listed twice");
     }
     return palette;
 }

@@ -13,8 +13,9 @@ namespace Content
 class Palette
 {
 public:
-    /// Reads `<palette><colour name="ink" value="#rrggbb"/>...</palette>`. Throws RecipeError.
-    static Palette Read(const std::string& bytes);
+    /// Reads `<palette><colour name="ink" value="#rrggbb"/>...</palette>`. Throws RecipeError naming the
+    /// file.
+    static Palette Read(const std::string& file, const std::string& bytes);
 
     bool Contains(std::uint32_t rgb) const;
     std::size_t Size() const { return names.size(); }

@@ -1,27 +1,28 @@
 /// @file
 /// nerovane-content: builds the data folder from the content manifest.
 ///   nerovane-content --manifest content/manifest.xml --out build/data --fonts
-///   /usr/share/fonts/truetype/dejavu
-/// Every recipe of the manifest and of the area manifests it includes runs in that order; the first one that
-/// fails stops the build with a message naming its manifest and itself, and the data folder is written only
-/// when every recipe succeeded.
+///   /usr/share/fonts/truetype/dejavu [--cache build/content-cache] [--jobs N]
+/// The recipes of the manifest and of the area manifests it includes run on every core (or N threads) and
+/// are merged in that order; the first one that fails stops the build with a message naming its manifest and
+/// itself, and the data folder is written only when every recipe succeeded. With a cache folder, a recipe
+/// whose text, inputs and builder are unchanged is taken from it.
 #include "Builders.h"
 #include "Manifest.h"
+#include "RecipeRunner.h"
 
-#include "core/Error.h"
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace
 {
 
-using Builder = void (*)(const Content::Recipe&, Content::ContentBuild&);
-
-const std::map<std::string, Builder>& Builders()
+const std::map<std::string, Content::Builder>& Builders()
 {
-    static const std::map<std::string, Builder> builders{
+    static const std::map<std::string, Content::Builder> builders{
         {"picture", Content::BuildPicture},
         {"material", Content::BuildMaterial},
         {"model", Content::BuildModel},
@@ -46,6 +47,8 @@ struct Options
     std::string out;
     std::string fonts = "/usr/share/fonts/truetype/dejavu";
     Content::MusicTools music;
+    std::string cache;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
 bool ReadOptions(int argc, char** argv, Options& options)
@@ -53,81 +56,53 @@ bool ReadOptions(int argc, char** argv, Options& options)
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string name = argv[i];
+        const std::string value = argv[i + 1];
         if (name == "--manifest")
-            options.manifest = argv[i + 1];
+            options.manifest = value;
         else if (name == "--out")
-            options.out = argv[i + 1];
+            options.out = value;
         else if (name == "--fonts")
-            options.fonts = argv[i + 1];
+            options.fonts = value;
+        else if (name == "--cache")
+            options.cache = value;
+        else if (name == "--jobs" && value.find_first_not_of("0123456789") == std::string::npos &&
+                 value.size() < 4 && std::stoi(value) > 0)
+            options.jobs = static_cast<unsigned>(std::stoi(value));
         else if (name == "--sound-font")
-            options.music.soundFont = argv[i + 1];
+            options.music.soundFont = value;
         else if (name == "--abc2midi")
-            options.music.abc2midi = argv[i + 1];
+            options.music.abc2midi = value;
         else if (name == "--work")
-            options.music.workFolder = argv[i + 1];
+            options.music.workFolder = value;
         else
             return false;
     }
     return argc % 2 == 1 && !options.manifest.empty() && !options.out.empty();
 }
 
-/// `<manifest>: recipe N <kind out="...">`, the recipe as the author finds it.
-std::string Describe(const Content::ManifestRecipe& entry)
-{
-    const Content::Recipe recipe(*entry.node);
-    return entry.manifest + ": recipe " + std::to_string(entry.number) + " <" + recipe.Kind() + " out=\"" +
-           recipe.Text("out", "") + "\">";
-}
-
 int Build(const Options& options)
 {
-    std::unique_ptr<Content::Manifest> manifest;
-    std::unique_ptr<Content::ContentBuild> made;
+    const auto start = std::chrono::steady_clock::now();
     try
     {
-        manifest = std::make_unique<Content::Manifest>(options.manifest);
-        made = std::make_unique<Content::ContentBuild>(options.fonts, manifest->ContentFolder());
+        const Content::Manifest manifest(options.manifest);
+        Content::ContentStore store(options.fonts, manifest.ContentFolder());
+        store.SetMusicTools(options.music);
+        const Content::RecipeCache cache(options.cache);
+        Content::RecipeRunner runner(manifest, Builders(), store, cache, options.jobs);
+        if (!runner.Run(stderr))
+            return 1;
+        store.CheckEveryPackBuilt();
+        store.WriteDataFolder(options.out);
+        runner.PrintFigures(stdout,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return 0;
     }
     catch (const std::exception& error)
     {
         std::fprintf(stderr, "nerovane-content: %s\n", error.what());
         return 1;
     }
-    Content::ContentBuild& build = *made;
-    build.SetMusicTools(options.music);
-    for (const Content::ManifestRecipe& entry : manifest->Recipes())
-    {
-        const Content::Recipe recipe(*entry.node);
-        try
-        {
-            const auto builder = Builders().find(recipe.Kind());
-            if (builder == Builders().end())
-                throw Content::RecipeError("unknown recipe kind");
-            builder->second(recipe, build);
-        }
-        catch (const std::exception& error)
-        {
-            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(entry).c_str(), error.what());
-            return 1;
-        }
-        catch (const Nerovane::Error& error)
-        {
-            std::fprintf(stderr, "nerovane-content: %s: %s\n", Describe(entry).c_str(),
-                         error.message.c_str());
-            return 1;
-        }
-    }
-    try
-    {
-        build.CheckEveryPackBuilt();
-        build.WriteDataFolder(options.out);
-    }
-    catch (const std::exception& error)
-    {
-        std::fprintf(stderr, "nerovane-content: %s\n", error.what());
-        return 1;
-    }
-    return 0;
 }
 
 } // namespace
@@ -137,8 +112,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ReadOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: nerovane-content --manifest FILE --out FOLDER [--fonts FOLDER] [--sound-font FILE] "
-                             "[--abc2midi PROGRAM] [--work FOLDER]\n");
+        std::fprintf(stderr, "usage: nerovane-content --manifest FILE --out FOLDER [--fonts FOLDER] [--cache FOLDER] "
+                             "[--jobs N] [--sound-font FILE] [--abc2midi PROGRAM] [--work FOLDER]\n");
         return 2;
     }
     return Build(options);
