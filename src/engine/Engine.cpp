@@ -186,6 +186,7 @@ void Engine::Refresh()
     lightManager->Update();
     shaderManager->UpdateUsers();
     shaderManager->textureCache->Update();
+    modelManager->drawing = drawing;
     modelManager->Render();
     if (soundSystem)
         soundSystem->Refresh();
@@ -198,7 +199,7 @@ void Engine::EndFrame()
     Refresh();
     if (beforePresent)
         beforePresent();
-    if (renderSystem->ready)
+    if (renderSystem->ready && drawing)
         renderSystem->SwapBuffers();
     if (controls->IsKeyPressed(std::string(kKeyPrintScreen)))
         config->SetCommandIdle("sc_take_screenshot", false);

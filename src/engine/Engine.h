@@ -58,6 +58,10 @@ public:
 
     const EngineParameters& Parameters() const { return *parameters; }
 
+    /// Off: `EndFrame` updates every model as for a drawn frame but draws and presents nothing, so a long
+    /// scripted run pays for pictures only on the frames it keeps; a fake clock is then the caller's to move.
+    bool drawing = true;
+
 private:
     void CreateServices();
     /// Without a usable sound device the engine runs on silently.

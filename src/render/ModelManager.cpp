@@ -157,6 +157,8 @@ void ModelManager::Render()
         ++drawnModels;
         ((model->flags & ModelSceneGroup) != 0 ? sceneList : overlayList).push_back(model);
     }
+    if (!drawing)
+        return;
     SortOverlayModels(overlayList);
     SortSceneModels(sceneList);
 

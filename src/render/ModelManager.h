@@ -44,8 +44,12 @@ public:
     std::unique_ptr<Model> CreateBoxModel(const Vector3& min, const Vector3& max, std::uint32_t flags);
 
     /// The frame's pass: nothing while the renderer cannot draw; else every model's Update, the two groups
-    /// sorted and drawn between BeginScene and EndScene.
+    /// sorted and drawn between BeginScene and EndScene (unless `drawing` is off).
     void Render();
+
+    /// Off: every model is still updated as for a drawn frame, but nothing is drawn, so a long scripted run
+    /// pays for pictures only on the frames it keeps.
+    bool drawing = true;
 
     ObjectManager<Model> models;
     std::vector<Model*> sceneList;
