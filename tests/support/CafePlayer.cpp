@@ -1,0 +1,280 @@
+/// @file
+/// The scripted café player.
+#include "support/CafePlayer.h"
+
+#include "game/simulation/AutomaticMachine.h"
+#include "game/simulation/CursorFood.h"
+#include "game/simulation/Customer.h"
+#include "game/simulation/CustomerManager.h"
+#include "game/simulation/Distributor.h"
+#include "game/simulation/Food.h"
+#include "game/simulation/GameData.h"
+#include "game/simulation/GameLogic.h"
+#include "game/simulation/GameRecords.h"
+#include "game/simulation/Ingredient.h"
+#include "gui/GUIWindow.h"
+#include "platform/InputEvent.h"
+#include "platform/Session.h"
+#include "support/CafeDay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TestSupport
+{
+
+namespace
+{
+
+/// The client row of a GUI height (GUI y grows upwards; a GUI unit is a pixel).
+constexpr float kClientHeight = 600.0f;
+
+bool IsServed(const Pastrino::Food& item)
+{
+    return (item.GetDoneWindow()->GetFlags() & Nerovane::kWindowShown) != 0;
+}
+
+void Send(const Platform::InputEvent& event)
+{
+    Platform::Session::Get().Deliver(event);
+}
+
+} // namespace
+
+CafePlayer::CafePlayer(const CafeDay& cafeDay) : day(cafeDay) {}
+
+void CafePlayer::Step()
+{
+    const Pastrino::GameLogic* logic = day.Logic();
+    if (logic == nullptr || logic->GetState() != GameFramework::kLevelPlaying)
+        return;
+    NoteArrivals();
+    switch (phase)
+    {
+    case Phase::Idle:
+        if (const std::optional<Click> next = Decide())
+        {
+            click = *next;
+            Send(Platform::InputEvent::MouseTo(static_cast<std::int32_t>(std::lround(click.point.first)),
+                                               static_cast<std::int32_t>(std::lround(kClientHeight - click.point.second))));
+            phase = Phase::Moved;
+        }
+        return;
+    case Phase::Moved:
+        Send(Platform::InputEvent::Button(true, click.button));
+        phase = Phase::Pressed;
+        return;
+    case Phase::Pressed:
+        Send(Platform::InputEvent::Button(false, click.button));
+        phase = Phase::Idle;
+        return;
+    }
+}
+
+void CafePlayer::NoteArrivals()
+{
+    const Pastrino::CustomerManager& customers = day.Logic()->GetCustomerManager();
+    const auto& present = customers.GetCustomers();
+    for (auto it = ignored.begin(); it != ignored.end();)
+    {
+        const bool inside = std::any_of(present.begin(), present.end(),
+                                        [it](const auto& customer) { return customer.get() == *it; });
+        it = inside ? std::next(it) : ignored.erase(it);
+    }
+    if (customers.GetSpawnedCount() == seenArrivals)
+        return;
+    seenArrivals = customers.GetSpawnedCount();
+    if (!ignoreNext || present.empty())
+        return;
+    ignored.insert(present.back().get());
+    ++ignoredCount;
+    ignoreNext = false;
+}
+
+std::optional<CafePlayer::Click> CafePlayer::Decide()
+{
+    const Pastrino::Food& held = day.Logic()->GetCursorFood().GetFood();
+    if (!held.GetIngredients().empty())
+        return WithHeldFood(held);
+    building.reset();
+    return WithEmptyHands();
+}
+
+std::optional<CafePlayer::Click> CafePlayer::WithHeldFood(const Pastrino::Food& held)
+{
+    const std::string& name = held.GetName();
+    if (building && name != *building)
+        return NextIngredient(held);
+    if (throwing)
+    {
+        throwing = false;
+        ++thrown;
+        return ClickMachine(*day.Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
+    }
+    if (Pastrino::AutomaticMachine* machine = TakerOf(name); machine != nullptr && IsIdle(*machine))
+        return ClickMachine(*machine);
+    if (Neediest(name) != nullptr)
+        return Deliver(held);
+    // Nobody waits for it any more.
+    return ClickMachine(*day.Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
+}
+
+std::optional<CafePlayer::Click> CafePlayer::WithEmptyHands()
+{
+    const Pastrino::GameLogic& logic = *day.Logic();
+    for (const auto& machine : logic.GetAutomaticMachines())
+        if (const Pastrino::Food* product = machine->GetProduct(); product != nullptr && Neediest(product->GetName()))
+            return ClickMachine(*machine);
+    if (throwAway)
+    {
+        building = RecipeFor(*throwAway);
+        throwAway.reset();
+        throwing = true;
+        return ClickDispenserOf(logic.GetGameData().FindFood(*building)->ingredients.front());
+    }
+    const Pastrino::Customer* customer = Neediest("");
+    if (customer == nullptr)
+        return std::nullopt;
+    const std::optional<std::string> item = NextItem(*customer);
+    if (!item)
+        return std::nullopt;
+    building = RecipeFor(*item);
+    return ClickDispenserOf(logic.GetGameData().FindFood(*building)->ingredients.front());
+}
+
+std::optional<CafePlayer::Click> CafePlayer::NextIngredient(const Pastrino::Food& held)
+{
+    const Pastrino::FoodRecord* recipe = day.Logic()->GetGameData().FindFood(*building);
+    const std::size_t next = held.GetIngredients().size();
+    if (recipe == nullptr || next >= recipe->ingredients.size())
+    {
+        building.reset();
+        return ClickMachine(*day.Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
+    }
+    return ClickDispenserOf(recipe->ingredients[next]);
+}
+
+std::optional<CafePlayer::Click> CafePlayer::Deliver(const Pastrino::Food& held)
+{
+    const Pastrino::Customer& customer = *Neediest(held.GetName());
+    building.reset();
+    ++deliveries;
+    if (rightClicks && deliveries % 2 == 0 && !IgnoredOneWaits())
+    {
+        ++servedRight;
+        return Click{kRightClickSpot, 1};
+    }
+    ++servedLeft;
+    return Click{Centre(*customer.GetModelWindow()), 0};
+}
+
+const Pastrino::Customer* CafePlayer::Neediest(const std::string& food) const
+{
+    const Pastrino::Customer* neediest = nullptr;
+    for (const auto& customer : day.Logic()->GetCustomerManager().GetCustomers())
+    {
+        if (customer->GetState() != Pastrino::Customer::kWaiting || IsIgnored(*customer) ||
+            !customer->GetFlyingFoods().empty() || customer->GetPatience() <= 0.02f)
+            continue;
+        const auto& items = customer->GetOrderedFoods();
+        const bool wants = std::any_of(items.begin(), items.end(), [&food](const auto& item)
+                                       { return !IsServed(*item) && (food.empty() || item->GetName() == food); });
+        if (wants && (neediest == nullptr || customer->GetPatience() < neediest->GetPatience()))
+            neediest = customer.get();
+    }
+    return neediest;
+}
+
+bool CafePlayer::IsIgnored(const Pastrino::Customer& customer) const
+{
+    return ignored.count(&customer) != 0;
+}
+
+bool CafePlayer::IgnoredOneWaits() const
+{
+    return std::any_of(ignored.begin(), ignored.end(),
+                       [](const Pastrino::Customer* customer) { return customer->GetState() <= Pastrino::Customer::kWaiting; });
+}
+
+std::optional<std::string> CafePlayer::NextItem(const Pastrino::Customer& customer) const
+{
+    for (const auto& item : customer.GetOrderedFoods())
+    {
+        if (IsServed(*item))
+            continue;
+        const Pastrino::AutomaticMachine* maker = MakerOf(item->GetName());
+        if (maker == nullptr || IsIdle(*maker))
+            return item->GetName();
+    }
+    return std::nullopt;
+}
+
+Pastrino::AutomaticMachine* CafePlayer::MakerOf(const std::string& food) const
+{
+    for (const auto& machine : day.Logic()->GetAutomaticMachines())
+    {
+        const auto& outputs = machine->GetRecord().outputs;
+        if (std::find(outputs.begin(), outputs.end(), food) != outputs.end())
+            return machine.get();
+    }
+    return nullptr;
+}
+
+Pastrino::AutomaticMachine* CafePlayer::TakerOf(const std::string& food) const
+{
+    for (const auto& machine : day.Logic()->GetAutomaticMachines())
+    {
+        const auto& inputs = machine->GetRecord().inputs;
+        if (std::find(inputs.begin(), inputs.end(), food) != inputs.end())
+            return machine.get();
+    }
+    return nullptr;
+}
+
+std::string CafePlayer::RecipeFor(const std::string& item) const
+{
+    const Pastrino::AutomaticMachine* maker = MakerOf(item);
+    if (maker == nullptr)
+        return item;
+    const Pastrino::MachineRecord& record = maker->GetRecord();
+    const auto output = std::find(record.outputs.begin(), record.outputs.end(), item);
+    return record.inputs[static_cast<std::size_t>(output - record.outputs.begin())];
+}
+
+bool CafePlayer::IsIdle(const Pastrino::AutomaticMachine& machine)
+{
+    return machine.GetInputFood() == nullptr && machine.GetProduct() == nullptr;
+}
+
+std::pair<float, float> CafePlayer::Centre(const Nerovane::GUIWindow& window)
+{
+    const auto [x, y] = window.GetScreenPosition();
+    if (window.hitRectOn)
+        return {x + window.hitOffset[0] + window.hitSize[0] / 2, y + window.hitOffset[1] + window.hitSize[1] / 2};
+    return {x + window.size[0] / 2, y + window.size[1] / 2};
+}
+
+std::optional<CafePlayer::Click> CafePlayer::ClickDispenserOf(const std::string& ingredient) const
+{
+    for (const auto& distributor : day.Logic()->GetDistributors())
+    {
+        if (distributor->GetRecord().ingredient != ingredient)
+            continue;
+        if (distributor->GetSelectionWindow() != nullptr)
+            return Click{Centre(*distributor->GetSelectionWindow()), 0};
+        const auto& portions = distributor->GetPortions();
+        for (auto portion = portions.rbegin(); portion != portions.rend(); ++portion)
+            if (!(*portion)->GetIngredients().empty())
+                return Click{Centre(*(*portion)->GetIngredients().front()->GetModelWindow()), 0};
+        // Refilling: wait.
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<CafePlayer::Click> CafePlayer::ClickMachine(const Pastrino::AutomaticMachine& machine) const
+{
+    return Click{Centre(*machine.GetSelectionWindow()), 0};
+}
+
+} // namespace TestSupport
