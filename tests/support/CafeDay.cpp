@@ -148,7 +148,7 @@ CafeDay::CafeDay(CafeDaySettings daySettings) : settings(std::move(daySettings))
         base = folder.Path();
         WriteDayData(base / "data", settings.cafe ? *settings.cafe : DayCafe());
     }
-    folder.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 0\r\n");
+    folder.Write("Nerovane.ini", "v_mode " + settings.videoMode + "\r\nv_fullscreen 0\r\n");
     Nerovane::EngineParameters parameters;
     parameters.configFolder = folder.DrivePath();
     parameters.baseFolder = Platform::ToDrivePath(base.string());

@@ -79,6 +79,8 @@ struct CafeDaySettings
     CafeDayProfile profile;
     /// The engine's random generator starts from it when the day starts.
     std::uint32_t seed = 1;
+    /// The window's mode; the GUI stays 800 x 600.
+    std::string videoMode = "800x600x32";
 };
 
 /// One sound started in a frame counted from the day's start.

@@ -442,3 +442,40 @@ TEST_F(Days, OnAFirstDayOneCustomerWaitsAtATimeTheFirstAtPlaceZeroAndNobodyLeave
 }
 
 } // namespace
+
+namespace
+{
+
+class BadDays : public SimulationTest::CafeDayFixture
+{
+};
+
+TEST_F(BadDays, ADayWithoutItsBackgroundDescriptionLogsItAndPlaysOnAnEmptyBackground)
+{
+    TestSupport::CafeDaySettings settings;
+    settings.profile = {1, {"coffee"}};
+    Make(settings);
+    std::filesystem::remove(day->Base() / "data" / "background" / "background.xml");
+    const GameLogic& logic = day->Start();
+    EXPECT_TRUE(logic.GetBackground().GetLayers().empty());
+    EXPECT_TRUE(day->Log().Contains("background.xml")) << day->Log().Text();
+    for (int i = 0; i < 200; ++i)
+        day->Frame(false);
+    EXPECT_EQ(logic.GetCustomerManager().GetSpawnedCount(), 1u);
+}
+
+TEST_F(BadDays, AProfileWithThousandsOfBoughtMachinesInstallsThemAllInTheLastCafeClass)
+{
+    TestSupport::CafeDaySettings settings;
+    settings.profile = {1, std::vector<std::string>(2000, "dustbin")};
+    Make(settings);
+    const GameLogic& logic = day->Start();
+    EXPECT_EQ(logic.GetAutomaticMachines().size(), 2001u);
+    EXPECT_EQ(logic.GetCafeClass(), 2000u);
+    EXPECT_EQ(logic.GetDayLength(), 90.0f);
+    for (int i = 0; i < 3; ++i)
+        day->Frame(false);
+    EXPECT_EQ(logic.GetState(), GameFramework::kLevelPlaying);
+}
+
+} // namespace
