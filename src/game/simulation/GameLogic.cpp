@@ -83,18 +83,18 @@ GameLogic::GameLogic(GameFramework::GameAudio& gameAudio, const GameFramework::L
     installedMachines.insert(installedMachines.end(), profile.GetUpgrades().begin(), profile.GetUpgrades().end());
 
     background = std::make_unique<Background>(data, data.GetSceneRootWindow(), installedMachines);
-    logicWindow = Nerovane::GUIManager::Get()->CreateWindow(background->GetFrontWindow(), kLogicWindowFlags);
+    logicWindow.reset(Nerovane::GUIManager::Get()->CreateWindow(background->GetFrontWindow(), kLogicWindowFlags));
     finances = std::make_unique<Finances>();
-    floatingTexts = std::make_unique<GUIGameLogicTextManager>(logicWindow, *guiTools.GetTextTool(),
+    floatingTexts = std::make_unique<GUIGameLogicTextManager>(logicWindow.get(), *guiTools.GetTextTool(),
                                                               *guiTools.GetFontTool());
     orderManager = std::make_unique<OrderManager>(data, tutorial, daysPlayed);
-    cursorFood = std::make_unique<CursorFood>(data, logicWindow);
+    cursorFood = std::make_unique<CursorFood>(data, logicWindow.get());
     customerManager = std::make_unique<CustomerManager>(daysPlayed, audio, data, guiTools, *orderManager,
-                                                        *cursorFood, logicWindow, *finances, *floatingTexts,
+                                                        *cursorFood, logicWindow.get(), *finances, *floatingTexts,
                                                         profile.GetMood(), cafe.costMultiplier, cafeClass);
-    clock = std::make_unique<Clock>(audio, data, *timer, logicWindow, dayLength);
+    clock = std::make_unique<Clock>(audio, data, *timer, logicWindow.get(), dayLength);
     for (const std::string& name : installedMachines)
-        machines.push_back(std::make_unique<AutomaticMachine>(name, audio, data, *cursorFood, logicWindow,
+        machines.push_back(std::make_unique<AutomaticMachine>(name, audio, data, *cursorFood, logicWindow.get(),
                                                               finances.get(), floatingTexts.get(), *orderManager));
     ChooseFoods();
     OfferFoods();
@@ -104,20 +104,13 @@ GameLogic::GameLogic(GameFramework::GameAudio& gameAudio, const GameFramework::L
     timer->SetPaused(false);
 }
 
-GameLogic::~GameLogic()
+GameLogic::~GameLogic() = default;
+
+void GameLogic::LogicWindowRelease::operator()(Nerovane::GUIWindow* window) const
 {
-    distributors.clear();
-    machines.clear();
-    clock.reset();
-    customerManager.reset();
-    cursorFood.reset();
-    orderManager.reset();
-    floatingTexts.reset();
-    finances.reset();
-    background.reset();
     Nerovane::GUIManager* gui = Nerovane::GUIManager::Get();
-    if (gui != nullptr && gui->GetWindows().Remove(logicWindow))
-        delete logicWindow;
+    if (gui != nullptr && gui->GetWindows().Remove(window))
+        delete window;
 }
 
 Profile& GameLogic::CurrentProfile() const
@@ -180,7 +173,7 @@ void GameLogic::PlaceDistributors()
             usedDistributors.push_back(record->name);
     }
     for (const std::string& name : usedDistributors)
-        distributors.push_back(std::make_unique<Distributor>(logicWindow, data, audio, *cursorFood, name));
+        distributors.push_back(std::make_unique<Distributor>(logicWindow.get(), data, audio, *cursorFood, name));
 }
 
 void GameLogic::AddCustomerKinds()

@@ -74,7 +74,8 @@ public:
               GameFramework::ProfileManagerBase& profiles, GameData& data, GameLogicData& levelData,
               GameFramework::Tutorial& tutorial, GUITools::GUIToolManager& guiTools,
               const GameFramework::StageEntry& stage, std::int32_t carriedValue);
-    /// Deletes the day's objects, then the logic window.
+    /// Deletes the dispensers, the machines, the clock, the customers, the held food, the orders, the floating
+    /// texts, the finances and the background, then the logic window.
     ~GameLogic() override;
     GameLogic(const GameLogic&) = delete;
     GameLogic& operator=(const GameLogic&) = delete;
@@ -108,7 +109,7 @@ public:
     /// Food name to its record (null for a name the tables lack), in name order.
     const std::map<std::string, const FoodRecord*>& GetFoodsInUse() const { return foodsInUse; }
     const std::map<std::string, const FoodRecord*>& GetFoodsOnOffer() const { return foodsOnOffer; }
-    Nerovane::GUIWindow* GetLogicWindow() const { return logicWindow; }
+    Nerovane::GUIWindow* GetLogicWindow() const { return logicWindow.get(); }
     std::uint32_t GetCafeClass() const { return cafeClass; }
     std::uint32_t GetDaysPlayed() const { return daysPlayed; }
     float GetDayLength() const { return dayLength; }
@@ -127,25 +128,34 @@ private:
     void UpdateDayEnd();
     void EndDay();
 
+    /// Takes the logic window out of the GUI's registry and deletes it, unless the GUI no longer holds it.
+    struct LogicWindowRelease
+    {
+        void operator()(Nerovane::GUIWindow* window) const;
+    };
+
     GameFramework::ProfileManagerBase& profiles;
     GameData& data;
     GameLogicData& levelData;
     GameFramework::Tutorial& tutorial;
     GUITools::GUIToolManager& guiTools;
-    Nerovane::GUIWindow* logicWindow = nullptr;
     std::vector<std::string> installedMachines;
     std::vector<std::string> usedDistributors;
     std::map<std::string, const FoodRecord*> foodsInUse;
     std::map<std::string, const FoodRecord*> foodsOnOffer;
-    std::unique_ptr<GUIGameLogicTextManager> floatingTexts;
+    // The day's objects go in the reverse of this order, also when the day's construction fails part-way:
+    // dispensers, machines, clock, customers, the held food, orders, floating texts, finances, background,
+    // and the logic window last.
+    std::unique_ptr<Nerovane::GUIWindow, LogicWindowRelease> logicWindow;
     std::unique_ptr<Background> background;
     std::unique_ptr<Finances> finances;
+    std::unique_ptr<GUIGameLogicTextManager> floatingTexts;
     std::unique_ptr<OrderManager> orderManager;
     std::unique_ptr<CursorFood> cursorFood;
     std::unique_ptr<CustomerManager> customerManager;
     std::unique_ptr<Clock> clock;
-    std::vector<std::unique_ptr<Distributor>> distributors;
     std::vector<std::unique_ptr<AutomaticMachine>> machines;
+    std::vector<std::unique_ptr<Distributor>> distributors;
     float endOfDayWait = 0.0f;
     std::uint32_t daysPlayed = 0;
     std::uint32_t cafeClass = 0;

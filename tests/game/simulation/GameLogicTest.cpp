@@ -3,6 +3,7 @@
 // when that save fails), the early exit after it, and a player's first day.
 #include "CafeDayFixture.h"
 
+#include "core/Error.h"
 #include "formats/ProfileWriter.h"
 #include "game/simulation/AutomaticMachine.h"
 #include "game/simulation/Background.h"
@@ -462,6 +463,17 @@ TEST_F(BadDays, ADayWithoutItsBackgroundDescriptionLogsItAndPlaysOnAnEmptyBackgr
     for (int i = 0; i < 200; ++i)
         day->Frame(false);
     EXPECT_EQ(logic.GetCustomerManager().GetSpawnedCount(), 1u);
+}
+
+TEST_F(BadDays, AMachineTheContentDoesNotKnowEndsTheDaysStartFatallyAndLeavesNothingBehind)
+{
+    TestSupport::CafeDaySettings settings;
+    settings.profile = {1, {"coffee", "teleporter"}};
+    Make(settings);
+    EXPECT_THROW(day->Start(), Nerovane::FatalError);
+    EXPECT_TRUE(day->Log().Contains("teleporter")) << day->Log().Text();
+    EXPECT_EQ(day->Logic(), nullptr);
+    day->Frame();
 }
 
 TEST_F(BadDays, AProfileWithThousandsOfBoughtMachinesInstallsThemAllInTheLastCafeClass)
