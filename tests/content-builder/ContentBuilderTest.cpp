@@ -168,7 +168,8 @@ protected:
             if (extension == "wav")
                 ExpectWavChunks(bytes);
         }
-        else if (extension == "xml" && file.kind == "document")
+        else if (extension == "xml" &&
+                 (file.kind == "document" || file.kind == "food-places" || file.kind == "text-table"))
         {
             GameTools::XMLNode* root = nullptr;
             GameTools::XMLParser().ParseFile(EngineName(file.path), root);
@@ -264,6 +265,9 @@ TEST_F(DataFolder, EveryListedFileIsMadeAndReadsBackThroughTheEngine)
     for (const ListedFile& file : listed)
     {
         SCOPED_TRACE(file.path);
+        // A scene names the folder its pictures and models go into; SceneBuilderTest reads them back.
+        if (file.kind == "scene")
+            continue;
         if (file.kind == "pack")
         {
             EXPECT_TRUE(std::filesystem::exists(std::string(NEROVANE_BINARY_DIR) + "/" + file.path));

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -35,7 +34,8 @@ const char* const kProvisions = R"(<provisions>
 </provisions>
 )";
 
-const char* const kList = "<resources>\n  <extra><model name=\"kept\" file_name=\"kept.nvm\"/></extra>\n</resources>\n";
+const char* const kList =
+    "<resources>\n  <extra><model name=\"kept\" file_name=\"kept.nvm\"/></extra>\n</resources>\n";
 
 std::string Pictures(const std::string& missing)
 {
@@ -72,16 +72,8 @@ protected:
         temp.Write("manifest.xml", "<content>\n<document out=\"game_objects/provisions.xml\" "
                                    "source=\"provisions.xml\"/>\n" +
                                        Pictures(missingPicture) + kRecipe + "</content>\n");
-        const std::string command = std::string(NEROVANE_CONTENT_PROGRAM) + " --manifest '" +
-                                    (temp.Path() / "manifest.xml").string() + "' --out '" +
-                                    (temp.Path() / "out" / "data").string() + "' 2>&1";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 256> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-            output += buffer.data();
-        const int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+        return ContentTest::RunBuilder((temp.Path() / "manifest.xml").string(),
+                                       (temp.Path() / "out" / "data").string());
     }
 
     /// The model's box in x and y, as the engine's model reader finds it.
@@ -129,8 +121,8 @@ TEST_F(FoodPlaces, LayersStackOnWhatIsDrawnInsideTheFoodsBoxFromTheOrigin)
 TEST_F(FoodPlaces, TheListKeepsItsOwnEntriesAndNamesEveryIngredientAndLayer)
 {
     ASSERT_EQ(Build(), std::make_pair(0, std::string()));
-    const std::string text =
-        ContentTest::ReadText((temp.Path() / "out" / "data" / "game_objects" / "provisions_resources.xml").string());
+    const std::string text = ContentTest::ReadText(
+        (temp.Path() / "out" / "data" / "game_objects" / "provisions_resources.xml").string());
     GameTools::XMLNode* parsed = nullptr;
     GameTools::XMLParser().ParseText(parsed, std::wstring(text.begin(), text.end()));
     const std::unique_ptr<GameTools::XMLNode> root(parsed);

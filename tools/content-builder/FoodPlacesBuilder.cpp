@@ -61,7 +61,8 @@ std::map<std::string, LayerRule> ReadRules(const GameTools::XMLNode& root)
         rule.sink = Float(element, "sink", 0.0);
         const std::string on = element.Text("on", "stack");
         if (on != "stack" && on != "base")
-            throw RecipeError("the layer rule of " + element.Kind() + " is on \"" + on + "\", not stack or base");
+            throw RecipeError("the layer rule of " + element.Kind() + " is on \"" + on +
+                              "\", not stack or base");
         rule.onBase = on == "base";
         if (element.Has("at"))
         {
@@ -104,8 +105,8 @@ std::vector<Box> LayOut(const std::vector<const LayerRule*>& layers)
         if (boxes.empty() || !rule->onBase)
             top = centreY + rule->high;
         const float centreX = width / 2.0f + rule->atX;
-        boxes.push_back({centreX - rule->width / 2.0f, centreY - rule->height / 2.0f, centreX + rule->width / 2.0f,
-                         centreY + rule->height / 2.0f});
+        boxes.push_back({centreX - rule->width / 2.0f, centreY - rule->height / 2.0f,
+                         centreX + rule->width / 2.0f, centreY + rule->height / 2.0f});
     }
     return boxes;
 }
@@ -141,8 +142,8 @@ public:
     ListWriter(std::string folder, std::string listFolder) : folder(std::move(folder))
     {
         if (this->folder.compare(0, listFolder.size(), listFolder) != 0)
-            throw RecipeError("the folder \"" + this->folder + "\" is not below the list's folder \"" + listFolder +
-                              "\"");
+            throw RecipeError("the folder \"" + this->folder + "\" is not below the list's folder \"" +
+                              listFolder + "\"");
         relative = EnginePath(this->folder.substr(listFolder.size()));
     }
 
@@ -220,7 +221,8 @@ void BuildFoodPlaces(const Recipe& recipe, ContentBuild& build)
     const Bytes& provisionsBytes = build.Find(provisionsPath);
     const std::unique_ptr<GameTools::XMLNode> provisions =
         ParseXmlBytes(std::string(provisionsBytes.begin(), provisionsBytes.end()));
-    const std::unique_ptr<GameTools::XMLNode> layerRules = ParseXmlBytes(ReadSourceText(build, recipe.Text("layers")));
+    const std::unique_ptr<GameTools::XMLNode> layerRules =
+        ParseXmlBytes(ReadSourceText(build, recipe.Text("layers")));
     const std::map<std::string, LayerRule> rules = ReadRules(*layerRules);
 
     const std::size_t slash = out.rfind('/');
