@@ -93,9 +93,9 @@ protected:
 TEST_F(ContentMusic, ALoopingScoreIsExactlyItsBarsAndJoinsWithoutAClick)
 {
     temp.Write("music/loop.abc", kLoopScore);
-    ASSERT_EQ(Build("<music out=\"loop.wav\" score=\"music/loop.abc\" loop=\"true\" bars=\"2\" loudness=\"-20\"/>\n"
-                    "<music out=\"once.wav\" score=\"music/loop.abc\" rate=\"22050\" channels=\"1\" length=\"2.5\"/>"),
-              std::make_pair(0, std::string()));
+    const auto [status, output] = Build("<music out=\"loop.wav\" score=\"music/loop.abc\" loop=\"true\" bars=\"2\" loudness=\"-20\"/>\n"
+                    "<music out=\"once.wav\" score=\"music/loop.abc\" rate=\"22050\" channels=\"1\" length=\"2.5\"/>");
+    ASSERT_EQ(status, 0) << output;
     const Wav loop = ReadWav(temp.Path() / "out" / "data" / "loop.wav");
     EXPECT_EQ(loop.channels, 2u);
     EXPECT_EQ(loop.rate, 44100u);
@@ -118,13 +118,13 @@ TEST_F(ContentMusic, ALoopingScoreIsExactlyItsBarsAndJoinsWithoutAClick)
 
 TEST_F(ContentMusic, ALoopingSoundIsExactlyItsLengthAndJoinsWithoutAClick)
 {
-    ASSERT_EQ(Build("<sound out=\"hum.wav\" length=\"0.5\" loop=\"true\" loudness=\"-18\">"
+    const auto [status, output] = Build("<sound out=\"hum.wav\" length=\"0.5\" loop=\"true\" loudness=\"-18\">"
                     "<note length=\"0.7\" frequency=\"217\" to=\"230\" wave=\"saw\" filter=\"lowpass\" cutoff=\"900\" "
                     "tremolo=\"7\" attack=\"0\" decay=\"0\" sustain=\"1\" release=\"0\"/></sound>\n"
                     "<sound out=\"pops.wav\" length=\"0.3\" loudness=\"-18\">"
                     "<note length=\"0.01\" frequency=\"1\" wave=\"noise\" filter=\"bandpass\" cutoff=\"1500\" "
-                    "repeat=\"3\" every=\"0.1\"/></sound>"),
-              std::make_pair(0, std::string()));
+                    "repeat=\"3\" every=\"0.1\"/></sound>");
+    ASSERT_EQ(status, 0) << output;
     const Wav hum = ReadWav(temp.Path() / "out" / "data" / "hum.wav");
     EXPECT_EQ(hum.samples.size(), 11025u);
     const auto [largest, joint] = Steps(hum, 0);

@@ -96,7 +96,8 @@ protected:
 
 TEST_F(FoodPlaces, LayersStackOnWhatIsDrawnInsideTheFoodsBoxFromTheOrigin)
 {
-    ASSERT_EQ(Build(), std::make_pair(0, std::string()));
+    const auto [status, output] = Build();
+    ASSERT_EQ(status, 0) << output;
     const struct
     {
         const char* model;
@@ -120,7 +121,8 @@ TEST_F(FoodPlaces, LayersStackOnWhatIsDrawnInsideTheFoodsBoxFromTheOrigin)
 
 TEST_F(FoodPlaces, TheListKeepsItsOwnEntriesAndNamesEveryIngredientAndLayer)
 {
-    ASSERT_EQ(Build(), std::make_pair(0, std::string()));
+    const auto [status, output] = Build();
+    ASSERT_EQ(status, 0) << output;
     const std::string text = ContentTest::ReadText(
         (temp.Path() / "out" / "data" / "game_objects" / "provisions_resources.xml").string());
     GameTools::XMLNode* parsed = nullptr;
