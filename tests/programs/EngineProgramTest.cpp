@@ -255,10 +255,11 @@ TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
          {"stopped after 3 frames"}, {"cannot write"}},
         {"host", "", "--frames 2 --screenshot 5:out/five.png", 1,
          {"the run ended before frame 5; \"out/five.png\" was not written", "stopped after 2 frames"}, {}},
-        // A signal ends the run in order, whenever it comes.
-        // Thirty seconds: a loaded machine may take long to start the program, and a signal before its handler is
-        // installed would end it as any program ends.
-        {"host", "timeout --preserve-status -s TERM 30", "--headless --frames 100000000", 0,
+        // A signal ends the run in order, whenever it comes. One signal: timeout's foreground mode sends it to the
+        // program alone (else it follows with one to the whole group, and a second signal ends the program at
+        // once). Thirty seconds: a loaded machine may take long to start the program, and a signal before its
+        // handler is installed would end it as any program ends.
+        {"host", "timeout --foreground --preserve-status -s TERM 30", "--headless --frames 100000000", 0,
          {"stopped by SIGTERM after "}, {"exit", "written"}},
         // The packed file whole: its first Ogg page (the only one that begins the stream) and its last.
         {"host", "", "--print-file data/music/theme.ogg", 0, {kFirstOggPage, kLastOggPage}, {"Fatal"}},
