@@ -30,11 +30,7 @@
 namespace TestSupport
 {
 
-namespace
-{
-
-/// The room's layers: a wall, the three placeholders and a shelf whose name only begins like one.
-const char* const kBackground = R"(<background resources_prefix="background">
+const char* const kCafeBackground = R"(<background resources_prefix="background">
   <model name="wall" random_start_frame="0"/>
   <model name="frame_soda" random_start_frame="0"/>
   <model name="frame_coffee" random_start_frame="0"/>
@@ -42,6 +38,9 @@ const char* const kBackground = R"(<background resources_prefix="background">
   <model name="frame_soda_shelf" random_start_frame="0"/>
 </background>
 )";
+
+namespace
+{
 
 /// Moves a model of the café to the box; throws when the café has no such model.
 void Move(CafeFixture& cafe, const std::string& name, std::array<float, 2> min, std::array<float, 2> max)
@@ -135,7 +134,7 @@ void CafeDay::WriteDayData(const std::filesystem::path& data, const CafeFixture&
 {
     cafe.Write(data);
     CustomerFixture::Write(data, cafe);
-    WriteBytes(data, "background/background.xml", Bytes(kBackground, kBackground + std::char_traits<char>::length(kBackground)));
+    WriteBytes(data, "background/background.xml", Bytes(kCafeBackground, kCafeBackground + std::char_traits<char>::length(kCafeBackground)));
     for (std::int32_t id = kFirstEffect; id <= kLastEffect; ++id)
         WriteBytes(data, "audio/effects/day_" + std::to_string(id) + ".wav", Tone(id));
 }

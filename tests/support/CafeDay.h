@@ -58,6 +58,10 @@ class ProfileManager;
 namespace TestSupport
 {
 
+/// The room's layers, all basic but the palm: a wall, the three placeholders and a shelf whose name only begins
+/// like a placeholder's.
+extern const char* const kCafeBackground;
+
 /// The stored fields of the profile the day is played with.
 struct CafeDayProfile
 {

@@ -53,4 +53,14 @@ private:
     bool classRegistered = false;
 };
 
+/// Frames of exactly 1/32 s: without the millisecond clock's resolution the frame timer reads the performance
+/// counter, which keeps the steps exact.
+inline Platform::HeadlessConfig ThirtyTwoFrames()
+{
+    Platform::HeadlessConfig config;
+    config.frameStepNanoseconds = 31'250'000;
+    config.failures = "timeGetDevCaps";
+    return config;
+}
+
 } // namespace Testing

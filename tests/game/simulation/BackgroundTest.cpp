@@ -5,12 +5,12 @@
 
 #include "game/simulation/Background.h"
 #include "gui/GUIWindow.h"
+#include "support/CafeDay.h"
 #include "support/ReferenceImage.h"
 #include "support/ResourceFixtures.h"
 
-#include <cstring>
-
 #include <map>
+#include <string_view>
 
 namespace
 {
@@ -18,17 +18,6 @@ namespace
 using Pastrino::Background;
 using SimulationTest::FoodFixture;
 using TestSupport::CafeList;
-
-/// The room's layers, all basic but the palm: a wall, the three placeholders and a shelf whose name only
-/// begins like a placeholder's.
-const char* const kDescription = R"(<background resources_prefix="background">
-  <model name="wall" random_start_frame="0"/>
-  <model name="frame_soda" random_start_frame="0"/>
-  <model name="frame_coffee" random_start_frame="0"/>
-  <model name="palm_ice_cream_chocolate" random_start_frame="0" additional="1"/>
-  <model name="frame_soda_shelf" random_start_frame="0"/>
-</background>
-)";
 
 class Backgrounds : public FoodFixture
 {
@@ -46,9 +35,11 @@ protected:
         Load(cafe,
              [withDescription](const std::filesystem::path& data)
              {
-                 if (withDescription)
-                     TestSupport::WriteBytes(data, "background/background.xml",
-                                             TestSupport::Bytes(kDescription, kDescription + std::strlen(kDescription)));
+                 if (!withDescription)
+                     return;
+                 const std::string_view description = TestSupport::kCafeBackground;
+                 TestSupport::WriteBytes(data, "background/background.xml",
+                                         TestSupport::Bytes(description.begin(), description.end()));
              });
     }
 

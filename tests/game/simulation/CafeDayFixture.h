@@ -18,16 +18,6 @@ namespace SimulationTest
 class CafeDayFixture : public ::testing::Test
 {
 protected:
-    /// Without the millisecond clock's resolution the frame timer reads the performance counter, which keeps
-    /// the 1/32 s steps exact.
-    static Platform::HeadlessConfig ThirtyTwoFrames()
-    {
-        Platform::HeadlessConfig config;
-        config.frameStepNanoseconds = 31'250'000;
-        config.failures = "timeGetDevCaps";
-        return config;
-    }
-
     /// The harness with the settings (the previous one deleted first).
     TestSupport::CafeDay& Make(TestSupport::CafeDaySettings settings = {})
     {
@@ -52,7 +42,7 @@ protected:
     /// The last frame's picture, every `step`-th pixel.
     TestSupport::RgbImage Picture(int step = 2) { return TestSupport::LastFrameImage(session, step); }
 
-    Testing::HeadlessSession session{ThirtyTwoFrames()};
+    Testing::HeadlessSession session{Testing::ThirtyTwoFrames()};
     std::unique_ptr<TestSupport::CafeDay> day;
 };
 

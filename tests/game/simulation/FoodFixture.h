@@ -78,17 +78,8 @@ protected:
         return TestSupport::LastFrameImage(headless.session, 2);
     }
 
-    /// Without the millisecond clock's resolution the frame timer reads the performance counter, which keeps
-    /// the 1/32 s steps exact.
-    static Platform::HeadlessConfig ThirtyTwoFrames()
-    {
-        Platform::HeadlessConfig config;
-        config.frameStepNanoseconds = 31'250'000;
-        config.failures = "timeGetDevCaps";
-        return config;
-    }
 
-    HeadlessEngine headless{ThirtyTwoFrames()};
+    HeadlessEngine headless{Testing::ThirtyTwoFrames()};
     /// Published after the engine's own log, so it receives every line.
     TestSupport::CapturedLog log;
     std::unique_ptr<Pastrino::GameData> tables;

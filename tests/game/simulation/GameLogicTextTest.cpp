@@ -57,14 +57,6 @@ std::optional<Ink> FindInk(const TestSupport::RgbImage& image, int fromRow = 0, 
 class FloatingTexts : public ::testing::Test
 {
 protected:
-    static Platform::HeadlessConfig ThirtyTwoFrames()
-    {
-        Platform::HeadlessConfig config;
-        config.frameStepNanoseconds = 31'250'000;
-        config.failures = "timeGetDevCaps";
-        return config;
-    }
-
     /// The tables read from the fixture's files, the manager over a top-level window, and one frame so that
     /// the next one's step is 1/32 s.
     void Start(bool withTip = true)
@@ -87,7 +79,7 @@ protected:
         return TestSupport::LastFrameImage(headless.session, 1);
     }
 
-    SimulationTest::HeadlessEngine headless{ThirtyTwoFrames()};
+    SimulationTest::HeadlessEngine headless{Testing::ThirtyTwoFrames()};
     std::unique_ptr<GUITools::GUIFontTool> fonts;
     std::unique_ptr<GUITools::GUITextTool> texts;
     std::unique_ptr<GUIGameLogicTextManager> manager;
