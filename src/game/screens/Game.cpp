@@ -5,6 +5,7 @@
 #include "GUIBackground.h"
 #include "GUIGameCursor.h"
 #include "GUIMenuWindowManager.h"
+#include "GUIOptionsWindow.h"
 #include "GameSounds.h"
 #include "LevelManager.h"
 
@@ -236,7 +237,7 @@ GameFramework::GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflict
 GameFramework::GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return new GameFramework::GUIStartGameLogicWindowBase(); }
 GameFramework::GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return new GameFramework::GUIContinueGameLogicWindowBase(); }
 GameFramework::GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return new GameFramework::GUIHighScoresWindowBase(); }
-GameFramework::GUIOptionsWindowBase* Game::CreateOptionsWindow() { return new GameFramework::GUIOptionsWindowBase(Nerovane::Config::Get()->settings, *audio, *profileManager); }
+GameFramework::GUIOptionsWindowBase* Game::CreateOptionsWindow() { return new GUIOptionsWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), Nerovane::Config::Get()->settings, *profileManager); }
 GameFramework::GUIHelpWindowBase* Game::CreateHelpWindow() { return new GameFramework::GUIHelpWindowBase(); }
 GameFramework::GUIGameLogicWindowBase* Game::CreateGameLogicWindow() { return new GameFramework::GUIGameLogicWindowBase(FullScreenSetting(), *profileManager); }
 GameFramework::GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() { return new GameFramework::GUIGameLogicPauseWindowBase(); }

@@ -51,8 +51,8 @@ protected:
                      child + "\" shader=\"white\" size=\"200 100\" fader=\"" + fader + "\"/></window>");
     }
 
-    /// The engine, the keeper, the audio player with "window_appear" and the manager.
-    void StartMenus()
+    /// The engine, the keeper, the audio player (at these default volumes) with "window_appear" and the manager.
+    void StartMenus(float musicVolume = 1.0f, float soundVolume = 1.0f)
     {
         Picture("white", 3);
         Describe("faders.xml", kFaders);
@@ -60,7 +60,7 @@ protected:
         WriteBytes(temp.Path() / "data", "audio/menu/window_appear.wav",
                    Formats::WriteWav(Formats::PcmWav16(tone, 1, 22050)));
         Start();
-        audio = std::make_unique<GameFramework::GameAudio>(1.0f, 1.0f);
+        audio = std::make_unique<GameFramework::GameAudio>(musicVolume, soundVolume);
         audio->LoadSound(Pastrino::GUIMenuWindow::kAppearSound,
                          GameFramework::GameAudio::MakeSoundPath("window_appear", "menu"), false, 1, true);
         manager = std::make_unique<Pastrino::GUIMenuWindowManager>(Data());
