@@ -68,6 +68,13 @@ void GUIGameCursor::Show(bool visible)
         trail->playing = visible && trailEnabled;
 }
 
+void GUIGameCursor::SetEffectsEnabled(bool enabled)
+{
+    trailEnabled = enabled;
+    if (trail != nullptr)
+        trail->playing = enabled && IsVisible();
+}
+
 const float* GUIGameCursor::CursorPosition() const
 {
     return cursors.at(0).guiCursor->position;

@@ -41,6 +41,9 @@ public:
     void CreateEffects(const GameTools::DataKeeper& resources);
     bool Update() override;
     void Show(bool visible) override;
+    /// The menus' trail and click burst on, or off for a day (whose own pointer shows what it carries).
+    void SetEffectsEnabled(bool enabled);
+    bool AreEffectsEnabled() const { return trailEnabled; }
 
     Nerovane::ParticleSystem* GetTrail() const { return trail; }
     Nerovane::ParticleSystem* GetClick() const { return click; }

@@ -26,14 +26,18 @@
 #include "framework/GameAudio.h"
 #include "framework/GameLoaderBase.h"
 #include "framework/GameLogicBase.h"
+#include "framework/HighScoresTable.h"
 #include "framework/LanguageManager.h"
 #include "framework/Tutorial.h"
 #include "game/simulation/GameData.h"
+#include "game/simulation/GameLogic.h"
 #include "game/simulation/GameLogicData.h"
+#include "game/simulation/Profile.h"
 #include "game/simulation/ProfileManager.h"
 #include "gui/GUISoundManager.h"
 #include "platform/win32/Shell32.h"
 #include "platform/win32/User32.h"
+#include "tools/GUIToolManager.h"
 
 namespace Pastrino
 {
@@ -51,6 +55,51 @@ bool& FullScreenSetting()
 constexpr float kBackgroundFadeSpeed = 1.0f;
 /// Opened-from code of the introduction on a first run.
 constexpr GameFramework::WindowResultCode kIntroductionOpenedFrom = 2;
+
+/// Music tracks by index (GameSounds.h); each plays on the channel of its own number.
+constexpr std::int32_t kMenuTrack = 0;
+constexpr std::int32_t kIntroductionTrack = 1;
+constexpr std::int32_t kFinalTrack = 2;
+constexpr std::int32_t kBuildingTrack = 3;
+constexpr std::int32_t kUpgradeTrack = 4;
+/// The first of the two day tracks, which take turns.
+constexpr std::int32_t kFirstDayTrack = 5;
+/// Every track change fades the old tracks out and the new one in at this speed (one second).
+constexpr float kMusicSpeed = 1.0f;
+/// The menu's track coming after the logos or a day takes two seconds to come in.
+constexpr float kSlowMusicSpeed = 0.5f;
+
+constexpr const char* kDashes = "---------------------------------------";
+
+/// The café's debug keys, after the base's cheat lines.
+constexpr std::array<const char*, 18> kCheatHelp{
+    kDashes,
+    "- Press in start game screen",
+    "- \"F1\" - add $1000",
+    "- \"F1\" + \"LEFT SHIFT\" - subtract $1000",
+    "- \"F2\" - add $100",
+    "- \"F2\" + \"LEFT SHIFT\" - subtract $100",
+    "- \"F3\" - add $10",
+    "- \"F3\" + \"LEFT SHIFT\" - subtract $10",
+    "- \"F4\" - add 100 points of qualification",
+    "- \"F4\" + \"LEFT SHIFT\" - subtract 100 points of qualification",
+    "- \"F6\" - set maximal mood",
+    "- \"F6\" + \"LEFT SHIFT\" - set minimal mood",
+    kDashes,
+    "- Press in game play",
+    "- \"F9\" - add extra 20 seconds for day time",
+    "- \"F10\" - day complete",
+    kDashes,
+    "- Use \"Page Up\" to see remainder cheats",
+};
+
+/// The window's result as a reset pass treats it: cleared once it has been seen while closed.
+void ResetWindowEvent(GameFramework::GUIFrameworkWindow& window)
+{
+    if (window.closed)
+        window.result = 0;
+    window.closed = true;
+}
 
 } // namespace
 
@@ -95,6 +144,16 @@ float Game::GetDefaultMusicVolume()
 float Game::GetDefaultSoundVolume()
 {
     return kDefaultSoundVolume;
+}
+
+void Game::EnableCheatMode()
+{
+    GameBase::EnableCheatMode();
+    Nerovane::MessageManager* log = Nerovane::MessageManager::Get();
+    if (log == nullptr)
+        return;
+    for (const char* line : kCheatHelp)
+        log->LogSuccess(line);
 }
 
 void Game::LoadResources()
@@ -147,20 +206,311 @@ void Game::CreateWindows()
     static_cast<GUIGameCursor*>(cursor)->CreateEffects(*contentTables);
     background->LoadAdditionalLayers();
     GameBase::CreateWindows();
-    for (auto& window : ownWindows)
-        window = std::make_unique<GameFramework::GUIFrameworkWindow>();
+    ownWindows[kHouseWindow].reset(CreateHouseWindow());
+    ownWindows[kUpgradeWindow].reset(CreateUpgradeWindow());
+    ownWindows[kDayCompleteWindow].reset(CreateDayCompleteWindow());
+    ownWindows[kMeetingWindow].reset(CreateMeetingWindow());
+    ownWindows[kMechanicWindow].reset(CreateMechanicWindow());
+    ownWindows[kFinalWindow].reset(CreateFinalWindow());
+    ownWindows[kResetProfileWindow].reset(CreateResetProfileWindow());
+}
+
+std::array<GameFramework::GUIFrameworkWindow*, Game::kOwnWindowCount + 1> Game::GameWindows() const
+{
+    return {ownWindows[kHouseWindow].get(),    introductionWindow.get(),
+            ownWindows[kUpgradeWindow].get(),  ownWindows[kDayCompleteWindow].get(),
+            ownWindows[kMeetingWindow].get(),  ownWindows[kMechanicWindow].get(),
+            ownWindows[kFinalWindow].get(),    ownWindows[kResetProfileWindow].get()};
 }
 
 void Game::UpdateWindows()
 {
     background->Update();
     GameBase::UpdateWindows();
-    if (introductionWindow != nullptr)
-        introductionWindow->Update();
-    for (const auto& window : ownWindows)
+    for (GameFramework::GUIFrameworkWindow* window : GameWindows())
         if (window != nullptr)
             window->Update();
     menuWindows->Update();
+}
+
+void Game::DispatchWindowEvents()
+{
+    GameBase::DispatchWindowEvents();
+    // Each window is looked up again before its handler: the introduction goes once loading is done.
+    if (ownWindows[kHouseWindow] != nullptr)
+        OnHouseWindowEvent();
+    if (introductionWindow != nullptr)
+        OnIntroductionWindowEvent();
+    if (ownWindows[kUpgradeWindow] != nullptr)
+        OnUpgradeWindowEvent();
+    if (ownWindows[kDayCompleteWindow] != nullptr)
+        OnDayCompleteWindowEvent();
+    if (ownWindows[kMeetingWindow] != nullptr)
+        OnMeetingWindowEvent();
+    if (ownWindows[kMechanicWindow] != nullptr)
+        OnMechanicWindowEvent();
+    if (ownWindows[kFinalWindow] != nullptr)
+        OnFinalWindowEvent();
+    if (ownWindows[kResetProfileWindow] != nullptr)
+        OnResetProfileWindowEvent();
+}
+
+void Game::ResetWindowEvents()
+{
+    GameBase::ResetWindowEvents();
+    for (GameFramework::GUIFrameworkWindow* window : GameWindows())
+        if (window != nullptr)
+            ResetWindowEvent(*window);
+}
+
+void Game::PlayMusic(std::int32_t track)
+{
+    audio->StopAllMusic(kMusicSpeed);
+    audio->PlayMusic(track, track, kMusicSpeed);
+}
+
+void Game::ShowBackground(bool show, bool instantly)
+{
+    background->SetVisible(show, !instantly, kBackgroundFadeSpeed);
+}
+
+void Game::SetMenuCursor(bool menus)
+{
+    static_cast<GUIGameCursor*>(cursor)->SetEffectsEnabled(menus);
+}
+
+void Game::BackToHub(GameFramework::GUIFrameworkWindow& window, GameFramework::WindowResultCode openedFrom)
+{
+    window.Hide();
+    startGameLogicWindow->Show(openedFrom);
+}
+
+void Game::LeaveHub(OwnWindow to)
+{
+    startGameLogicWindow->Hide();
+    ownWindows[to]->Show(15);
+}
+
+void Game::OnLogosWindowEvent()
+{
+    if (logosWindow->result != 1)
+        return;
+    if (introductionWindow == nullptr)
+    {
+        // The menu's track begins under the last of the logos; nothing else plays yet.
+        audio->PlayMusic(kMenuTrack, kMenuTrack, kSlowMusicSpeed);
+        return GameBase::OnLogosWindowEvent();
+    }
+    audio->PlayMusic(kIntroductionTrack, kIntroductionTrack, kSlowMusicSpeed);
+    // Seen now: loading waits for the introduction, whose own handler shows it.
+    ResetWindowEvent(*logosWindow);
+    logosWindow->Hide();
+    cursor->Show(true);
+}
+
+void Game::OnLoadingWindowEvent()
+{
+    if (loadingWindow->result == 1)
+        introductionWindow.reset();
+    GameBase::OnLoadingWindowEvent();
+}
+
+void Game::OnGameLogicLoadingWindowEvent()
+{
+    if (gameLogicLoadingWindow->result != 1)
+        return;
+    GameBase::OnGameLogicLoadingWindowEvent();
+    ShowBackground(false, true);
+    PlayMusic(kFirstDayTrack + dayMusic);
+    dayMusic = 1 - dayMusic;
+    SetMenuCursor(false);
+}
+
+void Game::OnStartGameLogicWindowEvent()
+{
+    switch (startGameLogicWindow->result)
+    {
+    case 24:
+        cursor->Show(false);
+        return GameBase::OnStartGameLogicWindowEvent();
+    case 25:
+        LeaveHub(kHouseWindow);
+        return PlayMusic(kBuildingTrack);
+    case 27:
+        LeaveHub(kUpgradeWindow);
+        return PlayMusic(kUpgradeTrack);
+    case 28: return LeaveHub(kDayCompleteWindow);
+    case 29: return LeaveHub(kMeetingWindow);
+    case 30: return LeaveHub(kMechanicWindow);
+    case 31:
+        LeaveHub(kFinalWindow);
+        return PlayMusic(kFinalTrack);
+    case 32: return LeaveHub(kResetProfileWindow);
+    default: return GameBase::OnStartGameLogicWindowEvent();
+    }
+}
+
+void Game::OnGameLogicWindowEvent()
+{
+    const GameFramework::WindowResultCode result = gameLogicWindow->result;
+    if (result == 4 || result == 15 || result == 16)
+        SetMenuCursor(true);
+    GameBase::OnGameLogicWindowEvent();
+}
+
+void Game::OnGameLogicPauseWindowEvent()
+{
+    const bool resumes = gameLogicPauseWindow->result == 19;
+    GameBase::OnGameLogicPauseWindowEvent();
+    if (resumes)
+        SetMenuCursor(false);
+}
+
+void Game::OnGameLogicMenuWindowEvent()
+{
+    const bool resumes = gameLogicMenuWindow->result == 19;
+    GameBase::OnGameLogicMenuWindowEvent();
+    if (resumes)
+        SetMenuCursor(false);
+}
+
+void Game::OnGameLogicMenuExitWindowEvent()
+{
+    const bool leaves = gameLogicMenuExitWindow->result == 3;
+    GameBase::OnGameLogicMenuExitWindowEvent();
+    if (!leaves)
+        return;
+    audio->StopAllMusic(kMusicSpeed);
+    audio->PlayMusic(kMenuTrack, kMenuTrack, kSlowMusicSpeed);
+    ShowBackground(true, false);
+}
+
+void Game::OnGameLogicRestartWindowEvent()
+{
+    const bool restarts = gameLogicRestartWindow->result == 13;
+    GameBase::OnGameLogicRestartWindowEvent();
+    if (restarts)
+        ShowBackground(true, false);
+}
+
+void Game::OnGameLogicGameExitWindowEvent()
+{
+    const bool resumes = gameLogicGameExitWindow->result == 19;
+    GameBase::OnGameLogicGameExitWindowEvent();
+    if (resumes)
+        SetMenuCursor(false);
+}
+
+void Game::OnLevelWon()
+{
+    GameBase::OnLevelWon();
+    SetMenuCursor(true);
+}
+
+void Game::AbandonLevel()
+{
+    GameBase::AbandonLevel();
+    startGameLogicWindow->Show(22);
+    SetMenuCursor(true);
+}
+
+void Game::OnLevelLost()
+{
+    GameBase::OnLevelLost();
+    SetMenuCursor(true);
+}
+
+void Game::OnLevelCompleteWindowEvent()
+{
+    if (levelCompleteWindow->result == 13)
+    {
+        PlayMusic(kMenuTrack);
+        ShowBackground(true, false);
+    }
+    GameBase::OnLevelCompleteWindowEvent();
+}
+
+void Game::OnStageCompleteWindowEvent()
+{
+    const GameFramework::WindowResultCode result = stageCompleteWindow->result;
+    if (result == 13 || result == 22)
+    {
+        PlayMusic(kMenuTrack);
+        ShowBackground(true, false);
+    }
+    GameBase::OnStageCompleteWindowEvent();
+}
+
+void Game::OnGameOverWindowEvent()
+{
+    const bool over = gameOverWindow->result == 1;
+    GameBase::OnGameOverWindowEvent();
+    if (!over)
+        return;
+    PlayMusic(kMenuTrack);
+    ShowBackground(true, true);
+}
+
+void Game::OnHouseWindowEvent()
+{
+    if (ownWindows[kHouseWindow]->result != 13)
+        return;
+    BackToHub(*ownWindows[kHouseWindow], 26);
+    PlayMusic(kMenuTrack);
+}
+
+void Game::OnIntroductionWindowEvent()
+{
+    if (introductionWindow->result != 1)
+        return;
+    introductionWindow->Hide();
+    loadingWindow->Show(27, contentTables);
+    PlayMusic(kMenuTrack);
+    cursor->Show(false);
+}
+
+void Game::OnUpgradeWindowEvent()
+{
+    if (ownWindows[kUpgradeWindow]->result != 13)
+        return;
+    BackToHub(*ownWindows[kUpgradeWindow], 28);
+    PlayMusic(kMenuTrack);
+}
+
+void Game::OnDayCompleteWindowEvent()
+{
+    if (ownWindows[kDayCompleteWindow]->result == 13)
+        BackToHub(*ownWindows[kDayCompleteWindow], 29);
+}
+
+void Game::OnMeetingWindowEvent()
+{
+    if (ownWindows[kMeetingWindow]->result == 13)
+        BackToHub(*ownWindows[kMeetingWindow], 30);
+}
+
+void Game::OnMechanicWindowEvent()
+{
+    if (ownWindows[kMechanicWindow]->result == 13)
+        BackToHub(*ownWindows[kMechanicWindow], 31);
+}
+
+void Game::OnFinalWindowEvent()
+{
+    if (ownWindows[kFinalWindow]->result != 10)
+        return;
+    ownWindows[kFinalWindow]->Hide();
+    const auto& profile = static_cast<const Profile&>(*profileManager->GetCurrent());
+    const GameFramework::HighScoreEntry* entry =
+        highScores->AddScore(profile.GetName(), profile.GetMode(), profile.GetDays() + 1);
+    highScoresWindow->Show(32, entry);
+    PlayMusic(kMenuTrack);
+}
+
+void Game::OnResetProfileWindowEvent()
+{
+    if (ownWindows[kResetProfileWindow]->result == 13)
+        BackToHub(*ownWindows[kResetProfileWindow], 33);
 }
 
 GameFramework::LevelManagerBase* Game::CreateLevelManager()
@@ -204,7 +554,7 @@ GameFramework::GUILoadingWindowBase* Game::CreateLoadingWindow()
     menuWindows = std::make_unique<GUIMenuWindowManager>(static_cast<GameData*>(contentTables));
     if (profileManager->IsFirstRun())
     {
-        introductionWindow = std::make_unique<GameFramework::GUIFrameworkWindow>();
+        introductionWindow.reset(CreateIntroductionWindow());
         introductionWindow->Show(kIntroductionOpenedFrom);
     }
     return new GameFramework::GUILoadingWindowBase();
@@ -219,7 +569,8 @@ GameTools::DataKeeper* Game::CreateGameLogicData(const GameFramework::StageEntry
 GameFramework::GameLogicBase* Game::CreateGameLogic(const GameFramework::StageEntry& stage,
                                                     const GameFramework::LevelEntry& level, int carried)
 {
-    return new GameFramework::GameLogicBase(stage, level, *audio, carried);
+    return new GameLogic(*audio, level, *profileManager, static_cast<GameData&>(*contentTables),
+                         static_cast<GameLogicData&>(*levelData), *tutorial, *guiTools, stage, carried);
 }
 
 // clang-format off
@@ -249,6 +600,14 @@ GameFramework::GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { r
 GameFramework::GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return new GameFramework::GUIStageCompleteWindowBase(); }
 GameFramework::GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return new GameFramework::GUIGameCompleteWindowBase(); }
 GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new GameFramework::GUIGameOverWindowBase(); }
+GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateMeetingWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateMechanicWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateFinalWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateResetProfileWindow() { return new GameFramework::GUIFrameworkWindow(); }
 // clang-format on
 
 } // namespace Pastrino

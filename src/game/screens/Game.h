@@ -34,6 +34,19 @@ public:
     /// Shown only on a first run (no profile list).
     static constexpr const char* kComicsResources = "data\\ui\\resources_introduction_comics.xml";
 
+    /// The café's own screens, in the order they are made; the introduction lives apart (first run only).
+    enum OwnWindow
+    {
+        kHouseWindow,
+        kUpgradeWindow,
+        kDayCompleteWindow,
+        kMeetingWindow,
+        kMechanicWindow,
+        kFinalWindow,
+        kResetProfileWindow,
+        kOwnWindowCount
+    };
+
     explicit Game(const GameFramework::GameLoaderBase& loader);
     ~Game() override;
     Game(const Game&) = delete;
@@ -44,6 +57,10 @@ public:
     void CreateWindows() override;
     float GetDefaultMusicVolume() override;
     float GetDefaultSoundVolume() override;
+    /// The base's lines, then the café's debug keys.
+    void EnableCheatMode() override;
+    void DispatchWindowEvents() override;
+    void ResetWindowEvents() override;
     void UpdateWindows() override;
 
     GameFramework::LevelManagerBase* CreateLevelManager() override;
@@ -83,24 +100,63 @@ public:
                                                   const GameFramework::LevelEntry& level,
                                                   int carried) override;
 
+    void OnLogosWindowEvent() override;
+    void OnLoadingWindowEvent() override;
+    void OnGameLogicLoadingWindowEvent() override;
+    void OnStartGameLogicWindowEvent() override;
+    void OnGameLogicWindowEvent() override;
+    void OnGameLogicPauseWindowEvent() override;
+    void OnGameLogicMenuWindowEvent() override;
+    void OnGameLogicMenuExitWindowEvent() override;
+    void OnGameLogicRestartWindowEvent() override;
+    void OnGameLogicGameExitWindowEvent() override;
+    void OnLevelWon() override;
+    void AbandonLevel() override;
+    void OnLevelLost() override;
+    void OnLevelCompleteWindowEvent() override;
+    void OnStageCompleteWindowEvent() override;
+    void OnGameOverWindowEvent() override;
+
+    // The café's own screens' handlers, run after the base's in every dispatch pass, in this order.
+    virtual void OnHouseWindowEvent();
+    virtual void OnIntroductionWindowEvent();
+    virtual void OnUpgradeWindowEvent();
+    virtual void OnDayCompleteWindowEvent();
+    virtual void OnMeetingWindowEvent();
+    virtual void OnMechanicWindowEvent();
+    virtual void OnFinalWindowEvent();
+    virtual void OnResetProfileWindowEvent();
+
     GUIBackground* GetBackground() const { return background.get(); }
     GUIMenuWindowManager* GetMenuWindows() const { return menuWindows.get(); }
     /// The introduction, only from a first run's start-up until loading is done.
     GameFramework::GUIFrameworkWindow* GetIntroductionWindow() const { return introductionWindow.get(); }
+    GameFramework::GUIFrameworkWindow* GetOwnWindow(OwnWindow which) const { return ownWindows[which].get(); }
+    /// Which of the two day tracks the next day starts: 0 or 1.
+    int GetDayMusic() const { return dayMusic; }
 
 private:
-    /// The café's own screens, in the order they are made.
-    enum OwnWindow
-    {
-        kHouseWindow,
-        kUpgradeWindow,
-        kDayCompleteWindow,
-        kMeetingWindow,
-        kMechanicWindow,
-        kFinalWindow,
-        kResetProfileWindow,
-        kOwnWindowCount
-    };
+    GameFramework::GUIFrameworkWindow* CreateHouseWindow();
+    GameFramework::GUIFrameworkWindow* CreateIntroductionWindow();
+    GameFramework::GUIFrameworkWindow* CreateUpgradeWindow();
+    GameFramework::GUIFrameworkWindow* CreateDayCompleteWindow();
+    GameFramework::GUIFrameworkWindow* CreateMeetingWindow();
+    GameFramework::GUIFrameworkWindow* CreateMechanicWindow();
+    GameFramework::GUIFrameworkWindow* CreateFinalWindow();
+    GameFramework::GUIFrameworkWindow* CreateResetProfileWindow();
+
+    /// The game's windows in update, dispatch and reset order (house, introduction, upgrade, day complete,
+    /// meeting, mechanic, final, reset profile); null where there is none.
+    std::array<GameFramework::GUIFrameworkWindow*, kOwnWindowCount + 1> GameWindows() const;
+    /// Every music channel stops, then the track plays on the channel of its own number.
+    void PlayMusic(std::int32_t track);
+    void ShowBackground(bool show, bool instantly);
+    /// The default pointer with the trail and click effects (menus), or without them (a day).
+    void SetMenuCursor(bool menus);
+    /// The hub replaces the window, shown with the code.
+    void BackToHub(GameFramework::GUIFrameworkWindow& window, GameFramework::WindowResultCode openedFrom);
+    /// The hub hides and the window shows from it (15).
+    void LeaveHub(OwnWindow to);
 
     void RegisterGuiSounds();
     void RegisterMusic();
@@ -111,6 +167,7 @@ private:
     std::unique_ptr<GUIMenuWindowManager> menuWindows;
     std::unique_ptr<GameFramework::GUIFrameworkWindow> introductionWindow;
     std::array<std::unique_ptr<GameFramework::GUIFrameworkWindow>, kOwnWindowCount> ownWindows;
+    int dayMusic = 0;
 };
 
 } // namespace Pastrino

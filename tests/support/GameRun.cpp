@@ -1,0 +1,226 @@
+/// @file
+/// The café game in process on a headless session.
+#include "support/GameRun.h"
+
+#include "core/Config.h"
+#include "core/Error.h"
+#include "formats/ProfileListWriter.h"
+#include "framework/GameAudio.h"
+#include "framework/ProfileManagerBase.h"
+#include "game/screens/GameLoader.h"
+#include "game/simulation/Profile.h"
+#include "platform/FailureInjection.h"
+#include "platform/InputEvent.h"
+#include "platform/KeyTable.h"
+#include "platform/PathTranslation.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
+#include "support/FrameImage.h"
+#include "tools/DataKeeper.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace TestSupport
+{
+
+namespace
+{
+
+std::string BaseFolder(const std::filesystem::path& base)
+{
+    return Platform::ToDrivePath(base.empty() ? std::string(NEROVANE_BINARY_DIR) : base.string());
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+const Platform::KeyInfo& Key(const std::string& name)
+{
+    const Platform::KeyInfo* key = Platform::FindKey(name);
+    if (key == nullptr)
+        throw std::invalid_argument("no key named " + name);
+    return *key;
+}
+
+/// The key table's name of the key that types `character`.
+std::string KeyName(char character)
+{
+    if (character == ' ')
+        return "SPACE";
+    if (character >= 'a' && character <= 'z')
+        return std::string(1, static_cast<char>(character - 'a' + 'A'));
+    return std::string(1, character);
+}
+
+/// The engine's errors are not standard exceptions: rethrown as one, a test shows the message.
+template <typename Step> void Reporting(const Step& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const Nerovane::Error& error)
+    {
+        throw std::runtime_error("Nerovane::Error: " + error.message);
+    }
+}
+
+} // namespace
+
+Formats::ProfileRecord CafeProfile(const std::u16string& name)
+{
+    Formats::ProfileRecord record;
+    record.name = name;
+    record.extra = Formats::WriteProfileGamePart({});
+    return record;
+}
+
+SavedFiles OnePlayerSaves(const Formats::ProfileRecord& profile, const std::string& fileName)
+{
+    Formats::ProfileListRecord list;
+    list.current.text = profile.name;
+    return {{"profiles/" + fileName, Formats::WriteProfile(profile)},
+            {GameFramework::ProfileManagerBase::kListFileName, Formats::WriteProfileList(list)}};
+}
+
+GameRun::GameRun(GameRunSettings settings)
+    : dataHome("XDG_DATA_HOME", appData.Path().string()), session(std::move(settings.session))
+{
+    loader = std::make_unique<Pastrino::GameLoader>(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWDEFAULT,
+                                                    BaseFolder(settings.base));
+    for (const auto& [relative, bytes] : settings.savedFiles)
+        WriteBytes(SavesFolder() / relative, bytes);
+    Reporting([this] { game = std::make_unique<RunGame>(*loader); });
+}
+
+GameRun::~GameRun()
+{
+    game.reset();
+}
+
+void GameRun::Frame()
+{
+    const auto [first, last] = actions.equal_range(next);
+    for (auto action = first; action != last; ++action)
+        action->second();
+    actions.erase(first, last);
+    session.RunMessages();
+    Reporting([this] { game->Update(); });
+    ++next;
+}
+
+void GameRun::Frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Frame();
+}
+
+bool GameRun::RunUntil(const std::function<bool()>& done, int limit)
+{
+    for (int i = 0; i < limit; ++i)
+    {
+        if (done())
+            return true;
+        Frame();
+    }
+    return done();
+}
+
+void GameRun::At(std::uint64_t frame, std::function<void()> action)
+{
+    actions.emplace(frame, std::move(action));
+}
+
+void GameRun::Press(std::uint64_t frame, const std::string& name)
+{
+    const Platform::KeyInfo& key = Key(name);
+    At(frame, [this, &key] {
+        Backend().Schedule(Backend().Frame(), Platform::InputEvent::Key(true, key.virtualKey, key.scanCode));
+        Backend().Schedule(Backend().Frame() + 1, Platform::InputEvent::Key(false, key.virtualKey, key.scanCode));
+    });
+}
+
+void GameRun::Type(std::uint64_t frame, const std::string& keys)
+{
+    for (const char character : keys)
+        Press(frame++, KeyName(character));
+}
+
+void GameRun::Click(std::uint64_t frame, int x, int y)
+{
+    At(frame, [this, x, y] {
+        Backend().Schedule(Backend().Frame(), Platform::InputEvent::MouseTo(x, y));
+        Backend().Schedule(Backend().Frame(), Platform::InputEvent::Button(true, 0));
+        Backend().Schedule(Backend().Frame() + 1, Platform::InputEvent::Button(false, 0));
+    });
+}
+
+void GameRun::FailAt(std::uint64_t frame, const std::string& call, int times)
+{
+    At(frame, [call, times] { Platform::FailureInjection::Arm(call, times); });
+}
+
+void GameRun::Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::WindowResultCode result)
+{
+    if (window == nullptr)
+        throw std::logic_error("the window does not exist yet");
+    window->result = result;
+}
+
+void GameRun::LoadContent()
+{
+    Reporting([this] { game->contentTables->LoadAll(); });
+}
+
+GameFramework::GameAudio& GameRun::Audio()
+{
+    return *game->GetAudio();
+}
+
+Pastrino::Profile* GameRun::Profile()
+{
+    return static_cast<Pastrino::Profile*>(game->GetProfileManager()->GetCurrent());
+}
+
+RgbImage GameRun::Screenshot(int step)
+{
+    return LastFrameImage(session, step);
+}
+
+bool GameRun::ExitRequested() const
+{
+    return !Nerovane::Config::Get()->IsCommandIdle("exit");
+}
+
+std::filesystem::path GameRun::UserFolder() const
+{
+    return appData.Path() / Pastrino::GameLoader::kMaker / Pastrino::GameLoader::kProduct;
+}
+
+std::filesystem::path GameRun::SavesFolder() const
+{
+    return UserFolder() / loader->GetPublisherName();
+}
+
+std::vector<std::uint8_t> GameRun::ReadSaved(const std::string& relative) const
+{
+    std::ifstream file(SavesFolder() / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string GameRun::Log() const
+{
+    std::ifstream file(UserFolder() / (std::string(Pastrino::GameLoader::kProduct) + ".html"), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace TestSupport

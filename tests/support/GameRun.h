@@ -1,0 +1,165 @@
+/// @file
+/// The café game in process, as a player runs it: `Pastrino::Game` over the
+/// content build's data (or a given folder holding "data") on a headless
+/// session with exact 1/32 s frames, and a temporary application-data folder
+/// ($XDG_DATA_HOME) that holds the log, the .ini and the saved games. Saved
+/// files made by the project's writers can be put in place before the game
+/// starts. Each `Frame` is one step of the message loop: the waiting window
+/// messages, then the game's `Update`.
+///
+/// Scripting is by frame index (0 is the first frame run after start-up):
+/// input events, failures armed and the test's own actions (answering a
+/// screen that is still a bare framework window) run before that frame. A
+/// result set between frames is what a window's update sets in the frame
+/// before: the next frame's first dispatch pass hands it to the handler.
+///
+/// Every framework window, the level logic, the content tables and the
+/// audio player are readable at any time through `Game()`.
+#pragma once
+
+#include "formats/ProfileWriter.h"
+#include "framework/GUIFrameworkWindow.h"
+#include "game/screens/Game.h"
+#include "support/HeadlessSession.h"
+#include "support/ReferenceImage.h"
+#include "support/TempFolder.h"
+#include "support/shell/ShellFixture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Pastrino
+{
+class GameLoader;
+class Profile;
+}
+
+namespace TestSupport
+{
+
+/// The game itself, with the game base's windows and state readable by the test; it overrides nothing.
+class RunGame final : public Pastrino::Game
+{
+public:
+    using Game::Game;
+
+    using GameBase::contentTables;
+    using GameBase::continueGameLogicWindow;
+    using GameBase::deleteProfileWindow;
+    using GameBase::exitWindow;
+    using GameBase::gameCompleteWindow;
+    using GameBase::gameLogicGameExitWindow;
+    using GameBase::gameLogicLoadingWindow;
+    using GameBase::gameLogicMenuExitWindow;
+    using GameBase::gameLogicMenuWindow;
+    using GameBase::gameLogicPauseWindow;
+    using GameBase::gameLogicRestartWindow;
+    using GameBase::gameLogicWindow;
+    using GameBase::gameOverWindow;
+    using GameBase::helpWindow;
+    using GameBase::highScoresWindow;
+    using GameBase::levelCompleteWindow;
+    using GameBase::levelData;
+    using GameBase::loadingWindow;
+    using GameBase::logosWindow;
+    using GameBase::mainMenuWindow;
+    using GameBase::newProfileWindow;
+    using GameBase::optionsWindow;
+    using GameBase::profileNameConflictWindow;
+    using GameBase::profilesWindow;
+    using GameBase::renameProfileWindow;
+    using GameBase::stageCompleteWindow;
+    using GameBase::startGameLogicWindow;
+    using GameBase::tutorialWindow;
+    using GameBase::welcomeWindow;
+};
+
+using SavedFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+struct GameRunSettings
+{
+    /// The folder that holds "data"; empty: the content build's.
+    std::filesystem::path base;
+    /// Files put below the saved-games folder before start, by relative path ("profiles.pmf",
+    /// "profiles/ann.prf", "high_scores.hsf").
+    SavedFiles savedFiles;
+    Platform::HeadlessConfig session = Testing::ThirtyTwoFrames();
+};
+
+/// A café profile of that name with the writer's defaults and the café's default part.
+Formats::ProfileRecord CafeProfile(const std::u16string& name);
+/// A later run of one player: `profile` as "profiles\<fileName>" and the profile list naming it current.
+SavedFiles OnePlayerSaves(const Formats::ProfileRecord& profile, const std::string& fileName = "player.prf");
+
+class GameRun
+{
+public:
+    /// Starts the game (its constructor's whole start-up); the first frame has not run yet.
+    explicit GameRun(GameRunSettings settings = {});
+    /// Deletes the game as the loader does.
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    /// One step of the message loop: the scripted actions of this frame, the messages, the game's `Update`.
+    void Frame();
+    void Frames(int count);
+    /// Runs frames until `done` holds (asked before each frame); false when `limit` frames ran without.
+    bool RunUntil(const std::function<bool()>& done, int limit = 2000);
+    /// The index of the frame that runs next.
+    std::uint64_t Next() const { return next; }
+
+    /// `action` runs before frame `frame`'s messages and update.
+    void At(std::uint64_t frame, std::function<void()> action);
+    /// The key (a name of the key table: "A", "SPACE", "F10") goes down before `frame` and up one frame later.
+    void Press(std::uint64_t frame, const std::string& key);
+    /// Each character's key pressed on its own frame from `frame` on, as a player types.
+    void Type(std::uint64_t frame, const std::string& keys);
+    /// The mouse moves to the client pixel, and the left button goes down before `frame` and up one later.
+    void Click(std::uint64_t frame, int x, int y);
+    /// The next `times` calls of `call` fail from `frame` on.
+    void FailAt(std::uint64_t frame, const std::string& call, int times = 1);
+    /// A bare window's answer before the next frame, handled in that frame's first dispatch pass.
+    static void Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::WindowResultCode result);
+
+    /// Loads every pending resource of the content tables at once: what the game's loading window does
+    /// step by step.
+    void LoadContent();
+
+    RunGame& Game() { return *game; }
+    GameFramework::GameAudio& Audio();
+    /// The current profile, or null.
+    Pastrino::Profile* Profile();
+    Platform::HeadlessBackend& Backend() { return session.Backend(); }
+    /// The engine's last presented frame, every `step`-th pixel.
+    RgbImage Screenshot(int step = 4);
+    /// True once the game has asked the message loop to end.
+    bool ExitRequested() const;
+
+    /// application-data\Vantor Games\Pastrino: the log and the .ini.
+    std::filesystem::path UserFolder() const;
+    /// The saved-games folder below it.
+    std::filesystem::path SavesFolder() const;
+    /// A saved file's bytes, empty when it is missing.
+    std::vector<std::uint8_t> ReadSaved(const std::string& relative) const;
+    /// The log file's text so far.
+    std::string Log() const;
+
+private:
+    TempFolder appData;
+    ScopedEnvironment dataHome;
+    Testing::HeadlessSession session;
+    std::unique_ptr<Pastrino::GameLoader> loader;
+    std::unique_ptr<RunGame> game;
+    std::multimap<std::uint64_t, std::function<void()>> actions;
+    std::uint64_t next = 0;
+};
+
+} // namespace TestSupport
