@@ -42,7 +42,12 @@ class DescribedWindows : public ::testing::Test
 protected:
     static constexpr float kFrameSeconds = 0.04f;
 
-    DescribedWindows() : session(Config()) { temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 1\r\n"); }
+    DescribedWindows() : DescribedWindows(Config()) {}
+    /// Another clock for the screens whose timings are told at another frame rate.
+    explicit DescribedWindows(const Platform::HeadlessConfig& config) : session(config)
+    {
+        temp.Write("Nerovane.ini", "v_mode 800x600x32\r\nv_fullscreen 1\r\n");
+    }
 
     static Platform::HeadlessConfig Config()
     {

@@ -16,7 +16,8 @@
 namespace TestSupport
 {
 
-inline void WriteTestFonts(const TempFolder& temp)
+/// `names` are the table's fonts, all over the one file.
+inline void WriteTestFonts(const TempFolder& temp, const std::vector<std::string>& names = {"plain", "other"})
 {
     Formats::FontRecord font;
     for (wchar_t c = L'!'; c <= L'~'; ++c)
@@ -27,7 +28,7 @@ inline void WriteTestFonts(const TempFolder& temp)
     const std::vector<std::uint8_t> png = Formats::WritePng({4, 4, 3, pixels.data()});
     temp.Write("data/ui/fonts/plain.png", std::string(png.begin(), png.end()));
     std::vector<Formats::FontTableEntry> table;
-    for (const char* name : {"plain", "other"})
+    for (const std::string& name : names)
     {
         Formats::FontTableEntry entry;
         entry.name = name;

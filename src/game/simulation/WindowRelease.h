@@ -16,4 +16,19 @@ inline void DeleteWindow(Nerovane::GUIWindow* window)
     delete window;
 }
 
+/// For windows the GUI manager may already have deleted with itself: only one still in its store is deleted.
+inline void DeleteRegisteredWindow(Nerovane::GUIWindow* window)
+{
+    Nerovane::GUIManager* gui = Nerovane::GUIManager::Get();
+    if (gui != nullptr && gui->GetWindows().Remove(window))
+        delete window;
+}
+
+inline void DeleteRegisteredButton(Nerovane::GUIButton* button)
+{
+    Nerovane::GUIManager* gui = Nerovane::GUIManager::Get();
+    if (gui != nullptr && gui->GetButtons().Remove(button))
+        delete button;
+}
+
 } // namespace Pastrino
