@@ -4,6 +4,7 @@
 
 #include "GUIBackground.h"
 #include "GUIGameCursor.h"
+#include "GUIHighScoresWindow.h"
 #include "GUIMenuWindowManager.h"
 #include "GUIOptionsWindow.h"
 #include "GameSounds.h"
@@ -587,7 +588,7 @@ GameFramework::GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() { r
 GameFramework::GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() { return new GameFramework::GUIProfileNameConflictWindowBase(); }
 GameFramework::GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return new GameFramework::GUIStartGameLogicWindowBase(); }
 GameFramework::GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return new GameFramework::GUIContinueGameLogicWindowBase(); }
-GameFramework::GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return new GameFramework::GUIHighScoresWindowBase(); }
+GameFramework::GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return new GUIHighScoresWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *highScores); }
 GameFramework::GUIOptionsWindowBase* Game::CreateOptionsWindow() { return new GUIOptionsWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), Nerovane::Config::Get()->settings, *profileManager); }
 GameFramework::GUIHelpWindowBase* Game::CreateHelpWindow() { return new GameFramework::GUIHelpWindowBase(); }
 GameFramework::GUIGameLogicWindowBase* Game::CreateGameLogicWindow() { return new GameFramework::GUIGameLogicWindowBase(FullScreenSetting(), *profileManager); }
