@@ -2,8 +2,10 @@
 // and the rules the café's classes rely on that the loader itself does not check; then the room scene's
 // lists over them, with every layer, clip, hit area and place the café's classes look up.
 #include "game/simulation/GameData.h"
+#include "game/simulation/TexturePack.h"
 
 #include "HeadlessEngine.h"
+#include "gui/GUIManager.h"
 #include "render/AnimationControl.h"
 #include "render/Model.h"
 #include "support/CafeFixture.h"
@@ -19,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -219,6 +222,31 @@ TEST_F(BuiltCafeRoomTest, EveryMachineHasItsLayersClipsHitAreaAndPlaces)
     {
         const std::string folder = "room/distributors/" + dispenser->name + "/";
         EXPECT_TRUE(Has(folder + "lower") && Has(folder + "input_0")) << folder;
+    }
+    EXPECT_TRUE(log.log.messages.empty()) << log.Text();
+}
+
+TEST_F(BuiltCafeTablesTest, TheBuiltHousePackHoldsTheHouseAndEveryPartWithinTheStage)
+{
+    // The loader opened the fixture's pack; the built one replaces it for a pack of its own.
+    const std::filesystem::path textures = std::filesystem::path("house") / "textures";
+    std::filesystem::copy(std::filesystem::path(NEROVANE_BINARY_DIR) / "data" / textures,
+                          headless.base.Path() / "data" / textures,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const Pastrino::TexturePack pack("house\\textures");
+    std::vector<std::string> names{"house_base"};
+    for (const auto& part : tables->GetUpgrades())
+        names.push_back(part->name);
+    Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    for (const std::string& name : names)
+    {
+        Nerovane::GUIWindow* window = pack.CreateSpriteWindow(name, {0.0f, 0.0f}, {1.0f, 1.0f});
+        EXPECT_GT(window->size[0], 0.0f) << name;
+        EXPECT_GT(window->size[1], 0.0f) << name;
+        EXPECT_LE(window->size[0], 800.0f) << name;
+        EXPECT_LE(window->size[1], 600.0f) << name;
+        gui.GetWindows().Remove(window);
+        delete window;
     }
     EXPECT_TRUE(log.log.messages.empty()) << log.Text();
 }
