@@ -90,6 +90,7 @@ public:
 
     const std::string& GetKey() const { return key; }
     const std::wstring& GetText() const { return text; }
+    const std::string& GetFontName() const { return fontName; }
     std::int32_t GetFontIndex() const { return fontIndex; }
     const std::vector<Line>& GetLines() const { return lines; }
     float GetEffectiveFontSize() const { return effectiveSize; }

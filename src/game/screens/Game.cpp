@@ -3,10 +3,20 @@
 #include "Game.h"
 
 #include "GUIBackground.h"
+#include "GUIContinueGameLogicWindow.h"
+#include "GUIDeleteProfileWindow.h"
+#include "GUIExitWindow.h"
 #include "GUIGameCursor.h"
 #include "GUIHighScoresWindow.h"
+#include "GUIMainMenuWindow.h"
 #include "GUIMenuWindowManager.h"
+#include "GUINewProfileWindow.h"
 #include "GUIOptionsWindow.h"
+#include "GUIProfileNameConflictWindow.h"
+#include "GUIProfilesWindow.h"
+#include "GUIRenameProfileWindow.h"
+#include "GUIResetProfileWindow.h"
+#include "GUIWelcomeWindow.h"
 #include "GameSounds.h"
 #include "LevelManager.h"
 
@@ -578,16 +588,16 @@ GameFramework::GameLogicBase* Game::CreateGameLogic(const GameFramework::StageEn
 GameFramework::GUILogosWindowBase* Game::CreateLogosWindow() { return new GameFramework::GUILogosWindowBase(); }
 GameFramework::GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() { return new GameFramework::GUILoadingWindowBase(); }
 GameFramework::GUITutorialWindowBase* Game::CreateTutorialWindow() { return new GameFramework::GUITutorialWindowBase(*tutorial); }
-GameFramework::GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new GameFramework::GUIWelcomeWindowBase(); }
-GameFramework::GUIExitWindowBase* Game::CreateExitWindow() { return new GameFramework::GUIExitWindowBase(); }
-GameFramework::GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return new GameFramework::GUIMainMenuWindowBase(); }
-GameFramework::GUIProfilesWindowBase* Game::CreateProfilesWindow() { return new GameFramework::GUIProfilesWindowBase(); }
-GameFramework::GUINewProfileWindowBase* Game::CreateNewProfileWindow() { return new GameFramework::GUINewProfileWindowBase(); }
-GameFramework::GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() { return new GameFramework::GUIRenameProfileWindowBase(*profileManager); }
-GameFramework::GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() { return new GameFramework::GUIDeleteProfileWindowBase(); }
-GameFramework::GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() { return new GameFramework::GUIProfileNameConflictWindowBase(); }
+GameFramework::GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new GUIWelcomeWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
+GameFramework::GUIExitWindowBase* Game::CreateExitWindow() { return new GUIExitWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
+GameFramework::GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return new GUIMainMenuWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
+GameFramework::GUIProfilesWindowBase* Game::CreateProfilesWindow() { return new GUIProfilesWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
+GameFramework::GUINewProfileWindowBase* Game::CreateNewProfileWindow() { return new GUINewProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
+GameFramework::GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() { return new GUIRenameProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
+GameFramework::GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() { return new GUIDeleteProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
+GameFramework::GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() { return new GUIProfileNameConflictWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
 GameFramework::GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return new GameFramework::GUIStartGameLogicWindowBase(); }
-GameFramework::GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return new GameFramework::GUIContinueGameLogicWindowBase(); }
+GameFramework::GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return new GUIContinueGameLogicWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return new GUIHighScoresWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *highScores); }
 GameFramework::GUIOptionsWindowBase* Game::CreateOptionsWindow() { return new GUIOptionsWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), Nerovane::Config::Get()->settings, *profileManager); }
 GameFramework::GUIHelpWindowBase* Game::CreateHelpWindow() { return new GameFramework::GUIHelpWindowBase(); }
@@ -608,7 +618,7 @@ GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new 
 GameFramework::GUIFrameworkWindow* Game::CreateMeetingWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateMechanicWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateFinalWindow() { return new GameFramework::GUIFrameworkWindow(); }
-GameFramework::GUIFrameworkWindow* Game::CreateResetProfileWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateResetProfileWindow() { return new GUIResetProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 // clang-format on
 
 } // namespace Pastrino
