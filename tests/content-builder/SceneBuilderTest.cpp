@@ -318,6 +318,55 @@ TEST(PagePackRecipe, EveryNamedGroupIsAPictureOfItsDrawnSizeOnThePages)
     EXPECT_NEAR(widths.at("upgrade_door") * static_cast<float>(page.width), 30.0f, 0.01f);
 }
 
+TEST(HouseUpgradesRecipe, EachPictureOfThePackStandsOnItsLowerLeftCornerWhereItWasDrawn)
+{
+    TestSupport::TempFolder temp;
+    WritePalette(temp);
+    // A stroked roof (its ink reaches 1.5 units beyond the path) and a door from 300,300 to 330,360, y down.
+    temp.Write("house.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 800 600\">"
+               "<g data-name=\"Upgrade_Roof\"><rect x=\"10.5\" y=\"20\" width=\"100\" height=\"40\" "
+               "fill=\"#c08040\" stroke=\"#302020\" stroke-width=\"3\"/></g>"
+               "<g data-name=\"upgrade_door\"><rect x=\"300\" y=\"300\" width=\"30\" height=\"60\" "
+               "fill=\"#8080c0\"/></g></svg>");
+    temp.Write("manifest.xml", "<content><house-upgrades svg=\"house.svg\" out=\"house/house_upgrades.hsu\"/>"
+                               "</content>");
+    const auto [status, output] =
+        RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "data").string());
+    ASSERT_EQ(status, 0) << output;
+    Nerovane::MessageManager log{"", "", "Test", false, false};
+    Nerovane::FileManager files("", 0, temp.DrivePath(), true);
+    const std::unique_ptr<Nerovane::FileBinary> file = files.OpenFile("data\\house\\house_upgrades.hsu", false);
+    EXPECT_EQ(Nerovane::ReadVersionedFileHeaderAnyVersion(*file, "HSUPT", "house_upgrades.hsu").version, 100u);
+    ASSERT_EQ(Nerovane::ReadValue<std::uint32_t>(*file), 2u);
+    struct Placement
+    {
+        std::string layer, rect;
+        float x, y;
+        std::uint32_t extra1, extra2;
+    };
+    std::vector<Placement> placements(2);
+    for (Placement& placement : placements)
+    {
+        file->ReadString(placement.layer);
+        file->ReadString(placement.rect);
+        placement.x = Nerovane::ReadValue<float>(*file);
+        placement.y = Nerovane::ReadValue<float>(*file);
+        placement.extra1 = Nerovane::ReadValue<std::uint32_t>(*file);
+        placement.extra2 = Nerovane::ReadValue<std::uint32_t>(*file);
+    }
+    EXPECT_EQ(file->GetPosition(), file->GetSize());
+    // The pack's picture of the roof covers texels 9 to 112 across and 18 to 62 down: 600 - 62 = 538.
+    EXPECT_EQ(placements[0].layer, "upgrade_roof");
+    EXPECT_EQ(placements[0].rect, "upgrade_roof");
+    EXPECT_EQ(placements[0].x, 9.0f);
+    EXPECT_EQ(placements[0].y, 538.0f);
+    EXPECT_EQ(placements[1].layer, "upgrade_door");
+    EXPECT_EQ(placements[1].x, 300.0f);
+    EXPECT_EQ(placements[1].y, 240.0f);
+    EXPECT_EQ(placements[1].extra1 | placements[1].extra2 | placements[0].extra1 | placements[0].extra2, 0u);
+}
+
 TEST_F(SceneBuild, ThePreviewShowsEveryModelInPlaceAtItsFrame)
 {
     const std::string shot = (temp.Path() / "shot.png").string();

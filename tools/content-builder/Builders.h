@@ -52,6 +52,9 @@ void BuildScene(const Recipe& recipe, ContentBuild& build);
 /// <page-pack>: every named group of one SVG drawing as a picture of a page pack (the pack file and its pages
 /// in the folder "out").
 void BuildPagePack(const Recipe& recipe, ContentBuild& build);
+/// <house-upgrades>: the house upgrades file ("out") placing every picture that a page pack at one texel per
+/// unit cuts from the drawing ("svg") where it was drawn, the layer named as the picture.
+void BuildHouseUpgrades(const Recipe& recipe, ContentBuild& build);
 /// The drawing a recipe names ("svg"), once it has passed the palette's check; throws RecipeError naming it.
 std::filesystem::path CheckedDrawing(const Recipe& recipe, const ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.

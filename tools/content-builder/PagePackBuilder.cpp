@@ -5,11 +5,8 @@
 #include "Builders.h"
 
 #include "ColourBleed.h"
-#include "SvgDocument.h"
+#include "PagePackCut.h"
 #include "formats/PagePackWriter.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Content
 {
@@ -17,32 +14,19 @@ namespace Content
 namespace
 {
 
-using Node = SvgDocument::Node;
-
-Formats::PagePackPicture RenderPicture(SvgDocument& svg, Node node, const std::vector<Node>& named,
-                                       double scale)
+Formats::PagePackPicture RenderPicture(SvgDocument& svg, const PagePackCut& cut, double scale)
 {
-    const std::string where = "\"" + svg.FileName() + "\" " + SvgDocument::Describe(node, "data-name");
-    std::vector<Node> nested;
-    std::copy_if(named.begin(), named.end(), std::back_inserter(nested),
-                 [&](Node other) { return SvgDocument::Contains(node, other); });
-    const SvgBox ink = svg.Measure(node, nested, true);
-    if (ink.Empty())
-        throw RecipeError(where + ": the group draws nothing");
-    const double left = std::floor(ink.x * scale);
-    const double top = std::floor(ink.y * scale);
-    const double right = std::ceil((ink.x + ink.width) * scale);
-    const double bottom = std::ceil((ink.y + ink.height) * scale);
-    const auto width = static_cast<std::uint32_t>(right - left);
-    const auto height = static_cast<std::uint32_t>(bottom - top);
+    const std::uint32_t width = cut.Width();
+    const std::uint32_t height = cut.Height();
     if (width > Formats::kPagePackMaxSide || height > Formats::kPagePackMaxSide)
-        throw RecipeError(where + ": " + std::to_string(width) + " x " + std::to_string(height) +
-                          " texels do not fit a page");
+        throw RecipeError("\"" + svg.FileName() + "\" " + SvgDocument::Describe(cut.node, "data-name") + ": " +
+                          std::to_string(width) + " x " + std::to_string(height) + " texels do not fit a page");
     Canvas canvas(width, height);
-    const SvgBox box{left / scale, top / scale, (right - left) / scale, (bottom - top) / scale};
-    svg.Render(node, nested, {box, {0.0, 0.0, double(width), double(height)}}, canvas);
+    const SvgBox box{cut.left / scale, cut.top / scale, (cut.right - cut.left) / scale,
+                     (cut.bottom - cut.top) / scale};
+    svg.Render(cut.node, cut.nested, {box, {0.0, 0.0, double(width), double(height)}}, canvas);
     BleedColour(canvas);
-    return {SvgDocument::Attribute(node, "data-name"), width, height, canvas.Bytes(4)};
+    return {SvgDocument::Attribute(cut.node, "data-name"), width, height, canvas.Bytes(4)};
 }
 
 } // namespace
@@ -54,17 +38,9 @@ void BuildPagePack(const Recipe& recipe, ContentBuild& build)
     if (!(scale > 0.0 && scale <= 16.0))
         throw RecipeError("scale " + recipe.Text("scale") + " is not above 0 and at most 16");
     const std::string folder = recipe.Text("out");
-    const std::vector<Node> named = svg.ElementsWith("data-name");
-    if (named.empty())
-        throw RecipeError("no element of \"" + svg.FileName() + "\" carries data-name");
     std::vector<Formats::PagePackPicture> pictures;
-    for (Node node : named)
-    {
-        if (SvgDocument::ElementName(node) != "g")
-            throw RecipeError("\"" + svg.FileName() + "\" " + SvgDocument::Describe(node, "data-name") +
-                              ": a page pack takes <g> groups only");
-        pictures.push_back(RenderPicture(svg, node, named, scale));
-    }
+    for (const PagePackCut& cut : CutNamedGroups(svg, scale))
+        pictures.push_back(RenderPicture(svg, cut, scale));
     const Formats::PagePack pack = Formats::WritePagePack(pictures, recipe.Integer("quality", 90, 1, 100));
     for (const auto& [name, bytes] : pack.Files())
         build.Emit(recipe, folder + "/" + name, bytes);

@@ -36,6 +36,7 @@ const std::map<std::string, Content::Builder>& Builders()
         {"food-places", Content::BuildFoodPlaces},
         {"scene", Content::BuildScene},
         {"page-pack", Content::BuildPagePack},
+        {"house-upgrades", Content::BuildHouseUpgrades},
         {"music", Content::BuildMusic},
     };
     return builders;
