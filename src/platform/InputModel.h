@@ -15,7 +15,8 @@
 namespace Platform
 {
 
-/// The picture of a program's cursor resource: rows from the top, 0xAARRGGBB, and the hot spot in it.
+/// The picture of a program's cursor or icon resource: rows from the top, 0xAARRGGBB, and the hot spot in it
+/// (a cursor's; an icon has none and keeps it at the top left).
 struct CursorPicture
 {
     static constexpr int kMaxSide = 256;

@@ -85,6 +85,24 @@ WindowModel::WindowClass* WindowModel::FindClass(const char* name, HINSTANCE ins
     return nullptr;
 }
 
+const WindowModel::WindowClass* WindowModel::ClassOf(const Window& window) const
+{
+    const auto found =
+        std::find_if(classes.begin(), classes.end(), [&](const WindowClass& c) { return c.atom == window.atom; });
+    return found != classes.end() ? &*found : nullptr;
+}
+
+void WindowModel::SetIconPicture(HICON icon, CursorPicture picture)
+{
+    iconPictures[icon] = std::move(picture);
+}
+
+const CursorPicture* WindowModel::FindIconPicture(HICON icon) const
+{
+    const auto found = iconPictures.find(icon);
+    return found != iconPictures.end() ? &found->second : nullptr;
+}
+
 ATOM WindowModel::RegisterClass(const WNDCLASSA& windowClass)
 {
     if (windowClass.lpfnWndProc == nullptr || windowClass.lpszClassName == nullptr ||
@@ -815,6 +833,8 @@ void WindowModel::Notify(HWND window)
     view.maximized = (target->style & WS_MAXIMIZE) != 0;
     view.topmost = (target->exStyle & WS_EX_TOPMOST) != 0;
     view.resizable = (target->style & WS_THICKFRAME) != 0;
+    if (const WindowClass* windowClass = ClassOf(*target))
+        view.icon = FindIconPicture(windowClass->description.hIcon);
     listener->WindowChanged(view);
 }
 

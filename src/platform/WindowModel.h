@@ -8,6 +8,7 @@
 /// are never reused: a call on a destroyed window fails.
 #pragma once
 
+#include "platform/InputModel.h"
 #include "platform/win32/User32.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ struct WindowView
     bool topmost = false;
     /// The frame lets the user resize the window (WS_THICKFRAME).
     bool resizable = false;
+    /// The picture of its class's icon when that is one of the program's icon resources with a picture.
+    const CursorPicture* icon = nullptr;
 };
 
 /// The model's links to the rest of the session.
@@ -81,6 +84,9 @@ public:
     WindowModel& operator=(const WindowModel&) = delete;
 
     ATOM RegisterClass(const WNDCLASSA& windowClass);
+    /// What a program's icon resource looks like; windows of a class with that icon show it.
+    void SetIconPicture(HICON icon, CursorPicture picture);
+    const CursorPicture* FindIconPicture(HICON icon) const;
     bool UnregisterClass(const char* name, HINSTANCE instance);
     HWND CreateWindow(const CREATESTRUCTA& create);
     bool Destroy(HWND window);
@@ -158,6 +164,7 @@ private:
     Window* Find(HWND window);
     const Window* Find(HWND window) const;
     WindowClass* FindClass(const char* name, HINSTANCE instance);
+    const WindowClass* ClassOf(const Window& window) const;
     HWND Root(HWND window) const;
     bool IsInside(HWND window, HWND ancestor) const;
     std::vector<HWND> Subtree(HWND window) const;
@@ -174,6 +181,7 @@ private:
 
     WindowModelListener* listener = nullptr;
     std::vector<WindowClass> classes;
+    std::map<HICON, CursorPicture> iconPictures;
     std::map<std::uintptr_t, Window> windows;
     std::map<std::uintptr_t, HWND> deviceContexts;
     std::deque<MSG> posted;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using Platform::InputEvent;
 using Testing::HeadlessSession;
 
@@ -515,6 +518,43 @@ TEST_F(WindowModelTest, TheProgramsCursorPictureReachesTheBackendWithItsShape)
     EXPECT_EQ(SetCursor(arrow), own);
     EXPECT_EQ(session.Backend().Shape(), arrow);
     EXPECT_FALSE(session.Backend().ShapePictured());
+}
+
+TEST_F(WindowModelTest, TheProgramsIconPictureReachesTheBackendWithTheWindowsOfItsClass)
+{
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    Platform::CursorPicture picture;
+    picture.width = 1;
+    picture.height = 2;
+    picture.pixels = {0xFF2E9A93u, 0x80FFFFFFu};
+    EXPECT_FALSE(SetIconResourcePicture(nullptr, 101, picture));
+    EXPECT_FALSE(SetIconResourcePicture(module, 101, Platform::CursorPicture{}));
+    ASSERT_TRUE(SetIconResourcePicture(module, 101, picture));
+
+    // Classes with the program's icon 101, another of its icons and the system's: only the first is pictured.
+    const std::vector<std::pair<const char*, HICON>> classes{{"Pictured", LoadIconA(module, MAKEINTRESOURCEA(101))},
+                                                             {"Other", LoadIconA(module, MAKEINTRESOURCEA(102))},
+                                                             {"System", LoadIconA(nullptr, IDI_APPLICATION)}};
+    std::vector<HWND> windows;
+    for (const auto& [name, icon] : classes)
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &DefWindowProcA;
+        windowClass.hInstance = module;
+        windowClass.hIcon = icon;
+        windowClass.lpszClassName = name;
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        windows.push_back(
+            CreateWindowExA(0, name, name, kFramed, 10, 10, 320, 240, nullptr, nullptr, module, nullptr));
+        ASSERT_NE(windows.back(), nullptr);
+    }
+    const auto& views = session.Backend().Windows();
+    ASSERT_NE(views.at(windows[0]).icon, nullptr);
+    EXPECT_EQ(views.at(windows[0]).icon->pixels, picture.pixels);
+    EXPECT_EQ(views.at(windows[1]).icon, nullptr);
+    EXPECT_EQ(views.at(windows[2]).icon, nullptr);
+    for (const HWND window : windows)
+        DestroyWindow(window);
 }
 
 } // namespace

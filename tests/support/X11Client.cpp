@@ -3,6 +3,7 @@
 #include "support/X11Client.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace Testing
@@ -46,6 +47,30 @@ void X11Client::Destroy(unsigned long window)
 {
     XDestroyWindow(Connection(display), window);
     XSync(Connection(display), False);
+}
+
+std::vector<unsigned long> X11Client::Icon(unsigned long window)
+{
+    Display* x = Connection(display);
+    XSync(x, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    // A whole 256 x 256 picture with its size, in 32-bit units.
+    constexpr long kMaxLength = 2 + 256 * 256;
+    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, kMaxLength, False, XA_CARDINAL,
+                           &type, &format, &count, &remaining, &data) != Success)
+        return {};
+    std::vector<unsigned long> icon;
+    // Xlib hands format-32 items as longs, which a client may have filled sign-extended.
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; data != nullptr && format == 32 && i < count; ++i)
+        icon.push_back(items[i] & 0xFFFFFFFFul);
+    if (data != nullptr)
+        XFree(data);
+    return icon;
 }
 
 bool X11Client::AddKeySymbol(const char* name)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Testing
 {
@@ -29,6 +30,9 @@ public:
     /// Where the inside of `window` (what a window manager's frame surrounds) is on the screen, and its size;
     /// false when the server cannot tell.
     bool Inside(unsigned long window, int& x, int& y, int& width, int& height);
+    /// The window's _NET_WM_ICON as the server holds it: width, height, then 0xAARRGGBB pixels top row first
+    /// (more pictures may follow); empty when it has none.
+    std::vector<unsigned long> Icon(unsigned long window);
     /// What the screen shows.
     TestSupport::RgbImage Screen();
 

@@ -337,6 +337,15 @@ BOOL SetCursorResourcePicture(HINSTANCE instance, WORD id, const Platform::Curso
     return TRUE;
 }
 
+BOOL SetIconResourcePicture(HINSTANCE instance, WORD id, const Platform::CursorPicture& picture)
+{
+    const HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(id));
+    if (icon == nullptr || instance == nullptr || !picture.IsUsable())
+        return FALSE;
+    Windows().SetIconPicture(icon, picture);
+    return TRUE;
+}
+
 int ShowCursor(BOOL show)
 {
     const int count = Input().ChangeShowCount(show != FALSE);

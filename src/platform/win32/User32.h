@@ -329,6 +329,9 @@ HCURSOR SetCursor(HCURSOR cursor);
 /// Stand-in: what the program's cursor resource `id` looks like (a program embeds it; here the program hands
 /// it over at start). FALSE for a picture that cannot be a cursor, or without the program's instance.
 BOOL SetCursorResourcePicture(HINSTANCE instance, WORD id, const Platform::CursorPicture& picture);
+/// Stand-in: what the program's icon resource `id` looks like, for the windows whose class has that icon
+/// (the hot spot plays no part). FALSE for a picture that cannot be shown, or without the program's instance.
+BOOL SetIconResourcePicture(HINSTANCE instance, WORD id, const Platform::CursorPicture& picture);
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);

@@ -76,7 +76,7 @@ private:
 } // namespace
 
 int RunGameProgram(const std::vector<std::string>& arguments, const std::string& program,
-                   const LoaderFactory& makeLoader, const std::vector<CursorResource>& cursors)
+                   const LoaderFactory& makeLoader, const std::vector<PictureResource>& pictures)
 {
     ProgramOptions options;
     std::string error;
@@ -100,7 +100,7 @@ int RunGameProgram(const std::vector<std::string>& arguments, const std::string&
     bool ran = false;
     {
         const std::unique_ptr<GameFramework::GameLoaderBase> loader = makeLoader(DriveFolder(options.baseFolder));
-        RegisterCursorResources(loader->GetExecutableFolder(), cursors);
+        RegisterPictureResources(loader->GetExecutableFolder(), pictures);
         loader->SetAfterStart([&run](GameFramework::GameBase& game) { run.Start(game); });
         ran = loader->Run();
     }

@@ -5,7 +5,7 @@
 /// the game has started, so the loader's message loop stays as it is.
 #pragma once
 
-#include "ProgramCursors.h"
+#include "ProgramPictures.h"
 #include "framework/GameLoaderBase.h"
 
 #include <functional>
@@ -20,9 +20,9 @@ namespace Programs
 using LoaderFactory = std::function<std::unique_ptr<GameFramework::GameLoaderBase>(const std::string& baseFolder)>;
 
 /// Runs the game: 0 when the loader's `Run` ended normally, 1 after a fatal error (or a screenshot or sound
-/// file that could not be written), 2 on a usage error. The program's cursor resources are registered from
-/// the loader's base folder before the game starts.
+/// file that could not be written), 2 on a usage error. The program's cursor and icon resources are
+/// registered from the loader's base folder before the game starts.
 int RunGameProgram(const std::vector<std::string>& arguments, const std::string& program,
-                   const LoaderFactory& makeLoader, const std::vector<CursorResource>& cursors = {});
+                   const LoaderFactory& makeLoader, const std::vector<PictureResource>& pictures = {});
 
 } // namespace Programs

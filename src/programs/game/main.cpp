@@ -3,6 +3,7 @@
 /// entry point's four values and turns its end into the exit status.
 #include "common/GameProgram.h"
 #include "game/screens/GUIGameCursor.h"
+#include "game/screens/Game.h"
 #include "game/screens/GameLoader.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -24,5 +25,7 @@ int main(int argc, char** argv)
             return std::make_unique<Pastrino::GameLoader>(GetModuleHandleA(nullptr), nullptr, commandLine,
                                                           SW_SHOWDEFAULT, baseFolder);
         },
-        {{Pastrino::GUIGameCursor::kCursorResource, "data\\ui\\cursors\\pointer.png"}});
+        {{Pastrino::GUIGameCursor::kCursorResource, "data\\ui\\cursors\\pointer.png"},
+         {static_cast<WORD>(Pastrino::Game::kIconResource), "data\\ui\\icons\\icon.png",
+          Programs::PictureResource::Kind::Icon}});
 }

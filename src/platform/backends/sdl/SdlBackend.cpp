@@ -84,6 +84,13 @@ std::string DisplayName()
 
 /// Starts SDL's video on a real display. SDL falls back to drivers that show nothing (its off-screen
 /// one) when no display can be opened: those count as failures here.
+/// A surface over the picture's own pixels (freed by the caller, before the picture); null when SDL cannot make one.
+SDL_Surface* PictureSurface(const CursorPicture& picture)
+{
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.pixels.data()), picture.width,
+                                              picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
 bool OpenVideo(std::string& error)
 {
     {
@@ -351,6 +358,7 @@ void SdlBackend::Apply(const WindowView& view)
         title = view.title;
         SDL_SetWindowTitle(window.get(), Crt::AnsiToUtf8(title).c_str());
     }
+    ApplyIcon(view.icon);
     const RECT screen{0, 0, static_cast<LONG>(mode.width), static_cast<LONG>(mode.height)};
     const bool full = view.visible && !view.minimized && Covers(view.windowRect, screen);
     if (view.visible)
@@ -440,9 +448,7 @@ void SdlBackend::CursorShape(HCURSOR cursor, const CursorPicture* picture)
     }
     if (colourCursor != nullptr && cursor == colourCursorHandle)
         return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(picture->pixels.data()), picture->width, picture->height, 32,
-        picture->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = PictureSurface(*picture);
     if (surface == nullptr)
         return;
     std::unique_ptr<SDL_Cursor, CursorDeleter> made(
@@ -454,6 +460,18 @@ void SdlBackend::CursorShape(HCURSOR cursor, const CursorPicture* picture)
     SDL_SetCursor(made.get());
     colourCursor = std::move(made);
     colourCursorHandle = cursor;
+}
+
+void SdlBackend::ApplyIcon(const CursorPicture* icon)
+{
+    if (icon == nullptr || icon == shownIcon)
+        return;
+    SDL_Surface* surface = PictureSurface(*icon);
+    if (surface == nullptr)
+        return;
+    SDL_SetWindowIcon(window.get(), surface);
+    SDL_FreeSurface(surface);
+    shownIcon = icon;
 }
 
 void SdlBackend::CursorDeleter::operator()(SDL_Cursor* cursor) const

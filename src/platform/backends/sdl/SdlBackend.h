@@ -95,6 +95,8 @@ private:
     /// The real window can no longer be used (destroyed from outside, or the display is gone).
     bool Unusable() const { return windowGone || connection->Lost(); }
     void Apply(const WindowView& view);
+    /// The window's icon picture becomes the real window's icon; without one the real window keeps its own.
+    void ApplyIcon(const CursorPicture* icon);
     void ApplyPlacement(const WindowView& view, bool full);
     void CoverDisplay();
     void UpdateGeometry(const WindowView& view);
@@ -124,6 +126,7 @@ private:
     bool placed = false;
     RECT placedClient{};
     std::string title;
+    const CursorPicture* shownIcon = nullptr;
     bool windowGone = false;
     bool closeSent = false;
     std::uint64_t presentedAtFrameStart = 0;

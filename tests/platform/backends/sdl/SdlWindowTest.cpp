@@ -318,6 +318,29 @@ TEST_F(SdlWindowTest, TheProgramsCursorResourceBecomesTheRealPointer)
     EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
 }
 
+TEST_F(SdlWindowTest, TheProgramsIconResourceBecomesTheRealWindowsIcon)
+{
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    Platform::CursorPicture picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.pixels = {0xFF2E9A93u, 0xFFF29CBBu, 0x80FFFFFFu, 0x00000000u};
+    ASSERT_TRUE(SetIconResourcePicture(module, 101, picture));
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &Record;
+    windowClass.hInstance = module;
+    windowClass.hIcon = LoadIconA(module, MAKEINTRESOURCEA(101));
+    windowClass.lpszClassName = "Real window with icon";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_NE(CreateWindowExA(WS_EX_APPWINDOW, "Real window with icon", "Icon", kFramed, 100, 100, 646, 505, nullptr,
+                              nullptr, module, nullptr),
+              nullptr);
+    Settle();
+
+    EXPECT_EQ(client->Icon(backend->NativeWindow()),
+              (std::vector<unsigned long>{2, 2, 0xFF2E9A93u, 0xFFF29CBBu, 0x80FFFFFFu, 0x00000000u}));
+}
+
 TEST_F(SdlWindowTest, SetCursorPosWarpsThePointerWithoutFeedingDirectInputMovement)
 {
     CreateMain(kFramed, 100, 100, 646, 505);

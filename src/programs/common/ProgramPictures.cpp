@@ -1,6 +1,6 @@
 /// @file
-/// Cursor pictures read from the data folder.
-#include "ProgramCursors.h"
+/// Cursor and icon pictures read from the data folder.
+#include "ProgramPictures.h"
 
 #include "core/Error.h"
 #include "platform/InputModel.h"
@@ -21,7 +21,7 @@ namespace Programs
 namespace
 {
 
-/// A cursor picture file is small; anything larger is not one.
+/// A cursor's or icon's picture file is small; anything larger is not one.
 constexpr std::streamsize kMaxPictureBytes = 1 << 20;
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& nativePath)
@@ -39,7 +39,7 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& native
     return bytes;
 }
 
-/// The picture top row first as 0xAARRGGBB; none when it cannot be decoded or cannot be a cursor.
+/// The picture top row first as 0xAARRGGBB; none when it cannot be decoded or is too large to show.
 std::optional<Platform::CursorPicture> DecodePicture(std::vector<std::uint8_t> bytes, const std::string& path)
 {
     Nerovane::Image image;
@@ -71,15 +71,20 @@ std::optional<Platform::CursorPicture> DecodePicture(std::vector<std::uint8_t> b
 
 } // namespace
 
-void RegisterCursorResources(const std::string& baseFolder, const std::vector<CursorResource>& resources)
+void RegisterPictureResources(const std::string& baseFolder, const std::vector<PictureResource>& resources)
 {
-    for (const CursorResource& resource : resources)
+    for (const PictureResource& resource : resources)
     {
         const std::string path = baseFolder + "\\" + resource.picture;
         std::optional<std::vector<std::uint8_t>> bytes = ReadSmallFile(Platform::ToNativePath(path));
         if (!bytes)
             continue;
-        if (const std::optional<Platform::CursorPicture> picture = DecodePicture(std::move(*bytes), path))
+        const std::optional<Platform::CursorPicture> picture = DecodePicture(std::move(*bytes), path);
+        if (!picture)
+            continue;
+        if (resource.kind == PictureResource::Kind::Icon)
+            SetIconResourcePicture(GetModuleHandleA(nullptr), resource.id, *picture);
+        else
             SetCursorResourcePicture(GetModuleHandleA(nullptr), resource.id, *picture);
     }
 }

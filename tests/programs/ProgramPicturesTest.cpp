@@ -1,5 +1,5 @@
-// The program's cursor pictures read from its data at start and handed to the platform stand-in.
-#include "common/ProgramCursors.h"
+// The program's cursor and icon pictures read from its data at start and handed to the platform stand-in.
+#include "common/ProgramPictures.h"
 
 #include "formats/PngWriter.h"
 #include "platform/Session.h"
@@ -16,12 +16,19 @@
 namespace
 {
 
+using Kind = Programs::PictureResource::Kind;
+
 const Platform::CursorPicture* Registered(Testing::HeadlessSession& session, WORD id)
 {
     return session.Session().Input().FindCursorPicture(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)));
 }
 
-TEST(ProgramCursors, APictureOfTheDataBecomesTheResourcesPictureTopRowFirst)
+const Platform::CursorPicture* RegisteredIcon(Testing::HeadlessSession& session, WORD id)
+{
+    return session.Session().Windows().FindIconPicture(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)));
+}
+
+TEST(ProgramPictures, APictureOfTheDataBecomesTheResourcesPictureTopRowFirst)
 {
     Testing::HeadlessSession session;
     const TestSupport::TempFolder temp;
@@ -30,9 +37,11 @@ TEST(ProgramCursors, APictureOfTheDataBecomesTheResourcesPictureTopRowFirst)
     TestSupport::WriteBytes(temp.Path(), "data/ui/cursors/pointer.png",
                             Formats::WritePng(Formats::PictureView{2, 2, 4, pixels.data()}));
     TestSupport::WriteBytes(temp.Path(), "data/ui/cursors/broken.png", {0x89, 'P', 'N', 'G', 0, 1, 2});
-    Programs::RegisterCursorResources(temp.DrivePath(), {{1000, "data\\ui\\cursors\\pointer.png"},
-                                                         {1001, "data\\ui\\cursors\\broken.png"},
-                                                         {1002, "data\\ui\\cursors\\missing.png"}});
+    Programs::RegisterPictureResources(temp.DrivePath(), {{1000, "data\\ui\\cursors\\pointer.png"},
+                                                          {1001, "data\\ui\\cursors\\broken.png"},
+                                                          {1002, "data\\ui\\cursors\\missing.png"},
+                                                          {101, "data\\ui\\cursors\\pointer.png", Kind::Icon},
+                                                          {102, "data\\ui\\cursors\\broken.png", Kind::Icon}});
     const Platform::CursorPicture* picture = Registered(session, 1000);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 2);
@@ -42,17 +51,26 @@ TEST(ProgramCursors, APictureOfTheDataBecomesTheResourcesPictureTopRowFirst)
     EXPECT_EQ(picture->hotSpot.y, 0);
     EXPECT_EQ(Registered(session, 1001), nullptr);
     EXPECT_EQ(Registered(session, 1002), nullptr);
+
+    // An icon's picture is the window's, not the pointer's.
+    const Platform::CursorPicture* icon = RegisteredIcon(session, 101);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixels, picture->pixels);
+    EXPECT_EQ(Registered(session, 101), nullptr);
+    EXPECT_EQ(RegisteredIcon(session, 1000), nullptr);
+    EXPECT_EQ(RegisteredIcon(session, 102), nullptr);
 }
 
-TEST(ProgramCursors, APictureLargerThanACursorIsRefused)
+TEST(ProgramPictures, APictureLargerThanACursorIsRefused)
 {
     Testing::HeadlessSession session;
     const TestSupport::TempFolder temp;
     const std::uint32_t side = Platform::CursorPicture::kMaxSide + 1;
     const std::vector<std::uint8_t> pixels(std::size_t(side) * side * 4, 0);
     TestSupport::WriteBytes(temp.Path(), "data/big.png", Formats::WritePng(Formats::PictureView{side, side, 4, pixels.data()}));
-    Programs::RegisterCursorResources(temp.DrivePath(), {{1000, "data\\big.png"}});
+    Programs::RegisterPictureResources(temp.DrivePath(), {{1000, "data\\big.png"}, {101, "data\\big.png", Kind::Icon}});
     EXPECT_EQ(Registered(session, 1000), nullptr);
+    EXPECT_EQ(RegisteredIcon(session, 101), nullptr);
 }
 
 } // namespace
