@@ -5,9 +5,12 @@
 #include "core/Config.h"
 #include "core/Error.h"
 #include "formats/ProfileListWriter.h"
+#include "audio/Sound.h"
 #include "framework/GameAudio.h"
+#include "framework/SoundFader.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/screens/GameLoader.h"
+#include "game/screens/GameSounds.h"
 #include "game/simulation/Profile.h"
 #include "platform/FailureInjection.h"
 #include "platform/InputEvent.h"
@@ -71,6 +74,15 @@ template <typename Step> void Reporting(const Step& step)
         throw std::runtime_error("Nerovane::Error: " + error.message);
     }
 }
+
+/// Only the day's own logic ends a day; this reaches that step from outside, for a test.
+struct DayEnder : GameFramework::GameLogicBase
+{
+    static void End(GameFramework::GameLogicBase& day, GameFramework::LevelState outcome)
+    {
+        (day.*&DayEnder::EndLevel)(outcome);
+    }
+};
 
 } // namespace
 
@@ -174,6 +186,13 @@ void GameRun::Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::W
     window->result = result;
 }
 
+void GameRun::EndDay(GameFramework::LevelState outcome)
+{
+    if (game->GetLevelLogic() == nullptr)
+        throw std::logic_error("no day is in play");
+    DayEnder::End(*game->GetLevelLogic(), outcome);
+}
+
 void GameRun::LoadContent()
 {
     Reporting([this] { game->contentTables->LoadAll(); });
@@ -182,6 +201,31 @@ void GameRun::LoadContent()
 GameFramework::GameAudio& GameRun::Audio()
 {
     return *game->GetAudio();
+}
+
+std::vector<std::string> GameRun::PlayingTracks() const
+{
+    std::vector<std::string> playing;
+    // The game puts each track on the channel of its own number.
+    for (std::int32_t channel = 0; channel < static_cast<std::int32_t>(Pastrino::kGameMusicTracks.size()); ++channel)
+    {
+        const GameFramework::SoundFader* track = game->GetAudio()->GetChannelTrack(channel);
+        if (track != nullptr && game->GetAudio()->GetMusicState(channel) == Nerovane::SoundState::Playing &&
+            track->GetState() != GameFramework::FaderState::FadeOutAndStop)
+            playing.push_back(std::to_string(channel) + ":" + std::to_string(track->GetIndex()));
+    }
+    return playing;
+}
+
+::testing::AssertionResult GameRun::FadingIn(std::int32_t channel, float speed) const
+{
+    const GameFramework::SoundFader* track = game->GetAudio()->GetChannelTrack(channel);
+    if (track == nullptr)
+        return ::testing::AssertionFailure() << "channel " << channel << " has no track";
+    if (track->GetState() != GameFramework::FaderState::FadeIn || track->GetSpeed() != speed)
+        return ::testing::AssertionFailure() << "channel " << channel << ": state "
+                                             << static_cast<int>(track->GetState()) << ", speed " << track->GetSpeed();
+    return ::testing::AssertionSuccess();
 }
 
 Pastrino::Profile* GameRun::Profile()

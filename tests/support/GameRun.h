@@ -18,7 +18,18 @@
 #pragma once
 
 #include "formats/ProfileWriter.h"
+// Every framework window base, so that a test reads any window the game holds.
 #include "framework/GUIFrameworkWindow.h"
+#include "framework/GUIGameLogicMenuWindowBase.h"
+#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/GUIHighScoresWindowBase.h"
+#include "framework/GUILevelCompleteWindowBase.h"
+#include "framework/GUILoadingWindowBase.h"
+#include "framework/GUIOptionsWindowBase.h"
+#include "framework/GUIPlainWindowBases.h"
+#include "framework/GUIProfileWindowBases.h"
+#include "framework/GUITutorialWindowBase.h"
+#include "framework/GameLogicBase.h"
 #include "game/screens/Game.h"
 #include "support/HeadlessSession.h"
 #include "support/ReferenceImage.h"
@@ -129,12 +140,19 @@ public:
     /// A bare window's answer before the next frame, handled in that frame's first dispatch pass.
     static void Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::WindowResultCode result);
 
+    /// Ends the day in play as its logic does (won or lost), seen by the next frame's first dispatch pass.
+    void EndDay(GameFramework::LevelState outcome);
+
     /// Loads every pending resource of the content tables at once: what the game's loading window does
     /// step by step.
     void LoadContent();
 
     RunGame& Game() { return *game; }
     GameFramework::GameAudio& Audio();
+    /// The channels whose track plays and is not fading out to stop, each as "channel:track", in order.
+    std::vector<std::string> PlayingTracks() const;
+    /// Passes when the channel's track fades in at `speed`.
+    ::testing::AssertionResult FadingIn(std::int32_t channel, float speed) const;
     /// The current profile, or null.
     Pastrino::Profile* Profile();
     Platform::HeadlessBackend& Backend() { return session.Backend(); }

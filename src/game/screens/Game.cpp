@@ -16,6 +16,7 @@
 #include "GUIProfilesWindow.h"
 #include "GUIRenameProfileWindow.h"
 #include "GUIResetProfileWindow.h"
+#include "GUIStepWindows.h"
 #include "GUIWelcomeWindow.h"
 #include "GameSounds.h"
 #include "LevelManager.h"
@@ -608,9 +609,9 @@ GameFramework::GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWind
 GameFramework::GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() { return new GameFramework::GUIGameLogicRestartWindowBase(); }
 GameFramework::GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() { return new GameFramework::GUIGameLogicGameExitWindowBase(); }
 GameFramework::GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { return new GameFramework::GUILevelCompleteWindowBase(); }
-GameFramework::GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return new GameFramework::GUIStageCompleteWindowBase(); }
-GameFramework::GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return new GameFramework::GUIGameCompleteWindowBase(); }
-GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new GameFramework::GUIGameOverWindowBase(); }
+GameFramework::GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return new GUIStageCompleteWindow(); }
+GameFramework::GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return new GUIGameCompleteWindow(); }
+GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new GUIGameOverWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GameFramework::GUIFrameworkWindow(); }

@@ -19,24 +19,7 @@ namespace
 using GameFramework::FaderState;
 using TestSupport::GameRun;
 
-/// The channels that hold a track, each as "channel:track".
-std::vector<std::string> PlayingChannels(GameRun& run)
-{
-    std::vector<std::string> playing;
-    for (std::int32_t channel = 0; channel < 7; ++channel)
-        if (const GameFramework::SoundFader* track = run.Audio().GetChannelTrack(channel))
-            if (track->GetState() != FaderState::FadeOutAndStop)
-                playing.push_back(std::to_string(channel) + ":" + std::to_string(track->GetIndex()));
-    return playing;
-}
 
-void ExpectFadingIn(GameRun& run, std::int32_t channel, float speed)
-{
-    const GameFramework::SoundFader* track = run.Audio().GetChannelTrack(channel);
-    ASSERT_NE(track, nullptr) << "channel " << channel;
-    EXPECT_EQ(track->GetState(), FaderState::FadeIn);
-    EXPECT_FLOAT_EQ(track->GetSpeed(), speed);
-}
 
 TEST(GameStart, LaterRunGoesFromTheLogosThroughLoadingToTheMainMenuWithTheMenuTrack)
 {
@@ -49,21 +32,21 @@ TEST(GameStart, LaterRunGoesFromTheLogosThroughLoadingToTheMainMenuWithTheMenuTr
     EXPECT_EQ(game.logosWindow->openedFrom, 1);
     run.Frame();
     EXPECT_EQ(game.loadingWindow->openedFrom, 0);
-    EXPECT_EQ(PlayingChannels(run), std::vector<std::string>());
+    EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>());
 
     GameRun::Answer(game.logosWindow, 1);
     run.Frame();
     EXPECT_EQ(game.loadingWindow->openedFrom, 2);
     EXPECT_EQ(game.loadingWindow->contentTables, game.contentTables);
-    EXPECT_EQ(PlayingChannels(run), std::vector<std::string>{"0:0"});
-    ExpectFadingIn(run, 0, 0.5f);
+    EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(run.FadingIn(0, 0.5f));
 
     GameRun::Answer(game.loadingWindow, 1);
     run.Frame();
     ASSERT_NE(game.mainMenuWindow, nullptr);
     EXPECT_EQ(game.mainMenuWindow->openedFrom, 3);
     EXPECT_EQ(game.welcomeWindow->openedFrom, 0);
-    EXPECT_EQ(PlayingChannels(run), std::vector<std::string>{"0:0"});
+    EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"0:0"});
 }
 
 TEST(GameStart, FirstRunPlaysTheIntroductionBeforeLoadingAndDropsItOnceLoadingIsDone)
@@ -78,16 +61,16 @@ TEST(GameStart, FirstRunPlaysTheIntroductionBeforeLoadingAndDropsItOnceLoadingIs
     GameRun::Answer(game.logosWindow, 1);
     run.Frame();
     EXPECT_EQ(game.loadingWindow->openedFrom, 0);
-    EXPECT_EQ(PlayingChannels(run), std::vector<std::string>{"1:1"});
-    ExpectFadingIn(run, 1, 0.5f);
+    EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"1:1"});
+    EXPECT_TRUE(run.FadingIn(1, 0.5f));
     EXPECT_TRUE(game.GetCursor()->IsVisible());
 
     GameRun::Answer(game.GetIntroductionWindow(), 1);
     run.Frame();
     EXPECT_EQ(game.loadingWindow->openedFrom, 27);
     EXPECT_EQ(game.loadingWindow->contentTables, game.contentTables);
-    EXPECT_EQ(PlayingChannels(run), std::vector<std::string>{"0:0"});
-    ExpectFadingIn(run, 0, 1.0f);
+    EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(run.FadingIn(0, 1.0f));
     EXPECT_EQ(run.Audio().GetChannelTrack(1)->GetState(), FaderState::FadeOutAndStop);
     EXPECT_FALSE(game.GetCursor()->IsVisible());
     ASSERT_NE(game.GetIntroductionWindow(), nullptr);

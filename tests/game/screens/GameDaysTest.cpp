@@ -1,0 +1,186 @@
+// Days as the game runs them, in process on the built data: from the hub into a day and back out through the
+// menu-exit question, a restart, or a lost day, with the music, the menu background and the cursor each step
+// leaves.
+#include "framework/GUIGameCursorBase.h"
+#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/GUILoadingWindowBase.h"
+#include "framework/GUIPlainWindowBases.h"
+#include "framework/GameAudio.h"
+#include "framework/GameLogicBase.h"
+#include "framework/SoundFader.h"
+#include "game/screens/GUIBackground.h"
+#include "game/screens/GUIGameCursor.h"
+#include "game/simulation/Profile.h"
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using GameFramework::FaderState;
+using TestSupport::GameRun;
+
+
+/// A later run of one player, taken to the hub through the main menu's "play".
+class GameDays : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        run = std::make_unique<GameRun>(Settings());
+        run->Frame();
+        GameRun::Answer(Game().logosWindow, 1);
+        run->Frame();
+        run->LoadContent();
+        GameRun::Answer(Game().loadingWindow, 1);
+        run->Frame();
+        GameRun::Answer(Game().mainMenuWindow, 24);
+        run->Frame();
+    }
+
+    static TestSupport::GameRunSettings Settings()
+    {
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
+        return settings;
+    }
+
+    /// The hub's "start the day", then the day's loading done.
+    void StartDay()
+    {
+        GameRun::Answer(Game().startGameLogicWindow, 24);
+        run->Frame();
+        ASSERT_EQ(Game().gameLogicLoadingWindow->openedFrom, 15);
+        GameRun::Answer(Game().gameLogicLoadingWindow, 1);
+        run->Frame();
+        ASSERT_NE(Game().GetLevelLogic(), nullptr);
+    }
+
+    bool Effects() { return static_cast<Pastrino::GUIGameCursor*>(Game().GetCursor())->AreEffectsEnabled(); }
+
+    TestSupport::RunGame& Game() { return run->Game(); }
+
+    std::unique_ptr<GameRun> run;
+};
+
+/// The background fully in, or on its way in.
+void ExpectBackgroundIn(const TestSupport::RunGame& played, bool fading)
+{
+    EXPECT_TRUE(played.GetBackground()->IsVisible());
+    EXPECT_EQ(played.GetBackground()->IsFading(), fading);
+}
+
+
+TEST_F(GameDays, TwoDaysInARowStartTheTwoDayTracksInTurnWithTheBackgroundGoneAtOnce)
+{
+    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 6);
+    run->Frames(40);
+    ExpectBackgroundIn(Game(), false);
+    StartDay();
+    EXPECT_EQ(Game().gameLogicWindow->openedFrom, 16);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"5:5"});
+    EXPECT_TRUE(run->FadingIn(5, 1.0f));
+    EXPECT_FALSE(Game().GetBackground()->IsVisible());
+    EXPECT_FALSE(Game().GetBackground()->IsFading());
+    EXPECT_FALSE(Effects());
+    EXPECT_TRUE(Game().GetCursor()->IsVisible());
+
+    run->EndDay(GameFramework::kLevelWon);
+    run->Frame();
+    EXPECT_EQ(Game().levelCompleteWindow->openedFrom, 17);
+    EXPECT_TRUE(Effects());
+    GameRun::Answer(Game().levelCompleteWindow, 13);
+    run->Frame();
+    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 22);
+    EXPECT_EQ(Game().GetLevelLogic(), nullptr);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(run->FadingIn(0, 1.0f));
+    ExpectBackgroundIn(Game(), true);
+
+    StartDay();
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"6:6"});
+    EXPECT_FALSE(Game().GetBackground()->IsVisible());
+}
+
+TEST_F(GameDays, LeavingThroughTheMenuExitQuestionGivesTheMainMenuWithItsTrackAndTheBackgroundFadingIn)
+{
+    StartDay();
+    GameRun::Answer(Game().gameLogicWindow, 16);
+    run->Frame();
+    EXPECT_EQ(Game().gameLogicMenuWindow->openedFrom, 17);
+    EXPECT_TRUE(Effects());
+    GameRun::Answer(Game().gameLogicMenuWindow, 18);
+    run->Frame();
+    EXPECT_EQ(Game().gameLogicMenuExitWindow->openedFrom, 18);
+
+    GameRun::Answer(Game().gameLogicMenuExitWindow, 3);
+    run->Frame();
+    EXPECT_EQ(Game().mainMenuWindow->openedFrom, 20);
+    EXPECT_EQ(Game().GetLevelLogic(), nullptr);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(run->FadingIn(0, 0.5f));
+    EXPECT_EQ(run->Audio().GetChannelTrack(5)->GetState(), FaderState::FadeOutAndStop);
+    ExpectBackgroundIn(Game(), true);
+}
+
+TEST_F(GameDays, ARestartGivesTheHubWithTheBackgroundInAndTheDayTrackPlayingOn)
+{
+    StartDay();
+    GameRun::Answer(Game().gameLogicWindow, 16);
+    run->Frame();
+    GameRun::Answer(Game().gameLogicMenuWindow, 17);
+    run->Frame();
+    EXPECT_EQ(Game().gameLogicRestartWindow->openedFrom, 18);
+
+    GameRun::Answer(Game().gameLogicRestartWindow, 13);
+    run->Frame();
+    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 19);
+    EXPECT_EQ(Game().GetLevelLogic(), nullptr);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"5:5"});
+    ExpectBackgroundIn(Game(), true);
+}
+
+TEST_F(GameDays, ResumingFromEachDialogTakesTheMenuEffectsAwayAgain)
+{
+    StartDay();
+    const std::pair<GameFramework::WindowResultCode, GameFramework::GUIFrameworkWindow*> rows[] = {
+        {4, Game().gameLogicGameExitWindow}, {15, Game().gameLogicPauseWindow}, {16, Game().gameLogicMenuWindow}};
+    for (const auto& [code, dialog] : rows)
+    {
+        SCOPED_TRACE(code);
+        GameRun::Answer(Game().gameLogicWindow, code);
+        run->Frame();
+        EXPECT_TRUE(Effects());
+        EXPECT_EQ(dialog->openedFrom, 17);
+        GameRun::Answer(dialog, 19);
+        run->Frame();
+        EXPECT_FALSE(Effects());
+        EXPECT_TRUE(Game().gameLogicWindow->active);
+    }
+}
+
+TEST_F(GameDays, ALostDayPassesTheGameOverWindowToTheMainMenuInThePassItWasLost)
+{
+    Pastrino::Profile& profile = *run->Profile();
+    StartDay();
+    profile.SetGameInProgress(true);
+    run->EndDay(GameFramework::kLevelLost);
+    run->Frame();
+    EXPECT_EQ(Game().gameOverWindow->openedFrom, 17);
+    EXPECT_EQ(Game().mainMenuWindow->openedFrom, 25);
+    EXPECT_EQ(Game().highScoresWindow->openedFrom, 0);
+    EXPECT_EQ(Game().GetLevelLogic(), nullptr);
+    EXPECT_FALSE(profile.IsGameInProgress());
+    EXPECT_TRUE(Effects());
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(run->FadingIn(0, 1.0f));
+    ExpectBackgroundIn(Game(), false);
+}
+
+} // namespace
