@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace GUITools
 {
@@ -107,6 +108,11 @@ void GUIControl::DropBodyAnimation()
     bodyAnimation->currentRange = -1;
     bodyAnimation->playing = false;
     bodyAnimation = nullptr;
+}
+
+Nerovane::AnimationControl* GUIControl::TakeBodyAnimation()
+{
+    return std::exchange(bodyAnimation, nullptr);
 }
 
 std::unique_ptr<Nerovane::GUIModel> GUIControl::SourceModel(const std::string& name) const

@@ -87,6 +87,9 @@ public:
     const std::string& GetPath() const { return path; }
     Nerovane::GUIWindow* GetWindow() const { return window; }
     Nerovane::AnimationControl* GetBodyAnimation() const { return bodyAnimation; }
+    /// Hands the body's animation to the caller, who drives it from then on (a progress bar sets its
+    /// position): the control never selects, restarts or ends it again. Null when the body is static.
+    Nerovane::AnimationControl* TakeBodyAnimation();
     Nerovane::Model* GetAnimatorModel() const { return animatorModel.get(); }
     /// Null when the animator is static or absent.
     Nerovane::AnimationControl* GetAnimatorAnimation() const { return animatorAnimation; }

@@ -17,6 +17,7 @@
 #include "GUIRenameProfileWindow.h"
 #include "GUIResetProfileWindow.h"
 #include "GUIStepWindows.h"
+#include "GUITutorialWindow.h"
 #include "GUIWelcomeWindow.h"
 #include "GameSounds.h"
 #include "LevelManager.h"
@@ -588,7 +589,7 @@ GameFramework::GameLogicBase* Game::CreateGameLogic(const GameFramework::StageEn
 // clang-format off
 GameFramework::GUILogosWindowBase* Game::CreateLogosWindow() { return new GameFramework::GUILogosWindowBase(); }
 GameFramework::GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() { return new GameFramework::GUILoadingWindowBase(); }
-GameFramework::GUITutorialWindowBase* Game::CreateTutorialWindow() { return new GameFramework::GUITutorialWindowBase(*tutorial); }
+GameFramework::GUITutorialWindowBase* Game::CreateTutorialWindow() { return new GUITutorialWindow(*tutorial, audio.get(), contentTables, guiTools.get(), background->GetRootWindow()); }
 GameFramework::GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new GUIWelcomeWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIExitWindowBase* Game::CreateExitWindow() { return new GUIExitWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
 GameFramework::GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return new GUIMainMenuWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
