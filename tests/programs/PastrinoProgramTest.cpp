@@ -1,20 +1,32 @@
-// pastrino run as a player starts it, headless on the built data: it comes up, runs its frames, ends with
-// status 0, and leaves a log without errors or warnings and the game's default volumes in its .ini.
+// pastrino run as a player starts it, headless on the built data or on a copy of it with one thing changed: a
+// later run over a player's saved files shows the menu background fading in and ends cleanly with the game's
+// default volumes; without a sound device it runs the same, silent; a damaged or absent profile list makes a
+// first run; data the game cannot start without ends in the "Fatal Error" box, and sound files it can do
+// without are logged.
+#include "formats/ProfileListWriter.h"
+#include "formats/ProfileWriter.h"
+#include "support/OggEncoder.h"
+#include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
 {
 
-std::string ReadFile(const std::filesystem::path& path)
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -22,60 +34,305 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+std::string Text(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+/// The HTML log's lines as text, tags left out.
+std::vector<std::string> LogLines(const std::string& html)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool inTag = false;
+    for (std::size_t i = 0; i < html.size(); ++i)
+    {
+        if (html.compare(i, 4, "<BR>") == 0)
+        {
+            if (!line.empty())
+                lines.push_back(line);
+            line.clear();
+            i += 3;
+        }
+        else if (html[i] == '<' || html[i] == '>')
+            inTag = html[i] == '<';
+        else if (!inTag)
+            line += html[i];
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
 /// The log's lines that report an error or a warning.
-std::vector<std::string> Complaints(const std::string& log)
+std::vector<std::string> Complaints(const std::string& html)
 {
     std::vector<std::string> found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("Error: ") != std::string::npos || line.find("Warning: ") != std::string::npos)
+    for (const std::string& line : LogLines(html))
+        if (line.starts_with("Error: ") || line.starts_with("Warning: "))
             found.push_back(line);
     return found;
 }
 
-/// The resource lists the game reads at start-up, in the built data folder.
-std::vector<std::string> MissingResourceLists()
+/// A copy of the built data folder below a temporary base folder, its files hard links to the built ones: a
+/// change removes the link first, so the built data stays as it is.
+class DataCopy
 {
-    std::vector<std::string> missing;
-    for (const char* list :
-         {"ui/background/resources_basic.xml", "ui/background/resources_additional.xml",
-          "ui/resources_introduction_comics.xml", "background/resources.xml", "house/resources.xml",
-          "final/resources.xml", "game_objects/provisions_resources.xml", "game_objects/room_resources.xml",
-          "game_objects/customers_resources.xml", "ui/resources_basic.xml", "ui/resources_additional.xml"})
-        if (!std::filesystem::exists(std::filesystem::path(NEROVANE_GAME_DATA) / list))
-            missing.push_back(list);
-    return missing;
-}
+public:
+    DataCopy() { fs::copy(NEROVANE_GAME_DATA, Data(), fs::copy_options::recursive | fs::copy_options::create_hard_links); }
+
+    fs::path Data() const { return base.Path() / "data"; }
+    /// The base folder in the engine's drive form, as its messages name files.
+    std::string DrivePath() const { return base.DrivePath(); }
+    std::string Base() const { return base.Path().string(); }
+
+    void Remove(const std::string& relative) const { ASSERT_TRUE(fs::remove(Data() / relative)) << relative; }
+    void Replace(const std::string& relative, const std::string& bytes) const
+    {
+        fs::remove(Data() / relative);
+        std::ofstream(Data() / relative, std::ios::binary) << bytes;
+    }
+
+private:
+    TestSupport::TempFolder base;
+};
+
+/// What a run left: its status, what it wrote on standard error, and its log.
+struct Ending
+{
+    int status = -1;
+    std::string errors;
+    std::string log;
+};
 
 class PastrinoProgram : public ::testing::Test
 {
 protected:
-    std::pair<int, std::string> Run(const std::string& arguments) const
+    Ending Run(const std::string& arguments) const
     {
-        return TestSupport::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" +
-                                       appData.Path().string() + "' '" NEROVANE_GAME_PROGRAM "' " + arguments +
-                                       " 2>&1");
+        Ending ending;
+        // Standard error alone, in a subshell that the runner's own redirection cannot undo.
+        std::tie(ending.status, ending.errors) = TestSupport::RunCommand(
+            "(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + appData.Path().string() + "' '" NEROVANE_GAME_PROGRAM
+            "' " + arguments + " 2>&1 >/dev/null)");
+        ending.log = ReadFile(UserFolder() / "Pastrino.html");
+        return ending;
     }
-    std::filesystem::path UserFolder() const { return appData.Path() / "Vantor Games" / "Pastrino"; }
+    Ending RunOn(const DataCopy& copy, const std::string& arguments) const
+    {
+        return Run("--base '" + copy.Base() + "' " + arguments);
+    }
+
+    fs::path UserFolder() const { return appData.Path() / "Vantor Games" / "Pastrino"; }
+    fs::path SavedGames() const { return UserFolder() / "default"; }
+    std::string Shot(int frame) const { return (shots.Path() / (std::to_string(frame) + ".png")).string(); }
+
+    /// A player's saved files as an earlier run leaves them: Ann's profile, and the list naming her.
+    void WriteSavedGames() const
+    {
+        fs::create_directories(SavedGames() / "profiles");
+        std::ofstream(SavedGames() / "profiles" / "ann.prf", std::ios::binary) << Profile();
+        std::ofstream(SavedGames() / "profiles.pmf", std::ios::binary) << ProfileList();
+    }
+    static std::string Profile()
+    {
+        Formats::ProfileRecord profile;
+        profile.name = u"Ann";
+        profile.musicVolume = 0.32f;
+        profile.soundVolume = 0.26f;
+        profile.extra = Formats::WriteProfileGamePart({});
+        return Text(Formats::WriteProfile(profile));
+    }
+    static std::string ProfileList()
+    {
+        Formats::ProfileListRecord list;
+        list.current.text = u"Ann";
+        return Text(Formats::WriteProfileList(list));
+    }
 
     TestSupport::TempFolder appData;
+    TestSupport::TempFolder shots;
 };
 
-TEST_F(PastrinoProgram, StartsOnTheBuiltDataAndEndsCleanly)
-{
-    // Until the content build writes every list, the run would only show the keeper's fatal file error.
-    if (const std::vector<std::string> missing = MissingResourceLists(); !missing.empty())
-        GTEST_SKIP() << "the built data lacks " << ::testing::PrintToString(missing);
-    const auto [status, output] = Run("--headless --frames 600");
-    EXPECT_EQ(status, 0) << output;
+/// The menu background half faded in, and fully in.
+constexpr int kHalfFaded = 30;
+constexpr int kFadedIn = 120;
 
-    const std::string log = ReadFile(UserFolder() / "Pastrino.html");
-    EXPECT_NE(log.find("Exiting..."), std::string::npos) << log;
-    EXPECT_EQ(Complaints(log), std::vector<std::string>());
+TEST_F(PastrinoProgram, ALaterRunFadesTheMenuBackgroundInAndEndsCleanly)
+{
+    WriteSavedGames();
+    const Ending run = Run("--headless --frames 600 --screenshot " + std::to_string(kHalfFaded) + ":'" +
+                           Shot(kHalfFaded) + "' --screenshot " + std::to_string(kFadedIn) + ":'" + Shot(kFadedIn) + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> lines = LogLines(run.log);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Exiting..."), lines.end()) << run.log;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+
+    for (const int frame : {kHalfFaded, kFadedIn})
+    {
+        TestSupport::RgbImage picture;
+        ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
+        EXPECT_TRUE(TestSupport::MatchesReference("programs", "pastrino_menu_background_" + std::to_string(frame),
+                                                  TestSupport::EveryFourthPixel(picture), 2));
+    }
 
     const std::string ini = ReadFile(UserFolder() / "Pastrino.ini");
     EXPECT_NE(ini.find("g_music_volume 0.320000"), std::string::npos) << ini;
     EXPECT_NE(ini.find("g_sound_volume 0.260000"), std::string::npos) << ini;
+    // Starting changes nothing of the player's.
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), Profile());
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles.pmf"), ProfileList());
+}
+
+TEST_F(PastrinoProgram, WithoutASoundDeviceTheSameRunIsSilentAndRegistersNoSound)
+{
+    WriteSavedGames();
+    // Sound files a registration would open and complain about: none is opened.
+    DataCopy copy;
+    copy.Remove("audio/game/cursor_bad.wav");
+    copy.Remove("audio/menu/button_click.wav");
+    const std::string sound = (shots.Path() / "run.wav").string();
+    const Ending run = RunOn(copy, "--headless --frames 600 --fail DirectSoundCreate --audio-out '" + sound +
+                                       "' --screenshot " + std::to_string(kFadedIn) + ":'" + Shot(kFadedIn) + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = LogLines(run.log);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Exiting..."), lines.end()) << run.log;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>{"Error: Failed to create a device!"});
+
+    // A WAV header and not one sample.
+    EXPECT_EQ(fs::file_size(sound), 44u);
+    TestSupport::RgbImage picture;
+    ASSERT_TRUE(TestSupport::ReadPng(Shot(kFadedIn), picture));
+    EXPECT_TRUE(TestSupport::MatchesReference("programs", "pastrino_menu_background_" + std::to_string(kFadedIn),
+                                              TestSupport::EveryFourthPixel(picture), 2));
+}
+
+/// The comic's resource list is read on a first run only: without it a first run ends fatally, a later run
+/// goes on.
+TEST_F(PastrinoProgram, ADamagedOrAbsentProfileListMakesAFirstRun)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        bool firstRun;
+    };
+    const std::vector<Case> cases{
+        {"an intact list", [this] { WriteSavedGames(); }, false},
+        {"no saved games", [] {}, true},
+        {"a damaged list", [this] {
+             WriteSavedGames();
+             Formats::ProfileListRecord list;
+             list.current.text = u"Ann";
+             list.truncatedTo = 9;
+             std::ofstream(SavedGames() / "profiles.pmf", std::ios::binary | std::ios::trunc)
+                 << Text(Formats::WriteProfileList(list));
+         }, true},
+    };
+    DataCopy copy;
+    copy.Remove("ui/resources_introduction_comics.xml");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(appData.Path() / "Vantor Games");
+        c.prepare();
+        const Ending run = RunOn(copy, "--headless --frames 3");
+        if (!c.firstRun)
+        {
+            EXPECT_EQ(run.status, 0) << run.errors;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, "Fatal Error: Failed to open \"" + copy.DrivePath() +
+                                  "\\data\\ui\\resources_introduction_comics.xml\" file\n");
+    }
+    // The damaged list (the last case) was kept aside.
+    EXPECT_TRUE(fs::exists(SavedGames() / "profiles.pmf.bad"));
+}
+
+TEST_F(PastrinoProgram, DataTheGameCannotStartWithoutEndsInTheFatalBoxAndACleanEnd)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const DataCopy&)> change;
+        /// The message; "%BASE%" stands for the copy's drive path.
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a missing additional resource list",
+         [](const DataCopy& copy) { copy.Remove("game_objects/room_resources.xml"); },
+         "Failed to open \"%BASE%\\data\\game_objects\\room_resources.xml\" file"},
+        {"a missing basic resource list of the base",
+         [](const DataCopy& copy) { copy.Remove("ui/resources_basic.xml"); },
+         "Failed to open \"%BASE%\\data\\ui\\resources_basic.xml\" file"},
+        {"a malformed resource list",
+         [](const DataCopy& copy) { copy.Replace("house/resources.xml", "<resources><game_logic></resources>"); },
+         "XML format error at line 1: code 2"},
+        {"a missing level list", [](const DataCopy& copy) { copy.Remove("levels/levels.xml"); },
+         "Failed to open \"%BASE%\\data\\levels\\levels.xml\" file"},
+        {"a level list without its stage", [](const DataCopy& copy) { copy.Replace("levels/levels.xml", "<levels/>"); },
+         "Incorrect \"data\\levels\\levels.xml\" file format"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DataCopy copy;
+        c.change(copy);
+        std::string message = c.message;
+        if (const std::size_t at = message.find("%BASE%"); at != std::string::npos)
+            message.replace(at, 6, copy.DrivePath());
+        // Status 1 also says that nothing leaked: the leak checker would have ended the run otherwise.
+        const Ending run = RunOn(copy, "--headless --frames 3");
+        EXPECT_EQ(run.status, 1) << run.errors;
+        EXPECT_EQ(run.errors, "Fatal Error: " + message + "\n");
+        const std::vector<std::string> lines = LogLines(run.log);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "PROGRAM ABORTING: " + message), lines.end()) << run.log;
+    }
+}
+
+TEST_F(PastrinoProgram, SoundFilesAndWindowDescriptionsItCanDoWithoutAreLoggedAndStartUpGoesOn)
+{
+    WriteSavedGames();
+    struct Case
+    {
+        const char* name;
+        std::function<void(const DataCopy&)> change;
+        std::vector<std::string> complaints;
+    };
+    // An effect or GUI sound is looked for as WAV, then as OGG: a missing one is reported by its OGG name.
+    const std::vector<Case> cases{
+        {"an effect as OGG in place of its WAV",
+         [](const DataCopy& copy) {
+             copy.Remove("audio/game/cursor_bad.wav");
+             copy.Replace("audio/game/cursor_bad.ogg", Text(TestSupport::EncodeOgg(
+                                                            TestSupport::ToneSamples(4410, 1, 22050), 1, 22050)));
+         },
+         {}},
+        {"a missing effect", [](const DataCopy& copy) { copy.Remove("audio/game/cursor_bad.wav"); },
+         {"Error: (GameAudio::LoadSound): Failed to open \"%BASE%\\data\\audio\\game\\cursor_bad.ogg\" file!"}},
+        {"a missing GUI sound", [](const DataCopy& copy) { copy.Remove("audio/menu/edit_box_print.wav"); },
+         {"Error: (Game::LoadResources): Failed to open \"%BASE%\\data\\audio\\menu\\edit_box_print.ogg\" file!"}},
+        {"a malformed window description",
+         [](const DataCopy& copy) { copy.Replace("ui/windows/main_menu.xml", "<window><"); },
+         {"Error: XML format error at line 1: code 14!"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DataCopy copy;
+        c.change(copy);
+        std::vector<std::string> complaints = c.complaints;
+        for (std::string& line : complaints)
+            if (const std::size_t at = line.find("%BASE%"); at != std::string::npos)
+                line.replace(at, 6, copy.DrivePath());
+        const Ending run = RunOn(copy, "--headless --frames 3");
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::vector<std::string> lines = LogLines(run.log);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Exiting..."), lines.end()) << run.log;
+        EXPECT_EQ(Complaints(run.log), complaints);
+    }
 }
 
 } // namespace
