@@ -186,6 +186,16 @@ void GameRun::Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::W
     window->result = result;
 }
 
+void GameRun::SkipToMenus()
+{
+    Frame();
+    Answer(game->logosWindow, 1);
+    Frame();
+    LoadContent();
+    Answer(game->loadingWindow, 1);
+    Frame();
+}
+
 void GameRun::EndDay(GameFramework::LevelState outcome)
 {
     if (game->GetLevelLogic() == nullptr)

@@ -140,6 +140,9 @@ public:
     /// A bare window's answer before the next frame, handled in that frame's first dispatch pass.
     static void Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::WindowResultCode result);
 
+    /// Past a later run's start at once: the logos and loading answered, the content loaded; the main menu (or
+    /// the welcome window) has been shown when it returns.
+    void SkipToMenus();
     /// Ends the day in play as its logic does (won or lost), seen by the next frame's first dispatch pass.
     void EndDay(GameFramework::LevelState outcome);
 

@@ -34,12 +34,7 @@ protected:
     void SetUp() override
     {
         run = std::make_unique<GameRun>(Settings());
-        run->Frame();
-        GameRun::Answer(Game().logosWindow, 1);
-        run->Frame();
-        run->LoadContent();
-        GameRun::Answer(Game().loadingWindow, 1);
-        run->Frame();
+        run->SkipToMenus();
         GameRun::Answer(Game().mainMenuWindow, 24);
         run->Frame();
     }
