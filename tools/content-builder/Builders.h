@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ContentBuild.h"
+#include "ContentXml.h"
 #include "Recipe.h"
 
 #include "core/XMLNode.h"
@@ -64,11 +65,5 @@ void BuildPack(const Recipe& recipe, ContentBuild& build);
 std::string EnginePath(std::string path);
 /// The bytes of a hand-written file the recipe names; throws RecipeError when it cannot be read.
 std::string ReadSourceText(const ContentBuild& build, const std::string& source);
-/// The root element of XML text taken byte for byte (content XML is ASCII), read by the engine's reader.
-/// Refuses a quote in a comment: the reader skips quoted text in bulk, also inside comments, so a lone quote
-/// would silently swallow what follows up to the next quote of that kind.
-std::unique_ptr<GameTools::XMLNode> ParseXmlBytes(const std::string& bytes);
-/// ParseXmlBytes with every error, the reader's own too, as RecipeError "<name>: why".
-std::unique_ptr<GameTools::XMLNode> ParseNamedXml(const std::string& name, const std::string& bytes);
 
 } // namespace Content

@@ -2,7 +2,8 @@
 /// The drawing palette and its check.
 #include "Palette.h"
 
-#include "Builders.h"
+#include "ContentXml.h"
+#include "Recipe.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,128 @@
+// pastrino-lint run as CI runs it (its passing run on the build's own data is the test "pastrino-lint"), on
+// copies of the built data and of the content folder broken one way each: each fails with the message naming
+// its fault.
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const fs::path kBuiltData = fs::path(NEROVANE_BINARY_DIR) / "data";
+const fs::path kContent = fs::path(NEROVANE_SOURCE_DIR) / "content";
+
+/// Replaces the first `from` in the file by `to`; throws when the file lacks it, so a case never passes
+/// by breaking nothing.
+void Replace(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        throw std::logic_error(file.string() + " holds no \"" + from + "\"");
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+struct BrokenCopy
+{
+    const char* fault;
+    /// Breaks the copy: the folder that holds "data" and "content".
+    std::function<void(const fs::path&)> breakCopy;
+    std::string message;
+};
+
+void PrintTo(const BrokenCopy& copy, std::ostream* out)
+{
+    *out << copy.fault;
+}
+
+class ContentLint : public ::testing::TestWithParam<BrokenCopy>
+{
+protected:
+    /// The built data but its sounds, whose broken copies are the sound check's own: decoding every track
+    /// would take most of each run.
+    ContentLint()
+    {
+        fs::create_directories(copy.Path() / "data");
+        for (const fs::directory_entry& entry : fs::directory_iterator(kBuiltData))
+            if (entry.path().filename() != "audio")
+                fs::copy(entry.path(), copy.Path() / "data" / entry.path().filename(), fs::copy_options::recursive);
+        fs::copy(kContent, copy.Path() / "content", fs::copy_options::recursive);
+    }
+
+    TestSupport::TempFolder copy;
+};
+
+TEST_P(ContentLint, ABrokenCopyFailsWithItsMessage)
+{
+    GetParam().breakCopy(copy.Path());
+    const auto [status, output] =
+        TestSupport::RunCommand(std::string(NEROVANE_LINT_PROGRAM) + " --base '" + copy.Path().string() +
+                                "' --content '" + (copy.Path() / "content").string() + "' 2>&1");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("pastrino-lint: " + GetParam().message + "\n"), std::string::npos) << output;
+}
+
+const BrokenCopy kBrokenCopies[] = {
+    {"a missing placement model",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/game_objects/provisions_resources.xml",
+                 R"(<model name="cake_07_1" file_name="provisions\food\cake_07_1.nvm"/>)", "");
+     },
+     R"(log: Error: (DataKeeper::GetModel): There is no "provisions/food/cake_07_1" resource!)"},
+    {"a place marker gap",
+     [](const fs::path& base)
+     {
+         // Soda's markers for the first and third item only.
+         Replace(base / "data/game_objects/customers_resources.xml",
+                 R"(<model name="place_%i2%/soda" file_name="customers\balloon\place_%i2%\soda.nvm"/>)", "");
+         Replace(base / "data/game_objects/customers_resources.xml", "</loop>\n    </balloon>",
+                 "</loop>\n"
+                 R"(      <model name="place_00/soda" file_name="customers\balloon\place_00\soda.nvm"/>)"
+                 "\n"
+                 R"(      <model name="place_02/soda" file_name="customers\balloon\place_02\soda.nvm"/>)"
+                 "\n    </balloon>");
+     },
+     R"(customers/balloon/place_01/soda: the balloon has no place for item 1 of "soda")"},
+    {"a qualification entry naming no machine of room.xml",
+     [](const fs::path& base) { Replace(base / "data/game_objects/character.xml", "<popcorn_2 ", "<popcorn_9 "); },
+     R"(data\game_objects\character.xml: the machine qualification entry "popcorn_9" names no machine of )"
+     R"(data\game_objects\room.xml)"},
+    {"15 cafe classes",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/game_objects/character.xml",
+                 R"(<class cost_multiplier="1.60" day_multiplier="1.400"/>)", "");
+     },
+     R"(data\game_objects\character.xml: 15 cafe classes; one is needed for every number of bought machines, 0 to 15)"},
+    {"an off-palette colour",
+     [](const fs::path& base) { Replace(base / "content/cafe/heart.svg", "#d6457a", "#123456"); },
+     "content/cafe/heart.svg: line 4: the colour #123456 is not in the palette"},
+    {"SVG text",
+     [](const fs::path& base) { Replace(base / "content/cafe/heart.svg", "</svg>", "<text>Hi</text></svg>"); },
+     "content/cafe/heart.svg: line 6: a <text> element; lettering is drawn as paths"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Copies, ContentLint, ::testing::ValuesIn(kBrokenCopies),
+                         [](const ::testing::TestParamInfo<BrokenCopy>& info)
+                         {
+                             std::string name;
+                             for (const char c : std::string(info.param.fault))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                             return name;
+                         });
+
+} // namespace
