@@ -1,5 +1,6 @@
 // The build cache: an unchanged build takes every recipe from it, a changed source builds again only what it
-// touches, a damaged entry is built again, and a failing build leaves the data folder it had.
+// touches (a drawing, a score, the room a machine's sound reads), a damaged entry is built again, and a failing
+// build leaves the data folder it had.
 #include "ContentData.h"
 
 #include "support/TempFolder.h"
@@ -171,4 +172,47 @@ TEST(ContentCache, AFailingBuildLeavesTheDataFolderItHad)
     EXPECT_FALSE(folder.Built("plain/b.png").empty());
     for (const auto& entry : std::filesystem::directory_iterator(folder.temp.Path() / "tree"))
         EXPECT_EQ(entry.path().filename(), "data");
+}
+
+TEST(ContentCache, AChangedScoreBuildsOnlyItsTrackAndAChangedRoomOnlyItsMachinesSound)
+{
+    CachedFolder folder;
+    const std::string header = "X:1\nT:tune\nM:3/4\nL:1/8\nQ:1/4=120\nK:C\n%%MIDI program 0\n";
+    const auto room = [](const char* seconds)
+    {
+        return std::string("<room day_time=\"60\"><automatic_machines><mixer layer=\"4\"><animations>"
+                           "<animation group=\"\" layer=\"lower\" start_frame=\"0\" end_frame=\"9\" time=\"") +
+               seconds + "\"/></animations></mixer></automatic_machines></room>\n";
+    };
+    folder.temp.Write("sound/a.abc", header + "c2 e2 g2 | d2 B2 g2 |\n");
+    folder.temp.Write("sound/b.abc", header + "e2 g2 c'2 | B2 d2 g2 |\n");
+    folder.temp.Write("sound/room.xml", room("0.5"));
+    folder.temp.Write("sound/manifest.xml", R"(<content>
+  <music out="sound/a.ogg" score="sound/a.abc" loop="true" bars="2"/>
+  <music out="sound/b.ogg" score="sound/b.abc" loop="true" bars="2"/>
+  <sound out="sound/mixer.wav" room="sound/room.xml" machines="mixer"><note length="1" pitch="A3"/></sound>
+  <sound out="sound/tick.wav" length="0.1"><note length="0.05" pitch="A5"/></sound>
+</content>
+)");
+    folder.temp.Write("manifest.xml", "<content><include file=\"sound/manifest.xml\"/></content>");
+    auto [status, output] = folder.Build();
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find(Cached("sound", 4, 0)), std::string::npos) << output;
+    const std::string a = folder.Built("sound/a.ogg");
+    const std::string b = folder.Built("sound/b.ogg");
+    const std::string mixer = folder.Built("sound/mixer.wav");
+
+    folder.temp.Write("sound/b.abc", header + "g2 e2 c2 | B2 d2 g2 |\n");
+    std::tie(status, output) = folder.Build();
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find(Cached("sound", 4, 3)), std::string::npos) << output;
+    EXPECT_EQ(folder.Built("sound/a.ogg"), a);
+    EXPECT_NE(folder.Built("sound/b.ogg"), b);
+
+    // The machine's animation grows by a tenth of a second: its sound by as many samples of 16 bits.
+    folder.temp.Write("sound/room.xml", room("0.6"));
+    std::tie(status, output) = folder.Build();
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find(Cached("sound", 4, 3)), std::string::npos) << output;
+    EXPECT_EQ(folder.Built("sound/mixer.wav").size(), mixer.size() + 2 * 2205);
 }

@@ -1,6 +1,6 @@
 /// Sounds and music of the content builder: scores rendered through abc2midi and the sound font, loops that are
-/// exactly their length and join without a click, and recipes or scores with a mistake refused with their file
-/// and line before any data is written.
+/// exactly their length and join without a click, machine sounds as long as their machines' animation, and
+/// recipes or scores with a mistake refused with their file and line before any data is written.
 #include "ContentData.h"
 
 #include "support/TempFolder.h"
@@ -74,6 +74,17 @@ int Peak(const Wav& wav)
 const std::string kLoopScore = "X:1\nT:loop\nM:3/4\nL:1/8\nQ:1/4=120\nK:C\n%%MIDI program 0\n"
                                "\"C\"c2 e2 g2 | \"G\"d2 B2 g2 |\n";
 
+/// A room of three machines: the mixer and its second unit animate 0.8 seconds, the grinder 1.2.
+const std::string kRoom = R"(<room day_time="60">
+  <automatic_machines>
+    <mixer layer="4"><animations><animation group="" layer="lower" start_frame="0" end_frame="19" time="0.8"/>
+      <animation group="" layer="upper" start_frame="0" end_frame="19" time="0.8"/></animations></mixer>
+    <mixer_2 layer="4"><animations><animation group="" layer="lower" start_frame="0" end_frame="19" time="0.8"/></animations></mixer_2>
+    <grinder layer="4"><animations><animation group="" layer="lower" start_frame="0" end_frame="29" time="1.2"/></animations></grinder>
+  </automatic_machines>
+</room>
+)";
+
 class ContentMusic : public ::testing::Test
 {
 protected:
@@ -135,8 +146,22 @@ TEST_F(ContentMusic, ALoopingSoundIsExactlyItsLengthAndJoinsWithoutAClick)
     EXPECT_EQ(ReadWav(temp.Path() / "out" / "data" / "pops.wav").samples.size(), 6615u);
 }
 
+TEST_F(ContentMusic, AMachineSoundLastsAsLongAsTheAnimationOfItsMachinesInTheRoom)
+{
+    temp.Write("cafe/room.xml", kRoom);
+    const auto [status, output] = Build("<sound out=\"mixer.wav\" room=\"cafe/room.xml\" machines=\"mixer mixer_2\">"
+                                        "<note length=\"2\" pitch=\"A3\"/></sound>\n"
+                                        "<sound out=\"grinder.wav\" room=\"cafe/room.xml\" machines=\"grinder\">"
+                                        "<note length=\"0.5\" pitch=\"A3\"/></sound>");
+    ASSERT_EQ(status, 0) << output;
+    // Cut to 0.8 seconds, and padded to 1.2.
+    EXPECT_EQ(ReadWav(temp.Path() / "out" / "data" / "mixer.wav").samples.size(), 17640u);
+    EXPECT_EQ(ReadWav(temp.Path() / "out" / "data" / "grinder.wav").samples.size(), 26460u);
+}
+
 TEST_F(ContentMusic, AScoreOrSoundWithAMistakeStopsTheBuildNamingItsFileAndLine)
 {
+    temp.Write("cafe/room.xml", kRoom);
     const std::string header = "X:1\nT:bad\nM:3/4\nL:1/8\nQ:1/4=120\nK:C\n";
     const struct
     {
@@ -161,6 +186,18 @@ TEST_F(ContentMusic, AScoreOrSoundWithAMistakeStopsTheBuildNamingItsFileAndLine)
          "<sound out=\"bad.wav\"><note length=\"1\" frequency=\"1\" wave=\"noise\" filter=\"lowpass\" "
          "cutoff=\"20000\"/></sound>",
          "", "Nyquist"},
+        {kLoopScore,
+         "<sound out=\"bad.wav\" room=\"cafe/room.xml\" machines=\"mixer grinder\"><note length=\"1\" pitch=\"A4\"/>"
+         "</sound>",
+         "", "cafe/room.xml: the machines \"mixer\" and \"grinder\" share a sound but animate 0.8 s and 1.2 s"},
+        {kLoopScore,
+         "<sound out=\"bad.wav\" room=\"cafe/room.xml\" machines=\"blender\"><note length=\"1\" pitch=\"A4\"/>"
+         "</sound>",
+         "", "cafe/room.xml: there is no machine \"blender\" with animations"},
+        {kLoopScore,
+         "<sound out=\"bad.wav\" room=\"cafe/room.xml\" machines=\"mixer\" length=\"2\"><note length=\"1\" "
+         "pitch=\"A4\"/></sound>",
+         "", "takes its length from the room"},
     };
     for (const auto& c : cases)
     {

@@ -3,8 +3,8 @@
 /// may glide in pitch, pass a filter whose cutoff may glide too, tremble in
 /// volume and repeat, shaped by an attack-decay-sustain-release envelope and
 /// placed in the stereo field; written as WAV (8 or 16 bits) or Ogg Vorbis.
-/// A sound may be cut to an exact length, made a seamless loop, and brought to
-/// a loudness.
+/// A sound may be cut to an exact length (a machine's: its animation time in
+/// the room's table), made a seamless loop, and brought to a loudness.
 #include "Builders.h"
 
 #include "AudioOutput.h"
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace Content
@@ -340,17 +341,77 @@ AudioClip Render(const std::vector<Note>& notes, std::uint32_t channels, std::ui
     return clip;
 }
 
-/// "length" cuts or pads the sound to that many seconds; with "loop" the tail after it fades into the start.
-/// 8-bit mono keeps an even number of frames, so no chunk is odd-sized.
-void ShapeLength(const Recipe& recipe, std::uint32_t bits, AudioClip& clip)
+std::string FormatSeconds(double seconds)
 {
-    if (!recipe.Has("length"))
+    std::ostringstream text;
+    text << seconds << " s";
+    return text.str();
+}
+
+/// The animation time of one machine of the room's file: every clip of it lasts that long.
+double MachineSeconds(const GameTools::XMLNode& room, const std::string& roomFile, const std::string& machine)
+{
+    const GameTools::XMLNode* machines = room.GetChild("automatic_machines", GameTools::XMLSilent);
+    const GameTools::XMLNode* record = machines != nullptr ? machines->GetChild(machine, GameTools::XMLSilent) : nullptr;
+    const GameTools::XMLNode* animations =
+        record != nullptr ? record->GetChild("animations", GameTools::XMLSilent) : nullptr;
+    if (animations == nullptr)
+        throw RecipeError(roomFile + ": there is no machine \"" + machine + "\" with animations");
+    std::optional<double> seconds;
+    for (const Recipe& clip : Recipe(*animations).Children())
+    {
+        const double time = clip.Number("time");
+        if (seconds && *seconds != time)
+            throw RecipeError(roomFile + ": the clips of the machine \"" + machine + "\" last " +
+                              FormatSeconds(*seconds) + " and " + FormatSeconds(time));
+        seconds = time;
+    }
+    if (!seconds)
+        throw RecipeError(roomFile + ": the machine \"" + machine + "\" has no animation");
+    return *seconds;
+}
+
+/// A machine's sound lasts as long as the animation of the machines that play it ("room" and "machines"),
+/// which therefore share one animation time; any other sound as long as its "length", if it has one.
+std::optional<double> SoundLength(const Recipe& recipe, const ContentBuild& build)
+{
+    if (!recipe.Has("room"))
+        return recipe.Has("length") ? std::optional<double>(recipe.Number("length")) : std::nullopt;
+    if (recipe.Has("length"))
+        throw RecipeError("a machine's sound takes its length from the room, not from \"length\"");
+    const std::string roomFile = recipe.Text("room");
+    const std::unique_ptr<GameTools::XMLNode> room = ParseNamedXml(roomFile, ReadSourceText(build, roomFile));
+    std::istringstream names(recipe.Text("machines"));
+    std::optional<double> seconds;
+    std::string first;
+    for (std::string machine; names >> machine;)
+    {
+        const double time = MachineSeconds(*room, roomFile, machine);
+        if (seconds && *seconds != time)
+            throw RecipeError(roomFile + ": the machines \"" + first + "\" and \"" + machine +
+                              "\" share a sound but animate " + FormatSeconds(*seconds) + " and " +
+                              FormatSeconds(time));
+        if (!seconds)
+            first = machine;
+        seconds = time;
+    }
+    if (!seconds)
+        throw RecipeError("a machine's sound names its \"machines\"");
+    return seconds;
+}
+
+/// The length cuts or pads the sound to that many seconds; with "loop" the tail after it fades into the start.
+/// 8-bit mono keeps an even number of frames, so no chunk is odd-sized.
+void ShapeLength(const Recipe& recipe, const ContentBuild& build, std::uint32_t bits, AudioClip& clip)
+{
+    const std::optional<double> sound = SoundLength(recipe, build);
+    if (!sound)
     {
         if (recipe.Flag("loop", false))
             throw RecipeError("a looping sound needs its \"length\"");
         return;
     }
-    const double length = recipe.Number("length");
+    const double length = *sound;
     if (length <= 0.0 || length > kLongestSound)
         throw RecipeError("a sound's length is above 0 and at most " +
                           std::to_string(static_cast<int>(kLongestSound)) + " seconds");
@@ -390,7 +451,7 @@ void BuildSound(const Recipe& recipe, ContentBuild& build)
     if (bits != 8 && bits != 16)
         throw RecipeError("a sound has 8 or 16 bits");
     AudioClip clip = Render(notes, channels, rate, recipe.Number("tail", 0.0));
-    ShapeLength(recipe, bits, clip);
+    ShapeLength(recipe, build, bits, clip);
     if (recipe.Has("loudness"))
         Normalise(clip, recipe.Number("loudness"), false);
     const std::size_t pcmBytes = clip.samples.size() * bits / 8;
