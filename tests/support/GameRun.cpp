@@ -186,6 +186,11 @@ void GameRun::Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::W
     window->result = result;
 }
 
+void GameRun::EndGame()
+{
+    game.reset();
+}
+
 void GameRun::SkipToMenus()
 {
     Frame();

@@ -114,7 +114,7 @@ class GameRun
 public:
     /// Starts the game (its constructor's whole start-up); the first frame has not run yet.
     explicit GameRun(GameRunSettings settings = {});
-    /// Deletes the game as the loader does.
+    /// Deletes the game (unless `EndGame` did), then the session and the folders.
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -140,6 +140,8 @@ public:
     /// A bare window's answer before the next frame, handled in that frame's first dispatch pass.
     static void Answer(GameFramework::GUIFrameworkWindow* window, GameFramework::WindowResultCode result);
 
+    /// Deletes the game as the loader does after its loop; the session and the folders stay to be read.
+    void EndGame();
     /// Past a later run's start at once: the logos and loading answered, the content loaded; the main menu (or
     /// the welcome window) has been shown when it returns.
     void SkipToMenus();

@@ -52,6 +52,7 @@ protected:
         GameRun::Answer(Game().startGameLogicWindow, 24);
         run->Frame();
         ASSERT_EQ(Game().gameLogicLoadingWindow->openedFrom, 15);
+        EXPECT_FALSE(Game().GetCursor()->IsVisible()) << "hidden while the day loads";
         GameRun::Answer(Game().gameLogicLoadingWindow, 1);
         run->Frame();
         ASSERT_NE(Game().GetLevelLogic(), nullptr);
@@ -101,6 +102,21 @@ TEST_F(GameDays, TwoDaysInARowStartTheTwoDayTracksInTurnWithTheBackgroundGoneAtO
     StartDay();
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"6:6"});
     EXPECT_FALSE(Game().GetBackground()->IsVisible());
+}
+
+TEST_F(GameDays, TheLastDayOfAStagePassesStageCompleteToTheHubWithTheMenuTrackAndTheBackgroundFadingIn)
+{
+    StartDay();
+    run->EndDay(GameFramework::kLevelWon);
+    run->Frame();
+    GameRun::Answer(Game().levelCompleteWindow, 21);
+    run->Frame();
+    EXPECT_EQ(Game().stageCompleteWindow->openedFrom, 22);
+    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 23);
+    EXPECT_EQ(Game().GetLevelLogic(), nullptr);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(run->FadingIn(0, 1.0f));
+    ExpectBackgroundIn(Game(), true);
 }
 
 TEST_F(GameDays, LeavingThroughTheMenuExitQuestionGivesTheMainMenuWithItsTrackAndTheBackgroundFadingIn)

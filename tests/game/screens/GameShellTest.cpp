@@ -1,0 +1,120 @@
+// What the game adds to the framework's shell, in process on the built data: the GUI sounds it registers, the
+// debug-key help after the hidden phrase, and the link it opens at exit.
+#include "audio/Sound.h"
+#include "core/MessageManager.h"
+#include "gui/Console.h"
+#include "gui/GUIManager.h"
+#include "gui/GUISoundManager.h"
+#include "platform/win32/User32.h"
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using TestSupport::GameRun;
+
+TEST(GameShell, TheGUISoundsAreTheTwelveOfTheTableInOrderTwoOfThemForAButtonsHover)
+{
+    GameRun run;
+    std::vector<std::string> entries;
+    for (const auto& entry : Nerovane::GUIManager::Get()->GetSoundManager().GetEntries())
+        entries.push_back(entry->name + " " + (entry->sound != nullptr ? entry->sound->GetName() : "-"));
+    const std::vector<std::string> expected{
+        "gui_default_button_select audio\\menu\\button_select_0.wav",
+        "gui_default_button_select audio\\menu\\button_select_1.wav",
+        "gui_default_button_click audio\\menu\\button_click.wav",
+        "gui_default_check_box_select audio\\menu\\button_select_0.wav",
+        "gui_default_check_box_click audio\\menu\\button_click.wav",
+        "gui_default_slider_toddler_select audio\\menu\\button_select_0.wav",
+        "gui_default_slider_toddler_click audio\\menu\\button_click.wav",
+        "gui_default_scroll_toddler_select audio\\menu\\button_select_0.wav",
+        "gui_default_scroll_toddler_click audio\\menu\\button_click.wav",
+        "gui_default_scroll_navigation_select audio\\menu\\button_select_0.wav",
+        "gui_default_scroll_navigation_click audio\\menu\\button_click.wav",
+        "gui_default_edit_box_print audio\\menu\\edit_box_print.wav"};
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(GameShell, TheHiddenPhraseWritesTheBasesCheatLinesThenTheCafesDebugKeys)
+{
+    GameRun run;
+    run.SkipToMenus();
+    run.Type(run.Next(), GameFramework::GameBase::kHiddenPhrase);
+    ASSERT_TRUE(run.RunUntil([] { return Nerovane::Console::Get()->enabled; }, 40));
+    std::vector<std::string> lines;
+    for (const auto& entry : Nerovane::MessageManager::Get()->messages)
+        if (entry->level == Nerovane::LevelSuccess)
+            lines.push_back(entry->text);
+    const std::string dashes = "---------------------------------------\n";
+    const std::vector<std::string> expected{
+        "\n",
+        dashes,
+        "- CHEAT MODE ON\n",
+        dashes,
+        "- Key \"~\" - toggle console\n",
+        "- Console command \"g_disable_cheats\" - cheat mode off\n",
+        dashes,
+        "- Press in start game screen\n",
+        "- \"F1\" - add $1000\n",
+        "- \"F1\" + \"LEFT SHIFT\" - subtract $1000\n",
+        "- \"F2\" - add $100\n",
+        "- \"F2\" + \"LEFT SHIFT\" - subtract $100\n",
+        "- \"F3\" - add $10\n",
+        "- \"F3\" + \"LEFT SHIFT\" - subtract $10\n",
+        "- \"F4\" - add 100 points of qualification\n",
+        "- \"F4\" + \"LEFT SHIFT\" - subtract 100 points of qualification\n",
+        "- \"F6\" - set maximal mood\n",
+        "- \"F6\" + \"LEFT SHIFT\" - set minimal mood\n",
+        dashes,
+        "- Press in game play\n",
+        "- \"F9\" - add extra 20 seconds for day time\n",
+        "- \"F10\" - day complete\n",
+        dashes,
+        "- Use \"Page Up\" to see remainder cheats\n"};
+    EXPECT_EQ(lines, expected);
+}
+
+/// A base folder whose "data" is the content build's, with a "Homepage.url" beside it when asked.
+class HomepageBase
+{
+public:
+    explicit HomepageBase(bool withLink)
+    {
+        std::filesystem::create_directory_symlink(std::filesystem::path(NEROVANE_BINARY_DIR) / "data",
+                                                  folder.Path() / "data");
+        if (withLink)
+            folder.Write("Homepage.url", "[InternetShortcut]\r\nURL=https://example.com/\r\n");
+    }
+
+    TestSupport::TempFolder folder;
+};
+
+TEST(GameShell, TheHomepageLinkBesideTheDataIsOpenedOnceAtTheEndAndOnlyWhenItIsThere)
+{
+    for (const bool withLink : {true, false})
+    {
+        SCOPED_TRACE(withLink);
+        const HomepageBase base(withLink);
+        TestSupport::GameRunSettings settings;
+        settings.base = base.folder.Path();
+        GameRun run(std::move(settings));
+        run.SkipToMenus();
+        EXPECT_TRUE(run.Backend().OpenedDocuments().empty());
+        run.EndGame();
+        std::vector<std::string> opened;
+        for (const Platform::RecordedOpen& open : run.Backend().OpenedDocuments())
+            opened.push_back(open.operation + " " + open.file + " " + std::to_string(open.show));
+        const std::vector<std::string> expected{"open " + base.folder.DrivePath() + "\\Homepage.url " +
+                                                std::to_string(SW_SHOWNORMAL)};
+        EXPECT_EQ(opened, withLink ? expected : std::vector<std::string>());
+    }
+}
+
+} // namespace
