@@ -125,9 +125,11 @@ Game::Game(const GameFramework::GameLoaderBase& loader)
 
 Game::~Game()
 {
-    for (auto window = ownWindows.rbegin(); window != ownWindows.rend(); ++window)
-        window->reset();
+    // The reverse of the update order: the reset-profile window first, the introduction just before the house.
+    for (std::size_t window = kOwnWindowCount; window-- > kUpgradeWindow;)
+        ownWindows[window].reset();
     introductionWindow.reset();
+    ownWindows[kHouseWindow].reset();
     menuWindows.reset();
     background.reset();
     OpenHomepage();
