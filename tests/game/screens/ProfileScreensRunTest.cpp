@@ -1,0 +1,296 @@
+// The screens before play as a player goes through them, the game in process on the built data with scripted
+// input: a name typed into the welcome, profiles created, renamed, chosen and deleted through the list and
+// its dialogs, the program left through the exit question; the saved files against the project's writers and
+// the screens against reference pictures.
+#include "core/Random.h"
+#include "core/Window.h"
+#include "formats/ProfileListWriter.h"
+#include "framework/GUILoadingWindowBase.h"
+#include "framework/GUIPlainWindowBases.h"
+#include "framework/GameAudio.h"
+#include "formats/ProfileWriter.h"
+#include "framework/ProfileBase.h"
+#include "framework/ProfileManagerBase.h"
+#include "game/screens/GUIDeleteProfileWindow.h"
+#include "game/screens/GUIExitWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/GUINewProfileWindow.h"
+#include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIRenameProfileWindow.h"
+#include "game/screens/GUIWelcomeWindow.h"
+#include "gui/GUIEditBox.h"
+#include "gui/GUIScroll.h"
+#include "gui/GUIWindow.h"
+#include "platform/KeyTable.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "support/GameRun.h"
+#include "support/ReferenceImage.h"
+#include "tools/GUIControl.h"
+#include "tools/GUIEditBoxControl.h"
+#include "tools/GUISliderControl.h"
+#include "tools/GUITextControl.h"
+#include "tools/GUIWindowControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using TestSupport::GameRun;
+
+std::vector<std::uint8_t> ListFile(const std::u16string& current)
+{
+    Formats::ProfileListRecord list;
+    list.current.text = current;
+    return Formats::WriteProfileList(list);
+}
+
+/// The profile files in the saved-games folder.
+std::vector<std::string> ProfileFiles(const GameRun& run)
+{
+    std::vector<std::string> files;
+    const std::filesystem::path folder = run.SavesFolder() / "profiles";
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ProfileScreensRun : public ::testing::Test
+{
+protected:
+    /// The game past its logos and loading, with `saved` in place.
+    void Start(TestSupport::SavedFiles saved)
+    {
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = std::move(saved);
+        run = std::make_unique<GameRun>(std::move(settings));
+        run->Frame();
+        GameRun::Answer(Game().logosWindow, 1);
+        run->Frame();
+        run->LoadContent();
+        GameRun::Answer(Game().loadingWindow, 1);
+        run->Frame();
+        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
+        Nerovane::SetRandomSeed(2026);
+    }
+
+    TestSupport::RunGame& Game() { return run->Game(); }
+    template <class Screen> Screen& As(GameFramework::GUIFrameworkWindow* window)
+    {
+        auto* screen = dynamic_cast<Screen*>(window);
+        if (screen == nullptr)
+            throw std::logic_error("not the game's screen");
+        return *screen;
+    }
+
+    /// Frames until the screen's frame has appeared completely.
+    void UntilOnScreen(const Pastrino::GUIMenuWindow& screen)
+    {
+        ASSERT_TRUE(run->RunUntil(
+            [&] { return screen.IsVisible() && screen.GetFrameControl()->GetFadeValue() >= 1.0f; }, 200))
+            << screen.GetName();
+        run->Frames(2);
+    }
+
+    /// The client pixel of a GUI point (y grows upwards).
+    static std::pair<int, int> Client(float x, float y)
+    {
+        const Nerovane::Window& window = *Nerovane::Window::Get();
+        return {static_cast<int>(x / 800.0f * static_cast<float>(window.width)),
+                static_cast<int>(static_cast<float>(window.height) * (1.0f - y / 600.0f)) - 1};
+    }
+    static std::pair<int, int> CentreOf(const Nerovane::GUIWindow& window)
+    {
+        const auto [x, y] = window.GetScreenPosition();
+        return Client(x + window.size[0] / 2.0f, y + window.size[1] / 2.0f);
+    }
+    static std::pair<int, int> CentreOf(const GUITools::GUIWindowBase& screen, const std::string& path)
+    {
+        return CentreOf(*screen.GetControl(screen.GetName() + path)->GetWindow());
+    }
+    /// The pointer to the control's centre in the next frame, without a click.
+    void PointAt(const GUITools::GUIWindowBase& screen, const std::string& path)
+    {
+        const auto [x, y] = CentreOf(screen, path);
+        run->Backend().Schedule(run->Backend().Frame(), Platform::InputEvent::MouseTo(x, y));
+    }
+    /// A click on the window in the next frame, and the frame that sees it.
+    void Click(const Nerovane::GUIWindow& window)
+    {
+        const auto [x, y] = CentreOf(window);
+        run->Click(run->Next(), x, y);
+        run->Frames(2);
+    }
+    void Click(const GUITools::GUIWindowBase& screen, const std::string& path)
+    {
+        Click(*screen.GetControl(screen.GetName() + path)->GetWindow());
+    }
+    /// A click on the control in the next frame, then frames until the screen has hidden.
+    void ClickAway(const Pastrino::GUIMenuWindow& screen, const std::string& path)
+    {
+        Click(screen, path);
+        ASSERT_TRUE(run->RunUntil([&] { return !screen.IsShown(); }, 10)) << path;
+    }
+    /// Each character typed as a keyboard types it: its key down with the character, then up.
+    void Type(const std::string& text)
+    {
+        for (const char c : text)
+        {
+            const Platform::KeyInfo& key =
+                *Platform::FindKey(std::string(1, static_cast<char>(std::toupper(c))));
+            Platform::HeadlessBackend& backend = run->Backend();
+            backend.Schedule(backend.Frame(), Platform::InputEvent::Key(true, key.virtualKey, key.scanCode,
+                                                                        static_cast<std::uint8_t>(c)));
+            backend.Schedule(backend.Frame() + 1,
+                             Platform::InputEvent::Key(false, key.virtualKey, key.scanCode));
+            run->Frames(2);
+        }
+    }
+    void Press(const std::string& key)
+    {
+        run->Press(run->Next(), key);
+        run->Frames(2);
+    }
+    void ExpectPicture(const std::string& name)
+    {
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, run->Screenshot(2)));
+    }
+
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_F(ProfileScreensRun, APlayerNamesHimselfThenCreatesRenamesChoosesAndDeletesProfilesAndLeaves)
+{
+    // Not a first run, but nobody has played yet.
+    const std::vector<std::uint8_t> emptyList = ListFile(u"");
+    ASSERT_EQ(emptyList.size(), 20u);
+    Start({{GameFramework::ProfileManagerBase::kListFileName, emptyList}});
+    auto& welcome = As<Pastrino::GUIWelcomeWindow>(Game().welcomeWindow);
+    auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
+    auto& list = As<Pastrino::GUIProfilesWindow>(Game().profilesWindow);
+    auto& created = As<Pastrino::GUINewProfileWindow>(Game().newProfileWindow);
+    auto& renamed = As<Pastrino::GUIRenameProfileWindow>(Game().renameProfileWindow);
+    auto& deleted = As<Pastrino::GUIDeleteProfileWindow>(Game().deleteProfileWindow);
+    auto& exit = As<Pastrino::GUIExitWindow>(Game().exitWindow);
+    const GameFramework::ProfileManagerBase& profiles = *Game().GetProfileManager();
+
+    UntilOnScreen(welcome);
+    Type("Tess");
+    ExpectPicture("welcome_typed");
+    Press("ENTER");
+    UntilOnScreen(menu);
+    EXPECT_EQ(menu.GetTitleControl()->GetLines().at(0).text, L"Hello, Tess!");
+    ExpectPicture("main_menu");
+
+    // One window at a time over the background: the menu half gone with nothing else drawn, then the list.
+    Click(menu, "/window/change_player");
+    ASSERT_TRUE(run->RunUntil([&] { return menu.GetFrameControl()->GetFadeValue() <= 0.5f; }, 20));
+    EXPECT_FALSE(list.GetOwnWindow()->IsVisible());
+    ExpectPicture("main_menu_half_hidden");
+    ASSERT_TRUE(run->RunUntil(
+        [&] { return list.IsVisible() && list.GetFrameControl()->GetFadeValue() >= 0.5f; }, 20));
+    EXPECT_FALSE(menu.GetOwnWindow()->IsVisible());
+    ExpectPicture("profiles_half_shown");
+    UntilOnScreen(list);
+
+    ClickAway(list, "/window/create");
+    UntilOnScreen(created);
+    Type("Anna");
+    ExpectPicture("new_profile");
+    ClickAway(created, "/window/button_1");
+    UntilOnScreen(list);
+    EXPECT_EQ(profiles.GetCurrent()->GetName(), L"Anna");
+    // Anna's row is the current one; the pointer rests on Tess's.
+    PointAt(list, "/window/text_area/button_profile_6");
+    run->Frames(3);
+    EXPECT_EQ(list.GetRow(0).GetTitle()->GetFontName(), "common_1");
+    EXPECT_EQ(list.GetRow(1).GetTitle()->GetFontName(), "common_2");
+    ExpectPicture("profiles_current_and_hovered");
+
+    ClickAway(list, "/window/rename");
+    UntilOnScreen(renamed);
+    EXPECT_EQ(renamed.GetEntry().GetBox()->GetEditBox()->GetText(), L"Anna");
+    Press("BACKSPACE");
+    Type("ie");
+    ExpectPicture("rename_profile");
+    Press("ENTER");
+    UntilOnScreen(list);
+    EXPECT_EQ(profiles.GetCurrent()->GetName(), L"Annie");
+
+    Click(list, "/window/text_area/button_profile_6");
+    EXPECT_EQ(profiles.GetCurrent()->GetName(), L"Tess");
+    ClickAway(list, "/window/delete");
+    UntilOnScreen(deleted);
+    ExpectPicture("delete_profile");
+    ClickAway(deleted, "/window/button_0");
+    UntilOnScreen(list);
+    ClickAway(list, "/window/delete");
+    UntilOnScreen(deleted);
+    ClickAway(deleted, "/window/button_1");
+    UntilOnScreen(list);
+    EXPECT_EQ(profiles.GetCurrent()->GetName(), L"Annie");
+    EXPECT_EQ(list.GetNames(), std::vector<std::wstring>{L"Annie"});
+
+    ClickAway(list, "/window/done");
+    UntilOnScreen(menu);
+    EXPECT_EQ(menu.GetTitleControl()->GetLines().at(0).text, L"Hello, Annie!");
+    ClickAway(menu, "/window/exit");
+    UntilOnScreen(exit);
+    ExpectPicture("exit_question");
+    Click(exit, "/window/button_1");
+    ASSERT_TRUE(run->RunUntil([&] { return run->ExitRequested(); }, 5));
+
+    EXPECT_EQ(run->ReadSaved(GameFramework::ProfileManagerBase::kListFileName), ListFile(u"Annie"));
+    const std::vector<std::string> files = ProfileFiles(*run);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(files[0], std::regex("anna_[0-9]+\\.prf"))) << files[0];
+    EXPECT_EQ(profiles.GetCurrent()->GetFileName(), files[0]);
+    Formats::ProfileRecord annie = TestSupport::CafeProfile(u"Annie");
+    annie.musicVolume = run->Audio().GetMusicVolume();
+    annie.soundVolume = run->Audio().GetSoundVolume();
+    EXPECT_EQ(run->ReadSaved("profiles/" + files[0]), Formats::WriteProfile(annie));
+}
+
+TEST_F(ProfileScreensRun, TenProfilesScrollAndAClickedRowBecomesCurrentInTheListFile)
+{
+    TestSupport::SavedFiles saved;
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::u16string name = u"Cook " + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        saved.push_back({"profiles/cook" + std::to_string(i) + ".prf",
+                         Formats::WriteProfile(TestSupport::CafeProfile(name))});
+    }
+    saved.push_back({GameFramework::ProfileManagerBase::kListFileName, ListFile(u"Cook 0")});
+    Start(std::move(saved));
+    auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
+    auto& list = As<Pastrino::GUIProfilesWindow>(Game().profilesWindow);
+    UntilOnScreen(menu);
+    ClickAway(menu, "/window/change_player");
+    UntilOnScreen(list);
+
+    Nerovane::GUIScroll& scroll = *list.GetScroll()->GetScroll();
+    EXPECT_EQ(scroll.positions, 3u);
+    EXPECT_EQ(list.GetRow(0).GetTitle()->GetText(), L"Cook 0");
+    EXPECT_EQ(list.GetRow(7).GetTitle()->GetText(), L"Cook 7");
+    ExpectPicture("profiles_scrolled_0");
+    // Two steps down the list with the lower arrow: the list's arrows are reversed.
+    Click(scroll.GetDownButton());
+    Click(scroll.GetDownButton());
+    EXPECT_EQ(scroll.value, 2u);
+    EXPECT_EQ(list.GetRow(0).GetTitle()->GetText(), L"Cook 2");
+    EXPECT_EQ(list.GetRow(7).GetTitle()->GetText(), L"Cook 9");
+    ExpectPicture("profiles_scrolled_2");
+
+    Click(list, "/window/text_area/button_profile_0");
+    EXPECT_EQ(Game().GetProfileManager()->GetCurrent()->GetName(), L"Cook 9");
+    EXPECT_EQ(run->ReadSaved(GameFramework::ProfileManagerBase::kListFileName), ListFile(u"Cook 9"));
+}
+
+} // namespace
