@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -81,27 +82,31 @@ TEST(GameShell, TheHiddenPhraseWritesTheBasesCheatLinesThenTheCafesDebugKeys)
     EXPECT_EQ(lines, expected);
 }
 
-/// A base folder whose "data" is the content build's, with a "Homepage.url" beside it when asked.
+/// A base folder whose "data" is the content build's, with a "Homepage.url" of the given bytes beside it.
 class HomepageBase
 {
 public:
-    explicit HomepageBase(bool withLink)
+    explicit HomepageBase(const std::optional<std::string>& link)
     {
         std::filesystem::create_directory_symlink(std::filesystem::path(NEROVANE_BINARY_DIR) / "data",
                                                   folder.Path() / "data");
-        if (withLink)
-            folder.Write("Homepage.url", "[InternetShortcut]\r\nURL=https://example.com/\r\n");
+        if (link)
+            folder.Write("Homepage.url", *link);
     }
 
     TestSupport::TempFolder folder;
 };
 
-TEST(GameShell, TheHomepageLinkBesideTheDataIsOpenedOnceAtTheEndAndOnlyWhenItIsThere)
+TEST(GameShell, TheHomepageLinkBesideTheDataIsHandedToTheShellOnceAtTheEndWhateverItHolds)
 {
-    for (const bool withLink : {true, false})
+    const std::pair<const char*, std::optional<std::string>> rows[] = {
+        {"a link", "[InternetShortcut]\r\nURL=https://example.com/\r\n"},
+        {"an empty file", ""},
+        {"no file", std::nullopt}};
+    for (const auto& [what, link] : rows)
     {
-        SCOPED_TRACE(withLink);
-        const HomepageBase base(withLink);
+        SCOPED_TRACE(what);
+        const HomepageBase base(link);
         TestSupport::GameRunSettings settings;
         settings.base = base.folder.Path();
         GameRun run(std::move(settings));
@@ -113,7 +118,7 @@ TEST(GameShell, TheHomepageLinkBesideTheDataIsOpenedOnceAtTheEndAndOnlyWhenItIsT
             opened.push_back(open.operation + " " + open.file + " " + std::to_string(open.show));
         const std::vector<std::string> expected{"open " + base.folder.DrivePath() + "\\Homepage.url " +
                                                 std::to_string(SW_SHOWNORMAL)};
-        EXPECT_EQ(opened, withLink ? expected : std::vector<std::string>());
+        EXPECT_EQ(opened, link ? expected : std::vector<std::string>());
     }
 }
 
