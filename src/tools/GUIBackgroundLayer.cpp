@@ -93,17 +93,21 @@ GUIBackgroundLayer::GUIBackgroundLayer(const GUIBackgroundLayerSettings& setting
         else if (window->GetQuad() != nullptr)
             window->GetQuad()->SetMaterial(material);
     }
-    if (Nerovane::ShaderUser* material = Material())
-    {
-        material->flags |= kMaterialBlending;
-        material->sourceBlend = kSourceBlend;
-        material->destinationBlend = kDestinationBlend;
-        for (const std::unique_ptr<AnimationControl>& stage : material->animations)
-            stage->Restart();
-    }
+    BlendMaterial();
     if (!settings.animator.empty())
         CreateAnimator(settings);
     colour = settings.colour;
+}
+
+GUIBackgroundLayer::GUIBackgroundLayer(const std::string& layerName, Nerovane::GUIWindow* madeWindow,
+                                       GameTools::DataKeeper& dataKeeper, std::int32_t order,
+                                       Nerovane::GUIWindow* parent, const std::array<float, 4>& layerColour)
+    : name(layerName), keeper(dataKeeper), window(madeWindow), randomStartFrame(false), colour(layerColour)
+{
+    window->SetVisible(false);
+    window->SetParent(parent);
+    window->SetLayer(order);
+    BlendMaterial();
 }
 
 GUIBackgroundLayer::~GUIBackgroundLayer()
@@ -130,6 +134,18 @@ void GUIBackgroundLayer::CreateWindow(const GUIBackgroundLayerSettings& settings
         return;
     if (AnimationControl* animation = window->GetQuad()->GetAnimation())
         SetSpeedAndLoop(*animation, settings.animationSpeed, settings.animationLoop);
+}
+
+void GUIBackgroundLayer::BlendMaterial()
+{
+    Nerovane::ShaderUser* material = Material();
+    if (material == nullptr)
+        return;
+    material->flags |= kMaterialBlending;
+    material->sourceBlend = kSourceBlend;
+    material->destinationBlend = kDestinationBlend;
+    for (const std::unique_ptr<AnimationControl>& stage : material->animations)
+        stage->Restart();
 }
 
 void GUIBackgroundLayer::CreateParticleSystem(const std::string& particles)

@@ -53,6 +53,10 @@ public:
     /// animator; resources come from the keeper by name, answered by its fallbacks when missing.
     GUIBackgroundLayer(const GUIBackgroundLayerSettings& settings, GameTools::DataKeeper& keeper,
                        std::int32_t order, Nerovane::GUIWindow* parent);
+    /// A layer of a window made elsewhere (a picture of a page pack), taken over hidden under `parent` with the
+    /// layer order; its material blends as every layer's does. No particles, no animator, no random start.
+    GUIBackgroundLayer(const std::string& name, Nerovane::GUIWindow* madeWindow, GameTools::DataKeeper& keeper,
+                       std::int32_t order, Nerovane::GUIWindow* parent, const std::array<float, 4>& colour);
     /// Removes the window from the GUI manager and the particle system from its service before deleting them.
     virtual ~GUIBackgroundLayer();
     GUIBackgroundLayer(const GUIBackgroundLayer&) = delete;
@@ -84,6 +88,8 @@ private:
     void CreateWindow(const GUIBackgroundLayerSettings& settings, Nerovane::GUIWindow* parent);
     void CreateParticleSystem(const std::string& particles);
     void CreateAnimator(const GUIBackgroundLayerSettings& settings);
+    /// Source alpha over its inverse, as a material with an opacity picture gets, and its stages restarted.
+    void BlendMaterial();
     /// The material instance drawn: the particle system's, else the window model's, else none.
     Nerovane::ShaderUser* Material() const;
     void PlaceEmitter();

@@ -63,6 +63,11 @@ void VersionedFile::OpenForWriting()
     }
 }
 
+std::string VersionedFile::FormatMessage(const std::string& path)
+{
+    return "Incorrect + " + Quoted(path) + " file format";
+}
+
 void VersionedFile::CheckHeader() const
 {
     std::uint8_t bytes[Nerovane::VersionedFileHeader::kSize];
@@ -73,7 +78,7 @@ void VersionedFile::CheckHeader() const
     const auto totalSize = Nerovane::DecodeValue<std::uint32_t>(bytes);
     if (!std::equal(magic.begin(), magic.end(), bytes + 4) ||
         totalSize != static_cast<std::uint32_t>(file->GetSize()))
-        throw Nerovane::FileError("Incorrect + " + Quoted(path) + " file format");
+        throw Nerovane::FileError(FormatMessage(path));
     const auto stored = Nerovane::DecodeValue<std::int32_t>(bytes + 9);
     if (stored != version)
         throw Nerovane::FileError("Incorrect " + Quoted(path) + " format version (" + std::to_string(stored) +

@@ -55,6 +55,10 @@ public:
     /// Releases the file without committing anything; never throws.
     void Abandon() noexcept;
 
+    /// The text a file of the wrong magic or size fails with; owners fail a body that contradicts itself with
+    /// it too.
+    static std::string FormatMessage(const std::string& path);
+
     /// The open file for the owner's body, or null.
     Nerovane::FileBinary* GetFile() const { return file.get(); }
     int GetMode() const { return mode; }

@@ -24,11 +24,6 @@ namespace
 
 constexpr float kCornerTolerance = 0.0001f;
 
-std::string FormatError(const std::string& path)
-{
-    return "Incorrect + \"" + path + "\" file format";
-}
-
 std::string PageFile(const std::string& folder, std::uint32_t page, const char* kind)
 {
     return folder + "\\texture_pack_" + std::to_string(page) + "_" + kind + ".jpg";
@@ -79,7 +74,7 @@ void TexturePack::Read(const std::string& folder)
     Nerovane::FileBinary& in = *file.GetFile();
     const auto pageCount = Nerovane::ReadValue<std::uint32_t>(in);
     if (pageCount > kMaxPages)
-        throw Nerovane::FileError(FormatError(name));
+        throw Nerovane::FileError(GameTools::VersionedFile::FormatMessage(name));
     for (std::uint32_t i = 0; i < pageCount; ++i)
     {
         const Nerovane::ShaderDescriptor page(PageFile(folder, i, "diffuse"), PageFile(folder, i, "opacity"));
@@ -96,10 +91,10 @@ void TexturePack::Read(const std::string& folder)
         {
             *value = Nerovane::ReadValue<float>(in);
             if (!std::isfinite(*value))
-                throw Nerovane::FileError(FormatError(name));
+                throw Nerovane::FileError(GameTools::VersionedFile::FormatMessage(name));
         }
         if (page >= pages.size())
-            throw Nerovane::FileError(FormatError(name));
+            throw Nerovane::FileError(GameTools::VersionedFile::FormatMessage(name));
         picture.page = pages[page];
         pictures.try_emplace(pictureName, picture);
     }
