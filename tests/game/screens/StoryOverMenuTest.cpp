@@ -188,6 +188,21 @@ TEST_F(StoryOverMenu, APlainBalloonCountsTheClickOfThe14thFrameWithTheGamesSound
     EXPECT_EQ(run.Log().find("There is no"), std::string::npos) << run.Log();
 }
 
+TEST_F(StoryOverMenu, EveryCharacterPoseAndBalloonTheScreensNameIsBuilt)
+{
+    const GameTools::DataKeeper& keeper = *run.Game().contentTables;
+    for (const char* character : {"main_menu_npc", "main_menu_girl", "build_worker", "build_girl"})
+        EXPECT_TRUE(keeper.HasModel(std::string("ui/characters/") + character)) << character;
+    for (const char* owner : {"main_menu", "build"})
+        for (const char* suffix : {"_balloon_left_small", "_balloon_left_big", "_balloon_right_small",
+                                   "_balloon_right_big", "_balloon_right_very_big"})
+            EXPECT_TRUE(keeper.HasModel(std::string("ui/characters/") + owner + suffix)) << owner << suffix;
+    for (const char* pose : {"owner_hello", "owner_look", "owner_stand", "girl_hello", "girl_look", "girl_miss",
+                             "girl_stand", "worker_hello", "worker_look", "worker_miss", "worker_stand",
+                             "mechanic_hello", "mechanic_stand"})
+        EXPECT_TRUE(keeper.ShaderUsers().contains(std::string("ui/characters/") + pose)) << pose;
+}
+
 /// One picture: a left and a right balloon (kind -1: none) with a short or a long text; the left one is
 /// standing, so that only the right one shows its click hint, faded or drawn directly.
 struct Picture
