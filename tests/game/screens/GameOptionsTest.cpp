@@ -2,8 +2,10 @@
 // scroll dragged (heard while it moves), cancel, defaults, a new video mode accepted, an unchanged accept,
 // the window mode turned by Alt+Enter, and accept with the disk refusing the writes; the .ini and the .prf
 // against the project's writers, and pictures of the screen.
+#include "GuiPixel.h"
+
 #include "core/Config.h"
-#include "core/Window.h"
+#include "core/Random.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "framework/SoundInstance.h"
@@ -32,12 +34,9 @@ namespace
 using Pastrino::GUIOptionsWindow;
 using TestSupport::GameRun;
 
-/// Where the real description puts the controls, in GUI units (800 x 600, y up).
-struct GuiPoint
-{
-    float x;
-    float y;
-};
+using TestSupport::GuiPoint;
+
+/// Where the real description puts the controls.
 constexpr GuiPoint kOptionsButton{400, 253};
 constexpr GuiPoint kSoundTrackMiddle{455, 380};
 constexpr GuiPoint kSoundTrackRight{530, 380};
@@ -71,6 +70,8 @@ protected:
         run->LoadContent();
         GameRun::Answer(Game().loadingWindow, 1);
         run->Frame();
+        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
+        Nerovane::SetRandomSeed(2026);
         const auto* menu = dynamic_cast<Pastrino::GUIMenuWindow*>(Game().mainMenuWindow);
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(run->RunUntil([menu] { return menu->IsVisible(); }, 200));
@@ -81,27 +82,19 @@ protected:
     GUIOptionsWindow& Options() { return *static_cast<GUIOptionsWindow*>(Game().optionsWindow); }
     GameFramework::GameAudio& Audio() { return run->Audio(); }
 
-    /// The client pixel under a GUI point.
-    static std::pair<int, int> Pixel(GuiPoint at)
-    {
-        RECT client{};
-        GetClientRect(Nerovane::Window::Get()->handle, &client);
-        return {static_cast<int>(at.x * static_cast<float>(client.right) / 800.0f),
-                static_cast<int>((600.0f - at.y) * static_cast<float>(client.bottom) / 600.0f)};
-    }
     void Schedule(const Platform::InputEvent& event, std::uint64_t ahead = 0)
     {
         run->Backend().Schedule(run->Backend().Frame() + ahead, event);
     }
     void MoveTo(GuiPoint at)
     {
-        const auto [x, y] = Pixel(at);
+        const auto [x, y] = TestSupport::ClientPixel(at);
         Schedule(Platform::InputEvent::MouseTo(x, y));
     }
     /// A click on the point, ending with the frame after the release.
     void Click(GuiPoint at)
     {
-        const auto [x, y] = Pixel(at);
+        const auto [x, y] = TestSupport::ClientPixel(at);
         run->Click(run->Next(), x, y);
         run->Frames(3);
     }
