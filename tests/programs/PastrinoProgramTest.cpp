@@ -5,6 +5,7 @@
 // without are logged.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
+#include "support/DataCopy.h"
 #include "support/OggEncoder.h"
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
@@ -25,6 +26,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using TestSupport::DataCopy;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -74,29 +76,6 @@ std::vector<std::string> Complaints(const std::string& html)
     return found;
 }
 
-/// A copy of the built data folder below a temporary base folder, its files hard links to the built ones: a
-/// change removes the link first, so the built data stays as it is.
-class DataCopy
-{
-public:
-    DataCopy() { fs::copy(NEROVANE_GAME_DATA, Data(), fs::copy_options::recursive | fs::copy_options::create_hard_links); }
-
-    fs::path Data() const { return base.Path() / "data"; }
-    /// The base folder in the engine's drive form, as its messages name files.
-    std::string DrivePath() const { return base.DrivePath(); }
-    std::string Base() const { return base.Path().string(); }
-
-    void Remove(const std::string& relative) const { ASSERT_TRUE(fs::remove(Data() / relative)) << relative; }
-    void Replace(const std::string& relative, const std::string& bytes) const
-    {
-        fs::remove(Data() / relative);
-        std::ofstream(Data() / relative, std::ios::binary) << bytes;
-    }
-
-private:
-    TestSupport::TempFolder base;
-};
-
 /// What a run left: its status, what it wrote on standard error, and its log.
 struct Ending
 {
@@ -120,7 +99,7 @@ protected:
     }
     Ending RunOn(const DataCopy& copy, const std::string& arguments) const
     {
-        return Run("--base '" + copy.Base() + "' " + arguments);
+        return Run("--base '" + copy.Base().string() + "' " + arguments);
     }
 
     fs::path UserFolder() const { return appData.Path() / "Vantor Games" / "Pastrino"; }
