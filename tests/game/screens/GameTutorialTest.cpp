@@ -1,0 +1,195 @@
+// The hint overlay over a café day in the running game on the built data: the tutorial state set as the
+// day's logic would, the steps' layouts, the right-button icon after a scripted cursor, the hint sound once
+// per hint, the flags, what hiding leaves, pictures of two steps, and the fatal end of a step outside the
+// table.
+#include "GuiPixel.h"
+
+#include "core/Random.h"
+#include "framework/GameAudio.h"
+#include "framework/SoundInstance.h"
+#include "framework/Tutorial.h"
+#include "game/screens/GUITutorialWindow.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIWindow.h"
+#include "platform/InputEvent.h"
+#include "support/GameRun.h"
+#include "support/ReferenceImage.h"
+#include "tools/GUIWindowControl.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+using Pastrino::GUITutorialWindow;
+using TestSupport::GameRun;
+
+class GameTutorial : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
+        run = std::make_unique<GameRun>(std::move(settings));
+        run->SkipToMenus();
+        GameRun::Answer(Game().mainMenuWindow, 24);
+        run->Frame();
+        GameRun::Answer(Game().startGameLogicWindow, 24);
+        run->Frame();
+        GameRun::Answer(Game().gameLogicLoadingWindow, 1);
+        run->Frame();
+        ASSERT_NE(Game().GetLevelLogic(), nullptr);
+        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up
+        // drew.
+        Nerovane::SetRandomSeed(2026);
+        run->Frames(40);
+    }
+
+    TestSupport::RunGame& Game() { return run->Game(); }
+    GUITutorialWindow& Window() { return *static_cast<GUITutorialWindow*>(Game().tutorialWindow); }
+    GameFramework::Tutorial& State() { return *Game().GetTutorial(); }
+
+    /// One frame, counting the starts of the hint sound.
+    void Step()
+    {
+        run->Frame();
+        const float start = HintSound().lastStart;
+        hintSounds += start != lastHintStart;
+        lastHintStart = start;
+    }
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Step();
+    }
+    const GameFramework::SoundInstance& HintSound()
+    {
+        for (const auto& instance : run->Audio().GetSounds())
+            if (instance->id == GUITutorialWindow::kHintSound)
+                return *instance;
+        throw std::runtime_error("no hint sound");
+    }
+
+    /// The hint asked for as the day's logic asks, then frames until it has faded in.
+    void ShowHint(std::uint32_t step, std::uint32_t flags = 0)
+    {
+        State().step = step;
+        State().stepFlags = flags;
+        State().hintDelay = 0.0f;
+        State().hintPending = true;
+        Steps(30);
+        ASSERT_TRUE(Window().shown);
+    }
+    void EndHint()
+    {
+        State().hintPending = false;
+        Steps(30);
+    }
+
+    GUITools::GUIWindowControl& Control(const std::string& part)
+    {
+        return *Window().GetWindowControl("window_tutorial/" + part);
+    }
+    bool OnScreen(const std::string& part)
+    {
+        return Window().IsControlEnabled("window_tutorial/" + part) && Control(part).GetWindow()->IsVisible();
+    }
+    void MoveTo(TestSupport::GuiPoint at)
+    {
+        const auto [x, y] = TestSupport::ClientPixel(at);
+        run->Backend().Schedule(run->Backend().Frame(), Platform::InputEvent::MouseTo(x, y));
+        Steps(2);
+    }
+    static std::array<float, 2> Cursor()
+    {
+        const float* at = Nerovane::GUIManager::Get()->GetInputCursor().position;
+        return {at[0], at[1]};
+    }
+
+    std::unique_ptr<GameRun> run;
+    int hintSounds = 0;
+    float lastHintStart = GameFramework::SoundInstance::kNeverStarted;
+};
+
+TEST_F(GameTutorial, TheTextOnlyStepsAndTheArrowStepOverTheDay)
+{
+    for (const std::uint32_t step : {1u, 9u, 10u, 22u})
+    {
+        SCOPED_TRACE(step);
+        ShowHint(step);
+        EXPECT_TRUE(OnScreen("window"));
+        EXPECT_EQ(Control("window").position, (std::array<float, 2>{200.0f, 210.0f}));
+        for (const char* part : {"arrow", "mouse_left_small", "mouse_right_small", "window/mouse"})
+            EXPECT_FALSE(OnScreen(part)) << part;
+        EndHint();
+        EXPECT_TRUE(Nerovane::GUIManager::Get()->modal.empty());
+        EXPECT_FALSE(Window().GetOwnWindow()->IsVisible());
+    }
+    EXPECT_EQ(hintSounds, 4);
+
+    ShowHint(2);
+    EXPECT_EQ(hintSounds, 5);
+    EXPECT_TRUE(OnScreen("arrow"));
+    EXPECT_TRUE(OnScreen("mouse_left_small"));
+    EXPECT_EQ(Control("arrow").position, (std::array<float, 2>{457.0f, 368.0f}));
+    EXPECT_EQ(Control("mouse_left_small").position, (std::array<float, 2>{335.0f, 201.0f}));
+    EXPECT_EQ(Window().GetArrowAngle(), 3.65f);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "tutorial_step_2", run->Screenshot()));
+
+    // Bit 1: the arrow and its icon go through their actions; the text stays.
+    State().stepFlags = GUITutorialWindow::kHideArrowFlag;
+    Steps(30);
+    EXPECT_FALSE(Control("arrow").IsShown());
+    EXPECT_FALSE(Control("mouse_left_small").IsShown());
+    EXPECT_FALSE(Control("arrow").GetWindow()->IsVisible());
+    EXPECT_TRUE(OnScreen("window"));
+    EndHint();
+    EXPECT_TRUE(Nerovane::GUIManager::Get()->modal.empty());
+    EXPECT_EQ(hintSounds, 5);
+}
+
+TEST_F(GameTutorial, TheRightButtonIconFollowsTheCursorInStep18AndStaysInStep21)
+{
+    ShowHint(18);
+    EXPECT_TRUE(OnScreen("mouse_right_small"));
+    for (const TestSupport::GuiPoint at : {TestSupport::GuiPoint{300, 200}, TestSupport::GuiPoint{520, 90}})
+    {
+        MoveTo(at);
+        const std::array<float, 2> cursor = Cursor();
+        EXPECT_EQ(Control("mouse_right_small").position,
+                  (std::array<float, 2>{cursor[0] - 8.0f, cursor[1] - 39.0f}));
+    }
+    Steps(10);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "tutorial_step_18", run->Screenshot()));
+    EndHint();
+
+    ShowHint(21);
+    MoveTo({100, 500});
+    EXPECT_TRUE(OnScreen("mouse_right_small"));
+    EXPECT_EQ(Control("mouse_right_small").position, (std::array<float, 2>{508.0f, 405.0f}));
+}
+
+TEST_F(GameTutorial, AStepOutsideTheTableEndsTheGameWithItsFatalLine)
+{
+    State().step = 23;
+    State().hintDelay = 0.0f;
+    State().hintPending = true;
+    try
+    {
+        run->Frame();
+        ADD_FAILURE() << "step 23 showed";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Unknown tutorial (23)"), std::string::npos) << error.what();
+    }
+    EXPECT_NE(run->Log().find("PROGRAM ABORTING: Unknown tutorial (23)"), std::string::npos);
+}
+
+} // namespace
