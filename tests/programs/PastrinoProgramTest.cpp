@@ -2,14 +2,17 @@
 // later run over a player's saved files shows the menu background fading in and ends cleanly with the game's
 // default volumes; without a sound device it runs the same, silent; a damaged or absent profile list makes a
 // first run; data the game cannot start without ends in the "Fatal Error" box, and sound files it can do
-// without are logged.
+// without are logged. In a real window, the window shows the game's icon.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
+#include "support/ChildProcess.h"
 #include "support/DataCopy.h"
 #include "support/OggEncoder.h"
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "support/X11Client.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -312,6 +316,39 @@ TEST_F(PastrinoProgram, SoundFilesAndWindowDescriptionsItCanDoWithoutAreLoggedAn
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Exiting..."), lines.end()) << run.log;
         EXPECT_EQ(Complaints(run.log), complaints);
     }
+}
+
+TEST_F(PastrinoProgram, InARealWindowTheWindowShowsTheGamesIcon)
+{
+    const Testing::XvfbServer server(1280, 1024);
+    if (!server.Running())
+        GTEST_SKIP() << "no X server for the real window: " << server.Error();
+    const std::string command = "exec env DISPLAY=" + server.Display() +
+                                " NEROVANE_BACKEND=sdl SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy"
+                                " SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 XDG_DATA_HOME='" +
+                                appData.Path().string() + "' '" NEROVANE_GAME_PROGRAM "' > '" +
+                                (shots.Path() / "run.txt").string() + "' 2>&1";
+    pid_t game = fork();
+    if (game == 0)
+    {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto [searched, found] = TestSupport::RunCommand("DISPLAY=" + server.Display() +
+                                                           " timeout 300 xdotool search --sync --onlyvisible --name "
+                                                           "Pastrino 2>/dev/null");
+    std::vector<unsigned long> icon;
+    if (searched == 0)
+        icon = Testing::X11Client(server.Display()).Icon(std::stoul(found));
+    Testing::EndChildProcess(game);
+    ASSERT_EQ(searched, 0) << ReadFile(shots.Path() / "run.txt");
+
+    // The data's 64 x 64 picture: a disc, clear in the corners, opaque in the middle.
+    ASSERT_GE(icon.size(), 2u + 64u * 64u);
+    EXPECT_EQ(icon[0], 64u);
+    EXPECT_EQ(icon[1], 64u);
+    EXPECT_EQ(icon[2] >> 24, 0u);
+    EXPECT_EQ(icon[2 + 32 * 64 + 32] >> 24, 0xFFu);
 }
 
 } // namespace
