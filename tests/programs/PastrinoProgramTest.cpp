@@ -240,7 +240,7 @@ TEST_F(PastrinoProgram, DataTheGameCannotStartWithoutEndsInTheFatalBoxAndACleanE
     {
         const char* name;
         std::function<void(const DataCopy&)> change;
-        /// The message; "%BASE%" stands for the copy's drive path.
+        /// The message; "%BASE%" stands for the copy's drive path (`DataCopy::Placed`).
         std::string message;
     };
     const std::vector<Case> cases{
@@ -263,9 +263,7 @@ TEST_F(PastrinoProgram, DataTheGameCannotStartWithoutEndsInTheFatalBoxAndACleanE
         SCOPED_TRACE(c.name);
         DataCopy copy;
         c.change(copy);
-        std::string message = c.message;
-        if (const std::size_t at = message.find("%BASE%"); at != std::string::npos)
-            message.replace(at, 6, copy.DrivePath());
+        const std::string message = copy.Placed(c.message);
         // Status 1 also says that nothing leaked: the leak checker would have ended the run otherwise.
         const Ending run = RunOn(copy, "--headless --frames 3");
         EXPECT_EQ(run.status, 1) << run.errors;
@@ -306,10 +304,9 @@ TEST_F(PastrinoProgram, SoundFilesAndWindowDescriptionsItCanDoWithoutAreLoggedAn
         SCOPED_TRACE(c.name);
         DataCopy copy;
         c.change(copy);
-        std::vector<std::string> complaints = c.complaints;
-        for (std::string& line : complaints)
-            if (const std::size_t at = line.find("%BASE%"); at != std::string::npos)
-                line.replace(at, 6, copy.DrivePath());
+        std::vector<std::string> complaints;
+        for (const std::string& line : c.complaints)
+            complaints.push_back(copy.Placed(line));
         const Ending run = RunOn(copy, "--headless --frames 3");
         EXPECT_EQ(run.status, 0) << run.errors;
         const std::vector<std::string> lines = LogLines(run.log);

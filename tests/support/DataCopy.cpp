@@ -13,6 +13,14 @@ DataCopy::DataCopy(const std::filesystem::path& data)
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
 }
 
+std::string DataCopy::Placed(std::string text) const
+{
+    const std::string marker = "%BASE%";
+    if (const std::size_t at = text.find(marker); at != std::string::npos)
+        text.replace(at, marker.size(), DrivePath());
+    return text;
+}
+
 void DataCopy::Remove(const std::string& relative) const
 {
     EXPECT_TRUE(std::filesystem::remove(Data() / relative)) << relative;

@@ -24,6 +24,8 @@ public:
     std::filesystem::path Data() const { return base.Path() / "data"; }
     /// The base folder in the engine's drive form, as its messages name files.
     std::string DrivePath() const { return base.DrivePath(); }
+    /// `text` with "%BASE%" replaced by the drive path: a message naming a file of the copy.
+    std::string Placed(std::string text) const;
 
     /// `relative` ("/" separated, below "data") goes; the test fails when it was not there.
     void Remove(const std::string& relative) const;

@@ -49,7 +49,7 @@ TEST(GameBadData, AContentTableOrWindowDescriptionItCannotDoWithoutEndsTheStepTh
         const char* name;
         std::function<void(const DataCopy&)> change;
         Stage stage;
-        /// The message; "%BASE%" stands for the copy's drive path.
+        /// The message; "%BASE%" stands for the copy's drive path (`DataCopy::Placed`).
         std::string message;
     };
     const std::vector<Case> cases{
@@ -70,9 +70,7 @@ TEST(GameBadData, AContentTableOrWindowDescriptionItCannotDoWithoutEndsTheStepTh
         SCOPED_TRACE(c.name);
         DataCopy copy;
         c.change(copy);
-        std::string message = c.message;
-        if (const std::size_t at = message.find("%BASE%"); at != std::string::npos)
-            message.replace(at, 6, copy.DrivePath());
+        const std::string message = copy.Placed(c.message);
 
         TestSupport::GameRunSettings settings;
         settings.base = copy.Base();
