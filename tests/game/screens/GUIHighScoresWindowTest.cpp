@@ -1,6 +1,7 @@
 // The high-score screen in process over a small description with the ten rows, its two fonts and its texts,
 // on a table read from a file the project's writer made: which rows show, in which font, with what place,
 // name and day, the button's title by where the screen was opened from, and its result.
+#include "HighScoreTables.h"
 #include "MenuWindowFixture.h"
 
 #include "formats/ProfileListWriter.h"
@@ -145,24 +146,9 @@ protected:
     std::unique_ptr<GUIHighScoresWindow> screen;
 };
 
-/// Twelve entries of key 0 (days 120 down to 10) and three of key 1 among them, in table order.
-Formats::HighScoresRecord TwelveAndThree()
-{
-    Formats::HighScoresRecord record;
-    std::uint32_t sequence = 0;
-    for (std::uint32_t i = 0; i < 12; ++i)
-    {
-        if (i % 4 == 1)
-            record.entries.push_back({{u"Other " + std::u16string(1, u'A' + i)}, 1, 500 - i, sequence++});
-        record.entries.push_back({{u"Player " + std::u16string(1, u'A' + i)}, 0, 120 - 10 * i, sequence++});
-    }
-    record.nextSequence = sequence;
-    return record;
-}
-
 TEST_F(HighScoresWindowTest, TheTenBestOfKeyZeroInTableOrderAndNoOtherKey)
 {
-    const Formats::HighScoresRecord file = TwelveAndThree();
+    const Formats::HighScoresRecord file = TestSupport::TwelveAndThree();
     Open(&file);
     screen->Show(GUIHighScoresWindow::kFromMainMenu, nullptr);
     Steps(15);
@@ -197,7 +183,7 @@ TEST_F(HighScoresWindowTest, AnEmptyTableShowsOnlyNoRecords)
 
 TEST_F(HighScoresWindowTest, TheNewEntryIsHighlightedOnlyWhenItMadeTheTen)
 {
-    const Formats::HighScoresRecord file = TwelveAndThree();
+    const Formats::HighScoresRecord file = TestSupport::TwelveAndThree();
     Open(&file);
     // Between the third (100) and the fourth (90): place 4.
     const GameFramework::HighScoreEntry* entry = table->AddScore(L"Newcomer", 0, 95);

@@ -2,6 +2,7 @@
 // project's writer made, over no table, and after the final window with the player's new entry in or out of
 // the ten; rows, fonts and the button's text, and pictures of the screen.
 #include "GuiPixel.h"
+#include "HighScoreTables.h"
 
 #include "core/Random.h"
 #include "formats/ProfileListWriter.h"
@@ -28,21 +29,6 @@ using TestSupport::GameRun;
 
 constexpr TestSupport::GuiPoint kHighScoresButton{400, 315};
 constexpr TestSupport::GuiPoint kBackButton{400, 85};
-
-/// Twelve days of key 0 (120 down to 10) with three of key 1 among them, in table order.
-Formats::HighScoresRecord TwelveAndThree()
-{
-    Formats::HighScoresRecord record;
-    std::uint32_t sequence = 0;
-    for (std::uint32_t i = 0; i < 12; ++i)
-    {
-        if (i % 4 == 1)
-            record.entries.push_back({{u"Other " + std::u16string(1, u'A' + i)}, 1, 500 - i, sequence++});
-        record.entries.push_back({{u"Player " + std::u16string(1, u'A' + i)}, 0, 120 - 10 * i, sequence++});
-    }
-    record.nextSequence = sequence;
-    return record;
-}
 
 /// Ann on `days` days, in mode 0.
 Formats::ProfileRecord Ann(std::int32_t days)
@@ -73,7 +59,8 @@ protected:
         run.reset();
         run = std::make_unique<GameRun>(std::move(settings));
         run->SkipToMenus();
-        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
+        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up
+        // drew.
         Nerovane::SetRandomSeed(2026);
     }
     GUIHighScoresWindow& Screen() { return *static_cast<GUIHighScoresWindow*>(run->Game().highScoresWindow); }
@@ -136,7 +123,7 @@ protected:
 
 TEST_F(GameHighScores, TheTenBestDaysOfKeyZeroFromTheFileAndBackToTheMainMenu)
 {
-    const Formats::HighScoresRecord scores = TwelveAndThree();
+    const Formats::HighScoresRecord scores = TestSupport::TwelveAndThree();
     Start(Saves(&scores));
     OpenFromTheMainMenu();
     std::vector<std::wstring> expected;
@@ -167,7 +154,7 @@ TEST_F(GameHighScores, WithoutAFileOnlyNoRecordsShows)
 
 TEST_F(GameHighScores, TheFinalWindowsNewEntryIsHighlightedOnlyWithinTheTen)
 {
-    const Formats::HighScoresRecord scores = TwelveAndThree();
+    const Formats::HighScoresRecord scores = TestSupport::TwelveAndThree();
     for (const std::int32_t days : {94, 0})
     {
         SCOPED_TRACE(days);

@@ -64,13 +64,9 @@ protected:
         TestSupport::GameRunSettings settings;
         settings.savedFiles = TestSupport::OnePlayerSaves(Ann());
         run = std::make_unique<GameRun>(std::move(settings));
-        run->Frame();
-        GameRun::Answer(Game().logosWindow, 1);
-        run->Frame();
-        run->LoadContent();
-        GameRun::Answer(Game().loadingWindow, 1);
-        run->Frame();
-        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
+        run->SkipToMenus();
+        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up
+        // drew.
         Nerovane::SetRandomSeed(2026);
         const auto* menu = dynamic_cast<Pastrino::GUIMenuWindow*>(Game().mainMenuWindow);
         ASSERT_NE(menu, nullptr);
