@@ -18,6 +18,7 @@
 #include "platform/win32/User32.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
+#include "tools/GUITextControl.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,17 @@ constexpr float kMusic = Pastrino::Game::kDefaultMusicVolume;
 class GameOptions : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(""); }
+
+    /// A later run of Ann's, with `ini` as the configuration when it is not empty, past the start.
+    void Start(const std::string& ini)
     {
         TestSupport::GameRunSettings settings;
         settings.savedFiles = TestSupport::OnePlayerSaves(Ann());
+        if (!ini.empty())
+            settings.savedFiles.emplace_back("../Pastrino.ini",
+                                             std::vector<std::uint8_t>(ini.begin(), ini.end()));
+        run.reset();
         run = std::make_unique<GameRun>(std::move(settings));
         run->SkipToMenus();
         // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up
@@ -253,6 +261,36 @@ TEST_F(GameOptions, AltEnterWhileTheScreenIsOpenTurnsTheBox)
     EXPECT_FALSE(Nerovane::Config::Get()->settings.fullScreen);
     EXPECT_FALSE(Options().GetFullScreenBox()->checked);
     EXPECT_TRUE(Options().IsVisible());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GameOptions, VolumesOutsideTheRangeAndModesOutsideTheListComeInBounds)
+{
+    const struct
+    {
+        const char* ini;
+        std::uint32_t sound;
+        std::uint32_t music;
+        const wchar_t* mode;
+    } cases[] = {
+        {"g_sound_volume nan\r\ng_music_volume 7\r\nv_mode desktop\r\nv_fullscreen 1\r\n", 0, 1000,
+         L"1024x768"},
+        {"g_sound_volume -2\r\ng_music_volume 0.5\r\nv_mode 1280x1024x32\r\nv_fullscreen 1\r\n", 0, 500,
+         L"1024x768"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ini);
+        Start(c.ini);
+        OpenOptions();
+        EXPECT_EQ(Options().GetSoundScroll()->value, c.sound);
+        EXPECT_EQ(Options().GetMusicScroll()->value, c.music);
+        EXPECT_EQ(Options().GetTextControl("window_options/window/video_mode/text")->GetText(), c.mode);
+    }
 }
 
 } // namespace
