@@ -91,6 +91,8 @@ public:
     const std::string& GetKey() const { return key; }
     const std::wstring& GetText() const { return text; }
     const std::string& GetFontName() const { return fontName; }
+    /// As set, before the engine clamps it for drawing.
+    const Nerovane::ColourRGBA& GetColor() const { return colour; }
     std::int32_t GetFontIndex() const { return fontIndex; }
     const std::vector<Line>& GetLines() const { return lines; }
     float GetEffectiveFontSize() const { return effectiveSize; }

@@ -4,6 +4,7 @@
 
 #include "GUIBackground.h"
 #include "GUIContinueGameLogicWindow.h"
+#include "GUIDayCompleteWindow.h"
 #include "GUIDeleteProfileWindow.h"
 #include "GUIExitWindow.h"
 #include "GUIGameCursor.h"
@@ -618,7 +619,7 @@ GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new 
 GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GameFramework::GUIFrameworkWindow(); }
-GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new GUIDayCompleteWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateMeetingWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateMechanicWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateFinalWindow() { return new GameFramework::GUIFrameworkWindow(); }
