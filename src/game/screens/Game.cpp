@@ -9,6 +9,7 @@
 #include "GUIExitWindow.h"
 #include "GUIGameCursor.h"
 #include "GUIHighScoresWindow.h"
+#include "GUIHouseWindow.h"
 #include "GUIMainMenuWindow.h"
 #include "GUIMenuWindowManager.h"
 #include "GUINewProfileWindow.h"
@@ -616,7 +617,7 @@ GameFramework::GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { r
 GameFramework::GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return new GUIStageCompleteWindow(); }
 GameFramework::GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return new GUIGameCompleteWindow(); }
 GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new GUIGameOverWindow(); }
-GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GUIHouseWindow(*static_cast<GameData*>(contentTables), *profileManager, audio.get(), guiTools.get(), background->GetRootWindow(), static_cast<GUIGameCursor*>(cursor)); }
 GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new GUIDayCompleteWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }

@@ -1,0 +1,181 @@
+// The house scene as a player plays it from the hub, in process on the built data: the first visit's meeting,
+// the offers, a part too dear, nothing built, and the click hint that leads back to the hub.
+#include "core/Window.h"
+#include "formats/ProfileWriter.h"
+#include "framework/GameAudio.h"
+#include "framework/SoundInstance.h"
+#include "game/screens/GUICharacterWindow.h"
+#include "game/screens/GUIHouseWindow.h"
+#include "game/screens/GUITextBalloonWindow.h"
+#include "game/screens/HouseBackground.h"
+#include "gui/GUIButton.h"
+#include "game/simulation/GameRecords.h"
+#include "platform/win32/User32.h"
+#include "support/GameRun.h"
+#include "tools/GUIBackgroundLayer.h"
+#include "tools/GUITextControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Pastrino::Game;
+using Pastrino::GUIHouseWindow;
+using TestSupport::GameRun;
+
+const std::vector<std::string> kParts{"upgrade_walls",   "upgrade_roof",  "upgrade_door",   "upgrade_windows",
+                                      "upgrade_chimney", "upgrade_porch", "upgrade_garden", "upgrade_pool"};
+
+Formats::ProfileRecord Ann(const Formats::ProfileGameRecord& cafe)
+{
+    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
+    profile.mode = 1;
+    // Every tutorial hint seen: a pending hint would hold the GUI's input.
+    profile.tutorialFlags = -1;
+    profile.extra = Formats::WriteProfileGamePart(cafe);
+    return profile;
+}
+
+Formats::ProfileGameRecord Cafe(std::uint32_t money, std::uint32_t flags, std::size_t partsBuilt)
+{
+    Formats::ProfileGameRecord cafe;
+    cafe.days = 4;
+    cafe.money = money;
+    cafe.flags = flags;
+    for (std::size_t i = 0; i < partsBuilt; ++i)
+        cafe.houseParts.push_back({kParts[i]});
+    return cafe;
+}
+
+/// A player on day 4 in the hub, then in the house.
+class GameHouse : public testing::Test
+{
+protected:
+    void Start(const Formats::ProfileGameRecord& cafe)
+    {
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = TestSupport::OnePlayerSaves(Ann(cafe));
+        run = std::make_unique<GameRun>(std::move(settings));
+        run->SkipToMenus();
+        GameRun::Answer(run->Game().mainMenuWindow, 24);
+        run->Frame();
+        Enter();
+    }
+    void Enter()
+    {
+        GameRun::Answer(run->Game().startGameLogicWindow, 25);
+        run->Frame();
+    }
+
+    GUIHouseWindow& House() { return dynamic_cast<GUIHouseWindow&>(*run->Game().GetOwnWindow(Game::kHouseWindow)); }
+
+    std::pair<int, int> Pixel(float x, float y) const
+    {
+        RECT client{};
+        GetClientRect(Nerovane::Window::Get()->handle, &client);
+        return {static_cast<int>(x * static_cast<float>(client.right) / 800.0f),
+                static_cast<int>((600.0f - y) * static_cast<float>(client.bottom) / 600.0f)};
+    }
+    void ClickAt(float x, float y)
+    {
+        const auto [px, py] = Pixel(x, y);
+        run->Click(run->Next(), px, py);
+        run->Frames(3);
+    }
+
+    /// Clicks the plain balloons away, away from every balloon, until the scene reaches `state`.
+    bool TalkUntil(std::int32_t state, int limit = 1500)
+    {
+        for (int frame = 0; frame < limit; frame += 40)
+        {
+            if (run->RunUntil([&] { return House().GetState() == state; }, 40))
+                return true;
+            ClickAt(400.0f, 60.0f);
+        }
+        return House().GetState() == state;
+    }
+
+    /// Waits for the balloon to be shown, then clicks its answer.
+    void Answer(std::size_t balloon, std::int32_t answer)
+    {
+        Pastrino::GUITextBalloonWindow& shown = House().GetBalloon(balloon);
+        // The worker's line before the list is clicked away first.
+        for (int tries = 0; tries < 10 && !run->RunUntil([&] { return shown.IsActive() && shown.IsAppearing(); }, 40);
+             ++tries)
+            ClickAt(400.0f, 60.0f);
+        ASSERT_TRUE(shown.IsActive() && shown.IsAppearing());
+        run->Frames(40);
+        const Nerovane::GUIButton* region = nullptr;
+        std::int32_t seen = 0;
+        for (const Nerovane::GUIButton* candidate : shown.GetAnswerRegions())
+            if (candidate != nullptr && ++seen == answer)
+                region = candidate;
+        ASSERT_NE(region, nullptr);
+        const auto [x, y] = region->GetScreenPosition();
+        ClickAt(x + region->size[0] / 2, y + region->size[1] / 2);
+    }
+
+    /// The latest start of the effect's instances.
+    float LastStart(std::int32_t id)
+    {
+        float last = GameFramework::SoundInstance::kNeverStarted;
+        for (const auto& sound : run->Audio().GetSounds())
+            if (sound->id == id)
+                last = std::max(last, sound->lastStart);
+        return last;
+    }
+
+    std::vector<std::string> OfferNames()
+    {
+        std::vector<std::string> names;
+        for (const auto* offer : House().GetOffers())
+            names.push_back(offer->name);
+        return names;
+    }
+
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_F(GameHouse, AFirstVisitWithoutMoneyMeetsTheWorkerFindsThePartTooDearAndLeavesWithAClick)
+{
+    Start(Cafe(0, 0, 0));
+    EXPECT_EQ(House().openedFrom, 15);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"3:3"});
+    EXPECT_EQ(House().GetState(), 0);
+    // The meeting is told once: the flag is saved as the scene opens.
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(Cafe(0, 0x80, 0))));
+
+    ASSERT_TRUE(TalkUntil(9));
+    EXPECT_EQ(OfferNames(), std::vector<std::string>{"upgrade_walls"});
+    const auto& lines = House().GetBalloon(GUIHouseWindow::kOffersBalloon).GetTexts();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0]->GetText().find(L" 0 "), std::wstring::npos);
+
+    const float before = LastStart(GUIHouseWindow::kNoMoneySound);
+    Answer(GUIHouseWindow::kOffersBalloon, 1);
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 10; }, 100));
+    EXPECT_GT(LastStart(GUIHouseWindow::kNoMoneySound), before);
+    EXPECT_EQ(House().GetWorker().GetPose(), "worker_miss");
+    ASSERT_TRUE(TalkUntil(9));
+
+    Answer(GUIHouseWindow::kOffersBalloon, 2);
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 8; }, 100));
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(Cafe(0, 0x80, 0))));
+    // The hint waits 1.2 s (38.4 frames, some of them run with the click), then rises by the frame time.
+    int waited = 0;
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetHintLevel() > 0.0f || (++waited, false); }, 60));
+    EXPECT_GE(waited, 33);
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetHintLevel() > 0.2f; }, 10));
+    EXPECT_FALSE(House().IsShowing() && House().result != 0);
+    ClickAt(400.0f, 60.0f);
+    EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, 26);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_TRUE(run->RunUntil([&] { return !House().GetRootWindow()->IsVisible(); }, 200));
+}
+
+} // namespace
