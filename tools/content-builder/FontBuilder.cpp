@@ -183,6 +183,16 @@ int PlaceCells(std::vector<Glyph>& glyphs, int width, const CellSize& cell)
     return height;
 }
 
+/// RGB pixels and one opacity byte a pixel as RGBA.
+std::vector<std::uint8_t> WithAlpha(const std::vector<std::uint8_t>& rgb, const std::vector<std::uint8_t>& alpha)
+{
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(alpha.size() * 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        rgba.insert(rgba.end(), {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], alpha[i]});
+    return rgba;
+}
+
 std::vector<std::uint8_t> Encode(const std::string& path, const Formats::PictureView& picture)
 {
     const std::string extension = Nerovane::ToLower(path.substr(path.rfind('.') + 1));
@@ -289,7 +299,16 @@ void BuildFont(const Recipe& recipe, ContentBuild& build)
     const auto w = static_cast<std::uint32_t>(width);
     const auto h = static_cast<std::uint32_t>(height);
     build.Emit(recipe, recipe.Text("out"), Formats::WriteFont(font));
-    build.Emit(recipe, recipe.Text("colour"), Encode(recipe.Text("colour"), {w, h, 3, colour.data()}));
+    const std::string colourPath = recipe.Text("colour");
+    if (Nerovane::ToLower(colourPath).ends_with(".png"))
+    {
+        // The engine takes a PNG's own alpha and passes the opacity picture over: the glyphs' coverage rides in
+        // the colour picture too, or every cell would draw as a solid block.
+        const std::vector<std::uint8_t> withAlpha = WithAlpha(colour, opacity);
+        build.Emit(recipe, colourPath, Encode(colourPath, {w, h, 4, withAlpha.data()}));
+    }
+    else
+        build.Emit(recipe, colourPath, Encode(colourPath, {w, h, 3, colour.data()}));
     build.Emit(recipe, recipe.Text("opacity"), Encode(recipe.Text("opacity"), {w, h, 1, opacity.data()}));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "framework/GameAudio.h"
 #include "framework/Tutorial.h"
+#include "game/screens/GameSoundEffects.h"
 #include "game/screens/GameSounds.h"
 #include "game/simulation/AutomaticMachine.h"
 #include "game/simulation/Background.h"
@@ -131,12 +132,7 @@ CafeCheck::CafeCheck(Nerovane::Engine& runningEngine)
     tools->GetFontTool()->LoadAdditionalFonts();
     audio = std::make_unique<GameFramework::GameAudio>(1.0f, 1.0f);
     // As the game registers them, so that every sound a class plays is known.
-    for (const std::int32_t id : Pastrino::kGameSoundLoadOrder)
-    {
-        const Pastrino::GameSoundEffect& effect = Pastrino::kGameSoundEffects[static_cast<std::size_t>(id)];
-        audio->LoadSound(effect.id, GameFramework::GameAudio::MakeSoundPath(effect.name, effect.group),
-                         effect.looping, effect.instances, effect.flags != 0);
-    }
+    Pastrino::LoadGameSoundEffects(*audio);
 }
 
 CafeCheck::~CafeCheck()

@@ -21,6 +21,7 @@
 #include "GUIStepWindows.h"
 #include "GUITutorialWindow.h"
 #include "GUIWelcomeWindow.h"
+#include "GameSoundEffects.h"
 #include "GameSounds.h"
 #include "LevelManager.h"
 
@@ -210,12 +211,7 @@ void Game::RegisterMusic()
 
 void Game::RegisterSoundEffects()
 {
-    for (const std::int32_t id : kGameSoundLoadOrder)
-    {
-        const GameSoundEffect& effect = kGameSoundEffects[static_cast<std::size_t>(id)];
-        audio->LoadSound(effect.id, GameFramework::GameAudio::MakeSoundPath(effect.name, effect.group),
-                         effect.looping, effect.instances, effect.flags != 0);
-    }
+    LoadGameSoundEffects(*audio);
 }
 
 void Game::CreateWindows()

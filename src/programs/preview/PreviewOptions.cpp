@@ -50,6 +50,31 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
              {
                  options->background = DataPath(value);
                  return true;
+             }},
+            {"--cafe", "N", "show the cafe of a day with the first N machines of the shop bought (0 to 15)",
+             [options](const std::string& value, std::string& error)
+             {
+                 std::uint32_t machines = 0;
+                 const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), machines);
+                 if (failure == std::errc() && end == value.data() + value.size())
+                 {
+                     options->cafeMachines = machines;
+                     return true;
+                 }
+                 error = "--cafe takes a number of machines, not \"" + value + "\"";
+                 return false;
+             }},
+            {"--customers", nullptr, "with --cafe: a customer walking in at every place",
+             [options](const std::string&, std::string&)
+             {
+                 options->customers = true;
+                 return true;
+             }},
+            {"--window", "NAME", "show the window description NAME with every control, over the screens' lists",
+             [options](const std::string& value, std::string&)
+             {
+                 options->window = value;
+                 return true;
              }}};
 }
 

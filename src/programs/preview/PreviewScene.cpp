@@ -2,23 +2,49 @@
 /// Building the preview's windows.
 #include "PreviewScene.h"
 
+#include "PreviewCafe.h"
+
 #include "gui/GUIManager.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
 #include "render/AnimationControl.h"
 #include "tools/DataKeeper.h"
 #include "tools/GUIBackgroundBase.h"
+#include "tools/GUIControl.h"
+#include "tools/GUIFontTool.h"
+#include "tools/GUIToolManager.h"
+#include "tools/GUIWindowBase.h"
 
 namespace Preview
 {
+
+namespace
+{
+
+/// The screens' lists as the game reads them at start-up (a first run's comic included).
+constexpr const char* kScreenLists[] = {
+    "data\\ui\\background\\resources_basic.xml",
+    "data\\ui\\background\\resources_additional.xml",
+    "data\\ui\\resources_introduction_comics.xml",
+    "data\\house\\resources.xml",
+    "data\\final\\resources.xml",
+    "data\\ui\\resources_basic.xml",
+    "data\\ui\\resources_additional.xml",
+};
+
+} // namespace
 
 PreviewScene::PreviewScene(const PreviewOptions& options)
     : keeper(std::make_unique<GameTools::DataKeeper>("en"))
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
     gui.SetSize(800.0f, 600.0f);
+    if (options.cafeMachines)
+        cafe = std::make_unique<PreviewCafe>(*options.cafeMachines, options.customers);
     for (const std::string& list : options.lists)
         keeper->LoadResourceFile(list, true);
+    if (!options.window.empty())
+        ShowWindow(options.window);
     if (!options.background.empty())
     {
         background = std::make_unique<GUITools::GUIBackgroundBase>(options.background, *keeper, nullptr);
@@ -44,14 +70,34 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
     }
 }
 
+void PreviewScene::ShowWindow(const std::string& name)
+{
+    for (const char* list : kScreenLists)
+        keeper->LoadResourceFile(list, true);
+    tools = std::make_unique<GUITools::GUIToolManager>("en");
+    tools->GetFontTool()->LoadAdditionalFonts();
+    described = std::make_unique<GUITools::GUIWindowBase>(keeper.get(), tools.get(), nullptr, name);
+    described->Show(true);
+    // Also the controls a screen shows only at times, each where its description puts it.
+    for (const auto& control : described->GetControls())
+        control->Show(true, false);
+}
+
 void PreviewScene::Update()
 {
     if (background)
         background->Update();
+    if (cafe)
+        cafe->Update();
+    if (described)
+        described->Update();
 }
 
 PreviewScene::~PreviewScene()
 {
+    described.reset();
+    tools.reset();
+    cafe.reset();
     // The windows go before the keeper whose models they show.
     Nerovane::GUIManager* gui = Nerovane::GUIManager::Get();
     for (Nerovane::GUIWindow* window : windows)

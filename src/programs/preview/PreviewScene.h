@@ -1,12 +1,14 @@
 /// @file
 /// What pastrino-preview shows: the resources of its lists in a keeper, a
 /// background with every layer, and models in GUI windows where they are drawn,
-/// each held at one frame of its animation.
+/// each held at one frame of its animation; or the café assembled from its
+/// classes; or a described window with every control shown.
 #pragma once
 
 #include "PreviewOptions.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace GameTools
@@ -17,7 +19,9 @@ class DataKeeper;
 namespace GUITools
 {
 class GUIBackgroundBase;
-}
+class GUIToolManager;
+class GUIWindowBase;
+} // namespace GUITools
 
 namespace Nerovane
 {
@@ -26,6 +30,8 @@ class GUIWindow;
 
 namespace Preview
 {
+
+class PreviewCafe;
 
 class PreviewScene
 {
@@ -37,11 +43,17 @@ public:
     PreviewScene(const PreviewScene&) = delete;
     PreviewScene& operator=(const PreviewScene&) = delete;
 
-    /// Once per frame, before the engine's update: the background's layers.
+    /// Once per frame, after the engine's input pass: the background's layers, the café, the window.
     void Update();
 
 private:
+    /// The screens' lists in the game's start-up order, all made now, and both font tables; then the window.
+    void ShowWindow(const std::string& name);
+
+    std::unique_ptr<PreviewCafe> cafe;
     std::unique_ptr<GameTools::DataKeeper> keeper;
+    std::unique_ptr<GUITools::GUIToolManager> tools;
+    std::unique_ptr<GUITools::GUIWindowBase> described;
     std::unique_ptr<GUITools::GUIBackgroundBase> background;
     std::vector<Nerovane::GUIWindow*> windows;
 };

@@ -1,0 +1,70 @@
+// pastrino-preview on the build's data, run as an artist runs it: the café assembled from its classes (at class 0,
+// and with every machine and a customer walked in at every place), a machine mid-animation, and described windows
+// with every control shown, each against its reference picture (tolerance 4 a channel, for library updates).
+#include "support/ReferenceImage.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class Preview : public ::testing::Test
+{
+protected:
+    /// The preview on the build's data with 50 ms frames, and its picture of the last of `frames` frames.
+    TestSupport::RgbImage Shot(const std::string& arguments, int frames)
+    {
+        const std::string shot = (temp.Path() / "shot.png").string();
+        const auto [status, output] = TestSupport::RunCommand(
+            std::string(NEROVANE_PREVIEW_PROGRAM) + " --headless --frame-step 50 --base '" + NEROVANE_BINARY_DIR +
+            "' --frames " + std::to_string(frames) + " --screenshot '" + std::to_string(frames - 1) + ":" + shot +
+            "' " + arguments + " 2>&1");
+        EXPECT_EQ(status, 0) << output;
+        TestSupport::RgbImage image;
+        EXPECT_TRUE(TestSupport::ReadPng(shot, image)) << output;
+        return image;
+    }
+
+    TestSupport::TempFolder temp;
+};
+
+TEST_F(Preview, TheCafeAtClassZero)
+{
+    // The background faded in over its first second; the dustbin, every dispenser, the clock at the day's start.
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-cafe-class-0",
+                                              TestSupport::EveryFourthPixel(Shot("--cafe 0", 30)), 4));
+}
+
+TEST_F(Preview, TheCafeWithEveryMachineAndACustomerWalkedInAtEveryPlace)
+{
+    // The placeholders gone behind the machines; each kind in turn at the counter with its balloon.
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-cafe-every-machine",
+                                              TestSupport::EveryFourthPixel(Shot("--cafe 15 --customers", 60)), 4));
+}
+
+TEST_F(Preview, AMachineMidAnimation)
+{
+    // Both layers of the coffee machine half way through their 48 frames.
+    EXPECT_TRUE(TestSupport::MatchesReference(
+        "content-builder", "preview-coffee-machine-frame-24",
+        Shot("--list game_objects/room_resources.xml --model room/automatic_machines/coffee/lower "
+             "--model room/automatic_machines/coffee/upper --frame 24",
+             1),
+        4));
+}
+
+TEST_F(Preview, DescribedWindowsShowEveryControl)
+{
+    for (const char* window : {"window_options", "window_new_profile", "window_main_menu"})
+    {
+        SCOPED_TRACE(window);
+        EXPECT_TRUE(TestSupport::MatchesReference("content-builder", std::string("preview-") + window,
+                                                  Shot(std::string("--window ") + window, 30), 4));
+    }
+}
+
+} // namespace
