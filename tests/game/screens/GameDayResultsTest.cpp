@@ -1,0 +1,148 @@
+// The day's results on the built data in process: opened from the hub with a finished day's figures on the
+// current profile, the counters and the cash loop frame by frame at 1/32 s, pictures of the count, and the
+// button that ends the count and hands the hub back.
+#include "GuiPixel.h"
+
+#include "core/Random.h"
+#include "formats/ProfileWriter.h"
+#include "framework/GameAudio.h"
+#include "game/screens/GUIDayCompleteWindow.h"
+#include "game/simulation/Profile.h"
+#include "support/GameRun.h"
+#include "support/ReferenceImage.h"
+#include "tools/GUITextControl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using Pastrino::GUIDayCompleteWindow;
+using TestSupport::GameRun;
+
+/// The centre of the built description's button.
+constexpr TestSupport::GuiPoint kCloseButton{400, 113};
+
+TestSupport::GameRunSettings Saves()
+{
+    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
+    profile.mode = 1;
+    Formats::ProfileGameRecord cafe;
+    cafe.days = 3;
+    profile.extra = Formats::WriteProfileGamePart(cafe);
+    TestSupport::GameRunSettings settings;
+    settings.savedFiles = TestSupport::OnePlayerSaves(profile);
+    return settings;
+}
+
+class GameDayResults : public testing::Test
+{
+protected:
+    GameDayResults() : run(Saves())
+    {
+        run.SkipToMenus();
+        GameRun::Answer(run.Game().mainMenuWindow, 24);
+        run.Frame();
+        Nerovane::SetRandomSeed(2026);
+        Pastrino::Profile& profile = *run.Profile();
+        profile.SetDays(4);
+        profile.SetDaySales(120);
+        profile.SetDayTips(30);
+        profile.SetDayAverage(1);
+        profile.SetDayServed(8);
+        profile.SetDayCustomers(10);
+    }
+
+    GUIDayCompleteWindow& Screen()
+    {
+        return dynamic_cast<GUIDayCompleteWindow&>(*run.Game().GetOwnWindow(Pastrino::Game::kDayCompleteWindow));
+    }
+    std::wstring Shown(const char* path)
+    {
+        std::wstring shown;
+        for (const auto& line : Screen().GetTextControl(std::string("window_day_complete/") + path)->GetLines())
+            shown += line.text;
+        return shown;
+    }
+    std::wstring Counters()
+    {
+        return Shown("window/food_sales") + L"|" + Shown("window/tips") + L"|" + Shown("window/total_sales");
+    }
+    /// The results panel and its ribbon of a screenshot: the edges of the screen carry the hub's effects,
+    /// whose sparkles are not the window's to fix.
+    TestSupport::RgbImage Panel()
+    {
+        const TestSupport::RgbImage full = run.Screenshot();
+        constexpr int kLeft = 50, kTop = 34, kWidth = 156, kHeight = 144;
+        TestSupport::RgbImage panel{kWidth, kHeight, {}};
+        for (int y = kTop; y < kTop + kHeight; ++y)
+        {
+            const auto row = full.pixels.begin() + 3 * (y * full.width + kLeft);
+            panel.pixels.insert(panel.pixels.end(), row, row + 3 * kWidth);
+        }
+        return panel;
+    }
+    bool CashPlays()
+    {
+        return run.Audio().GetSoundState(GUIDayCompleteWindow::kCashSound) == Nerovane::SoundState::Playing;
+    }
+    /// Frames until the window's clock reaches `seconds`, checking the cash loop against the spans each frame.
+    void CountTo(double seconds)
+    {
+        while (Screen().GetElapsed() < seconds - 0.001)
+        {
+            run.Frame();
+            const double t = Screen().GetElapsed();
+            const bool inSpan = (t > 0.85 && t < 1.85) || (t > 2.1 && t < 3.1) || (t > 3.35 && t < 4.35);
+            ASSERT_EQ(CashPlays(), inSpan) << t;
+        }
+    }
+
+    GameRun run;
+};
+
+TEST_F(GameDayResults, TheCountRunsWithTheCashLoopInItsSpansAndEndsOnTheDaysFigures)
+{
+    GameRun::Answer(run.Game().startGameLogicWindow, 28);
+    run.Frame();
+    ASSERT_EQ(Screen().openedFrom, 15);
+    ASSERT_TRUE(run.RunUntil([this] { return Screen().GetElapsed() > 0.0f; }, 200));
+
+    CountTo(1.0);
+    EXPECT_EQ(Shown("title"), L"Day 4 is over");
+    EXPECT_EQ(Shown("window/customers_served"), L"Customers served: 8 of 10");
+    EXPECT_EQ(Shown("window/service"), L"A good day.");
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_counting", Panel()));
+    CountTo(1.875);
+    EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 0|Today: 0");
+    CountTo(2.5);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_tips", Panel()));
+    CountTo(3.125);
+    EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 30|Today: 0");
+    CountTo(4.375);
+    EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 30|Today: 150");
+    CountTo(5.0);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_end", Panel()));
+    EXPECT_EQ(Screen().result, 0);
+}
+
+TEST_F(GameDayResults, TheButtonEndsTheCountAtOnceAndTheHubComesBackWith29)
+{
+    GameRun::Answer(run.Game().startGameLogicWindow, 28);
+    run.Frame();
+    CountTo(1.2);
+    ASSERT_TRUE(CashPlays());
+    const auto [x, y] = TestSupport::ClientPixel(kCloseButton);
+    run.Click(run.Next(), x, y);
+    ASSERT_TRUE(run.RunUntil([this] { return Screen().GetElapsed() >= GUIDayCompleteWindow::kSkippedElapsed; },
+                             3));
+    EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 30|Today: 150");
+    EXPECT_FALSE(CashPlays());
+    run.Frame();
+    EXPECT_EQ(run.Game().startGameLogicWindow->openedFrom, 29);
+    EXPECT_TRUE(Screen().closed);
+}
+
+} // namespace
