@@ -13,6 +13,7 @@
 #include "framework/ProfileManagerBase.h"
 #include "game/screens/GUIDeleteProfileWindow.h"
 #include "game/screens/GUIExitWindow.h"
+#include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUINewProfileWindow.h"
 #include "game/screens/GUIProfilesWindow.h"
@@ -62,23 +63,39 @@ std::vector<std::string> ProfileFiles(const GameRun& run)
     return files;
 }
 
+/// The middle of a picture, where the menus sit: the background's edges move from run to run.
+TestSupport::RgbImage Middle(const TestSupport::RgbImage& full)
+{
+    const int left = full.width / 8;
+    TestSupport::RgbImage middle{full.width - 2 * left, full.height, {}};
+    for (int y = 0; y < full.height; ++y)
+    {
+        const auto row = full.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * full.width + left) * 3;
+        middle.pixels.insert(middle.pixels.end(), row, row + static_cast<std::ptrdiff_t>(middle.width) * 3);
+    }
+    return middle;
+}
+
 class ProfileScreensRun : public ::testing::Test
 {
 protected:
     /// The game past its logos and loading, with `saved` in place.
     void Start(TestSupport::SavedFiles saved)
     {
+        // The same random draws whatever ran before in this process.
+        Nerovane::SetRandomSeed(2026);
         TestSupport::GameRunSettings settings;
         settings.savedFiles = std::move(saved);
         run = std::make_unique<GameRun>(std::move(settings));
+        // The pictures are of the screens: the cursor's sparkles, which its own picture test shows, would make
+        // them depend on every frame before.
+        static_cast<Pastrino::GUIGameCursor*>(Game().GetCursor())->SetEffectsEnabled(false);
         run->Frame();
         GameRun::Answer(Game().logosWindow, 1);
         run->Frame();
         run->LoadContent();
         GameRun::Answer(Game().loadingWindow, 1);
         run->Frame();
-        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
-        Nerovane::SetRandomSeed(2026);
     }
 
     TestSupport::RunGame& Game() { return run->Game(); }
@@ -160,7 +177,7 @@ protected:
     }
     void ExpectPicture(const std::string& name)
     {
-        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, run->Screenshot(2)));
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, Middle(run->Screenshot(2))));
     }
 
     std::unique_ptr<GameRun> run;
