@@ -9,15 +9,13 @@
 
 #include "MenuWindowFixture.h"
 
-#include "formats/FontTableWriter.h"
-#include "formats/FontWriter.h"
-#include "formats/PngWriter.h"
 #include "framework/GUIFrameworkWindow.h"
 #include "game/simulation/ProfileManager.h"
 #include "gui/GUIWindow.h"
 #include "platform/KeyTable.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "tools/GUIControl.h"
+#include "tools/TestFontFixture.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -75,7 +73,8 @@ protected:
     /// The engine with the fonts and texts, the menus and an empty profile manager over "saves".
     void StartScreens()
     {
-        WriteFonts();
+        WriteTestFonts(temp, {"common", "common_0", "common_1", "common_2", "main_menu_0", "main_menu_1",
+                              "main_menu_2"});
         temp.Write("data/ui/texts/texts.xml", R"(<texts><common><exit><en text="Exit"/></exit>)"
                                               R"(<cancel><en text="Cancel"/></cancel></common></texts>)");
         Describe("faders_instant.xml", kInstantFaders);
@@ -175,32 +174,6 @@ private:
                "\"><text_label name=\"title\" size=\"300 40\" "
                "font=\"common_0\" fader=\"" +
                fader + "\"/></button>";
-    }
-
-    /// One font file whose printable ASCII glyphs are half as wide as high, under every name the screens use.
-    void WriteFonts() const
-    {
-        Formats::FontRecord font;
-        for (wchar_t c = L' '; c <= L'~'; ++c)
-            font.glyphs.push_back({static_cast<std::uint16_t>(c), 0.0f, 0.0f, 0.5f, 1.0f, 0.5f});
-        const std::vector<std::uint8_t> bytes = Formats::WriteFont(font);
-        temp.Write("data/ui/fonts/plain.fnt", std::string(bytes.begin(), bytes.end()));
-        const std::vector<std::uint8_t> pixels(4 * 4 * 3, 200);
-        const std::vector<std::uint8_t> png = Formats::WritePng({4, 4, 3, pixels.data()});
-        temp.Write("data/ui/fonts/plain.png", std::string(png.begin(), png.end()));
-        std::vector<Formats::FontTableEntry> table;
-        for (const char* fontName :
-             {"common", "common_0", "common_1", "common_2", "main_menu_0", "main_menu_1", "main_menu_2"})
-        {
-            Formats::FontTableEntry entry;
-            entry.name = fontName;
-            entry.size = 20.0f;
-            entry.descriptionFile = "ui\\fonts\\plain.fnt";
-            entry.colourImage = "ui\\fonts\\plain.png";
-            entry.opacityImage = "ui\\fonts\\plain.png";
-            table.push_back(entry);
-        }
-        temp.Write("data/ui/fonts/fonts_basic.xml", Formats::WriteFontTable(table));
     }
 
     std::vector<ScreenParts> screens;
