@@ -265,8 +265,9 @@ TEST_F(DataFolder, EveryListedFileIsMadeAndReadsBackThroughTheEngine)
     for (const ListedFile& file : listed)
     {
         SCOPED_TRACE(file.path);
-        // A scene names the folder its pictures and models go into; SceneBuilderTest reads them back.
-        if (file.kind == "scene")
+        // A scene names the folder its pictures and models go into; SceneBuilderTest reads them back. The house
+        // page pack and upgrades file are read by the game's own classes (BuiltCafeTablesTest, BuiltHouse).
+        if (file.kind == "scene" || file.kind == "page-pack" || file.kind == "house-upgrades")
             continue;
         if (file.kind == "pack")
         {
