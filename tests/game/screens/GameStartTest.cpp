@@ -41,6 +41,8 @@ TEST(GameStart, LaterRunGoesFromTheLogosThroughLoadingToTheMainMenuWithTheMenuTr
     EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"0:0"});
     EXPECT_TRUE(run.FadingIn(0, 0.5f));
 
+    // Loading answers once every resource is in: the windows made after it use them.
+    run.LoadContent();
     GameRun::Answer(game.loadingWindow, 1);
     run.Frame();
     ASSERT_NE(game.mainMenuWindow, nullptr);
@@ -75,6 +77,7 @@ TEST(GameStart, FirstRunPlaysTheIntroductionBeforeLoadingAndDropsItOnceLoadingIs
     EXPECT_FALSE(game.GetCursor()->IsVisible());
     ASSERT_NE(game.GetIntroductionWindow(), nullptr);
 
+    run.LoadContent();
     GameRun::Answer(game.loadingWindow, 1);
     run.Frame();
     EXPECT_EQ(game.GetIntroductionWindow(), nullptr);
