@@ -95,6 +95,9 @@ public:
     Nerovane::AnimationControl* GetAnimatorAnimation() const { return animatorAnimation; }
     bool IsShown() const { return shown; }
     float GetFadeValue() const { return fadeValue; }
+    /// Scales the texture coordinates of the object's quad once (static bodies such as tiled panels, and
+    /// full-screen pictures that fill only part of their power-of-two texture).
+    static void ScaleTexCoords(Nerovane::GUIWindow& engineObject, const std::array<float, 2>& uv);
 
     // The described placement and behaviour; `Update` applies placement every frame.
     std::string showAction = "show";
@@ -119,9 +122,6 @@ protected:
     void DropBodyAnimation();
     /// True while a show or hide waits for its delay.
     bool IsWaiting() const { return inTransition; }
-    /// Scales the texture coordinates of the object's quad once (static bodies such as tiled panels).
-    static void ScaleTexCoords(Nerovane::GUIWindow& engineObject, const std::array<float, 2>& uv);
-
     GameTools::DataKeeper* dataKeeper = nullptr;
 
 private:

@@ -339,4 +339,15 @@ void CafeFixture::WriteSmallLogo(const std::filesystem::path& data, std::uint32_
     WriteBytes(data, stem + "_alpha.jpg", Formats::WriteJpeg({kWidth, kHeight, 1, opacity.data()}));
 }
 
+void CafeFixture::WriteBigLogo(const std::filesystem::path& data, std::uint32_t index, std::array<std::uint8_t, 3> rgb)
+{
+    constexpr std::uint32_t kSide = 64;
+    std::vector<std::uint8_t> pixels;
+    for (std::uint32_t i = 0; i < kSide * kSide; ++i)
+        pixels.insert(pixels.end(), rgb.begin(), rgb.end());
+    const std::string path = index == 9 ? "ui/textures/vantor_logo_big.jpg"
+                                        : "ui/textures/publishers/" + std::to_string(index) + "_logo_big.jpg";
+    WriteBytes(data, path, Formats::WriteJpeg({kSide, kSide, 3, pixels.data()}));
+}
+
 } // namespace TestSupport

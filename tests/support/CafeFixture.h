@@ -101,6 +101,9 @@ public:
     static std::vector<std::string> ResourceLists();
     /// Both pictures of small publisher logo `index` (0 or 1): "<i>_logo_small.jpg" and "_alpha.jpg".
     static void WriteSmallLogo(const std::filesystem::path& data, std::uint32_t index);
+    /// The full-screen logo of slot `index` (0 to 8 a publisher's "<i>_logo_big.jpg", 9 the maker's
+    /// "vantor_logo_big.jpg"): a flat picture of the colour `rgb`.
+    static void WriteBigLogo(const std::filesystem::path& data, std::uint32_t index, std::array<std::uint8_t, 3> rgb);
 
     std::vector<CafeModel> models;
     std::vector<CafeMaterial> materials;

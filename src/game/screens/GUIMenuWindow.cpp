@@ -43,8 +43,7 @@ GUIMenuWindow::GUIMenuWindow(const std::string& windowName, GUIMenuWindowManager
             quad->SetFlags(quad->GetFlags() &
                            ~(Nerovane::ModelCullCounterClockwise | Nerovane::ModelCullClockwise));
     }
-    ApplyAdditionalLogo(0);
-    ApplyAdditionalLogo(1);
+    ApplyAdditionalLogos(*this, gameData);
 }
 
 GUIMenuWindow::~GUIMenuWindow()
@@ -65,16 +64,19 @@ void GUIMenuWindow::FindOptionalControls()
         textControl = GetTextControl(name + "/window/text");
 }
 
-void GUIMenuWindow::ApplyAdditionalLogo(std::uint32_t index)
+void GUIMenuWindow::ApplyAdditionalLogos(GUITools::GUIWindowBase& window, const GameData* keeper)
 {
-    const std::string path = name + "/logo_additional_" + std::to_string(index);
-    if (!HasWindowControl(path))
-        return;
-    const Nerovane::ShaderUser* logo = gameData != nullptr ? gameData->GetSmallLogo(index) : nullptr;
-    if (logo == nullptr)
-        return EnableControl(path, false);
-    if (Nerovane::GUIModel* quad = GetWindowControl(path)->GetWindow()->GetQuad())
-        quad->SetMaterial(*logo);
+    for (std::uint32_t index = 0; index < 2; ++index)
+    {
+        const std::string path = window.GetName() + "/logo_additional_" + std::to_string(index);
+        if (!window.HasWindowControl(path))
+            continue;
+        const Nerovane::ShaderUser* logo = keeper != nullptr ? keeper->GetSmallLogo(index) : nullptr;
+        if (logo == nullptr)
+            window.EnableControl(path, false);
+        else if (Nerovane::GUIModel* quad = window.GetWindowControl(path)->GetWindow()->GetQuad())
+            quad->SetMaterial(*logo);
+    }
 }
 
 void GUIMenuWindow::Update() {}

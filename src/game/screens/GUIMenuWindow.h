@@ -58,6 +58,10 @@ public:
     /// once hidden, and plays the appearance sound when the frame shows.
     virtual void UpdateTransition();
 
+    /// Puts the keeper's publisher small logos on "<window>/logo_additional_0" and "_1", or disables those
+    /// controls when the keeper has no such logo; nothing is logged. Windows outside the manager use it too.
+    static void ApplyAdditionalLogos(GUITools::GUIWindowBase& window, const GameData* keeper);
+
     /// The manager went first (the game deletes it before the windows): the window never reaches it again.
     void ForgetManager() { menuManager = nullptr; }
 
@@ -75,7 +79,6 @@ protected:
 
 private:
     void FindOptionalControls();
-    void ApplyAdditionalLogo(std::uint32_t index);
     void StartPendingShow();
     void ReleaseAfterHiding();
     bool HasFinishedHiding() const;

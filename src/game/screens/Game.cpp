@@ -8,8 +8,11 @@
 #include "GUIDeleteProfileWindow.h"
 #include "GUIExitWindow.h"
 #include "GUIGameCursor.h"
+#include "GUIGameLoadingWindow.h"
+#include "GUIGameLogicLoadingWindow.h"
 #include "GUIHighScoresWindow.h"
 #include "GUIHouseWindow.h"
+#include "GUILogosWindow.h"
 #include "GUIMainMenuWindow.h"
 #include "GUIMenuWindowManager.h"
 #include "GUINewProfileWindow.h"
@@ -570,7 +573,7 @@ GameFramework::GUILoadingWindowBase* Game::CreateLoadingWindow()
         introductionWindow.reset(CreateIntroductionWindow());
         introductionWindow->Show(kIntroductionOpenedFrom);
     }
-    return new GameFramework::GUILoadingWindowBase();
+    return new GUIGameLoadingWindow(audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), menuWindows.get(), background->GetRootWindow());
 }
 
 GameTools::DataKeeper* Game::CreateGameLogicData(const GameFramework::StageEntry&,
@@ -587,8 +590,8 @@ GameFramework::GameLogicBase* Game::CreateGameLogic(const GameFramework::StageEn
 }
 
 // clang-format off
-GameFramework::GUILogosWindowBase* Game::CreateLogosWindow() { return new GameFramework::GUILogosWindowBase(); }
-GameFramework::GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() { return new GameFramework::GUILoadingWindowBase(); }
+GameFramework::GUILogosWindowBase* Game::CreateLogosWindow() { return new GUILogosWindow(audio.get()); }
+GameFramework::GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() { return new GUIGameLogicLoadingWindow(); }
 GameFramework::GUITutorialWindowBase* Game::CreateTutorialWindow() { return new GUITutorialWindow(*tutorial, audio.get(), contentTables, guiTools.get(), background->GetRootWindow()); }
 GameFramework::GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return new GUIWelcomeWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIExitWindowBase* Game::CreateExitWindow() { return new GUIExitWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }

@@ -31,4 +31,10 @@ inline void DeleteRegisteredButton(Nerovane::GUIButton* button)
         delete button;
 }
 
+/// The same as a deleter, for owners that hold such a window in a unique pointer.
+struct RegisteredWindowRelease
+{
+    void operator()(Nerovane::GUIWindow* window) const { DeleteRegisteredWindow(window); }
+};
+
 } // namespace Pastrino

@@ -2,13 +2,14 @@
 /// Menu windows in a headless engine (800 x 600, 40 ms frames) over small
 /// descriptions: the content tables as the keeper, the game audio player with
 /// the effect "window_appear", the menu-window manager, and a frame that runs
-/// as the game's does (the manager after the windows). Every frame notes
+/// as the game's does (the screens' own updates, then the manager). Every frame notes
 /// whether the appearance sound started in it.
 #pragma once
 
 #include "tools/DescribedWindowFixture.h"
 
 #include "formats/WavWriter.h"
+#include "framework/GUIFrameworkWindow.h"
 #include "framework/GameAudio.h"
 #include "framework/SoundInstance.h"
 #include "game/screens/GUIMenuWindow.h"
@@ -78,6 +79,8 @@ protected:
     {
         session.RunMessages();
         engine->Update();
+        for (GameFramework::GUIFrameworkWindow* screen : screens)
+            screen->Update();
         manager->Update();
         engine->EndFrame();
         ++frame;
@@ -97,6 +100,8 @@ protected:
     std::unique_ptr<GameFramework::GameAudio> audio;
     std::unique_ptr<Pastrino::GUIMenuWindowManager> manager;
     std::vector<std::unique_ptr<Pastrino::GUIMenuWindow>> windows;
+    /// Updated in every frame before the manager, in this order.
+    std::vector<GameFramework::GUIFrameworkWindow*> screens;
     int frame = 0;
     /// The frames in which the appearance sound started.
     std::vector<int> plays;
