@@ -1,5 +1,5 @@
 // pastrino run as a player starts it, headless on the built data or on a copy of it with one thing changed: a
-// later run over a player's saved files shows the menu background fading in and ends cleanly with the game's
+// later run over a player's saved files shows the maker's logo, then loads, and ends cleanly with the game's
 // default volumes; without a sound device it runs the same, silent; a damaged or absent profile list makes a
 // first run; data the game cannot start without ends in the "Fatal Error" box, and sound files it can do
 // without are logged. In a real window, the window shows the game's icon.
@@ -137,26 +137,38 @@ protected:
     TestSupport::TempFolder shots;
 };
 
-/// The menu background half faded in, and fully in.
-constexpr int kHalfFaded = 30;
-constexpr int kFadedIn = 120;
+/// At 60 frames a second: the maker's logo on screen (1 s) and half faded (2.5 s) over the menu background,
+/// which came in behind it; then the loading window at 0 %, about 50 % and 100 %.
+constexpr int kLogo = 60;
+constexpr int kLogoHalfFaded = 150;
+constexpr int kLoadingStarts = 222;
+constexpr int kLoadingHalf = 272;
+constexpr int kLoadingDone = 323;
+constexpr int kStartFrames[] = {kLogo, kLogoHalfFaded, kLoadingStarts, kLoadingHalf, kLoadingDone};
 
-TEST_F(PastrinoProgram, ALaterRunFadesTheMenuBackgroundInAndEndsCleanly)
+std::string StartPicture(int frame)
+{
+    return "pastrino_start_" + std::to_string(frame);
+}
+
+TEST_F(PastrinoProgram, ALaterRunShowsTheLogoThenLoadsAndEndsCleanly)
 {
     WriteSavedGames();
-    const Ending run = Run("--headless --frames 600 --screenshot " + std::to_string(kHalfFaded) + ":'" +
-                           Shot(kHalfFaded) + "' --screenshot " + std::to_string(kFadedIn) + ":'" + Shot(kFadedIn) + "'");
+    std::string screenshots;
+    for (const int frame : kStartFrames)
+        screenshots += " --screenshot " + std::to_string(frame) + ":'" + Shot(frame) + "'";
+    const Ending run = Run("--headless --frames 600" + screenshots);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::vector<std::string> lines = LogLines(run.log);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Exiting..."), lines.end()) << run.log;
     EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
 
-    for (const int frame : {kHalfFaded, kFadedIn})
+    for (const int frame : kStartFrames)
     {
         TestSupport::RgbImage picture;
         ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
-        EXPECT_TRUE(TestSupport::MatchesReference("programs", "pastrino_menu_background_" + std::to_string(frame),
+        EXPECT_TRUE(TestSupport::MatchesReference("programs", StartPicture(frame),
                                                   TestSupport::EveryFourthPixel(picture), 2));
     }
 
@@ -177,7 +189,7 @@ TEST_F(PastrinoProgram, WithoutASoundDeviceTheSameRunIsSilentAndRegistersNoSound
     copy.Remove("audio/menu/button_click.wav");
     const std::string sound = (shots.Path() / "run.wav").string();
     const Ending run = RunOn(copy, "--headless --frames 600 --fail DirectSoundCreate --audio-out '" + sound +
-                                       "' --screenshot " + std::to_string(kFadedIn) + ":'" + Shot(kFadedIn) + "'");
+                                       "' --screenshot " + std::to_string(kLogo) + ":'" + Shot(kLogo) + "'");
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<std::string> lines = LogLines(run.log);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Exiting..."), lines.end()) << run.log;
@@ -186,9 +198,8 @@ TEST_F(PastrinoProgram, WithoutASoundDeviceTheSameRunIsSilentAndRegistersNoSound
     // A WAV header and not one sample.
     EXPECT_EQ(fs::file_size(sound), 44u);
     TestSupport::RgbImage picture;
-    ASSERT_TRUE(TestSupport::ReadPng(Shot(kFadedIn), picture));
-    EXPECT_TRUE(TestSupport::MatchesReference("programs", "pastrino_menu_background_" + std::to_string(kFadedIn),
-                                              TestSupport::EveryFourthPixel(picture), 2));
+    ASSERT_TRUE(TestSupport::ReadPng(Shot(kLogo), picture));
+    EXPECT_TRUE(TestSupport::MatchesReference("programs", StartPicture(kLogo), TestSupport::EveryFourthPixel(picture), 2));
 }
 
 /// The comic's resource list is read on a first run only: without it a first run ends fatally, a later run

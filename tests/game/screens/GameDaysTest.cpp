@@ -46,15 +46,12 @@ protected:
         return settings;
     }
 
-    /// The hub's "start the day", then the day's loading done.
+    /// The hub's "start the day": the day's loading answers in the same frame, which begins the day.
     void StartDay()
     {
         GameRun::Answer(Game().startGameLogicWindow, 24);
         run->Frame();
         ASSERT_EQ(Game().gameLogicLoadingWindow->openedFrom, 15);
-        EXPECT_FALSE(Game().GetCursor()->IsVisible()) << "hidden while the day loads";
-        GameRun::Answer(Game().gameLogicLoadingWindow, 1);
-        run->Frame();
         ASSERT_NE(Game().GetLevelLogic(), nullptr);
     }
 
