@@ -40,9 +40,8 @@ protected:
         run->SkipToMenus();
         GameRun::Answer(Game().mainMenuWindow, 24);
         run->Frame();
+        // The day's loading answers in the pass that shows it: the day begins in this frame.
         GameRun::Answer(Game().startGameLogicWindow, 24);
-        run->Frame();
-        GameRun::Answer(Game().gameLogicLoadingWindow, 1);
         run->Frame();
         ASSERT_NE(Game().GetLevelLogic(), nullptr);
         // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up
