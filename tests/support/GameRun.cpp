@@ -16,6 +16,7 @@
 #include "platform/InputEvent.h"
 #include "platform/KeyTable.h"
 #include "platform/PathTranslation.h"
+#include "platform/crt/Multibyte.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 #include "support/FrameImage.h"
@@ -52,14 +53,14 @@ const Platform::KeyInfo& Key(const std::string& name)
     return *key;
 }
 
-/// The key table's name of the key that types `character`.
-std::string KeyName(char character)
+/// The key that types `character` on a keyboard, or null for a character that only text input delivers.
+const Platform::KeyInfo* TypingKey(char character)
 {
     if (character == ' ')
-        return "SPACE";
+        return Platform::FindKey("SPACE");
     if (character >= 'a' && character <= 'z')
-        return std::string(1, static_cast<char>(character - 'a' + 'A'));
-    return std::string(1, character);
+        return Platform::FindKey(std::string(1, static_cast<char>(character - 'a' + 'A')));
+    return Platform::FindKey(std::string(1, character));
 }
 
 /// The engine's errors are not standard exceptions: rethrown as one, a test shows the message.
@@ -159,10 +160,24 @@ void GameRun::Press(std::uint64_t frame, const std::string& name)
     });
 }
 
-void GameRun::Type(std::uint64_t frame, const std::string& keys)
+void GameRun::Type(std::uint64_t frame, const std::string& text)
 {
-    for (const char character : keys)
-        Press(frame++, KeyName(character));
+    for (const char character : Crt::Utf8ToAnsi(text))
+    {
+        const Platform::KeyInfo* key = TypingKey(character);
+        const auto typed = static_cast<std::uint8_t>(character);
+        At(frame++, [this, key, typed] {
+            if (key == nullptr)
+            {
+                Backend().Schedule(Backend().Frame(), Platform::InputEvent::Typed(typed));
+                return;
+            }
+            // As the window system delivers a key: the character rides on the key down.
+            Backend().Schedule(Backend().Frame(),
+                               Platform::InputEvent::Key(true, key->virtualKey, key->scanCode, typed));
+            Backend().Schedule(Backend().Frame() + 1, Platform::InputEvent::Key(false, key->virtualKey, key->scanCode));
+        });
+    }
 }
 
 void GameRun::Click(std::uint64_t frame, int x, int y)

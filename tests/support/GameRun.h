@@ -131,8 +131,10 @@ public:
     void At(std::uint64_t frame, std::function<void()> action);
     /// The key (a name of the key table: "A", "SPACE", "F10") goes down before `frame` and up one frame later.
     void Press(std::uint64_t frame, const std::string& key);
-    /// Each character's key pressed on its own frame from `frame` on, as a player types.
-    void Type(std::uint64_t frame, const std::string& keys);
+    /// The UTF-8 text typed from `frame` on, one character a frame as a player types: a character narrowed to
+    /// the code page ("?" when it lacks it) comes on its key's down, as a keyboard types it, or alone, as text
+    /// input delivers a character no key of the table types.
+    void Type(std::uint64_t frame, const std::string& text);
     /// The mouse moves to the client pixel, and the left button goes down before `frame` and up one later.
     void Click(std::uint64_t frame, int x, int y);
     /// The next `times` calls of `call` fail from `frame` on.

@@ -22,8 +22,9 @@
 #include "gui/GUIEditBox.h"
 #include "gui/GUIScroll.h"
 #include "gui/GUIWindow.h"
-#include "platform/KeyTable.h"
+#include "platform/FailureInjection.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/crt/Multibyte.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUIControl.h"
@@ -35,6 +36,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -60,6 +64,22 @@ std::vector<std::string> ProfileFiles(const GameRun& run)
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+/// Every file below the saved-games folder with its bytes, by relative path.
+Files SavedGames(const GameRun& run)
+{
+    Files files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.SavesFolder()))
+        if (entry.is_regular_file())
+        {
+            std::ifstream file(entry.path(), std::ios::binary);
+            files[std::filesystem::relative(entry.path(), run.SavesFolder()).generic_string()] = {
+                std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        }
     return files;
 }
 
@@ -155,20 +175,12 @@ protected:
         Click(screen, path);
         ASSERT_TRUE(run->RunUntil([&] { return !screen.IsShown(); }, 10)) << path;
     }
-    /// Each character typed as a keyboard types it: its key down with the character, then up.
+    /// The text typed one character a frame, each followed by a frame without one.
     void Type(const std::string& text)
     {
-        for (const char c : text)
-        {
-            const Platform::KeyInfo& key =
-                *Platform::FindKey(std::string(1, static_cast<char>(std::toupper(c))));
-            Platform::HeadlessBackend& backend = run->Backend();
-            backend.Schedule(backend.Frame(), Platform::InputEvent::Key(true, key.virtualKey, key.scanCode,
-                                                                        static_cast<std::uint8_t>(c)));
-            backend.Schedule(backend.Frame() + 1,
-                             Platform::InputEvent::Key(false, key.virtualKey, key.scanCode));
-            run->Frames(2);
-        }
+        const std::size_t characters = Crt::Utf8ToAnsi(text).size();
+        run->Type(run->Next(), text);
+        run->Frames(static_cast<int>(2 * characters));
     }
     void Press(const std::string& key)
     {
@@ -309,5 +321,98 @@ TEST_F(ProfileScreensRun, TenProfilesScrollAndAClickedRowBecomesCurrentInTheList
     EXPECT_EQ(Game().GetProfileManager()->GetCurrent()->GetName(), L"Cook 9");
     EXPECT_EQ(run->ReadSaved(GameFramework::ProfileManagerBase::kListFileName), ListFile(u"Cook 9"));
 }
+
+TEST_F(ProfileScreensRun, ATypedNameKeepsTheCodePagesLettersAndAnyOtherArrivesAsAQuestionMark)
+{
+    Start(TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Tess"), "tess.prf"));
+    auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
+    auto& list = As<Pastrino::GUIProfilesWindow>(Game().profilesWindow);
+    auto& created = As<Pastrino::GUINewProfileWindow>(Game().newProfileWindow);
+    UntilOnScreen(menu);
+    ClickAway(menu, "/window/change_player");
+    UntilOnScreen(list);
+    ClickAway(list, "/window/create");
+    UntilOnScreen(created);
+
+    // "ë" has no key of its own and comes as text input; the code page has no omega.
+    Type(" Zo\u00EB \u03A9x ");
+    EXPECT_EQ(created.GetEntry().GetBox()->GetEditBox()->GetText(), L" Zo\u00EB ?x ");
+    Press("ENTER");
+    UntilOnScreen(list);
+    EXPECT_EQ(Game().GetProfileManager()->GetCurrent()->GetName(), L"Zo\u00EB ?x");
+    EXPECT_EQ(list.GetRow(0).GetTitle()->GetText(), L"Zo\u00EB ?x");
+
+    // The file is named after the name's letters a to z.
+    const std::vector<std::string> files = ProfileFiles(*run);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "tess.prf");
+    EXPECT_TRUE(std::regex_match(files[1], std::regex("zox_[0-9]+\\.prf"))) << files[1];
+    Formats::ProfileRecord zoe = TestSupport::CafeProfile(u"Zo\u00EB ?x");
+    zoe.musicVolume = run->Audio().GetMusicVolume();
+    zoe.soundVolume = run->Audio().GetSoundVolume();
+    EXPECT_EQ(run->ReadSaved("profiles/" + files[1]), Formats::WriteProfile(zoe));
+    EXPECT_EQ(run->ReadSaved(GameFramework::ProfileManagerBase::kListFileName), ListFile(u"Zo\u00EB ?x"));
+}
+
+class ProfileWritesFailing : public ProfileScreensRun, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    /// `step` runs with every call of the parameter's name failing; the files stay as they were, but for
+    /// `deleted`, which a delete removes without writing.
+    void Failing(const std::function<void()>& step, const std::string& deleted = {})
+    {
+        Files before = SavedGames(*run);
+        before.erase(deleted);
+        Platform::FailureInjection::Arm(GetParam(), -1);
+        step();
+        Platform::FailureInjection::DisarmAll();
+        EXPECT_EQ(SavedGames(*run), before);
+    }
+};
+
+TEST_P(ProfileWritesFailing, LeaveTheSavedFilesAsTheyWereAndTheGameGoesOn)
+{
+    Formats::ProfileRecord ann = TestSupport::CafeProfile(u"Ann");
+    TestSupport::SavedFiles saved = TestSupport::OnePlayerSaves(ann, "ann.prf");
+    saved.push_back({"profiles/tess.prf", Formats::WriteProfile(TestSupport::CafeProfile(u"Tess"))});
+    Start(std::move(saved));
+    auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
+    auto& list = As<Pastrino::GUIProfilesWindow>(Game().profilesWindow);
+    auto& created = As<Pastrino::GUINewProfileWindow>(Game().newProfileWindow);
+    auto& renamed = As<Pastrino::GUIRenameProfileWindow>(Game().renameProfileWindow);
+    auto& deleted = As<Pastrino::GUIDeleteProfileWindow>(Game().deleteProfileWindow);
+    const std::string logBefore = run->Log();
+    UntilOnScreen(menu);
+    ClickAway(menu, "/window/change_player");
+    UntilOnScreen(list);
+
+    ClickAway(list, "/window/rename");
+    UntilOnScreen(renamed);
+    Type("a");
+    Failing([&] { Press("ENTER"); });
+    UntilOnScreen(list);
+
+    Failing([&] { Click(list, "/window/text_area/button_profile_6"); });
+    EXPECT_EQ(Game().GetProfileManager()->GetCurrent()->GetName(), L"Tess");
+
+    ClickAway(list, "/window/delete");
+    UntilOnScreen(deleted);
+    Failing([&] { Click(deleted, "/window/button_1"); }, "profiles/tess.prf");
+    UntilOnScreen(list);
+
+    ClickAway(list, "/window/create");
+    UntilOnScreen(created);
+    Type("Cleo");
+    Failing([&] { Press("ENTER"); });
+    UntilOnScreen(list);
+    EXPECT_EQ(Game().GetProfileManager()->GetCurrent()->GetName(), L"Cleo");
+
+    // Nothing is said of it, and the next change writes everything again.
+    EXPECT_EQ(run->Log(), logBefore);
+    Click(list, "/window/text_area/button_profile_6");
+    EXPECT_EQ(run->ReadSaved(GameFramework::ProfileManagerBase::kListFileName), ListFile(u"Anna"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProfileWritesFailing, ::testing::Values("fwrite", "MoveFileExA"));
 
 } // namespace
