@@ -302,6 +302,15 @@ void GUITextBalloonWindow::StartClosing()
     linkedBalloon = nullptr;
 }
 
+void GUITextBalloonWindow::Dismiss()
+{
+    appearing = false;
+    fadeAlpha = 0.0f;
+    if (hintControl->IsVisible())
+        hintControl->Show(false, false);
+    ReturnToIdle();
+}
+
 void GUITextBalloonWindow::ReturnToIdle()
 {
     balloonWindow->SetVisible(false);

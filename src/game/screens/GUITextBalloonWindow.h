@@ -81,6 +81,8 @@ public:
     /// Starts (or restarts) the balloon: it fades in once `delay` seconds have run out.
     void Show(float delay);
     void Update();
+    /// Back to idle at once, without a fade: for an owner that starts again while the balloon is in use.
+    void Dismiss();
 
     bool IsActive() const { return active; }
     /// Fading in or shown; false while fading out.

@@ -21,6 +21,7 @@
 #include "GUIProfilesWindow.h"
 #include "GUIRenameProfileWindow.h"
 #include "GUIResetProfileWindow.h"
+#include "GUISceneWindows.h"
 #include "GUIStepWindows.h"
 #include "GUITutorialWindow.h"
 #include "GUIWelcomeWindow.h"
@@ -620,8 +621,8 @@ GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GUIHou
 GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new GUIDayCompleteWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
-GameFramework::GUIFrameworkWindow* Game::CreateMeetingWindow() { return new GameFramework::GUIFrameworkWindow(); }
-GameFramework::GUIFrameworkWindow* Game::CreateMechanicWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateMeetingWindow() { return new GUIMeetingWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
+GameFramework::GUIFrameworkWindow* Game::CreateMechanicWindow() { return new GUIMechanicWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateFinalWindow() { return new GameFramework::GUIFrameworkWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateResetProfileWindow() { return new GUIResetProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 // clang-format on

@@ -1,0 +1,139 @@
+// The meeting and mechanic scenes in the game itself on the built data, opened by the hub's results as the
+// hub's handler does: the first line a second after the show and no further line without input, the player's
+// clicks through the four lines once each balloon is more than half shown, the result 1.2 s after the girl's
+// last balloon has faded out, and the hub shown again with the scene's code; the title's day is the next one.
+#include "formats/ProfileWriter.h"
+#include "game/screens/GUICharacterWindow.h"
+#include "game/screens/GUISceneWindows.h"
+#include "game/screens/GUITextBalloonWindow.h"
+#include "gui/GUIWindow.h"
+#include "support/GameRun.h"
+#include "tools/GUITextControl.h"
+#include "tools/GUIToolManager.h"
+#include "tools/GUITextTool.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using Pastrino::Game;
+using Pastrino::GUISceneWindow;
+using Pastrino::GUITextBalloonWindow;
+using TestSupport::GameRun;
+
+struct SceneRun
+{
+    const char* name;
+    Game::OwnWindow window;
+    GameFramework::WindowResultCode hubResult;
+    GameFramework::WindowResultCode hubAfterwards;
+    const Pastrino::StoryScene& scene;
+};
+
+const std::array<SceneRun, 2> kRuns{{
+    {"meeting", Game::kMeetingWindow, 29, 30, Pastrino::GUIMeetingWindow::kScene},
+    {"mechanic", Game::kMechanicWindow, 30, 31, Pastrino::GUIMechanicWindow::kScene},
+}};
+
+class GameScenes : public testing::TestWithParam<SceneRun>
+{
+protected:
+    /// A new player's profile on day 0, in the hub.
+    GameScenes()
+    {
+        Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
+        profile.mode = 1;
+        profile.tutorialFlags = -1;
+        Formats::ProfileGameRecord cafe;
+        cafe.flags = GetParam().window == Game::kMechanicWindow ? 0x7U : 0U;
+        profile.extra = Formats::WriteProfileGamePart(cafe);
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = TestSupport::OnePlayerSaves(profile);
+        run = std::make_unique<GameRun>(std::move(settings));
+        run->SkipToMenus();
+        GameRun::Answer(run->Game().mainMenuWindow, 24);
+        run->Frame();
+    }
+
+    GUISceneWindow& Scene() { return dynamic_cast<GUISceneWindow&>(*run->Game().GetOwnWindow(GetParam().window)); }
+    std::wstring Text(const std::string& key)
+    {
+        return run->Game().GetGUIToolManager()->GetTextTool()->GetText(key);
+    }
+    static std::wstring Said(const GUITextBalloonWindow& balloon)
+    {
+        return balloon.GetTexts().empty() ? L"" : balloon.GetTexts().front()->GetText();
+    }
+    static float Alpha(const GUITextBalloonWindow& balloon) { return balloon.GetBalloonWindow()->GetAlpha(); }
+
+    /// Waits for the balloon to pass half shown and clicks; false when the click did not close it.
+    bool ClickAway(const GUITextBalloonWindow& balloon)
+    {
+        if (!run->RunUntil([&] { return balloon.IsActive() && Alpha(balloon) > 0.5f; }, 200))
+            return false;
+        run->Click(run->Next(), 20, 20);
+        return run->RunUntil([&] { return !balloon.IsActive(); }, 200);
+    }
+
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_P(GameScenes, TheHubsResultPlaysTheSceneAndItsEndShowsTheHubAgain)
+{
+    const SceneRun& param = GetParam();
+    GameRun::Answer(run->Game().startGameLogicWindow, param.hubResult);
+    run->Frame();
+    GUISceneWindow& scene = Scene();
+    ASSERT_TRUE(scene.IsShown());
+    // The menu windows appear after the screens' updates: the script starts in the next frame.
+    ASSERT_TRUE(run->RunUntil([&] { return scene.IsVisible(); }, 100));
+    run->Frame();
+    const GUITextBalloonWindow& speaker = scene.GetBalloon(GUISceneWindow::kSpeakerSmall);
+    const GUITextBalloonWindow& girl = scene.GetBalloon(GUISceneWindow::kGirlFirst);
+    ASSERT_TRUE(speaker.IsActive());
+    const std::wstring first = Said(speaker);
+    EXPECT_EQ(first, Text(param.scene.lines[0]));
+    EXPECT_NE(first.find_first_not_of(L' '), std::wstring::npos);
+    int waited = 0;
+    while (Alpha(speaker) == 0.0f && waited < 100)
+    {
+        run->Frame();
+        ++waited;
+    }
+    EXPECT_EQ(waited, 32) << "a second of 1/32 s frames";
+    run->Frames(64);
+    EXPECT_TRUE(speaker.IsAppearing());
+    EXPECT_FALSE(girl.IsActive()) << "no further line without input";
+    ASSERT_FALSE(scene.GetTitleControl()->GetLines().empty());
+    EXPECT_NE(scene.GetTitleControl()->GetLines().front().text.find(L'1'), std::wstring::npos)
+        << "day 0 played: the title names day 1";
+
+    for (std::size_t line = 0; line < 4; ++line)
+    {
+        const GUITextBalloonWindow& balloon = line % 2 == 0 ? speaker : girl;
+        EXPECT_EQ(Said(balloon), Text(param.scene.lines[line])) << line;
+        ASSERT_TRUE(ClickAway(balloon)) << line;
+    }
+    // The clock runs from the frame the girl's balloon went: it passes 1.2 s in the 39th frame of 1/32 s.
+    int frames = 0;
+    while (scene.result != GUISceneWindow::kClose && frames < 100)
+    {
+        run->Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 39);
+    run->Frame();
+    EXPECT_FALSE(scene.IsShown());
+    EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, param.hubAfterwards);
+    EXPECT_EQ(run->Log().find("There is no"), std::string::npos) << run->Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GameScenes, testing::ValuesIn(kRuns),
+                         [](const testing::TestParamInfo<SceneRun>& info) { return info.param.name; });
+
+} // namespace
