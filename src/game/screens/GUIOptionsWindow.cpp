@@ -10,21 +10,11 @@
 #include "tools/GUISliderControl.h"
 #include "tools/GUITextControl.h"
 
-#include <cmath>
-
 namespace Pastrino
 {
 
 namespace
 {
-
-constexpr float kVolumeTolerance = 0.001f;
-constexpr std::uint32_t kMaxScrollPosition = GUIOptionsWindow::kScrollPositions - 1;
-
-float ScrollVolume(const Nerovane::GUIScroll& scroll)
-{
-    return static_cast<float>(scroll.value) / static_cast<float>(kMaxScrollPosition);
-}
 
 bool Clicked(const Nerovane::GUIButton* button)
 {
@@ -47,8 +37,7 @@ GUIOptionsWindow::GUIOptionsWindow(GUIMenuWindowManager* manager, GameFramework:
     AddVideoMode(640, 480);
     AddVideoMode(800, 600);
     AddVideoMode(1024, 768);
-    soundScroll = FindScroll(name + "/window/sound");
-    musicScroll = FindScroll(name + "/window/music");
+    volumes = GUIVolumeScrolls(*this);
     if (GUITools::GUICheckBoxControl* box = GetCheckBoxControl(name + "/window/fullscreen"))
         fullScreenBox = box->GetCheckBox();
     modeText = GetTextControl(name + "/window/video_mode/text");
@@ -59,40 +48,10 @@ GUIOptionsWindow::GUIOptionsWindow(GUIMenuWindowManager* manager, GameFramework:
     cancelButton = FindButton(name + "/window/button_0");
 }
 
-Nerovane::GUIScroll* GUIOptionsWindow::FindScroll(const std::string& path) const
-{
-    GUITools::GUIScrollControl* control = GetScrollControl(path);
-    if (control == nullptr)
-        return nullptr;
-    Nerovane::GUIScroll* scroll = control->GetScroll();
-    scroll->positions = kScrollPositions;
-    scroll->step = kScrollStep;
-    return scroll;
-}
-
 Nerovane::GUIButton* GUIOptionsWindow::FindButton(const std::string& path) const
 {
     GUITools::GUIButtonControl* control = GetButtonControl(path);
     return control != nullptr ? control->GetButton() : nullptr;
-}
-
-std::uint32_t GUIOptionsWindow::ScrollPosition(float volume)
-{
-    // In float, as the volume is kept: 0.26 gives 260 where a double product would truncate to 259.
-    const float thousandths = volume * static_cast<float>(kMaxScrollPosition);
-    if (!(thousandths > 0.0f))
-        return 0;
-    if (thousandths >= static_cast<float>(kMaxScrollPosition))
-        return kMaxScrollPosition;
-    return static_cast<std::uint32_t>(thousandths);
-}
-
-void GUIOptionsWindow::SetScrolls(float sound, float music)
-{
-    if (soundScroll != nullptr)
-        soundScroll->value = ScrollPosition(sound);
-    if (musicScroll != nullptr)
-        musicScroll->value = ScrollPosition(music);
 }
 
 void GUIOptionsWindow::SetBox(bool checked)
@@ -104,7 +63,7 @@ void GUIOptionsWindow::SetBox(bool checked)
 void GUIOptionsWindow::Show(GameFramework::WindowResultCode code)
 {
     GUIMenuScreen::Show(code);
-    SetScrolls(savedSoundVolume, savedMusicVolume);
+    volumes.Set(savedSoundVolume, savedMusicVolume);
     SetBox(fullScreen);
 }
 
@@ -116,8 +75,8 @@ void GUIOptionsWindow::Update()
         SetBox(fullScreen);
     if (!IsVisible())
         return;
-    ApplyLiveVolumes();
-    UpdateSliderSound();
+    volumes.ApplyLiveVolumes(audio);
+    volumes.UpdateSliderSound(audio);
     StepVideoMode();
     if (Clicked(acceptButton))
     {
@@ -128,7 +87,7 @@ void GUIOptionsWindow::Update()
     if (Clicked(defaultsButton))
     {
         ResetToDefaults();
-        SetScrolls(audio.GetSoundVolume(), audio.GetMusicVolume());
+        volumes.Set(audio.GetSoundVolume(), audio.GetMusicVolume());
         SetBox(fullScreen);
     }
     if (Clicked(cancelButton))
@@ -137,32 +96,6 @@ void GUIOptionsWindow::Update()
         result = kClose;
     }
     ShowVideoMode();
-}
-
-void GUIOptionsWindow::ApplyLiveVolumes()
-{
-    if (soundScroll != nullptr)
-    {
-        const float sound = ScrollVolume(*soundScroll);
-        if (std::fabs(sound - audio.GetSoundVolume()) > kVolumeTolerance)
-            audio.SetSoundVolume(sound);
-    }
-    if (musicScroll != nullptr)
-    {
-        const float music = ScrollVolume(*musicScroll);
-        if (std::fabs(music - audio.GetMusicVolume()) > kVolumeTolerance)
-            audio.SetMusicVolume(music);
-    }
-}
-
-void GUIOptionsWindow::UpdateSliderSound()
-{
-    const bool playing = audio.GetSoundState(kSliderSound) == Nerovane::SoundState::Playing;
-    const bool dragged = soundScroll != nullptr && soundScroll->IsDragging();
-    if (dragged && !playing)
-        audio.PlaySound(kSliderSound);
-    else if (!dragged && playing)
-        audio.StopSound(kSliderSound);
 }
 
 void GUIOptionsWindow::StepVideoMode()

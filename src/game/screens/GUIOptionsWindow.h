@@ -8,6 +8,7 @@
 
 #include "framework/GUIOptionsWindowBase.h"
 #include "game/screens/GUIMenuScreen.h"
+#include "game/screens/GUIVolumeScrolls.h"
 
 #include <cstdint>
 #include <string>
@@ -33,10 +34,7 @@ class GUIOptionsWindow : public GUIMenuScreen<GameFramework::GUIOptionsWindowBas
 public:
     static constexpr const char* kDescription = "window_options";
     /// The effect "volume_slider", heard while the sound scroll is dragged.
-    static constexpr std::int32_t kSliderSound = 1;
-    /// Scroll positions 0 to 1000 stand for volumes 0 to 1.
-    static constexpr std::uint32_t kScrollPositions = 1001;
-    static constexpr std::uint32_t kScrollStep = 30;
+    static constexpr std::int32_t kSliderSound = GUIVolumeScrolls::kSliderSound;
     static constexpr GameFramework::WindowResultCode kClose = 3;
 
     GUIOptionsWindow(GUIMenuWindowManager* manager, GameFramework::GameAudio* audio, GameData* tables,
@@ -48,26 +46,17 @@ public:
     void Show(GameFramework::WindowResultCode code) override;
     void Update() override;
 
-    /// The scroll position of a volume: its thousandths, truncated, at most 1000; 0 for a negative or NaN
-    /// one.
-    static std::uint32_t ScrollPosition(float volume);
-
-    Nerovane::GUIScroll* GetSoundScroll() const { return soundScroll; }
-    Nerovane::GUIScroll* GetMusicScroll() const { return musicScroll; }
+    Nerovane::GUIScroll* GetSoundScroll() const { return volumes.GetSound(); }
+    Nerovane::GUIScroll* GetMusicScroll() const { return volumes.GetMusic(); }
     Nerovane::GUICheckBox* GetFullScreenBox() const { return fullScreenBox; }
 
 private:
-    Nerovane::GUIScroll* FindScroll(const std::string& path) const;
     Nerovane::GUIButton* FindButton(const std::string& path) const;
-    void SetScrolls(float sound, float music);
     void SetBox(bool checked);
-    void ApplyLiveVolumes();
-    void UpdateSliderSound();
     void StepVideoMode();
     void ShowVideoMode();
 
-    Nerovane::GUIScroll* soundScroll = nullptr;
-    Nerovane::GUIScroll* musicScroll = nullptr;
+    GUIVolumeScrolls volumes;
     Nerovane::GUICheckBox* fullScreenBox = nullptr;
     GUITools::GUITextControl* modeText = nullptr;
     Nerovane::GUIButton* decreaseButton = nullptr;

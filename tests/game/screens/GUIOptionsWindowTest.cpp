@@ -151,14 +151,14 @@ TEST(OptionsScrollPosition, IsTheVolumesThousandthsInFloatWithinTheScroll)
                  {std::numeric_limits<float>::quiet_NaN(), 0},
                  {std::numeric_limits<float>::infinity(), 1000}};
     for (const auto& c : cases)
-        EXPECT_EQ(GUIOptionsWindow::ScrollPosition(c.volume), c.position) << c.volume;
+        EXPECT_EQ(Pastrino::GUIVolumeScrolls::ScrollPosition(c.volume), c.position) << c.volume;
 }
 
 TEST_F(OptionsWindowTest, ShowPutsTheVolumesModeAndFullScreenOnTheControls)
 {
     Open(0.26f, 0.32f, "800x600x32", true);
-    EXPECT_EQ(options->GetSoundScroll()->positions, GUIOptionsWindow::kScrollPositions);
-    EXPECT_EQ(options->GetSoundScroll()->step, GUIOptionsWindow::kScrollStep);
+    EXPECT_EQ(options->GetSoundScroll()->positions, Pastrino::GUIVolumeScrolls::kScrollPositions);
+    EXPECT_EQ(options->GetSoundScroll()->step, Pastrino::GUIVolumeScrolls::kScrollStep);
     EXPECT_EQ(options->GetSoundScroll()->value, 260u);
     EXPECT_EQ(options->GetMusicScroll()->value, 320u);
     EXPECT_TRUE(options->GetFullScreenBox()->checked);

@@ -52,11 +52,12 @@ protected:
                      child + "\" shader=\"white\" size=\"200 100\" fader=\"" + fader + "\"/></window>");
     }
 
-    /// The engine, the keeper, the audio player (at these default volumes) with "window_appear" and the manager.
-    void StartMenus(float musicVolume = 1.0f, float soundVolume = 1.0f)
+    /// The engine, the keeper, the audio player (at these default volumes) with "window_appear" and the manager;
+    /// `faders`: the faders table.
+    void StartMenus(float musicVolume = 1.0f, float soundVolume = 1.0f, const std::string& faders = kFaders)
     {
         Picture("white", 3);
-        Describe("faders.xml", kFaders);
+        Describe("faders.xml", faders);
         const std::vector<std::int16_t> tone(2205, 8000);
         WriteBytes(temp.Path() / "data", "audio/menu/window_appear.wav",
                    Formats::WriteWav(Formats::PcmWav16(tone, 1, 22050)));
