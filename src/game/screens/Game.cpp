@@ -24,6 +24,7 @@
 #include "GUISceneWindows.h"
 #include "GUIStepWindows.h"
 #include "GUITutorialWindow.h"
+#include "GUIUpgradeWindow.h"
 #include "GUIWelcomeWindow.h"
 #include "GameSoundEffects.h"
 #include "GameSounds.h"
@@ -619,7 +620,7 @@ GameFramework::GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { ret
 GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new GUIGameOverWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GUIHouseWindow(*static_cast<GameData*>(contentTables), *profileManager, audio.get(), guiTools.get(), background->GetRootWindow(), static_cast<GUIGameCursor*>(cursor)); }
 GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GameFramework::GUIFrameworkWindow(); }
-GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GUIUpgradeWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new GUIDayCompleteWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateMeetingWindow() { return new GUIMeetingWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateMechanicWindow() { return new GUIMechanicWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
