@@ -67,4 +67,44 @@ TEST_F(Preview, DescribedWindowsShowEveryControl)
     }
 }
 
+TEST_F(Preview, TheComicAtEachPageWithItsBalloonHoldingItsText)
+{
+    // What the comic shows when a balloon waits for its click: the pages so far, and the balloon with its text
+    // and click symbol where the comic puts them; first the letter page, last the final sheet.
+    const std::string pageA = "--only comics_background_1 --only comics_text_ --only comics_frame_0_";
+    const struct
+    {
+        const char* name;
+        std::string shown;
+    } pages[] = {
+        {"letter", "--only comics_background_0 --only comics_paper --only comics_photo --only comics_clip "
+                   "--only comics_accepted --only comics_text_"},
+        {"balloon-0", pageA + " --only comics_frame_1_0_anim_0 --only comics_frame_1_2_anim_0 "
+                              "--only comics_frame_1_3_anim_0 --only comics_balloon_160 --only comics_balloon_text "
+                              "--only comics_mouse --place comics_balloon_text=introduction/balloon_0@209,401,207,85 "
+                              "--place comics_mouse@178,375,26,34"},
+        {"balloon-5", pageA + " --only comics_frame_1_0_anim_2 --only comics_frame_1_2_anim_2 "
+                              "--only comics_frame_1_3_anim_2 --only comics_frame_2_0_anim_1 "
+                              "--only comics_frame_2_1_anim_1 --only comics_frame_2_2_anim_1 "
+                              "--only comics_balloon_250_1 --only comics_balloon_text --only comics_mouse "
+                              "--place comics_balloon_text=introduction/balloon_5@539,235,206,85 "
+                              "--place comics_mouse@509,204,26,34"},
+        {"balloon-7", "--only comics_text_ --only comics_frame_3_0_anim_1 --only comics_frame_3_1_anim_1 "
+                      "--only comics_frame_3_2_anim_1 --only comics_frame_3_3_anim_1 --only comics_frame_4_0_anim_0 "
+                      "--only comics_frame_4_1_anim_0 --only comics_frame_4_2_anim_0 --only comics_frame_4_3_anim_0 "
+                      "--only comics_balloon_382 --only comics_balloon_text --only comics_mouse "
+                      "--place comics_balloon_text=introduction/balloon_7@268,392,215,94 "
+                      "--place comics_mouse@240,368,26,34"},
+        {"final", "--only comics_text_ --only comics_frame_5_"},
+    };
+    for (const auto& page : pages)
+    {
+        SCOPED_TRACE(page.name);
+        EXPECT_TRUE(TestSupport::MatchesReference("content-builder", std::string("preview-comic-") + page.name,
+                                                  TestSupport::EveryFourthPixel(
+                                                      Shot("--window window_introduction " + page.shown, 30)),
+                                                  4));
+    }
+}
+
 } // namespace

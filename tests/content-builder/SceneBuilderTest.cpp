@@ -59,6 +59,9 @@ const char* const kScene =
       <rect x="528" y="290" width="4" height="10" fill="#302020"/>
     </g>
   </g>
+  <g data-name="room/girl">
+    <g data-character="girl" data-pose="hello" transform="translate(50 60) scale(2) "/>
+  </g>
   <g style="display:none">
     <rect data-name="room/place_01" data-marker="1" x="400" y="300" width="50" height="40" fill="#ff0000"/>
   </g>
@@ -82,10 +85,17 @@ protected:
     {
         WritePalette(temp);
         temp.Write("scene.svg", kScene);
+        // A character of two poses, each a square of its own place.
+        temp.Write("ui/characters/girl.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 300\">"
+                   "<g data-pose=\"hello\"><rect x=\"10\" y=\"20\" width=\"30\" height=\"40\" fill=\"#40a040\"/></g>"
+                   "<g data-pose=\"stand\"><rect x=\"100\" y=\"200\" width=\"30\" height=\"40\" fill=\"#40a040\"/></g>"
+                   "</svg>");
         temp.Write("list.xml",
                    "<resources><model name=\"room/table\" file_name=\"room\\table.nvm\"/>"
                    "<model name=\"room/clock/model\" file_name=\"room\\clock\\model.nvm\"/>"
                    "<model name=\"room/lid\" file_name=\"room\\lid.nvm\"/>"
+                   "<model name=\"room/girl\" file_name=\"room\\girl.nvm\"/>"
                    "<model name=\"ui/bar\" file_name=\"ui\\bar.nvm\"/>"
                    "<model name=\"room/place_01\" file_name=\"room\\place_01.nvm\"/></resources>");
         temp.Write("layers.xml", "<resources><layers><model name=\"table\" file_name=\"room\\table.nvm\"/>"
@@ -222,6 +232,13 @@ TEST_F(SceneBuild, PartsFollowTheirKeysAndParents)
     ExpectBox(lid->frameBoxes[2], 500.0f, 278.0f, 560.0f, 290.0f, 1.0f);
 }
 
+TEST_F(SceneBuild, ACharacterIsDrawnInTheChosenPoseWhereItsGroupPlacesIt)
+{
+    // The hello square (10, 20) to (40, 60) of the character, doubled and moved by (50, 60); the stand square
+    // is left out.
+    ExpectBox(Load("room/girl")->box, 70.0f, 100.0f, 130.0f, 180.0f, 1.0f);
+}
+
 TEST(SceneBuilder, BadDrawingsStopTheBuildNamingFileAndRecipe)
 {
     const auto group = [](const std::string& inside)
@@ -256,9 +273,18 @@ TEST(SceneBuilder, BadDrawingsStopTheBuildNamingFileAndRecipe)
          "frames belong on the group that carries data-name"},
         {group("<g data-name=\"a\"><rect width=\"9\" height=\"9\" fill=\"#123456\"/></g>"),
          "\"bad.svg\" line 2: the colour #123456 is not in the palette"},
+        {group("<g data-name=\"a\">" + square + "<g data-character=\"nobody\"/></g>"),
+         "<g data-character=\"nobody\"> at line 2: the character \"nobody\" has no drawing"},
+        {group("<g data-name=\"a\">" + square + "<g data-character=\"girl\" data-pose=\"dance\"/></g>"),
+         "<g data-character=\"girl\"> at line 2: the character \"girl\" has no pose \"dance\""},
+        {group("<g data-name=\"a\">" + square + "<g data-character=\"girl\">" + square + "</g></g>"),
+         "a character is drawn into an empty <g>"},
     };
     TestSupport::TempFolder temp;
     WritePalette(temp);
+    // A character without poses: its one pose is "stand".
+    temp.Write("ui/characters/girl.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 300\">" + square + "</svg>");
     temp.Write("manifest.xml", "<content><scene svg=\"bad.svg\" out=\"objects\"/></content>");
     for (const auto& c : cases)
     {

@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -53,6 +54,24 @@ template <typename Visit> void Walk(xmlNode* node, const Visit& visit)
             visit(child);
             Walk(child, visit);
         }
+}
+
+/// The scene's own marks (names, parts, tracks) belong to the drawing that uses a character, not to the
+/// character's copy.
+void DropDataAttributes(xmlNode* node)
+{
+    const auto drop = [](xmlNode* element)
+    {
+        for (xmlAttr* attribute = element->properties; attribute != nullptr;)
+        {
+            xmlAttr* next = attribute->next;
+            if (Text(attribute->name).starts_with("data-"))
+                xmlRemoveProp(attribute);
+            attribute = next;
+        }
+    };
+    drop(node);
+    Walk(node, drop);
 }
 
 } // namespace
@@ -150,6 +169,40 @@ SvgDocument::SvgDocument(const std::filesystem::path& file) : fileName(file.file
 SvgDocument::~SvgDocument()
 {
     xmlFreeDoc(document);
+}
+
+void SvgDocument::InlineCharacters(const std::function<std::filesystem::path(const std::string& name)>& drawingOf)
+{
+    for (Node group : ElementsWith("data-character"))
+    {
+        const std::string name = Attribute(group, "data-character");
+        const std::string pose = Has(group, "data-pose") ? Attribute(group, "data-pose") : std::string("stand");
+        const std::string where = "\"" + fileName + "\" " + Describe(group, "data-character");
+        if (ElementName(group) != "g" || xmlFirstElementChild(group) != nullptr)
+            throw RecipeError(where + ": a character is drawn into an empty <g>");
+        std::unique_ptr<SvgDocument> character;
+        try
+        {
+            character = std::make_unique<SvgDocument>(drawingOf(name));
+        }
+        catch (const RecipeError& error)
+        {
+            throw RecipeError(where + ": the character \"" + name + "\" has no drawing: " + error.what());
+        }
+        const std::vector<Node> poses = character->ElementsWith("data-pose");
+        const bool posed = std::ranges::any_of(poses, [&](Node each) { return Attribute(each, "data-pose") == pose; });
+        if (poses.empty() ? pose != "stand" : !posed)
+            throw RecipeError(where + ": the character \"" + name + "\" has no pose \"" + pose + "\"");
+        for (Node other : poses)
+            if (Attribute(other, "data-pose") != pose)
+            {
+                xmlUnlinkNode(other);
+                xmlFreeNode(other);
+            }
+        for (Node child = xmlDocGetRootElement(character->document)->children; child != nullptr; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                DropDataAttributes(xmlAddChild(group, xmlDocCopyNode(child, document, 1)));
+    }
 }
 
 std::vector<SvgDocument::Node> SvgDocument::ElementsWith(const char* attribute) const

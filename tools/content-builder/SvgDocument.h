@@ -7,6 +7,7 @@
 #include "Canvas.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ public:
     SvgDocument& operator=(const SvgDocument&) = delete;
 
     const std::string& FileName() const { return fileName; }
+    /// Draws the characters a drawing names: each `<g data-character="NAME" data-pose="POSE">` receives the
+    /// content of the drawing `drawingOf(NAME)` (in that drawing's units, placed by the group's transform). Of
+    /// the character's elements that carry `data-pose`, only those of POSE are kept; a drawing without any
+    /// has the one pose "stand". Throws RecipeError naming the group and its line for an unreadable drawing or
+    /// a pose the character lacks.
+    void InlineCharacters(const std::function<std::filesystem::path(const std::string& name)>& drawingOf);
     const SvgBox& ViewBox() const { return viewBox; }
 
     /// Every element carrying the attribute, in document order.

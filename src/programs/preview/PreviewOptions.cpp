@@ -19,6 +19,33 @@ std::string DataPath(std::string value)
     return value.starts_with("data\\") ? value : "data\\" + value;
 }
 
+/// "PATH[=KEY]@X,Y,W,H", the rectangle in GUI units with y up.
+std::optional<PreviewOptions::PlacedControl> ParsePlacedControl(const std::string& value)
+{
+    const std::size_t at = value.rfind('@');
+    const std::size_t equals = value.substr(0, at).find('=');
+    const std::size_t pathEnd = std::min(equals, at);
+    if (at == std::string::npos || pathEnd == 0 || equals + 1 == at)
+        return std::nullopt;
+    PreviewOptions::PlacedControl text{value.substr(0, pathEnd),
+                                       equals == std::string::npos ? "" : value.substr(equals + 1, at - equals - 1),
+                                       {}};
+    const char* next = value.data() + at + 1;
+    const char* const end = value.data() + value.size();
+    for (std::size_t i = 0; i < text.rectangle.size(); ++i)
+    {
+        if (i > 0 && (next == end || *next++ != ','))
+            return std::nullopt;
+        const auto [after, failure] = std::from_chars(next, end, text.rectangle[i]);
+        if (failure != std::errc() || !std::isfinite(text.rectangle[i]))
+            return std::nullopt;
+        next = after;
+    }
+    if (next != end)
+        return std::nullopt;
+    return text;
+}
+
 std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
 {
     return {{"--list", "FILE",
@@ -75,6 +102,26 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
              {
                  options->window = value;
                  return true;
+             }},
+            {"--only", "TEXT", "with --window: show only the controls whose path holds TEXT; repeatable",
+             [options](const std::string& value, std::string&)
+             {
+                 options->only.push_back(value);
+                 return true;
+             }},
+            {"--place", "PATH[=KEY]@X,Y,W,H",
+             "with --window: the control PATH moves to X, Y (y up) with size W x H, as a screen moves it; a "
+             "text control shows the text KEY; repeatable",
+             [options](const std::string& value, std::string& error)
+             {
+                 const std::optional<PreviewOptions::PlacedControl> placed = ParsePlacedControl(value);
+                 if (placed)
+                 {
+                     options->placed.push_back(*placed);
+                     return true;
+                 }
+                 error = "--place takes PATH[=KEY]@X,Y,W,H, not \"" + value + "\"";
+                 return false;
              }}};
 }
 

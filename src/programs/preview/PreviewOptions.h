@@ -6,6 +6,7 @@
 
 #include "common/ProgramOptions.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,19 @@ struct PreviewOptions : Programs::ProgramOptions
     bool customers = false;
     /// A window description of "data\ui\windows" shown with every control (--window).
     std::string window;
+    /// With a window: only the controls whose path holds one of these texts are shown (--only, repeatable).
+    std::vector<std::string> only;
+    /// With a window: a control moved to a rectangle as a screen moves it, a text control with its text key
+    /// (--place, repeatable).
+    struct PlacedControl
+    {
+        /// After the description's name.
+        std::string path;
+        /// Empty: the text stays.
+        std::string key;
+        std::array<float, 4> rectangle{};
+    };
+    std::vector<PlacedControl> placed;
 };
 
 std::optional<PreviewOptions> ParsePreviewOptions(const std::vector<std::string>& arguments,

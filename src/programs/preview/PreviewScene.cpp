@@ -4,6 +4,8 @@
 
 #include "PreviewCafe.h"
 
+#include <algorithm>
+
 #include "gui/GUIManager.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
@@ -11,6 +13,7 @@
 #include "tools/DataKeeper.h"
 #include "tools/GUIBackgroundBase.h"
 #include "tools/GUIControl.h"
+#include "tools/GUITextControl.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowBase.h"
@@ -44,7 +47,7 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
     for (const std::string& list : options.lists)
         keeper->LoadResourceFile(list, true);
     if (!options.window.empty())
-        ShowWindow(options.window);
+        ShowWindow(options);
     if (!options.background.empty())
     {
         background = std::make_unique<GUITools::GUIBackgroundBase>(options.background, *keeper, nullptr);
@@ -70,17 +73,34 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
     }
 }
 
-void PreviewScene::ShowWindow(const std::string& name)
+void PreviewScene::ShowWindow(const PreviewOptions& options)
 {
+    const std::string& name = options.window;
     for (const char* list : kScreenLists)
         keeper->LoadResourceFile(list, true);
     tools = std::make_unique<GUITools::GUIToolManager>("en");
     tools->GetFontTool()->LoadAdditionalFonts();
     described = std::make_unique<GUITools::GUIWindowBase>(keeper.get(), tools.get(), nullptr, name);
     described->Show(true);
-    // Also the controls a screen shows only at times, each where its description puts it.
+    // Also the controls a screen shows only at times, each where its description puts it, or those chosen.
+    const auto chosen = [&](const std::string& path)
+    {
+        // The description's own window holds the others.
+        return options.only.empty() || path == name ||
+               std::ranges::any_of(options.only, [&](const std::string& text) { return path.find(text) != std::string::npos; });
+    };
     for (const auto& control : described->GetControls())
-        control->Show(true, false);
+        control->Show(chosen(control->GetPath()), false);
+    for (const PreviewOptions::PlacedControl& placed : options.placed)
+    {
+        GUITools::GUIControl* control = described->GetControl(name + "/" + placed.path);
+        if (control == nullptr)
+            continue;
+        control->position = {placed.rectangle[0], placed.rectangle[1]};
+        control->size = {placed.rectangle[2], placed.rectangle[3]};
+        if (auto* text = dynamic_cast<GUITools::GUITextControl*>(control); text != nullptr && !placed.key.empty())
+            text->SetText(placed.key);
+    }
 }
 
 void PreviewScene::Update()

@@ -47,8 +47,9 @@ public:
     void Update();
 
 private:
-    /// The screens' lists in the game's start-up order, all made now, and both font tables; then the window.
-    void ShowWindow(const std::string& name);
+    /// The screens' lists in the game's start-up order, all made now, and both font tables; then the window
+    /// with its chosen controls shown and its texts placed.
+    void ShowWindow(const PreviewOptions& options);
 
     std::unique_ptr<PreviewCafe> cafe;
     std::unique_ptr<GameTools::DataKeeper> keeper;
