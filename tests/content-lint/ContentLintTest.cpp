@@ -111,6 +111,44 @@ const BrokenCopy kBrokenCopies[] = {
     {"an off-palette colour",
      [](const fs::path& base) { Replace(base / "content/cafe/heart.svg", "#d6457a", "#123456"); },
      "content/cafe/heart.svg: line 4: the colour #123456 is not in the palette"},
+    {"a frame control of the comic renamed",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/ui/windows/introduction.xml", R"(name="comics_frame_2_1_anim_2")",
+                 R"(name="comics_frame_2_1_anim_9")");
+     },
+     "window_introduction/comics_frame_2_1_anim_2: the comic's window control is missing"},
+    {"the transition picture in the comic's list",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/ui/resources_introduction_comics.xml", "<introduction>",
+                 R"(<introduction><shader name="background" diffuse_file_name="comics\introduction\transition.jpg"/>)");
+     },
+     R"(data\ui\resources_introduction_comics.xml: declares "ui/comics/introduction/background", which the )"
+     "always-loaded list declares"},
+    {"a house part missing from the house drawing",
+     [](const fs::path& base)
+     { Replace(base / "content/house/house.svg", R"(data-name="upgrade_chimney")", R"(data-name="chimney")"); },
+     R"(content/house/house.svg: no group data-name="upgrade_chimney" for the house part of )"
+     "content/cafe/upgrades.xml"},
+    {"a house upgrades record naming a rectangle the pack lacks",
+     [](const fs::path& base)
+     {
+         // The layer's name, then the rectangle's length byte and name, renamed at the same length.
+         Replace(base / "data/house/house_upgrades.hsu", "upgrade_door\x0cupgrade_door", "upgrade_door\x0cupgrade_doxr");
+     },
+     R"(data\house\house_upgrades.hsu: the record "upgrade_door" names the rectangle "upgrade_doxr", which the )"
+     "house pack lacks"},
+    {"a credits key without its text",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"data/ui/texts/texts.xml", "data/ui/texts/default_texts.xml"})
+         {
+             Replace(base / table, "<art_fonts>", "<art_fronts>");
+             Replace(base / table, "</art_fonts>", "</art_fronts>");
+         }
+     },
+     R"(data\ui\texts\texts.xml: the credits key "final/art_fonts" has no text)"},
     {"SVG text",
      [](const fs::path& base) { Replace(base / "content/cafe/heart.svg", "</svg>", "<text>Hi</text></svg>"); },
      "content/cafe/heart.svg: line 6: a <text> element; lettering is drawn as paths"},

@@ -9,6 +9,8 @@
 #include "framework/Tutorial.h"
 #include "game/screens/GameSoundEffects.h"
 #include "game/screens/GameSounds.h"
+#include "game/screens/HouseBackground.h"
+#include "game/screens/HousePlacement.h"
 #include "game/simulation/AutomaticMachine.h"
 #include "game/simulation/Background.h"
 #include "game/simulation/CursorFood.h"
@@ -22,11 +24,15 @@
 #include "game/simulation/Order.h"
 #include "game/simulation/OrderManager.h"
 #include "game/simulation/ProfileManager.h"
+#include "game/simulation/TexturePack.h"
 #include "game/simulation/WindowRelease.h"
 #include "gui/GUIManager.h"
 #include "render/AnimationControl.h"
 #include "render/Model.h"
+#include "core/XMLNode.h"
+#include "core/XMLParser.h"
 #include "tools/GUIFontTool.h"
+#include "tools/GUITextTool.h"
 #include "tools/GUIToolManager.h"
 
 #include <algorithm>
@@ -44,6 +50,7 @@ constexpr const char* kCustomers = "data\\game_objects\\customers.xml";
 constexpr const char* kProvisions = "data\\game_objects\\provisions.xml";
 constexpr const char* kCharacter = "data\\game_objects\\character.xml";
 constexpr const char* kUpgrades = "data\\house\\upgrades.xml";
+constexpr const char* kHouseBackground = "data\\house\\background.xml";
 
 /// The lists the game reads, in its order: the framework's, then the game's own.
 constexpr const char* kResourceLists[] = {
@@ -343,6 +350,70 @@ void CafeCheck::CheckHouse()
                       ", which is not listed before it");
         earlier.insert(part->name);
     }
+    CheckHouseNames();
+}
+
+void CafeCheck::CheckHouseNames()
+{
+    std::set<std::string> parts;
+    for (const auto& part : tables->GetUpgrades())
+        parts.insert(part->name);
+    const auto compare = [&](const std::set<std::string>& names, const std::string& where)
+    {
+        for (const std::string& part : parts)
+            if (!names.contains(part))
+                Fault(where + ": the house part " + Quoted(part) + " of " + kUpgrades + " is missing");
+        for (const std::string& name : names)
+            if (!parts.contains(name))
+                Fault(where + ": " + Quoted(name) + " is no house part of " + kUpgrades);
+    };
+    compare(HouseBuildLayers(), std::string(kHouseBackground) + ", its build layers");
+    Pastrino::HousePlacements placements;
+    try
+    {
+        placements = Pastrino::ReadHousePlacements(Pastrino::HouseBackground::kPlacementsFile);
+    }
+    catch (const Nerovane::Error& error)
+    {
+        Fault(std::string(Pastrino::HouseBackground::kPlacementsFile) + ": " + error.message);
+    }
+    std::set<std::string> records;
+    const Pastrino::TexturePack* pack = tables->GetHouseTextures();
+    for (const auto& [layer, placement] : placements)
+    {
+        if (layer.find(Pastrino::HouseBackground::kBuildLayerMark) != std::string::npos)
+            records.insert(layer);
+        if (pack != nullptr && !pack->GetPictures().contains(placement.rect))
+            Fault(std::string(Pastrino::HouseBackground::kPlacementsFile) + ": the record " + Quoted(layer) +
+                  " names the rectangle " + Quoted(placement.rect) + ", which the house pack lacks");
+    }
+    compare(records, std::string(Pastrino::HouseBackground::kPlacementsFile) + ", its records");
+    for (const std::string& part : parts)
+        if (!tools->GetTextTool()->FindText("build/worker_build_" + part))
+            Fault("data\\ui\\texts\\texts.xml: the house part " + Quoted(part) + " has no text \"build/worker_build_" +
+                  part + "\"");
+}
+
+std::set<std::string> CafeCheck::HouseBuildLayers()
+{
+    std::set<std::string> layers;
+    GameTools::XMLNode* parsed = nullptr;
+    try
+    {
+        GameTools::XMLParser().ParseFile(kHouseBackground, parsed);
+    }
+    catch (const Nerovane::FileError& error)
+    {
+        Fault(std::string(kHouseBackground) + ": " + error.message);
+    }
+    const std::unique_ptr<GameTools::XMLNode> root(parsed);
+    if (root == nullptr)
+        return layers;
+    for (const auto& layer : root->GetAllChildren())
+        if (const GameTools::XMLValue* name = layer->GetAttribute("name", GameTools::XMLSilent))
+            if (name->GetString().find(Pastrino::HouseBackground::kBuildLayerMark) != std::string::npos)
+                layers.insert(name->GetString());
+    return layers;
 }
 
 void CafeCheck::RunClasses()

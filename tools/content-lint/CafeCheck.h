@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ private:
     void CheckFoods();
     void CheckCustomers();
     void CheckHouse();
+    /// The parts of the upgrades file, the build layers of the house background, the records of the house
+    /// upgrades file (each naming a rectangle of the house pack) and the worker's text for each part agree.
+    void CheckHouseNames();
+    std::set<std::string> HouseBuildLayers();
     void RunClasses();
     void RunCustomers(CafeRun& run);
     void Fault(std::string message);

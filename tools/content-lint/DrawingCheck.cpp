@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 
 namespace Lint
 {
@@ -27,6 +28,25 @@ std::string ReadText(const fs::path& file)
 }
 
 } // namespace
+
+std::vector<std::string> CheckHouseDrawing(const fs::path& content)
+{
+    // The part names are the element names of the upgrades table's children.
+    const std::string table = ReadText(content / "cafe/upgrades.xml");
+    const std::string drawing = ReadText(content / "house/house.svg");
+    const std::regex part(R"(<(upgrade_[A-Za-z0-9_]*)[\s/>])");
+    std::vector<std::string> faults;
+    for (auto found = std::sregex_iterator(table.begin(), table.end(), part); found != std::sregex_iterator(); ++found)
+    {
+        const std::string name = (*found)[1];
+        if (drawing.find("data-name=\"" + name + "\"") == std::string::npos &&
+            std::ranges::find(faults, name) == faults.end())
+            faults.push_back(name);
+    }
+    for (std::string& name : faults)
+        name = "content/house/house.svg: no group data-name=\"" + name + "\" for the house part of content/cafe/upgrades.xml";
+    return faults;
+}
 
 std::vector<std::string> CheckDrawings(const fs::path& content)
 {

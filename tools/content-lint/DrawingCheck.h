@@ -15,4 +15,8 @@ namespace Lint
 /// One message per faulty drawing, "content/<file>: line N: why"; a palette that cannot be read is one fault.
 std::vector<std::string> CheckDrawings(const std::filesystem::path& content);
 
+/// The house drawing holds a group for every part of the upgrades table (content/cafe/upgrades.xml), whose
+/// pictures the house pack and the house upgrades file take from it: one message per missing part.
+std::vector<std::string> CheckHouseDrawing(const std::filesystem::path& content);
+
 } // namespace Lint

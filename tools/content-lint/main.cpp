@@ -4,11 +4,12 @@
 /// found, 0 when the data is clean, 2 for a usage error.
 ///   pastrino-lint --base build/test --content content
 /// The data's pictures (sizes, stems), the content folder's drawings (palette,
-/// no text; with --content), the café's tables, rules and classes, run
-/// headless, and the game's sounds.
+/// no text, the house parts; with --content), the café's tables, rules and
+/// classes, run headless, the comic and the credits, and the game's sounds.
 #include "CafeCheck.h"
 #include "DataFileCheck.h"
 #include "DrawingCheck.h"
+#include "ScreenCheck.h"
 
 #include "common/ProgramOptions.h"
 #include "common/ProgramSession.h"
@@ -95,6 +96,7 @@ bool CheckWithTheGame(const fs::path& base, std::vector<std::string>& faults)
         Add(faults, cafe.Run());
         machineSeconds = cafe.MachineSoundSeconds();
     }
+    Add(faults, Lint::CheckScreens());
     Add(faults, Pastrino::CheckGameSounds(machineSeconds));
     return true;
 }
@@ -109,7 +111,10 @@ int Run(const LintOptions& options)
     }
     std::vector<std::string> faults = Lint::CheckDataFiles(base / "data");
     if (!options.content.empty())
+    {
         Add(faults, Lint::CheckDrawings(options.content));
+        Add(faults, Lint::CheckHouseDrawing(options.content));
+    }
     if (!CheckWithTheGame(base, faults))
         return 2;
     for (const std::string& fault : faults)

@@ -1,0 +1,150 @@
+/// @file
+/// The comic and the credits on the built data.
+#include "ScreenCheck.h"
+
+#include "core/MessageManager.h"
+#include "tools/DataKeeper.h"
+#include "tools/GUIFontTool.h"
+#include "tools/GUITextControl.h"
+#include "tools/GUITextTool.h"
+#include "tools/GUIToolManager.h"
+#include "tools/GUIWindowBase.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace Lint
+{
+
+namespace
+{
+
+constexpr const char* kComic = "window_introduction";
+constexpr const char* kComicList = "data\\ui\\resources_introduction_comics.xml";
+/// Made at once on a first run, before loading ends: what the comic may draw with.
+constexpr const char* kFirstRunLists[] = {"data\\ui\\resources_basic.xml", kComicList};
+/// Declared by the always-loaded list; the comic's list must not declare it again.
+constexpr const char* kTransition = "ui/comics/introduction/background";
+
+/// The panels of the comic's pages and the pictures each panel changes through.
+constexpr std::pair<const char*, int> kPanels[] = {
+    {"0_0", 2}, {"0_1", 2}, {"0_2", 2}, {"0_3", 2}, {"1_0", 4}, {"1_1", 1}, {"1_2", 4}, {"1_3", 4},
+    {"2_0", 3}, {"2_1", 3}, {"2_2", 3}, {"3_0", 2}, {"3_1", 2}, {"3_3", 2}, {"4_0", 2}, {"4_1", 2},
+    {"4_2", 2}, {"4_3", 2}, {"5_0", 1}, {"5_1", 1}, {"5_2", 1}};
+
+constexpr const char* kCreditsKeys[] = {
+    "credits/title",          "credits/game_design",  "credits/programming", "credits/modeling_and_art",
+    "credits/sound",          "final/the_end",        "final/design_story",  "final/design_cafe",
+    "final/design_screens",   "final/programming_engine", "final/art_svg",   "final/art_render",
+    "final/art_fonts",        "final/art_palette",    "final/sound_effects", "final/sound_music"};
+
+struct ComicControl
+{
+    std::string name;
+    bool text;
+};
+
+/// Every control the comic's script shows, hides, moves or fades, after the description's name.
+std::vector<ComicControl> ComicControls()
+{
+    std::vector<ComicControl> controls{{"comics_balloon_text", true}, {"comics_mouse", false}};
+    for (const char* name : {"comics_background_0", "comics_background_1", "comics_paper", "comics_photo",
+                             "comics_clip", "comics_accepted"})
+        controls.push_back({name, false});
+    for (const char* balloon : {"160", "175_0", "175_1", "250_0", "250_1", "300", "382"})
+        controls.push_back({std::string("comics_balloon_") + balloon, false});
+    for (int i = 0; i < 3; ++i)
+        controls.push_back({"comics_text_" + std::to_string(i), true});
+    for (const auto& [panel, pictures] : kPanels)
+        for (int k = 0; k < pictures; ++k)
+            controls.push_back({std::string("comics_frame_") + panel + "_anim_" + std::to_string(k), false});
+    // Page 3's third panel shows only its second picture.
+    controls.push_back({"comics_frame_3_2_anim_1", false});
+    return controls;
+}
+
+class ScreenRun
+{
+public:
+    ScreenRun()
+        : engineLog(Nerovane::MessageManager::Get()),
+          log(std::make_unique<Nerovane::MessageManager>("", "", "pastrino-lint", false, false))
+    {
+        Nerovane::MessageManager::Publish(log.get());
+    }
+    ~ScreenRun() { Nerovane::MessageManager::Publish(engineLog); }
+    ScreenRun(const ScreenRun&) = delete;
+    ScreenRun& operator=(const ScreenRun&) = delete;
+
+    std::vector<std::string> Run()
+    {
+        // Only what a first run has made before loading ends: the basic lists and the basic font table.
+        GameTools::DataKeeper keeper("en");
+        for (const char* list : kFirstRunLists)
+            keeper.LoadResourceFile(list, true);
+        GUITools::GUIToolManager tools("en");
+        CheckComic(keeper, tools);
+        CheckTransition();
+        for (const char* key : kCreditsKeys)
+            if (!tools.GetTextTool()->FindText(key))
+                faults.push_back(std::string("data\\ui\\texts\\texts.xml: the credits key \"") + key +
+                                 "\" has no text");
+        TakeLog();
+        return std::move(faults);
+    }
+
+private:
+    void CheckComic(GameTools::DataKeeper& keeper, GUITools::GUIToolManager& tools)
+    {
+        GUITools::GUIWindowBase comic(&keeper, &tools, nullptr, kComic);
+        for (const ComicControl& control : ComicControls())
+        {
+            const std::string path = std::string(kComic) + "/" + control.name;
+            const bool found = control.text ? comic.HasControl(GUITools::GUIWindowBase::TextControls, path)
+                                            : comic.HasWindowControl(path);
+            if (!found)
+                faults.push_back(path + ": the comic's " + (control.text ? "text" : "window") +
+                                 " control is missing");
+        }
+        for (const auto& control : comic.GetControls())
+            if (const auto* text = dynamic_cast<const GUITools::GUITextControl*>(control.get()))
+                if (!text->GetFontName().empty() && tools.GetFontTool()->FindFont(text->GetFontName()) < 0)
+                    faults.push_back(control->GetPath() + ": the font \"" + text->GetFontName() +
+                                     "\" is not in the basic font table, and the comic plays before loading ends");
+    }
+
+    void CheckTransition()
+    {
+        GameTools::DataKeeper comicList("en");
+        comicList.LoadResourceFile(kComicList, true);
+        if (comicList.ShaderUsers().contains(kTransition) || comicList.HasModel(kTransition))
+            faults.push_back(std::string(kComicList) + ": declares \"" + kTransition +
+                             "\", which the always-loaded list declares");
+    }
+
+    void TakeLog()
+    {
+        for (const auto& entry : log->messages)
+        {
+            std::string line = "log: " + entry->text;
+            std::erase(line, '\n');
+            if (std::ranges::find(faults, line) == faults.end())
+                faults.push_back(std::move(line));
+        }
+        log->ClearMessages();
+    }
+
+    Nerovane::MessageManager* engineLog;
+    std::unique_ptr<Nerovane::MessageManager> log;
+    std::vector<std::string> faults;
+};
+
+} // namespace
+
+std::vector<std::string> CheckScreens()
+{
+    return ScreenRun().Run();
+}
+
+} // namespace Lint
