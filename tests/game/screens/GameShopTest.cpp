@@ -1,0 +1,189 @@
+// The machine shop in the game itself on the built data, opened by the hub's result as its handler does: a
+// player with the money for two machines and the first qualification level buys the first one (the saved
+// profile equals the writer's bytes with the machine and the payment), pages on to a machine above the level
+// and to the last page, and goes back to the hub with the menu's music; a purchase whose saves fail keeps the
+// file as it was, or whole.
+#include "core/Window.h"
+#include "formats/ProfileWriter.h"
+#include "framework/GameAudio.h"
+#include "game/screens/GUICharacterWindow.h"
+#include "game/screens/GUITextBalloonWindow.h"
+#include "game/screens/GUIUpgradeWindow.h"
+#include "game/simulation/GameRecords.h"
+#include "game/simulation/Profile.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIWindow.h"
+#include "platform/win32/User32.h"
+#include "support/GameRun.h"
+#include "tools/GUIButtonControl.h"
+#include "tools/GUITextControl.h"
+#include "tools/GUITextTool.h"
+#include "tools/GUIToolManager.h"
+#include "tools/GUIWindowControl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Pastrino::Game;
+using Pastrino::GUIUpgradeWindow;
+using TestSupport::GameRun;
+
+/// The two cheapest machines: the first two pages.
+constexpr std::uint32_t kTwoMachines = 80 + 100;
+
+Formats::ProfileGameRecord Cafe(std::uint32_t money, std::vector<std::string> upgrades = {})
+{
+    Formats::ProfileGameRecord cafe;
+    cafe.flags = 0x7;
+    cafe.days = 3;
+    cafe.money = money;
+    for (const std::string& name : upgrades)
+        cafe.upgrades.push_back({name});
+    return cafe;
+}
+
+Formats::ProfileRecord Ann(const Formats::ProfileGameRecord& cafe)
+{
+    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
+    profile.mode = 1;
+    profile.tutorialFlags = -1;
+    profile.extra = Formats::WriteProfileGamePart(cafe);
+    return profile;
+}
+
+class GameShop : public testing::Test
+{
+protected:
+    /// In the hub, then the shop as its result opens it.
+    void Open(const Formats::ProfileGameRecord& cafe)
+    {
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = TestSupport::OnePlayerSaves(Ann(cafe));
+        run = std::make_unique<GameRun>(std::move(settings));
+        run->SkipToMenus();
+        GameRun::Answer(run->Game().mainMenuWindow, 24);
+        run->Frame();
+        GameRun::Answer(run->Game().startGameLogicWindow, 27);
+        run->Frame();
+        ASSERT_TRUE(run->RunUntil([&] { return Shop().IsVisible(); }, 100));
+        run->Frames(40);
+    }
+
+    GUIUpgradeWindow& Shop()
+    {
+        return dynamic_cast<GUIUpgradeWindow&>(*run->Game().GetOwnWindow(Game::kUpgradeWindow));
+    }
+    std::vector<std::uint8_t> Saved() const { return run->ReadSaved("profiles/player.prf"); }
+    std::wstring Text(const std::string& key) const
+    {
+        return run->Game().GetGUIToolManager()->GetTextTool()->GetText(key);
+    }
+
+    /// The control's centre clicked, then frames for the click to be seen.
+    void Click(const std::string& path)
+    {
+        const GUITools::GUIControl* control = Shop().GetControl("window_upgrade/window/" + path);
+        ASSERT_NE(control, nullptr) << path;
+        const Nerovane::GUIWindow& window = *control->GetWindow();
+        const auto [x, y] = window.GetScreenPosition();
+        RECT client{};
+        GetClientRect(Nerovane::Window::Get()->handle, &client);
+        const float gx = x + window.size[0] / 2.0f;
+        const float gy = y + window.size[1] / 2.0f;
+        run->Click(run->Next(), static_cast<int>(gx * static_cast<float>(client.right) / 800.0f),
+                   static_cast<int>((600.0f - gy) * static_cast<float>(client.bottom) / 600.0f));
+        run->Frames(3);
+    }
+    bool Enabled(const std::string& path) { return Shop().IsControlEnabled("window_upgrade/window/" + path); }
+    float PreviewMax() { return Shop().GetControl("window_upgrade/window/preview")->fader.max; }
+
+    /// What the mechanic says once his balloon has appeared, and in which balloon.
+    std::pair<std::wstring, std::size_t> Remark()
+    {
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            for (std::size_t balloon : {GUIUpgradeWindow::kGoodNews, GUIUpgradeWindow::kBadNews})
+            {
+                const Pastrino::GUITextBalloonWindow& said = Shop().GetBalloon(balloon);
+                if (said.IsActive() && said.IsAppearing() && !said.GetTexts().empty() &&
+                    said.GetBalloonWindow()->GetAlpha() > 0.5f)
+                    return {said.GetTexts().front()->GetText(), balloon};
+            }
+            run->Frame();
+        }
+        return {L"", 9};
+    }
+
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_F(GameShop, APlayerBuysTheFirstMachinePagesToTheEndAndGoesBack)
+{
+    Open(Cafe(kTwoMachines));
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"4:4"});
+    EXPECT_EQ(Shop().GetPage(), 0U);
+    ASSERT_EQ(Shop().GetCatalogue().size(), 15U);
+    EXPECT_EQ(Shop().GetMechanic().GetPose(), "mechanic_stand");
+    EXPECT_EQ(Remark(), std::make_pair(Text("upgrade/mechanic_can_buy"), std::size_t{GUIUpgradeWindow::kGoodNews}));
+
+    Click("button_1");
+    const std::string first = Shop().GetCatalogue()[0]->name;
+    EXPECT_EQ(run->Profile()->GetMoney(), 100U);
+    EXPECT_EQ(Saved(), Formats::WriteProfile(Ann(Cafe(100, {first}))));
+    EXPECT_TRUE(Enabled("purchased"));
+    EXPECT_FALSE(Enabled("button_1"));
+    EXPECT_EQ(Remark(), std::make_pair(Text("upgrade/mechanic_buy"), std::size_t{GUIUpgradeWindow::kGoodNews}));
+
+    // Tips 0 reach the first total only: the shop's level 1, and the first machine needing 2 is out of reach.
+    std::size_t above = 0;
+    while (Shop().GetCatalogue()[above]->qualification < 2)
+        ++above;
+    for (std::size_t page = 1; page <= above; ++page)
+        Click("button_next");
+    ASSERT_EQ(Shop().GetPage(), above);
+    EXPECT_FLOAT_EQ(PreviewMax(), GUIUpgradeWindow::kDimmedPreview);
+    EXPECT_EQ(Remark(), std::make_pair(Text("upgrade/mechanic_low_qualification"),
+                                       std::size_t{GUIUpgradeWindow::kBadNews}));
+    run->Frames(60);
+    EXPECT_TRUE(Shop().GetBalloon(GUIUpgradeWindow::kBadNews).IsAppearing()) << "said once, until a click";
+
+    while (Shop().GetPage() + 1 < Shop().GetCatalogue().size() && run->Next() < 3000)
+        Click("button_next");
+    EXPECT_FALSE(Enabled("button_next"));
+
+    Click("button_0");
+    run->Frame();
+    EXPECT_FALSE(Shop().IsShown());
+    EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, 28);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+    EXPECT_EQ(run->Log().find("There is no"), std::string::npos) << run->Log();
+}
+
+TEST_F(GameShop, APurchaseWhoseSavesFailKeepsTheFileAsItWasOrWhole)
+{
+    struct Case
+    {
+        int failures;
+        bool kept;
+    };
+    for (const Case& c : {Case{2, false}, Case{1, true}})
+    {
+        SCOPED_TRACE(c.failures);
+        Open(Cafe(kTwoMachines));
+        const std::vector<std::uint8_t> before = Saved();
+        run->FailAt(run->Next(), "MoveFileExA", c.failures);
+        Click("button_1");
+        EXPECT_EQ(run->Profile()->GetMoney(), 100U);
+        const std::string first = Shop().GetCatalogue()[0]->name;
+        EXPECT_EQ(Saved(), c.kept ? Formats::WriteProfile(Ann(Cafe(100, {first}))) : before);
+        run.reset();
+    }
+}
+
+} // namespace
