@@ -80,12 +80,12 @@ GUIUpgradeWindow::GUIUpgradeWindow(GUIMenuWindowManager* manager, GameFramework:
     for (std::size_t i = 0; i < kBalloonCount; ++i)
         balloons[i] = std::make_unique<GUITextBalloonWindow>(kBalloonKinds[i], overlay, audio, gameData, tools,
                                                               kBalloonName, true);
+    // Placed from the description: the controls reach their places only in their first update.
     std::array<float, 2> hintAt{0.0f, 0.0f};
-    if (const Nerovane::GUIButton* buy = ButtonOf(buyControl))
-    {
-        const auto [x, y] = buy->GetScreenPosition();
-        hintAt = {x, y};
-    }
+    for (const GUITools::GUIControl* control : {static_cast<GUITools::GUIControl*>(GetFrameControl()),
+                                                static_cast<GUITools::GUIControl*>(buyControl)})
+        if (control != nullptr)
+            hintAt = {hintAt[0] + control->position[0], hintAt[1] + control->position[1]};
     buyHint = std::make_unique<GUIParticlesEffect>(hintAt, *gameData, "ui/button_hint_buy", "button_hint", kHintSpeed,
                                                    *overlay, kHintDepthOffset);
     StopHint();

@@ -6,7 +6,9 @@
 #include "core/Window.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
+#include "core/Random.h"
 #include "game/screens/GUICharacterWindow.h"
+#include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "game/simulation/GameRecords.h"
@@ -15,6 +17,7 @@
 #include "gui/GUIWindow.h"
 #include "platform/win32/User32.h"
 #include "support/GameRun.h"
+#include "support/ReferenceImage.h"
 #include "tools/GUIButtonControl.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUITextTool.h"
@@ -120,6 +123,22 @@ protected:
         return {L"", 9};
     }
 
+    /// The shop's panel, left of the mechanic and his balloons, from a picture of every 4th pixel.
+    TestSupport::RgbImage Panel()
+    {
+        const TestSupport::RgbImage full = run->Screenshot();
+        const int width = full.width * 460 / 800;
+        const int top = full.height * 80 / 600;
+        const int bottom = full.height * 570 / 600;
+        TestSupport::RgbImage panel{width, bottom - top, {}};
+        for (int y = top; y < bottom; ++y)
+        {
+            const auto row = full.pixels.begin() + 3 * (y * full.width);
+            panel.pixels.insert(panel.pixels.end(), row, row + 3 * width);
+        }
+        return panel;
+    }
+
     std::unique_ptr<GameRun> run;
 };
 
@@ -184,6 +203,26 @@ TEST_F(GameShop, APurchaseWhoseSavesFailKeepsTheFileAsItWasOrWhole)
         EXPECT_EQ(Saved(), c.kept ? Formats::WriteProfile(Ann(Cafe(100, {first}))) : before);
         run.reset();
     }
+}
+
+TEST_F(GameShop, TheBuyablePageWithItsHintThePurchasedPageAndADimmedPage)
+{
+    Open(Cafe(kTwoMachines));
+    static_cast<Pastrino::GUIGameCursor*>(run->Game().GetCursor())->SetEffectsEnabled(false);
+    // The hint's pause and sparks draw from the global generator.
+    Nerovane::SetRandomSeed(2026);
+    Shop().ShowUpgrade(0);
+    run->Frames(30);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_buyable", Panel()));
+    Click("button_1");
+    run->Frames(30);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_purchased", Panel()));
+    std::size_t above = 0;
+    while (Shop().GetCatalogue()[above]->qualification < 2)
+        ++above;
+    Shop().ShowUpgrade(above);
+    run->Frames(30);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_dimmed", Panel()));
 }
 
 } // namespace
