@@ -67,6 +67,14 @@ TEST_F(Preview, DescribedWindowsShowEveryControl)
     }
 }
 
+TEST_F(Preview, TheEndingsBackgroundWithItsPlaneCrossing)
+{
+    // Three seconds in: the plane well on its way above the calm middle where the credits rise.
+    EXPECT_TRUE(TestSupport::MatchesReference(
+        "content-builder", "preview-final-background",
+        TestSupport::EveryFourthPixel(Shot("--list final/resources.xml --background final/background.xml", 60)), 4));
+}
+
 TEST_F(Preview, TheComicAtEachPageWithItsBalloonHoldingItsText)
 {
     // What the comic shows when a balloon waits for its click: the pages so far, and the balloon with its text

@@ -1,5 +1,6 @@
 // The house scene as a player plays it from the hub, in process on the built data: the first visit's meeting,
 // the offers, a part too dear, nothing built, and the click hint that leads back to the hub.
+#include "core/Random.h"
 #include "core/Window.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
@@ -12,6 +13,7 @@
 #include "game/simulation/GameRecords.h"
 #include "platform/win32/User32.h"
 #include "support/GameRun.h"
+#include "support/ReferenceImage.h"
 #include "tools/GUIBackgroundLayer.h"
 #include "tools/GUITextControl.h"
 
@@ -62,6 +64,8 @@ protected:
         settings.savedFiles = TestSupport::OnePlayerSaves(Ann(cafe));
         run = std::make_unique<GameRun>(std::move(settings));
         run->SkipToMenus();
+        // The cursor's sparkles and the house's bursts draw from the global generator.
+        Nerovane::SetRandomSeed(2026);
         GameRun::Answer(run->Game().mainMenuWindow, 24);
         run->Frame();
         Enter();
@@ -176,6 +180,28 @@ TEST_F(GameHouse, AFirstVisitWithoutMoneyMeetsTheWorkerFindsThePartTooDearAndLea
     EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, 26);
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
     EXPECT_TRUE(run->RunUntil([&] { return !House().GetRootWindow()->IsVisible(); }, 200));
+}
+
+TEST_F(GameHouse, TheHouseWithEveryPartBuiltAndAPartFadingInWithItsBurstStandAsDrawn)
+{
+    // Seven parts built and the scene visited before: the worker greets, the pool is not built yet.
+    Start(Cafe(0, 0x80, 7));
+    run->Frames(60);
+    House().GetBackground().PlayBuildEffect("upgrade_pool");
+    // Half a second of the two seconds the part takes to fade in, its burst rising over it.
+    run->Frames(15);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "house_part_fading_in", run->Screenshot()));
+    EXPECT_EQ(run->Log().find("Error"), std::string::npos) << run->Log();
+    EXPECT_EQ(run->Log().find("Warning"), std::string::npos) << run->Log();
+}
+
+TEST_F(GameHouse, TheHouseWithEveryPartBuiltStandsAsDrawn)
+{
+    Start(Cafe(0, 0x80, kParts.size()));
+    run->Frames(90);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "house_every_part_built", run->Screenshot()));
+    EXPECT_EQ(run->Log().find("Error"), std::string::npos) << run->Log();
+    EXPECT_EQ(run->Log().find("Warning"), std::string::npos) << run->Log();
 }
 
 } // namespace

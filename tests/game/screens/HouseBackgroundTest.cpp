@@ -343,7 +343,7 @@ TEST(BuiltHouse, TheGameLoadsTheHousePackAndTheBackgroundHasTheHouseAndEveryPart
     std::ranges::sort(parts);
     std::ranges::sort(build);
     EXPECT_EQ(build, parts);
-    EXPECT_EQ(house.GetLayers().size(), parts.size() + 4) << "the sky, sea, lawn and house";
+    EXPECT_EQ(house.GetLayers().size(), parts.size() + 6) << "the sky, sea, hill, lawn, trees and house";
     EXPECT_EQ(run.Log().find("Error"), std::string::npos) << run.Log();
 }
 
