@@ -393,6 +393,37 @@ TEST(HouseUpgradesRecipe, EachPictureOfThePackStandsOnItsLowerLeftCornerWhereItW
     EXPECT_EQ(placements[1].extra1 | placements[1].extra2 | placements[0].extra1 | placements[0].extra2, 0u);
 }
 
+TEST(HouseUpgradesRecipe, APartWithoutItsGroupOrANameTheFileCannotHoldStopsTheBuild)
+{
+    TestSupport::TempFolder temp;
+    WritePalette(temp);
+    temp.Write("upgrades.xml", "<upgrades><upgrade_door cost=\"1\"/><upgrade_roof cost=\"2\"/></upgrades>");
+    temp.Write("manifest.xml", "<content><house-upgrades svg=\"house.svg\" out=\"house/house_upgrades.hsu\" "
+                               "parts=\"upgrades.xml\"/></content>");
+    const auto group = [](const std::string& name)
+    { return "<g data-name=\"" + name + "\"><rect x=\"1\" y=\"1\" width=\"9\" height=\"9\" fill=\"#c08040\"/></g>"; };
+    const struct
+    {
+        std::string groups;
+        std::string reason;
+    } cases[] = {
+        {group("upgrade_door"), "\"house.svg\" has no group data-name=\"upgrade_roof\" for the house part of \"upgrades.xml\""},
+        {group("upgrade_door") + group("upgrade_roof") + "\n" + group(std::string(256, 'x')),
+         "\"house.svg\" line 2: the name is 256 bytes, over the 255 the house upgrades file can store"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        temp.Write("house.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 800 600\">" + c.groups + "</svg>");
+        const auto [status, output] =
+            RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "out" / "data").string());
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find("recipe 1 <house-upgrades out=\"house/house_upgrades.hsu\">: " + c.reason),
+                  std::string::npos)
+            << output;
+    }
+}
+
 TEST_F(SceneBuild, ThePreviewShowsEveryModelInPlaceAtItsFrame)
 {
     const std::string shot = (temp.Path() / "shot.png").string();
