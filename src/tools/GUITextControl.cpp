@@ -584,7 +584,14 @@ void GUITextControl::QueueLine(const Line& line, std::size_t count, float lineOf
         }
         window->AddText({x, y}, runColour, 0, runFont, run, angle, runSize);
         runs.push_back({0, runFont, angle, runSize, {x, y}, runColour, run});
-        pen += Width(fontManager->GetLoadedFont(runFont), run, 0.0f, runSize);
+        const float width = Width(fontManager->GetLoadedFont(runFont), run, 0.0f, runSize);
+        if (rule != nullptr)
+        {
+            const std::array<float, 2> from{screenX + x, screenY + y};
+            rule->drawnCorners = {from, std::array<float, 2>{from[0] + width * cosine - runSize * sine,
+                                                                         from[1] + width * sine + runSize * cosine}};
+        }
+        pen += width;
         start = end;
     }
 }

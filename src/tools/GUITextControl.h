@@ -39,6 +39,10 @@ struct TextRule
     float sizeFactor = 1.0f;
     bool hasOffset = false;
     std::array<float, 2> offset{0.0f, 0.0f};
+    /// Where the run was last drawn, in GUI units on the screen: the start of its base line and the far
+    /// corner of its box (the end of the line at the size's height), both turned by the angle. Written while
+    /// drawing, through the lines' read-only view of their rules.
+    mutable std::array<std::array<float, 2>, 2> drawnCorners{};
 };
 
 class GUITextControl : public GUIControl
@@ -99,6 +103,9 @@ public:
     std::size_t GetCharacterCount() const { return characterCount; }
     float GetPrinted() const { return printed; }
     bool IsPrintingDone() const { return printingDone; }
+    /// The "{rule" runs of the text as last built, in text order; a window may change their colour and offset.
+    std::size_t GetRuleCount() const { return rules.size(); }
+    TextRule& GetRule(std::size_t index) const { return *rules.at(index); }
     /// The text items queued by the last update, in queue order.
     const std::vector<Nerovane::GUITextItem>& GetRuns() const { return runs; }
 

@@ -137,6 +137,43 @@ TEST_F(TextLabels, RulesChangeColourFontSizeAndOffsetOfTheirRuns)
     EXPECT_EQ(runs[3].fontId, -1);
 }
 
+TEST_F(TextLabels, EachRuleRunIsReachableAndKnowsWhereItWasDrawn)
+{
+    GUITextControl& label = Label("position=\"100 200\"");
+    label.SetString(L"{rule} a}{rule} bc} d{rule size(2)} e}");
+    Frame(*screen);
+    ASSERT_EQ(label.GetRuleCount(), 3u);
+    const std::vector<Nerovane::GUITextItem>& runs = label.GetRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    // On the screen from the label's place: "a" is 10 wide at 20, "bc" 20, the doubled "e" 20 at 40.
+    const struct
+    {
+        std::size_t rule;
+        std::size_t run;
+        float width;
+        float height;
+    } cases[] = {{0, 0, 10.0f, 20.0f}, {1, 1, 20.0f, 20.0f}, {2, 3, 20.0f, 40.0f}};
+    for (const auto& c : cases)
+    {
+        const auto& corners = label.GetRule(c.rule).drawnCorners;
+        EXPECT_FLOAT_EQ(corners[0][0], 100.0f + runs[c.run].offset.first) << c.rule;
+        EXPECT_FLOAT_EQ(corners[0][1], 200.0f + runs[c.run].offset.second) << c.rule;
+        EXPECT_FLOAT_EQ(corners[1][0] - corners[0][0], c.width) << c.rule;
+        EXPECT_FLOAT_EQ(corners[1][1] - corners[0][1], c.height) << c.rule;
+    }
+    // A window moves and colours a run through its rule; the next frame draws it so.
+    label.GetRule(1).hasOffset = true;
+    label.GetRule(1).offset = {5.0f, -7.0f};
+    label.GetRule(1).hasColour = true;
+    label.GetRule(1).colour = {1.0f, 1.0f, 1.0f, 0.25f};
+    const std::pair<float, float> before = runs[1].offset;
+    Frame(*screen);
+    EXPECT_FLOAT_EQ(label.GetRuns()[1].offset.first, before.first + 5.0f);
+    EXPECT_FLOAT_EQ(label.GetRuns()[1].offset.second, before.second - 7.0f);
+    EXPECT_EQ(label.GetRuns()[1].colour.a, 0.25f);
+    EXPECT_FLOAT_EQ(label.GetRule(1).drawnCorners[0][0], 100.0f + before.first + 5.0f);
+}
+
 TEST_F(TextLabels, WrapCutsAtTheLastBlankAndNeverInsideAWord)
 {
     // At size 20 a letter is 10 wide and a blank 20: the control holds 10 letters.

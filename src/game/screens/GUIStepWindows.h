@@ -3,6 +3,7 @@
 /// through after a day: each answers as soon as it is shown, and keeps the
 /// answer through the reset pass, so that its handler passes the player on
 /// in the same dispatch pass (stage complete 13, game complete and game over 1).
+/// The help window only records where it was opened from and never answers.
 #pragma once
 
 #include "framework/GUIPlainWindowBases.h"
@@ -33,6 +34,10 @@ public:
     static constexpr GameFramework::WindowResultCode kAnswer = 1;
 
     void Show(GameFramework::WindowResultCode code) override;
+};
+
+class GUIHelpWindow : public GameFramework::GUIHelpWindowBase
+{
 };
 
 } // namespace Pastrino

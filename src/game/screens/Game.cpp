@@ -9,9 +9,13 @@
 #include "GUIExitWindow.h"
 #include "GUIGameCursor.h"
 #include "GUIGameLoadingWindow.h"
+#include "GUIGameLogicDialogs.h"
 #include "GUIGameLogicLoadingWindow.h"
+#include "GUIGameLogicMenuWindow.h"
+#include "GUIGameLogicQuestions.h"
 #include "GUIHighScoresWindow.h"
 #include "GUIHouseWindow.h"
+#include "GUILevelCompleteWindow.h"
 #include "GUILogosWindow.h"
 #include "GUIMainMenuWindow.h"
 #include "GUIMenuWindowManager.h"
@@ -607,14 +611,14 @@ GameFramework::GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() {
 GameFramework::GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return new GUIContinueGameLogicWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return new GUIHighScoresWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *highScores); }
 GameFramework::GUIOptionsWindowBase* Game::CreateOptionsWindow() { return new GUIOptionsWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), Nerovane::Config::Get()->settings, *profileManager); }
-GameFramework::GUIHelpWindowBase* Game::CreateHelpWindow() { return new GameFramework::GUIHelpWindowBase(); }
+GameFramework::GUIHelpWindowBase* Game::CreateHelpWindow() { return new GUIHelpWindow(); }
 GameFramework::GUIGameLogicWindowBase* Game::CreateGameLogicWindow() { return new GameFramework::GUIGameLogicWindowBase(FullScreenSetting(), *profileManager); }
-GameFramework::GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() { return new GameFramework::GUIGameLogicPauseWindowBase(); }
-GameFramework::GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() { return new GameFramework::GUIGameLogicMenuWindowBase(FullScreenSetting(), *audio, *profileManager); }
-GameFramework::GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() { return new GameFramework::GUIGameLogicMenuExitWindowBase(); }
-GameFramework::GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() { return new GameFramework::GUIGameLogicRestartWindowBase(); }
-GameFramework::GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() { return new GameFramework::GUIGameLogicGameExitWindowBase(); }
-GameFramework::GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { return new GameFramework::GUILevelCompleteWindowBase(); }
+GameFramework::GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() { return new GUIGameLogicPauseWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
+GameFramework::GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() { return new GUIGameLogicMenuWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), FullScreenSetting(), *profileManager); }
+GameFramework::GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() { return new GUIGameLogicMenuExitWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
+GameFramework::GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() { return new GUIGameLogicRestartWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
+GameFramework::GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() { return new GUIGameLogicGameExitWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
+GameFramework::GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { return new GUILevelCompleteWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
 GameFramework::GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return new GUIStageCompleteWindow(); }
 GameFramework::GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return new GUIGameCompleteWindow(); }
 GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new GUIGameOverWindow(); }

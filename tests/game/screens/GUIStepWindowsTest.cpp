@@ -30,6 +30,13 @@ TEST(GUIStepWindows, EachAnswersWhenShownAndKeepsTheAnswerOpenForTheNextPass)
         EXPECT_EQ(window->result, 0) << "an update clears the answer as any window's does";
     }
     EXPECT_EQ(stage.stage, 1);
+
+    Pastrino::GUIHelpWindow help;
+    help.Show(9);
+    EXPECT_EQ(help.openedFrom, 9);
+    EXPECT_EQ(help.result, 0);
+    help.Update();
+    EXPECT_EQ(help.result, 0);
 }
 
 } // namespace
