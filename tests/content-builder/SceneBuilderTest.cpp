@@ -424,6 +424,32 @@ TEST(HouseUpgradesRecipe, APartWithoutItsGroupOrANameTheFileCannotHoldStopsTheBu
     }
 }
 
+TEST(AnimatedModelRecipe, AModelOfASharedPictureShowsItsCellOfIt)
+{
+    TestSupport::TempFolder temp;
+    const auto manifest = [&](const std::string& uv)
+    {
+        temp.Write("manifest.xml", "<content><material out=\"m.srf\"/><model out=\"m.nvmlf\" kind=\"animated\" frames=\"2\" half=\"1 1 0\" uv=\"" +
+                                       uv + "\"><key frame=\"0\"/></model></content>");
+        return RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "data").string());
+    };
+    const auto [status, output] = manifest("0.25 0 0.5 1");
+    ASSERT_EQ(status, 0) << output;
+    Nerovane::MessageManager log{"", "", "Test", false, false};
+    Nerovane::FileManager files("", 0, temp.DrivePath(), true);
+    Nerovane::FileManager::Publish(&files);
+    Nerovane::ModelManager models;
+    const std::unique_ptr<Nerovane::Model> model = models.LoadModel("m.nvmlf", 0, false);
+    Nerovane::FileManager::Publish(nullptr);
+    ASSERT_FALSE(model->vertexFrames.empty());
+    const auto [low, high] = std::ranges::minmax(model->vertexFrames, {}, &Nerovane::FrameVertex::u);
+    EXPECT_EQ(low.u, 0.25f);
+    EXPECT_EQ(high.u, 0.5f);
+    const auto [badStatus, badOutput] = manifest("0 0 2 1");
+    EXPECT_EQ(badStatus, 1);
+    EXPECT_NE(badOutput.find("uv \"0 0 2 1\" is not four numbers from 0 to 1"), std::string::npos) << badOutput;
+}
+
 TEST_F(SceneBuild, ThePreviewShowsEveryModelInPlaceAtItsFrame)
 {
     const std::string shot = (temp.Path() / "shot.png").string();

@@ -162,6 +162,21 @@ ModelVertexRecord Posed(const ModelVertexRecord& vertex, const Pose& pose)
     return out;
 }
 
+/// `uv="u0 v0 u1 v1"`: the faces show that cell of their picture (models that share one picture of several
+/// looks) instead of all of it.
+void MapTextureCell(std::vector<ModelVertexRecord>& vertices, const Recipe& recipe)
+{
+    const std::vector<double> cell = recipe.Numbers("uv", 4);
+    for (const double corner : cell)
+        if (!(corner >= 0.0 && corner <= 1.0))
+            throw RecipeError("uv \"" + recipe.Text("uv") + "\" is not four numbers from 0 to 1");
+    for (ModelVertexRecord& vertex : vertices)
+    {
+        vertex.u = static_cast<float>(cell[0] + vertex.u * (cell[2] - cell[0]));
+        vertex.v = static_cast<float>(cell[1] + vertex.v * (cell[3] - cell[1]));
+    }
+}
+
 ModelRecord AnimatedBox(const Recipe& recipe)
 {
     ModelRecord model;
@@ -172,7 +187,9 @@ ModelRecord AnimatedBox(const Recipe& recipe)
     for (const Pose& key : keys)
         if (key.scale[0] <= 0.0f || key.scale[1] <= 0.0f || key.scale[2] <= 0.0f)
             throw RecipeError("a key scale must be positive");
-    const std::vector<ModelVertexRecord> rest = BoxVertices(Vector(recipe, "half", {0.5f, 0.5f, 0.5f}));
+    std::vector<ModelVertexRecord> rest = BoxVertices(Vector(recipe, "half", {0.5f, 0.5f, 0.5f}));
+    if (recipe.Has("uv"))
+        MapTextureCell(rest, recipe);
     model.vertexCount = static_cast<std::uint32_t>(rest.size());
     model.indices = BoxIndices();
     for (std::uint32_t f = 0; f < model.frameCount; ++f)
