@@ -130,10 +130,8 @@ struct CafeRun
 };
 
 CafeCheck::CafeCheck(Nerovane::Engine& runningEngine)
-    : engine(runningEngine), engineLog(Nerovane::MessageManager::Get()),
-      log(std::make_unique<Nerovane::MessageManager>("", "", "pastrino-lint", false, false))
+    : engine(runningEngine)
 {
-    Nerovane::MessageManager::Publish(log.get());
     Nerovane::GUIManager::Get()->SetSize(800.0f, 600.0f);
     tools = std::make_unique<GUITools::GUIToolManager>("en");
     tools->GetFontTool()->LoadAdditionalFonts();
@@ -147,7 +145,6 @@ CafeCheck::~CafeCheck()
     tables.reset();
     audio.reset();
     tools.reset();
-    Nerovane::MessageManager::Publish(engineLog);
 }
 
 std::vector<std::string> CafeCheck::Run()
@@ -500,15 +497,7 @@ void CafeCheck::Fault(std::string message)
 
 void CafeCheck::TakeLog()
 {
-    for (const auto& entry : log->messages)
-    {
-        std::string line = "log: " + entry->text;
-        std::erase(line, '\n');
-        // A name looked up by every customer is reported once.
-        if (std::ranges::find(faults, line) == faults.end())
-            Fault(std::move(line));
-    }
-    log->ClearMessages();
+    capture.TakeLines(faults);
 }
 
 bool CafeCheck::Has(const std::string& model) const

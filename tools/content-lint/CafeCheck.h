@@ -11,6 +11,8 @@
 /// engine's file service and GUI must be up.
 #pragma once
 
+#include "LogCapture.h"
+
 #include <map>
 #include <memory>
 #include <set>
@@ -20,7 +22,6 @@
 namespace Nerovane
 {
 class Engine;
-class MessageManager;
 } // namespace Nerovane
 
 namespace GameFramework
@@ -48,7 +49,7 @@ class CafeCheck
 public:
     /// Captures the log from here on; then the tools, the audio with the game's effects and the tables.
     explicit CafeCheck(Nerovane::Engine& engine);
-    /// Everything made, then the log given back to the engine.
+    /// Everything made goes, then the log is given back to the engine.
     ~CafeCheck();
     CafeCheck(const CafeCheck&) = delete;
     CafeCheck& operator=(const CafeCheck&) = delete;
@@ -78,8 +79,7 @@ private:
     bool Has(const std::string& model) const;
 
     Nerovane::Engine& engine;
-    Nerovane::MessageManager* engineLog;
-    std::unique_ptr<Nerovane::MessageManager> log;
+    LogCapture capture;
     std::unique_ptr<GUITools::GUIToolManager> tools;
     std::unique_ptr<GameFramework::GameAudio> audio;
     std::unique_ptr<Pastrino::GameData> tables;

@@ -2,7 +2,8 @@
 /// The comic and the credits on the built data.
 #include "ScreenCheck.h"
 
-#include "core/MessageManager.h"
+#include "LogCapture.h"
+
 #include "tools/DataKeeper.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextControl.h"
@@ -67,16 +68,6 @@ std::vector<ComicControl> ComicControls()
 class ScreenRun
 {
 public:
-    ScreenRun()
-        : engineLog(Nerovane::MessageManager::Get()),
-          log(std::make_unique<Nerovane::MessageManager>("", "", "pastrino-lint", false, false))
-    {
-        Nerovane::MessageManager::Publish(log.get());
-    }
-    ~ScreenRun() { Nerovane::MessageManager::Publish(engineLog); }
-    ScreenRun(const ScreenRun&) = delete;
-    ScreenRun& operator=(const ScreenRun&) = delete;
-
     std::vector<std::string> Run()
     {
         // Only what a first run has made before loading ends: the basic lists and the basic font table.
@@ -90,7 +81,7 @@ public:
             if (!tools.GetTextTool()->FindText(key))
                 faults.push_back(std::string("data\\ui\\texts\\texts.xml: the credits key \"") + key +
                                  "\" has no text");
-        TakeLog();
+        capture.TakeLines(faults);
         return std::move(faults);
     }
 
@@ -123,20 +114,7 @@ private:
                              "\", which the always-loaded list declares");
     }
 
-    void TakeLog()
-    {
-        for (const auto& entry : log->messages)
-        {
-            std::string line = "log: " + entry->text;
-            std::erase(line, '\n');
-            if (std::ranges::find(faults, line) == faults.end())
-                faults.push_back(std::move(line));
-        }
-        log->ClearMessages();
-    }
-
-    Nerovane::MessageManager* engineLog;
-    std::unique_ptr<Nerovane::MessageManager> log;
+    LogCapture capture;
     std::vector<std::string> faults;
 };
 
