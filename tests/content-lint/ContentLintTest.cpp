@@ -118,6 +118,14 @@ const BrokenCopy kBrokenCopies[] = {
                  R"(name="comics_frame_2_1_anim_9")");
      },
      "window_introduction/comics_frame_2_1_anim_2: the comic's window control is missing"},
+    {"a balloon of the comic moved off its text",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/ui/windows/introduction.xml", R"(name="comics_balloon_300" position="0 0")",
+                 R"(name="comics_balloon_300" position="0 -200")");
+     },
+     "window_introduction/comics_balloon_300: its picture does not hold the text at (356, 469) 208 x 85 and the "
+     "click symbol at (549, 443) where the comic shows it"},
     {"the transition picture in the comic's list",
      [](const fs::path& base)
      {

@@ -4,7 +4,9 @@
 
 #include "LogCapture.h"
 
+#include "render/Model.h"
 #include "tools/DataKeeper.h"
+#include "tools/GUIControl.h"
 #include "tools/GUIFontTool.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUITextTool.h"
@@ -12,6 +14,7 @@
 #include "tools/GUIWindowBase.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -39,6 +42,24 @@ constexpr const char* kCreditsKeys[] = {
     "credits/sound",          "final/the_end",        "final/design_story",  "final/design_cafe",
     "final/design_screens",   "final/programming_engine", "final/art_svg",   "final/art_render",
     "final/art_fonts",        "final/art_palette",    "final/sound_effects", "final/sound_music"};
+
+/// Where the comic's script shows each balloon: its text's rectangle and the click symbol's corner (GUI units,
+/// y up).
+struct BalloonUse
+{
+    const char* balloon;
+    float x, y, width, height;
+    float mouseX, mouseY;
+};
+
+constexpr BalloonUse kBalloonUses[] = {
+    {"160", 209, 401, 207, 85, 178, 375},   {"175_1", 335, 394, 252, 105, 306, 364},
+    {"175_0", 161, 243, 206, 86, 132, 211}, {"175_1", 335, 394, 252, 105, 306, 366},
+    {"250_0", 219, 423, 254, 105, 456, 398}, {"250_1", 539, 235, 206, 85, 509, 204},
+    {"300", 356, 469, 208, 85, 549, 443},   {"382", 268, 392, 215, 94, 240, 368}};
+
+/// The balloons' pictures are models in place named after their controls.
+constexpr const char* kBalloonModels = "ui/comics/introduction/comic_balloon_";
 
 struct ComicControl
 {
@@ -98,12 +119,42 @@ private:
                 faults.push_back(path + ": the comic's " + (control.text ? "text" : "window") +
                                  " control is missing");
         }
+        CheckBalloons(keeper, comic);
         for (const auto& control : comic.GetControls())
             if (const auto* text = dynamic_cast<const GUITools::GUITextControl*>(control.get()))
                 if (!text->GetFontName().empty() && tools.GetFontTool()->FindFont(text->GetFontName()) < 0)
                     faults.push_back(control->GetPath() + ": the font \"" + text->GetFontName() +
                                      "\" is not in the basic font table, and the comic plays before loading ends");
     }
+
+    /// Each balloon's picture holds the text and the click symbol wherever the script shows it.
+    void CheckBalloons(const GameTools::DataKeeper& keeper, const GUITools::GUIWindowBase& comic)
+    {
+        const std::string mousePath = std::string(kComic) + "/comics_mouse";
+        if (!comic.HasWindowControl(mousePath))
+            return;
+        const std::array<float, 2> mouse = comic.GetControl(mousePath)->size;
+        for (const BalloonUse& use : kBalloonUses)
+        {
+            const std::string path = std::string(kComic) + "/comics_balloon_" + use.balloon;
+            if (!comic.HasWindowControl(path) || !keeper.HasModel(kBalloonModels + std::string(use.balloon)))
+                continue;
+            const Nerovane::BoundingBox& box = keeper.GetModel(kBalloonModels + std::string(use.balloon))->box;
+            const std::array<float, 2> at = comic.GetControl(path)->position;
+            const auto holds = [&](float left, float bottom, float width, float height)
+            {
+                return box.localMin.x + at[0] <= left && box.localMin.y + at[1] <= bottom &&
+                       left + width <= box.localMax.x + at[0] && bottom + height <= box.localMax.y + at[1];
+            };
+            if (!holds(use.x, use.y, use.width, use.height) || !holds(use.mouseX, use.mouseY, mouse[0], mouse[1]))
+                faults.push_back(path + ": its picture does not hold the text at (" + Number(use.x) + ", " +
+                                 Number(use.y) + ") " + Number(use.width) + " x " + Number(use.height) +
+                                 " and the click symbol at (" + Number(use.mouseX) + ", " + Number(use.mouseY) +
+                                 ") where the comic shows it");
+        }
+    }
+
+    static std::string Number(float value) { return std::to_string(static_cast<int>(value)); }
 
     void CheckTransition()
     {
