@@ -2,6 +2,9 @@
 //   screen_change_frame: one whole engine frame while one menu window hides and the next appears (their
 //                        frames and four buttons fading, 0.4 s each way) over a menu background of four
 //                        full-screen layers and a particle layer, headless at 1024 x 768 (fps counter)
+//   shop_page_frame:     one engine frame of the machine shop over the same background in which the page
+//                        changes: the preview's material, the level and cost texts laid out twice, the buy
+//                        hint restarted (the shop's small description, a catalogue of 15 machines)
 //   bare_frame:          the same engine frame with nothing in it
 // Pinned to one core. Reproduce: taskset -c 2 build/bin/bench-menu-screens --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
@@ -12,8 +15,13 @@
 #include "game/screens/GUIBackground.h"
 #include "game/screens/GUIMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIUpgradeWindow.h"
 #include "game/simulation/GameData.h"
+#include "game/simulation/Profile.h"
+#include "game/simulation/ProfileManager.h"
+#include "support/CafeFixture.h"
 #include "support/HeadlessSession.h"
+#include "tools/TestFontFixture.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowControl.h"
 
@@ -39,6 +47,64 @@ std::string MenuDescription(const std::string& name)
     return xml + "</window></window>";
 }
 
+constexpr int kMachines = 15;
+
+std::string ShopDescription()
+{
+    return R"(<window name="window_upgrade" size="800 600">
+  <window name="window" position="15 40" size="440 420" shader="panel" fader="fade">
+    <window name="name" position="20 350" size="410 44" fader="fade">
+      <text_label name="text" size="410 44" font="common" fader="fade"/>
+    </window>
+    <window name="preview" position="145 200" size="160 140" shader="machines/preview_m0" fader="fade"/>
+    <button name="button_previous" position="30 250" size="40 40" shader="panel" fader="fade"/>
+    <button name="button_next" position="380 250" size="40 40" shader="panel" fader="fade"/>
+    <text_label name="description" position="25 130" size="400 66" font="common" fader="fade" multiline="1"/>
+    <text_label name="purchased" position="25 100" size="400 28" font="common" text="upgrade/purchased" fader="fade"/>
+    <text_label name="level" position="25 100" size="400 28" font="common" text="upgrade/level" fader="fade"/>
+    <text_label name="cost" position="25 74" size="400 28" font="common" text="upgrade/cost" fader="fade"/>
+    <button name="button_1" position="250 18" size="170 50" shader="panel" fader="fade">
+      <text_label name="title" size="170 50" font="common" text="upgrade/buy" fader="fade"/>
+    </button>
+    <button name="button_0" position="30 18" size="170 50" shader="panel" fader="fade"/>
+  </window>
+</window>)";
+}
+
+/// The shop's texts and a catalogue of machines m0 to m14, two to each qualification level.
+void WriteShop(const TestSupport::TempFolder& folder, std::string& resources)
+{
+    const std::filesystem::path data = folder.Path() / "data";
+    std::string machines = "<automatic_machines>";
+    resources += "<machines>";
+    std::string texts = "<texts><upgrade><purchased><en text=\"Bought\"/></purchased><buy><en text=\"Buy\"/></buy>"
+                        "<level><en text=\"Skill needed: %PROFESSIONALISM% (yours: %LEVEL%)\"/></level>"
+                        "<cost><en text=\"Price: %COST%   You have: %MONEY%\"/></cost>";
+    for (int i = 0; i < kMachines; ++i)
+    {
+        const std::string name = "m" + std::to_string(i);
+        machines += "<" + name + " qualification=\"" + std::to_string(i / 2) + "\" cost=\"" +
+                    std::to_string(80 * (i + 1)) + "\"/>";
+        texts += "<machine_" + name + "_name><en text=\"Machine " + name + "\"/></machine_" + name + "_name>";
+        texts += "<machine_" + name + "_description><en text=\"A long description of machine " + name +
+                 " that wraps over two lines of the panel.\"/></machine_" + name + "_description>";
+        TestSupport::WriteBytes(data, "ui/textures/preview_" + name + ".png",
+                                TestSupport::PicturePng(64, static_cast<std::uint32_t>(i)));
+        resources += "<shader name=\"preview_" + name + "\" diffuse_file_name=\"textures\\preview_" + name +
+                     ".png\" opacity_file_name=\"32bit\"/>";
+    }
+    resources += "</machines>";
+    BenchSupport::WriteText(data, "ui/texts/texts.xml", texts + "</upgrade></texts>");
+    TestSupport::CafeFixture cafe;
+    cafe.Replace(TestSupport::CafeFile::Character, R"(<automatic_machines>
+    <coffee qualification="1" cost="150"/>
+  </automatic_machines>)",
+                 machines + "</automatic_machines>");
+    cafe.Write(data);
+    TestSupport::WriteTestFonts(folder, {"common", "common_2"});
+    BenchSupport::WriteText(data, "ui/windows/upgrade.xml", ShopDescription());
+}
+
 class Workload
 {
 public:
@@ -50,8 +116,10 @@ public:
         TestSupport::WriteBytes(data, "ui/textures/panel.png", TestSupport::PicturePng(64, 5));
         const std::string panel =
             "<shader name=\"panel\" diffuse_file_name=\"textures\\panel.png\" opacity_file_name=\"32bit\"/>";
+        std::string shop;
+        WriteShop(folder, shop);
         BenchSupport::WriteText(data, "ui/resources.xml",
-                                "<resources><ui>" + files.resources + panel + "</ui></resources>");
+                                "<resources><ui>" + files.resources + panel + shop + "</ui></resources>");
         BenchSupport::WriteText(data, "ui/background/background.xml",
                                 "<background resources_prefix=\"ui\">" + files.layers + "</background>");
         BenchSupport::WriteText(data, "ui/windows/faders.xml",
@@ -61,11 +129,20 @@ public:
         engine = BenchSupport::StartEngine(folder);
         keeper = std::make_unique<Pastrino::GameData>("en");
         keeper->LoadResourceFile("data\\ui\\resources.xml", true);
+        for (const std::string& list : TestSupport::CafeFixture::ResourceLists())
+            keeper->LoadResourceFile(list, true);
+        keeper->Load(Pastrino::GameData::kAllAtOnce);
         tools = std::make_unique<GUITools::GUIToolManager>("en");
         audio = std::make_unique<GameFramework::GameAudio>(1.0f, 1.0f);
+        profiles = std::make_unique<Pastrino::ProfileManager>(folder.DrivePath() + "\\saves", audio.get());
+        profiles->SetCurrent(profiles->AddProfile(L"Bench"));
+        auto& profile = static_cast<Pastrino::Profile&>(*profiles->GetCurrent());
+        profile.SetMoney(600);
+        profile.SetTips(0);
     }
     ~Workload()
     {
+        profiles.reset();
         audio.reset();
         tools.reset();
         keeper.reset();
@@ -93,6 +170,35 @@ public:
         menus[0]->Show(true);
         while (!Shown(*menus[0]))
             MenuFrame();
+    }
+    /// The background shown and the shop on screen on its first page.
+    void StartShop()
+    {
+        background = std::make_unique<Pastrino::GUIBackground>(*keeper);
+        background->SetVisible(true, false, 1.0f);
+        manager = std::make_unique<Pastrino::GUIMenuWindowManager>(keeper.get());
+        shop = std::make_unique<Pastrino::GUIUpgradeWindow>(manager.get(), audio.get(), keeper.get(), tools.get(),
+                                                            background->GetRootWindow(), *profiles);
+        shop->Show(15);
+        while (!shop->IsVisible() || shop->GetFrameControl()->GetFadeValue() < 1.0f)
+            ShopFrame(false);
+    }
+    /// One frame of the shop, with the next page (the first after the last) when `turnPage`.
+    void ShopFrame(bool turnPage)
+    {
+        if (turnPage)
+            shop->ShowUpgrade((shop->GetPage() + 1) % shop->GetCatalogue().size());
+        engine->Update();
+        background->Update();
+        shop->Update();
+        manager->Update();
+        engine->EndFrame();
+    }
+    void StopShop()
+    {
+        shop.reset();
+        manager.reset();
+        background.reset();
     }
     void StopMenus()
     {
@@ -128,7 +234,9 @@ private:
     std::unique_ptr<Pastrino::GameData> keeper;
     std::unique_ptr<GUITools::GUIToolManager> tools;
     std::unique_ptr<GameFramework::GameAudio> audio;
+    std::unique_ptr<Pastrino::ProfileManager> profiles;
     std::unique_ptr<Pastrino::GUIBackground> background;
+    std::unique_ptr<Pastrino::GUIUpgradeWindow> shop;
     std::unique_ptr<Pastrino::GUIMenuWindowManager> manager;
     std::vector<std::unique_ptr<Pastrino::GUIMenuWindow>> menus;
     int onScreen = 0;
@@ -151,6 +259,17 @@ void BM_ScreenChangeFrame(benchmark::State& state)
     BenchSupport::CountFrames(state);
 }
 
+void BM_ShopPageFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    Workload& workload = TheWorkload();
+    workload.StartShop();
+    for (auto _ : state)
+        workload.ShopFrame(true);
+    workload.StopShop();
+    BenchSupport::CountFrames(state);
+}
+
 void BM_BareFrame(benchmark::State& state)
 {
     const Pinning pinning(true);
@@ -163,4 +282,5 @@ void BM_BareFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ScreenChangeFrame)->Name("screen_change_frame")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShopPageFrame)->Name("shop_page_frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFrame)->Name("bare_frame")->Unit(benchmark::kMillisecond);
