@@ -2,12 +2,15 @@
 // hub's handler does: the first line a second after the show and no further line without input, the player's
 // clicks through the four lines once each balloon is more than half shown, the result 1.2 s after the girl's
 // last balloon has faded out, and the hub shown again with the scene's code; the title's day is the next one.
+#include "core/Random.h"
 #include "formats/ProfileWriter.h"
+#include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUICharacterWindow.h"
 #include "game/screens/GUISceneWindows.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "gui/GUIWindow.h"
 #include "support/GameRun.h"
+#include "support/ReferenceImage.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUIToolManager.h"
 #include "tools/GUITextTool.h"
@@ -71,6 +74,21 @@ protected:
     }
     static float Alpha(const GUITextBalloonWindow& balloon) { return balloon.GetBalloonWindow()->GetAlpha(); }
 
+    /// The part of a picture of every 4th pixel between the GUI corners (x to the right, y up).
+    TestSupport::RgbImage Region(float left, float bottom, float right, float top)
+    {
+        const TestSupport::RgbImage full = run->Screenshot();
+        const auto column = [&](float x) { return static_cast<int>(x * static_cast<float>(full.width) / 800.0f); };
+        const auto row = [&](float y) { return static_cast<int>((600.0f - y) * static_cast<float>(full.height) / 600.0f); };
+        TestSupport::RgbImage part{column(right) - column(left), row(bottom) - row(top), {}};
+        for (int y = row(top); y < row(bottom); ++y)
+        {
+            const auto start = full.pixels.begin() + 3 * (y * full.width + column(left));
+            part.pixels.insert(part.pixels.end(), start, start + 3 * part.width);
+        }
+        return part;
+    }
+
     /// Waits for the balloon to pass half shown and clicks; false when the click did not close it.
     bool ClickAway(const GUITextBalloonWindow& balloon)
     {
@@ -86,6 +104,8 @@ protected:
 TEST_P(GameScenes, TheHubsResultPlaysTheSceneAndItsEndShowsTheHubAgain)
 {
     const SceneRun& param = GetParam();
+    static_cast<Pastrino::GUIGameCursor*>(run->Game().GetCursor())->SetEffectsEnabled(false);
+    Nerovane::SetRandomSeed(2026);
     GameRun::Answer(run->Game().startGameLogicWindow, param.hubResult);
     run->Frame();
     GUISceneWindow& scene = Scene();
@@ -117,6 +137,15 @@ TEST_P(GameScenes, TheHubsResultPlaysTheSceneAndItsEndShowsTheHubAgain)
     {
         const GUITextBalloonWindow& balloon = line % 2 == 0 ? speaker : girl;
         EXPECT_EQ(Said(balloon), Text(param.scene.lines[line])) << line;
+        if (line < 2)
+        {
+            // The balloons alone, above the characters, which have art of their own.
+            ASSERT_TRUE(run->RunUntil([&] { return Alpha(balloon) >= 1.0f; }, 100));
+            const TestSupport::RgbImage said = line == 0 ? Region(488.0f, 345.0f, 736.0f, 470.0f)
+                                                         : Region(70.0f, 355.0f, 318.0f, 490.0f);
+            EXPECT_TRUE(TestSupport::MatchesReference(
+                "game/screens", std::string(param.name) + "_line_" + std::to_string(line + 1), said));
+        }
         ASSERT_TRUE(ClickAway(balloon)) << line;
     }
     // The clock runs from the frame the girl's balloon went: it passes 1.2 s in the 39th frame of 1/32 s.
