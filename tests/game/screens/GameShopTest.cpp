@@ -123,17 +123,19 @@ protected:
         return {L"", 9};
     }
 
-    /// The shop's panel, left of the mechanic and his balloons, from a picture of every 4th pixel.
+    /// The shop's panel, left of the mechanic and his balloons and right of the background's effects in the
+    /// corner, from a picture of every 4th pixel.
     TestSupport::RgbImage Panel()
     {
         const TestSupport::RgbImage full = run->Screenshot();
-        const int width = full.width * 460 / 800;
+        const int left = full.width * 20 / 800;
+        const int width = full.width * 460 / 800 - left;
         const int top = full.height * 80 / 600;
         const int bottom = full.height * 570 / 600;
         TestSupport::RgbImage panel{width, bottom - top, {}};
         for (int y = top; y < bottom; ++y)
         {
-            const auto row = full.pixels.begin() + 3 * (y * full.width);
+            const auto row = full.pixels.begin() + 3 * (y * full.width + left);
             panel.pixels.insert(panel.pixels.end(), row, row + 3 * width);
         }
         return panel;
