@@ -10,12 +10,14 @@
 #include "game/screens/GUICharacterWindow.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUITextBalloonWindow.h"
+#include "game/screens/GUIParticlesEffect.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "game/simulation/GameRecords.h"
 #include "game/simulation/Profile.h"
 #include "gui/GUIButton.h"
 #include "gui/GUIWindow.h"
 #include "platform/win32/User32.h"
+#include "render/ParticleSystem.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUIButtonControl.h"
@@ -123,15 +125,15 @@ protected:
         return {L"", 9};
     }
 
-    /// The shop's panel, left of the mechanic and his balloons and right of the background's effects in the
-    /// corner, from a picture of every 4th pixel.
+    /// The shop's panel above its buttons, left of the mechanic and his balloons, from a picture of every 4th
+    /// pixel. The buy hint's sparks below draw from the generator every frame, so they are followed in numbers.
     TestSupport::RgbImage Panel()
     {
         const TestSupport::RgbImage full = run->Screenshot();
         const int left = full.width * 20 / 800;
         const int width = full.width * 460 / 800 - left;
         const int top = full.height * 80 / 600;
-        const int bottom = full.height * 570 / 600;
+        const int bottom = full.height * (600 - 112) / 600;
         TestSupport::RgbImage panel{width, bottom - top, {}};
         for (int y = top; y < bottom; ++y)
         {
@@ -216,6 +218,15 @@ TEST_F(GameShop, TheBuyablePageWithItsHintThePurchasedPageAndADimmedPage)
     Shop().ShowUpgrade(0);
     run->Frames(30);
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_buyable", Panel()));
+    // The hint circles the buy button: its emitter within reach of the button's edges.
+    const Nerovane::GUIWindow& buy = *Shop().GetControl("window_upgrade/window/button_1")->GetWindow();
+    const auto [buyX, buyY] = buy.GetScreenPosition();
+    for (const Nerovane::ParticleSystem* sparks : Shop().GetBuyHint().GetParticleSystems())
+    {
+        EXPECT_TRUE(sparks->playing);
+        EXPECT_NEAR(sparks->position.x, buyX + buy.size[0] / 2.0f, buy.size[0] / 2.0f + 40.0f);
+        EXPECT_NEAR(sparks->position.y, buyY + buy.size[1] / 2.0f, buy.size[1] / 2.0f + 10.0f);
+    }
     Click("button_1");
     run->Frames(30);
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_purchased", Panel()));
