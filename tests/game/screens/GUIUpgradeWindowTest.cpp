@@ -18,6 +18,7 @@
 #include "platform/InputEvent.h"
 #include "render/ParticleSystem.h"
 #include "support/CafeFixture.h"
+#include "support/CapturedLog.h"
 #include "support/ResourceFixtures.h"
 #include "tools/GUIButtonControl.h"
 #include "tools/GUITextControl.h"
@@ -367,7 +368,9 @@ TEST_F(UpgradeWindowTest, SumsNearTwoToTheThirtyTwoNeitherWrapNorBlockAPurchase)
 {
     constexpr std::uint32_t kRich = std::numeric_limits<std::uint32_t>::max();
     Open({{}, kRich, kRich}, R"(<automatic_machines><grand qualification="2" cost="2147483647"/></automatic_machines>)");
+    const TestSupport::CapturedLog log;
     ShowShop();
+    EXPECT_TRUE(log.Contains("ui/machines/preview_grand")) << "the machine without a preview: the keeper's fallback";
     EXPECT_EQ(Shown("cost"), L"Costs 2147483647 has 4294967295");
     EXPECT_TRUE(shop->CanBuy());
     Click("button_1");
