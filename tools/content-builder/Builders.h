@@ -3,6 +3,7 @@
 /// records the files it makes in the build; a mistake throws RecipeError.
 #pragma once
 
+#include "Canvas.h"
 #include "ContentBuild.h"
 #include "ContentXml.h"
 #include "Recipe.h"
@@ -56,6 +57,11 @@ void BuildPagePack(const Recipe& recipe, ContentBuild& build);
 /// <house-upgrades>: the house upgrades file ("out") placing every picture that a page pack at one texel per
 /// unit cuts from the drawing ("svg") where it was drawn, the layer named as the picture.
 void BuildHouseUpgrades(const Recipe& recipe, ContentBuild& build);
+/// <pose-sheet>: the frames of one pose of a cut-out character ("svg"), each part drawn under its key's
+/// transform, laid out as the cells of an atlas animation read row by row from the top.
+void BuildPoseSheet(const Recipe& recipe, ContentBuild& build);
+/// The canvas as a PNG with alpha.
+Bytes PngOf(const Canvas& canvas);
 /// The drawing a recipe names ("svg"), once it has passed the palette's check; throws RecipeError naming it.
 std::filesystem::path CheckedDrawing(const Recipe& recipe, const ContentBuild& build);
 /// <pack>: a pack of every earlier file that names it with "into", written beside the data folder.

@@ -17,42 +17,6 @@ using Formats::ModelVertexRecord;
 /// Flat models drawn in painter's order: triangle lists in the first draw group, visible, unlit.
 constexpr std::uint32_t kFlatFlags = Formats::ModelTriangleList | 0x200 | 0x40000;
 
-/// x' = a x + c y + e, y' = b x + d y + f.
-struct Affine
-{
-    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
-
-    Affine Then(const Affine& outer) const
-    {
-        return {outer.a * a + outer.c * b,           outer.b * a + outer.d * b,
-                outer.a * c + outer.c * d,           outer.b * c + outer.d * d,
-                outer.a * e + outer.c * f + outer.e, outer.b * e + outer.d * f + outer.f};
-    }
-    void Apply(double x, double y, double& outX, double& outY) const
-    {
-        outX = a * x + c * y + e;
-        outY = b * x + d * y + f;
-    }
-};
-
-Affine Translate(double x, double y)
-{
-    return {1.0, 0.0, 0.0, 1.0, x, y};
-}
-
-/// Scaled and turned about the pivot (clockwise as drawn, with y down), then moved.
-Affine Local(const CutoutPart& part, const PartPose& pose)
-{
-    const double angle = pose.turn * std::numbers::pi / 180.0;
-    const double cosine = std::cos(angle);
-    const double sine = std::sin(angle);
-    const Affine turnScale{cosine * pose.scaleX, sine * pose.scaleX, -sine * pose.scaleY,
-                           cosine * pose.scaleY};
-    return Translate(-part.pivotX, -part.pivotY)
-        .Then(turnScale)
-        .Then(Translate(part.pivotX + pose.moveX, part.pivotY + pose.moveY));
-}
-
 /// The part's quad after the wipe, corners in the drawing's units, and its texture rectangle to match.
 struct Quad
 {
@@ -105,6 +69,35 @@ Formats::ModelBoxRecord BoxOf(const std::vector<ModelVertexRecord>& vertices, st
 
 } // namespace
 
+Affine Affine::Then(const Affine& outer) const
+{
+    return {outer.a * a + outer.c * b,           outer.b * a + outer.d * b,
+            outer.a * c + outer.c * d,           outer.b * c + outer.d * d,
+            outer.a * e + outer.c * f + outer.e, outer.b * e + outer.d * f + outer.f};
+}
+
+void Affine::Apply(double x, double y, double& outX, double& outY) const
+{
+    outX = a * x + c * y + e;
+    outY = b * x + d * y + f;
+}
+
+Affine Affine::Translate(double x, double y)
+{
+    return {1.0, 0.0, 0.0, 1.0, x, y};
+}
+
+Affine PoseTransform(double pivotX, double pivotY, const PartPose& pose)
+{
+    const double angle = pose.turn * std::numbers::pi / 180.0;
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
+    const Affine turnScale{cosine * pose.scaleX, sine * pose.scaleX, -sine * pose.scaleY, cosine * pose.scaleY};
+    return Affine::Translate(-pivotX, -pivotY)
+        .Then(turnScale)
+        .Then(Affine::Translate(pivotX + pose.moveX, pivotY + pose.moveY));
+}
+
 Formats::ModelRecord MakeCutoutModel(const std::vector<CutoutPart>& parts, int frames, float framesPerSecond,
                                      const SvgBox& viewBox)
 {
@@ -125,7 +118,7 @@ Formats::ModelRecord MakeCutoutModel(const std::vector<CutoutPart>& parts, int f
         {
             const CutoutPart& part = parts[i];
             const PartPose pose = part.track.At(frame);
-            world[i] = Local(part, pose);
+            world[i] = PoseTransform(part.pivotX, part.pivotY, pose);
             shown[i] = pose.shown;
             if (part.parent >= 0)
             {

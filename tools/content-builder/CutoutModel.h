@@ -15,6 +15,21 @@
 namespace Content
 {
 
+/// x' = a x + c y + e, y' = b x + d y + f (cairo's matrix in the same order).
+struct Affine
+{
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
+
+    /// This map followed by `outer`.
+    Affine Then(const Affine& outer) const;
+    void Apply(double x, double y, double& outX, double& outY) const;
+    static Affine Translate(double x, double y);
+};
+
+/// A part's pose in the drawing's units (y down): scaled and turned about its pivot (clockwise as drawn), then
+/// moved.
+Affine PoseTransform(double pivotX, double pivotY, const PartPose& pose);
+
 struct CutoutPart
 {
     /// Index of the parent part (earlier in the list), or -1.

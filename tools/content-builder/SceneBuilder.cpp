@@ -50,16 +50,6 @@ std::string Path(const std::string& folder, const std::string& name, const char*
     return (folder.empty() ? name : folder + "/" + name) + "." + extension;
 }
 
-/// "x y" in the drawing's units.
-bool ReadPoint(const std::string& text, double& x, double& y)
-{
-    std::istringstream words(text);
-    std::string a;
-    std::string b;
-    std::string extra;
-    return static_cast<bool>(words >> a >> b) && !(words >> extra) && ParseNumber(a, x) && ParseNumber(b, y);
-}
-
 int IntegerAttribute(Node node, const char* attribute, int fallback, int low, int high)
 {
     if (!SvgDocument::Has(node, attribute))
@@ -103,12 +93,6 @@ std::pair<std::uint32_t, std::uint32_t> ShelfLayout(std::vector<PartSource*>& ce
         rowHeight = std::max(rowHeight, cell->height);
     }
     return {usedWidth, y + rowHeight};
-}
-
-Bytes Png(const Canvas& canvas)
-{
-    const std::vector<std::uint8_t> pixels = canvas.Bytes(4);
-    return Formats::WritePng({canvas.Width(), canvas.Height(), 4, pixels.data()});
 }
 
 /// A material blending the picture by its own alpha (an opacity file of "32bit").
@@ -277,7 +261,7 @@ private:
         part.pivotY =
             part.drawn ? part.box.y + part.box.height / 2 : svg.ViewBox().y + svg.ViewBox().height / 2;
         if (SvgDocument::Has(node, "data-pivot") &&
-            !ReadPoint(SvgDocument::Attribute(node, "data-pivot"), part.pivotX, part.pivotY))
+            !SvgDocument::ReadPoint(SvgDocument::Attribute(node, "data-pivot"), part.pivotX, part.pivotY))
             throw RecipeError(SvgDocument::Describe(node, "data-pivot") + " is not two numbers \"x y\"");
         if (SvgDocument::Has(node, "data-track"))
         {
@@ -334,7 +318,7 @@ private:
               int frames, float fps, bool invisible)
     {
         const std::string picturePath = Path(folder, name, "png");
-        build.Emit(recipe, picturePath, Png(picture));
+        build.Emit(recipe, picturePath, PngOf(picture));
         build.Emit(recipe, Path(folder, name, "srf"), Material(picturePath, invisible));
         build.Emit(recipe, Path(folder, name, "nvm"),
                    Formats::WriteModel(MakeCutoutModel(parts, frames, fps, svg.ViewBox())));
@@ -348,6 +332,12 @@ private:
 };
 
 } // namespace
+
+Bytes PngOf(const Canvas& canvas)
+{
+    const std::vector<std::uint8_t> pixels = canvas.Bytes(4);
+    return Formats::WritePng({canvas.Width(), canvas.Height(), 4, pixels.data()});
+}
 
 std::filesystem::path CheckedDrawing(const Recipe& recipe, const ContentBuild& build)
 {

@@ -258,6 +258,16 @@ std::string SvgDocument::Describe(Node node, const char* attribute)
            std::to_string(Line(node));
 }
 
+bool SvgDocument::ReadPoint(const std::string& text, double& x, double& y)
+{
+    std::istringstream words(text);
+    std::string first;
+    std::string second;
+    std::string extra;
+    return static_cast<bool>(words >> first >> second) && !(words >> extra) && ParseNumber(first, x) &&
+           ParseNumber(second, y);
+}
+
 bool SvgDocument::Contains(Node ancestor, Node node)
 {
     for (Node parent = node->parent; parent != nullptr; parent = parent->parent)
@@ -326,6 +336,26 @@ void SvgDocument::Render(Node node, const std::vector<Node>& hidden, const SvgPl
                           "\": " + TakeMessage(error));
     CopySurface(surface.get(), canvas, static_cast<std::uint32_t>(std::lround(cell.x)),
                 static_cast<std::uint32_t>(std::lround(cell.y)));
+}
+
+void SvgDocument::Draw(Node node, const std::vector<Node>& hidden, const std::vector<cairo_t*>& contexts)
+{
+    const std::string id = "#" + IdOf(node);
+    const Variant variant(*this, hidden, nullptr);
+    const RsvgRectangle viewport = variant.Viewport();
+    for (cairo_t* context : contexts)
+    {
+        // librsvg puts the view box's corner at the viewport's origin; the context's transform starts at the
+        // drawing's own origin.
+        cairo_save(context);
+        cairo_translate(context, viewBox.x, viewBox.y);
+        GError* error = nullptr;
+        const bool drawn = rsvg_handle_render_layer(variant.Handle(), context, id.c_str(), &viewport, &error);
+        cairo_restore(context);
+        if (!drawn)
+            throw RecipeError("cannot draw " + Describe(node, "id") + " of \"" + fileName +
+                              "\": " + TakeMessage(error));
+    }
 }
 
 } // namespace Content

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct _cairo;
 struct _xmlDoc;
 struct _xmlNode;
 
@@ -69,6 +70,8 @@ public:
     static long Line(Node node);
     /// "<g data-name=\"...\"> at line 12", for messages.
     static std::string Describe(Node node, const char* attribute);
+    /// Reads "x y" (a pivot); false unless the text is exactly two numbers.
+    static bool ReadPoint(const std::string& text, double& x, double& y);
     /// Whether `node` lies below `ancestor` (not itself).
     static bool Contains(Node ancestor, Node node);
     /// The nearest ancestor of `node` (not itself) carrying the attribute, stopping at `top`; null when none.
@@ -80,6 +83,10 @@ public:
     /// Renders the element (and nothing else but its descendants) into the canvas: the placement's box of the
     /// drawing stretched over its cell, clipped to the cell; pixels outside the cell are kept.
     void Render(Node node, const std::vector<Node>& hidden, const SvgPlacement& placement, Canvas& canvas);
+    /// Draws the element (and nothing else but its descendants) once into each cairo context, under that
+    /// context's transform from the drawing's user units, so that one variant of the document serves many
+    /// poses of the element.
+    void Draw(Node node, const std::vector<Node>& hidden, const std::vector<_cairo*>& contexts);
 
 private:
     class Variant;

@@ -35,6 +35,7 @@ const std::map<std::string, Content::Builder>& Builders()
         {"text-table", Content::BuildTextTable},
         {"food-places", Content::BuildFoodPlaces},
         {"scene", Content::BuildScene},
+        {"pose-sheet", Content::BuildPoseSheet},
         {"page-pack", Content::BuildPagePack},
         {"house-upgrades", Content::BuildHouseUpgrades},
         {"music", Content::BuildMusic},
