@@ -108,6 +108,48 @@ const BrokenCopy kBrokenCopies[] = {
                  R"(<class cost_multiplier="1.60" day_multiplier="1.400"/>)", "");
      },
      R"(data\game_objects\character.xml: 15 cafe classes; one is needed for every number of bought machines, 0 to 15)"},
+    {"a dialogue counter neither speaker has before a later line",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"texts.xml", "default_texts.xml"})
+             for (const char* tag : {"owner_trip_", "/owner_trip_", "girl_trip_", "/girl_trip_"})
+                 Replace(base / "data/ui/texts" / table, std::string("<") + tag + "1>", std::string("<") + tag + "2>");
+     },
+     R"(start_game/owner_trip_1: the dialogue "trip" has no line 1 of either speaker before its line 2, and would )"
+     R"(end there)"},
+    {"a girl line too long for her small balloon",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"texts.xml", "default_texts.xml"})
+             Replace(base / "data/ui/texts" / table, "A holiday! Thank you for everything!",
+                     "A holiday! Thank you for everything: for the cafe and its machines, for the house by the "
+                     "sea, for the beach, for every customer and every cake we baked together, for the long "
+                     "summer days and the quiet winter nights, and for teaching me all you know!");
+     },
+     "start_game/girl_trip_1: laid out at size 11.8 in the 207 x 84 text area of balloon kind 0; below 14 it is "
+     "not readable"},
+    {"a missing pose",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/ui/resources_additional.xml",
+                 R"(<shader name="girl_miss" diffuse_file_name="characters\girl_miss.png" opacity_file_name="32bit" )"
+                 R"(clamp="1" animation_type="net" net_size="4 2" frame_count="8" animation_speed="8"/>)",
+                 "");
+     },
+     R"(log: Error: (DataKeeper::GetShaderUser): There is no "ui/characters/girl_miss" resource!)"},
+    {"a pose sheet of 7 frames",
+     [](const fs::path& base)
+     { Replace(base / "data/ui/resources_additional.xml", R"(frame_count="8")", R"(frame_count="7")"); },
+     "ui/characters/owner_hello: a pose sheet of 7 frames in a 4 x 2 net at 8.0 a second; a pose loops 8 frames "
+     "of a 4 x 2 net at 8 a second"},
+    {"a machine without its name text",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"texts.xml", "default_texts.xml"})
+             Replace(base / "data/ui/texts" / table,
+                     R"(<machine_popcorn_2_name><en text="Second popcorn popper"/></machine_popcorn_2_name>)", "");
+     },
+     R"(upgrade/machine_popcorn_2_name: the shop names the machine "popcorn_2" by this text; it is missing)"},
     {"an off-palette colour",
      [](const fs::path& base) { Replace(base / "content/cafe/heart.svg", "#d6457a", "#123456"); },
      "content/cafe/heart.svg: line 4: the colour #123456 is not in the palette"},

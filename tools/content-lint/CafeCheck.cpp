@@ -1,6 +1,7 @@
 /// @file
 /// The café's tables, rules and classes on the built data.
 #include "CafeCheck.h"
+#include "StoryCheck.h"
 
 #include "core/Error.h"
 #include "core/MessageManager.h"
@@ -159,6 +160,8 @@ std::vector<std::string> CafeCheck::Run()
         CheckCustomers();
         CheckHouse();
         RunClasses();
+        for (std::string& fault : StoryCheck(*tables, *tools).Run())
+            Fault(std::move(fault));
     }
     TakeLog();
     return faults;

@@ -4,7 +4,7 @@
 /// rely on and the loader does not check, and every name the classes look up,
 /// found by running them on the data: every ingredient, every recipe as a food,
 /// every machine and dispenser, the background, and a customer of each kind at
-/// each place with every group of the kind ordered. Every line the game's log
+/// each place with every group of the kind ordered; then the story's content (StoryCheck). Every line the game's log
 /// receives meanwhile ("There is no ...", a duplicate, a warning) is a fault.
 ///
 /// Runs on the engine the caller started over the data's base folder; the

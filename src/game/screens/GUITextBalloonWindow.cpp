@@ -59,6 +59,17 @@ constexpr std::pair<float, float> kDirectHintOffset{0.0f, 5.0f};
 
 } // namespace
 
+std::pair<float, float> GUITextBalloonWindow::TextAreaSize(std::int32_t kind)
+{
+    const KindLayout* layout = FindKind(kind);
+    return layout != nullptr ? layout->size : std::pair<float, float>{0.0f, 0.0f};
+}
+
+const std::string& GUITextBalloonWindow::TextFont()
+{
+    return kTextFont;
+}
+
 GUITextBalloonWindow::GUITextBalloonWindow(std::int32_t balloonKind, Nerovane::GUIWindow* parent,
                                            GameFramework::GameAudio* audio, GameTools::DataKeeper* keeper,
                                            GUITools::GUIToolManager* tools, const std::string& characterName,

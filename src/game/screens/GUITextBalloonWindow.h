@@ -61,6 +61,11 @@ public:
         kRightVeryBig = 4,
     };
 
+    /// The size of the kind's text area in GUI units; (0, 0) for an unknown kind.
+    static std::pair<float, float> TextAreaSize(std::int32_t kind);
+    /// The font every balloon text is drawn in.
+    static const std::string& TextFont();
+
     /// The balloon model is the keeper's "ui/characters/" + `characterName` + the kind's suffix (none for an
     /// unknown kind). With `hintAllowed` the click hint is a faded text control, else a text drawn each frame.
     GUITextBalloonWindow(std::int32_t kind, Nerovane::GUIWindow* parent, GameFramework::GameAudio* audio,

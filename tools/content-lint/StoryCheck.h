@@ -1,0 +1,52 @@
+/// @file
+/// The story's content as the screens use it: every character model, pose
+/// material and balloon model the screens name, each pose a looping sheet of
+/// 8 frames in a 4 x 2 net; every dialogue family with a line at every
+/// counter from 0 to its last (the hub ends a dialogue at the first counter
+/// neither speaker has); every line the balloons show laid out by the real
+/// text control, in the font and text area of the balloon the screens choose
+/// for it, at a readable size; and a name and a description for every machine
+/// of the shop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace GUITools
+{
+class GUIToolManager;
+}
+
+namespace Pastrino
+{
+class GameData;
+}
+
+namespace Lint
+{
+
+class StoryCheck
+{
+public:
+    /// Over tables whose resource lists and texts are loaded; lookups of missing names go to the engine's log.
+    StoryCheck(Pastrino::GameData& tables, GUITools::GUIToolManager& tools) : tables(tables), tools(tools) {}
+
+    /// One message per fault, each naming its resource or text key.
+    std::vector<std::string> Run();
+
+private:
+    void CheckNames();
+    void CheckPoses();
+    void CheckDialogues();
+    void CheckLines();
+    void CheckMachines();
+    /// Lays the text of `key` out in the text area of balloon `kind`.
+    void CheckLine(const std::string& key, std::int32_t kind);
+    bool HasText(const std::string& key) const;
+
+    Pastrino::GameData& tables;
+    GUITools::GUIToolManager& tools;
+    std::vector<std::string> faults;
+};
+
+} // namespace Lint
