@@ -1,6 +1,7 @@
 // pastrino-preview on the build's data, run as an artist runs it: the café assembled from its classes (at class 0,
 // and with every machine and a customer walked in at every place), a machine mid-animation, and described windows
-// with every control shown, each against its reference picture (tolerance 4 a channel, for library updates).
+// with every control shown, the story characters in their poses, each against its reference picture (tolerance 4
+// a channel, for library updates).
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -116,3 +118,99 @@ TEST_F(Preview, TheComicAtEachPageWithItsBalloonHoldingItsText)
 }
 
 } // namespace
+
+namespace
+{
+
+/// The rectangle (pixels from the top-left corner) of `image`, every `step`th pixel.
+TestSupport::RgbImage Crop(const TestSupport::RgbImage& image, int left, int top, int width, int height, int step)
+{
+    TestSupport::RgbImage crop;
+    crop.width = width / step;
+    crop.height = height / step;
+    for (int y = 0; y < crop.height; ++y)
+        for (int x = 0; x < crop.width; ++x)
+        {
+            const std::size_t from = (std::size_t(top + y * step) * image.width + left + x * step) * 3;
+            crop.pixels.insert(crop.pixels.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(from),
+                               image.pixels.begin() + static_cast<std::ptrdiff_t>(from + 3));
+        }
+    return crop;
+}
+
+/// The pictures side by side, of one height.
+TestSupport::RgbImage SideBySide(const std::vector<TestSupport::RgbImage>& images)
+{
+    TestSupport::RgbImage row;
+    row.height = images.front().height;
+    for (const TestSupport::RgbImage& image : images)
+        row.width += image.width;
+    for (int y = 0; y < row.height; ++y)
+        for (const TestSupport::RgbImage& image : images)
+        {
+            const auto from = image.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(y) * image.width * 3);
+            row.pixels.insert(row.pixels.end(), from, from + image.width * 3);
+        }
+    return row;
+}
+
+/// A story character's quad of 200 x 400 units in the 800 x 600 screen, its left edge at `left`.
+TestSupport::RgbImage CharacterCell(const TestSupport::RgbImage& screen, int left)
+{
+    return Crop(screen, left, 200, 200, 400, 2);
+}
+
+} // namespace
+
+TEST_F(Preview, EveryPoseOnTheCharacterModelsThatWearIt)
+{
+    const struct
+    {
+        const char* model;
+        int left;
+        const char* pose;
+    } worn[] = {
+        {"main_menu_npc", 510, "owner_hello"},     {"main_menu_npc", 510, "owner_look"},
+        {"main_menu_npc", 510, "owner_stand"},     {"main_menu_girl", 90, "girl_hello"},
+        {"main_menu_girl", 90, "girl_look"},       {"main_menu_girl", 90, "girl_miss"},
+        {"main_menu_girl", 90, "girl_stand"},      {"build_worker", 510, "worker_hello"},
+        {"build_worker", 510, "worker_look"},      {"build_worker", 510, "worker_miss"},
+        {"build_worker", 510, "worker_stand"},     {"main_menu_npc", 510, "mechanic_hello"},
+        {"main_menu_npc", 510, "mechanic_stand"},  {"build_girl", 90, "girl_stand"},
+    };
+    std::vector<TestSupport::RgbImage> cells;
+    for (const auto& each : worn)
+        cells.push_back(CharacterCell(Shot(std::string("--list ui/resources_additional.xml --model ui/characters/") +
+                                               each.model + " --wear ui/characters/" + each.pose,
+                                           4),
+                                      each.left));
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-story-poses", SideBySide(cells), 4));
+}
+
+TEST_F(Preview, APoseSheetPlaysItsEightCellsInOrderAndLoops)
+{
+    // Frames of 25 ms: at 8 cells a second each cell shows for 5 frames; a picture from the middle of each.
+    std::string arguments = std::string(NEROVANE_PREVIEW_PROGRAM) + " --headless --frame-step 25 --base '" +
+                            NEROVANE_BINARY_DIR + "' --frames 83";
+    for (int frame = 1; frame <= 16; ++frame)
+        arguments += " --screenshot '" + std::to_string(5 * frame - 3) + ":" + (temp.Path() / "shot").string() +
+                     std::to_string(frame) + ".png'";
+    const auto [status, output] = TestSupport::RunCommand(
+        arguments + " --list ui/resources_additional.xml --model ui/characters/main_menu_girl"
+                    " --wear ui/characters/girl_hello 2>&1");
+    ASSERT_EQ(status, 0) << output;
+    std::vector<TestSupport::RgbImage> cells;
+    for (int frame = 1; frame <= 16; ++frame)
+    {
+        TestSupport::RgbImage shot;
+        ASSERT_TRUE(TestSupport::ReadPng(temp.Path() / ("shot" + std::to_string(frame) + ".png"), shot));
+        cells.push_back(CharacterCell(shot, 90));
+    }
+    for (std::size_t k = 0; k < 8; ++k)
+    {
+        EXPECT_NE(cells[k].pixels, cells[(k + 1) % 8].pixels) << "cell " << k << " shown twice";
+        EXPECT_EQ(cells[k].pixels, cells[k + 8].pixels) << "cell " << k << " after one loop";
+    }
+    cells.resize(8);
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-story-girl-hello-frames", SideBySide(cells), 4));
+}

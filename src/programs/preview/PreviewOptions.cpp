@@ -61,6 +61,12 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
                  options->models.push_back(value);
                  return true;
              }},
+            {"--wear", "NAME", "every model wears the keeper's material NAME (a pose), which plays as in the game",
+             [options](const std::string& value, std::string&)
+             {
+                 options->wear = value;
+                 return true;
+             }},
             {"--frame", "N", "show every model at its animation frame N (default 0)",
              [options](const std::string& value, std::string& error)
              {

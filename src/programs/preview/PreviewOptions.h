@@ -21,6 +21,8 @@ struct PreviewOptions : Programs::ProgramOptions
     std::vector<std::string> lists;
     /// Models of the keeper shown in place, in order (--model, repeatable).
     std::vector<std::string> models;
+    /// A material of the keeper every model wears in place of its own, playing its own animation (--wear).
+    std::string wear;
     /// The frame every model is shown at (--frame).
     float frame = 0.0f;
     /// A background description shown behind the models, all its layers ("data\..."; --background).

@@ -10,6 +10,7 @@
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
 #include "render/AnimationControl.h"
+#include "render/ShaderUser.h"
 #include "tools/DataKeeper.h"
 #include "tools/GUIBackgroundBase.h"
 #include "tools/GUIControl.h"
@@ -69,6 +70,8 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
             quad->SetAnimationPosition(options.frame);
             quad->GetAnimation()->Update(0.0f);
         }
+        if (Nerovane::GUIModel* quad = window->GetQuad(); quad != nullptr && !options.wear.empty())
+            quad->SetMaterial(*keeper->GetShaderUser(options.wear));
         windows.push_back(window);
     }
 }

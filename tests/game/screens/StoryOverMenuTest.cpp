@@ -8,6 +8,7 @@
 #include "game/screens/GUICharacterWindow.h"
 #include "game/screens/GUITextBalloonWindow.h"
 
+#include "core/Random.h"
 #include "core/TimerManager.h"
 #include "framework/GUILoadingWindowBase.h"
 #include "framework/GUIPlainWindowBases.h"
@@ -70,6 +71,8 @@ protected:
     /// stays.
     StoryOverMenu()
     {
+        // The menu background's effects at the bottom-left draw random numbers from the first frame on.
+        Nerovane::SetRandomSeed(2026);
         run.Frame();
         GameRun::Answer(run.Game().logosWindow, 1);
         run.Frame();
