@@ -113,9 +113,9 @@ const BrokenCopy kBrokenCopies[] = {
      {
          for (const char* table : {"texts.xml", "default_texts.xml"})
              for (const char* tag : {"owner_trip_", "/owner_trip_", "girl_trip_", "/girl_trip_"})
-                 Replace(base / "data/ui/texts" / table, std::string("<") + tag + "1>", std::string("<") + tag + "2>");
+                 Replace(base / "data/ui/texts" / table, std::string("<") + tag + "1>", std::string("<") + tag + "9>");
      },
-     R"(start_game/owner_trip_1: the dialogue "trip" has no line 1 of either speaker before its line 2, and would )"
+     R"(start_game/owner_trip_1: the dialogue "trip" has no line 1 of either speaker before its line 9, and would )"
      R"(end there)"},
     {"a girl line too long for her small balloon",
      [](const fs::path& base)
