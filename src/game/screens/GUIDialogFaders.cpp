@@ -3,9 +3,6 @@
 #include "game/screens/GUIDialogFaders.h"
 
 #include "game/screens/GUIMenuWindow.h"
-#include "gui/GUIModel.h"
-#include "gui/GUIWindow.h"
-#include "render/Model.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUIWindowControl.h"
 
@@ -19,12 +16,6 @@ void Take(const std::optional<float>& value, float& parameter)
 {
     if (value)
         parameter = *value;
-}
-
-Nerovane::GUIModel* FrameModel(const GUIMenuWindow& dialog)
-{
-    const GUITools::GUIWindowControl* frame = dialog.GetFrameControl();
-    return frame != nullptr ? frame->GetWindow()->GetQuad() : nullptr;
 }
 
 } // namespace
@@ -67,19 +58,6 @@ void GUIDialogFaders::ChangeFrame(const FaderChange& change) const
 void GUIDialogFaders::ChangeTitle(const FaderChange& change) const
 {
     change.ApplyTo(dialog.GetTitleControl());
-}
-
-void GUIDialogFaders::CullFrame() const
-{
-    if (Nerovane::GUIModel* model = FrameModel(dialog))
-        model->SetFlags((model->GetFlags() & ~(Nerovane::ModelCullClockwise | Nerovane::ModelTwoSided)) |
-                        Nerovane::ModelCullCounterClockwise);
-}
-
-void GUIDialogFaders::UncullFrame() const
-{
-    if (Nerovane::GUIModel* model = FrameModel(dialog))
-        model->SetFlags(model->GetFlags() & ~(Nerovane::ModelCullCounterClockwise | Nerovane::ModelCullClockwise));
 }
 
 void GUIDialogFaders::HoldFrameWhileBackdropHides(float animationSpeed) const

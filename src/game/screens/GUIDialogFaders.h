@@ -47,10 +47,6 @@ public:
     void ChangeBackdrop(const FaderChange& change) const;
     void ChangeFrame(const FaderChange& change) const;
     void ChangeTitle(const FaderChange& change) const;
-    /// The frame's model drawn with counter-clockwise triangles culled, as the dialogs over the day are.
-    void CullFrame() const;
-    /// Clears that culling and the clockwise one.
-    void UncullFrame() const;
     /// The frame stays at full strength while the backdrop fades. A frame that leaves by its hide animation
     /// gets `animationSpeed`, a fraction of the animation's progress; a frame on a timed fade hides as slowly
     /// as the backdrop, which vanishes with it (the dialog's window goes once its frame is gone).

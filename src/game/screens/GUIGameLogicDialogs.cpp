@@ -11,7 +11,6 @@ GUIGameLogicDialog<FrameworkBase>::GUIGameLogicDialog(const char* description, G
                                                       GUITools::GUIToolManager* tools, Nerovane::GUIWindow* parent)
     : GUIMenuScreen<FrameworkBase>(description, manager, audio, tables, tools, parent), faders(*this)
 {
-    faders.CullFrame();
 }
 
 template <class FrameworkBase> void GUIGameLogicDialog<FrameworkBase>::Show(GameFramework::WindowResultCode code)

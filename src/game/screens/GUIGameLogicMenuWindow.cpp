@@ -32,15 +32,11 @@ void GUIGameLogicMenuWindow::Show(GameFramework::WindowResultCode code)
     GameFramework::GUIGameLogicMenuWindowBase::Show(code);
     if (code == kFromDay)
     {
-        faders.CullFrame();
         faders.ChangeBackdrop({.showSpeed = 1.5f, .min = 0.0f, .max = 1.0f});
         faders.ChangeTitle({.fadeOffset = 0.0f});
     }
     else
-    {
-        faders.UncullFrame();
         faders.ChangeBackdrop({.min = 1.0f, .max = 1.0f});
-    }
     GUIMenuWindow::Show(true);
     volumes.Set(soundVolume, musicVolume);
     SetBox(fullScreen);
@@ -51,7 +47,6 @@ void GUIGameLogicMenuWindow::Hide()
     if (result == kResume)
     {
         faders.ChangeBackdrop({.hideSpeed = 1.2f, .min = 0.0f, .max = 1.0f, .hideOffset = 0.0f});
-        faders.CullFrame();
         faders.HoldFrameWhileBackdropHides(0.01f);
     }
     else

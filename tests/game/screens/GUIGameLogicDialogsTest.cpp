@@ -12,10 +12,8 @@
 #include "game/screens/GUIGameLogicQuestions.h"
 #include "game/simulation/ProfileManager.h"
 #include "gui/GUICheckBox.h"
-#include "gui/GUIModel.h"
 #include "gui/GUIScroll.h"
 #include "platform/InputEvent.h"
-#include "render/Model.h"
 #include "tools/GUIWindowControl.h"
 
 #include <gtest/gtest.h>
@@ -143,14 +141,6 @@ protected:
     }
 
     static float Alpha(const GUITools::GUIControl* control) { return control->GetWindow()->GetAlpha(); }
-    static std::uint32_t FrameFlags(const Pastrino::GUIMenuWindow& dialog)
-    {
-        return dialog.GetFrameControl()->GetWindow()->GetQuad()->GetFlags();
-    }
-    static std::uint32_t CullBits(std::uint32_t flags)
-    {
-        return flags & (Nerovane::ModelCullClockwise | Nerovane::ModelTwoSided | Nerovane::ModelCullCounterClockwise);
-    }
     bool SliderSoundPlays() const
     {
         return audio->GetSoundState(Pastrino::GUIVolumeScrolls::kSliderSound) == Nerovane::SoundState::Playing;
@@ -342,18 +332,6 @@ TEST_F(GameLogicDialogsTest, YesHidesTheQuestionAndAnswersOnceHalfASecondLaterUn
     }
 }
 
-TEST_F(GameLogicDialogsTest, TheFramesCullingFollowsWhereTheMenuCameFrom)
-{
-    const std::uint32_t culled = Nerovane::ModelCullCounterClockwise;
-    EXPECT_EQ(CullBits(FrameFlags(*pause)), culled);
-    EXPECT_EQ(CullBits(FrameFlags(*gameExit)), culled);
-    menu->Show(17);
-    EXPECT_EQ(CullBits(FrameFlags(*menu)), culled);
-    menu->Hide();
-    menu->Show(20);
-    EXPECT_EQ(CullBits(FrameFlags(*menu)), 0u);
-}
-
 TEST_F(GameLogicDialogsTest, TheMenuShowsTheVolumesAndFullScreenAndHidingStoresThemInTheProfile)
 {
     audio->SetSoundVolume(0.26f);
@@ -419,7 +397,6 @@ TEST_F(GameLogicDialogsTest, ADialogWithoutABackdropOrFrameHasNothingToAdjust)
     none.ChangeBackdrop({.min = 1.0f});
     none.ChangeFrame({.min = 1.0f});
     none.ChangeTitle({.fadeOffset = 0.0f});
-    none.CullFrame();
     none.HoldFrameWhileBackdropHides(0.01f);
 }
 

@@ -1,0 +1,320 @@
+// The dialogs over a day as a player uses them, in process on the built data: the day's menu and its
+// questions clicked through and back, resuming, leaving and restarting through "yes", the volumes dragged in
+// the menu reaching the .ini and the .prf (byte for byte against the project's writer, and untouched when the
+// disk refuses the writes), and the won day's letters; with pictures of the dialogs over the day.
+#include "GuiPixel.h"
+
+#include "core/Random.h"
+#include "formats/ProfileWriter.h"
+#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/GUIPlainWindowBases.h"
+#include "framework/GameAudio.h"
+#include "framework/GameLogicBase.h"
+#include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIGameLogicDialogs.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
+#include "game/screens/GUIGameLogicQuestions.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/Game.h"
+#include "game/simulation/Profile.h"
+#include "gui/GUIScroll.h"
+#include "platform/InputEvent.h"
+#include "support/GameRun.h"
+#include "support/ReferenceImage.h"
+#include "tools/GUIControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Pastrino::GUIGameLogicMenuExitWindow;
+using Pastrino::GUIGameLogicMenuWindow;
+using Pastrino::GUIGameLogicPauseWindow;
+using Pastrino::GUIGameLogicRestartWindow;
+using Pastrino::GUILevelCompleteWindow;
+using TestSupport::GameRun;
+using TestSupport::GuiPoint;
+
+/// Where the real descriptions put the controls.
+constexpr GuiPoint kLeave{255, 145};
+constexpr GuiPoint kRestart{400, 145};
+constexpr GuiPoint kResume{545, 145};
+constexpr GuiPoint kSoundTrackMiddle{455, 360};
+constexpr GuiPoint kSoundTrackRight{530, 360};
+constexpr GuiPoint kNo{305, 193};
+constexpr GuiPoint kYes{495, 193};
+constexpr GuiPoint kPauseResume{400, 193};
+constexpr double kFrameSeconds = 1.0 / 32.0;
+
+Formats::ProfileRecord Ann()
+{
+    return TestSupport::CafeProfile(u"Ann");
+}
+
+/// A later run of Ann's, in a day started from the hub.
+class GameDayDialogs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = TestSupport::OnePlayerSaves(Ann());
+        run = std::make_unique<GameRun>(std::move(settings));
+        run->SkipToMenus();
+        GameRun::Answer(Game().mainMenuWindow, 24);
+        run->Frame();
+        GameRun::Answer(Game().startGameLogicWindow, 24);
+        run->Frame();
+        ASSERT_NE(Game().GetLevelLogic(), nullptr);
+        run->Frames(40);
+        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
+        Nerovane::SetRandomSeed(2026);
+    }
+
+    TestSupport::RunGame& Game() { return run->Game(); }
+    GUIGameLogicMenuWindow& Menu() { return *static_cast<GUIGameLogicMenuWindow*>(Game().gameLogicMenuWindow); }
+    GUIGameLogicMenuExitWindow& LeaveQuestion()
+    {
+        return *static_cast<GUIGameLogicMenuExitWindow*>(Game().gameLogicMenuExitWindow);
+    }
+    GUIGameLogicRestartWindow& RestartQuestion()
+    {
+        return *static_cast<GUIGameLogicRestartWindow*>(Game().gameLogicRestartWindow);
+    }
+
+    void Schedule(const Platform::InputEvent& event, std::uint64_t ahead = 0)
+    {
+        run->Backend().Schedule(run->Backend().Frame() + ahead, event);
+    }
+    void MoveTo(GuiPoint at)
+    {
+        const auto [x, y] = TestSupport::ClientPixel(at);
+        Schedule(Platform::InputEvent::MouseTo(x, y));
+    }
+    /// Pressed before the next frame, released before the one after, and the frame that hands the answer to
+    /// its handler.
+    void Click(GuiPoint at)
+    {
+        const auto [x, y] = TestSupport::ClientPixel(at);
+        run->Click(run->Next(), x, y);
+        run->Frames(3);
+    }
+    /// Runs until the dialog is on screen, then lets it settle.
+    void Settle(const Pastrino::GUIMenuWindow& dialog)
+    {
+        ASSERT_TRUE(run->RunUntil([&dialog] { return dialog.IsVisible(); }, 200));
+        run->Frames(30);
+    }
+    /// The day's window asks for its menu, as its menu button does.
+    void OpenMenu()
+    {
+        GameRun::Answer(Game().gameLogicWindow, 16);
+        run->Frame();
+        ASSERT_EQ(Menu().openedFrom, 17);
+        Settle(Menu());
+    }
+    /// The picture without its lowest rows, where the menu background's sparkles and the cursor's trail vary.
+    TestSupport::RgbImage Picture()
+    {
+        TestSupport::RgbImage full = run->Screenshot();
+        const int rows = full.height * 5 / 6;
+        full.pixels.resize(static_cast<std::size_t>(3 * full.width * rows));
+        full.height = rows;
+        return full;
+    }
+    std::string Ini() const
+    {
+        std::ifstream file(run->UserFolder() / "Pastrino.ini", std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    /// Ann's file as the project's writer makes it with these volumes.
+    static std::vector<std::uint8_t> AnnWith(float sound, float music)
+    {
+        Formats::ProfileRecord record = Ann();
+        record.soundVolume = sound;
+        record.musicVolume = music;
+        return Formats::WriteProfile(record);
+    }
+    bool Paused() { return Game().GetLevelLogic()->GetState() == GameFramework::kLevelPaused; }
+
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_F(GameDayDialogs, TheMenusChoicesOpenTheirQuestionsNoComesBackAndResumeGoesOnWithTheDay)
+{
+    OpenMenu();
+    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(Game().gameLogicWindow->active);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_menu", Picture()));
+
+    Click(kLeave);
+    EXPECT_EQ(LeaveQuestion().openedFrom, 18);
+    Settle(LeaveQuestion());
+    // The backdrop held at full strength from the menu to the question.
+    EXPECT_EQ(LeaveQuestion().GetFaders().GetBackdrop().at(0)->GetWindow()->GetAlpha(), 1.0f);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_leave_question", Picture()));
+    Click(kNo);
+    EXPECT_EQ(Menu().openedFrom, 20);
+    Settle(Menu());
+
+    Click(kRestart);
+    EXPECT_EQ(RestartQuestion().openedFrom, 18);
+    Settle(RestartQuestion());
+    Click(kNo);
+    EXPECT_EQ(Menu().openedFrom, 19);
+    Settle(Menu());
+    EXPECT_TRUE(Paused());
+
+    Click(kResume);
+    EXPECT_TRUE(Menu().closed);
+    EXPECT_FALSE(Paused());
+    EXPECT_TRUE(Game().gameLogicWindow->active);
+    // The backdrop fades out at 1.2 a second after the resume.
+    const GUITools::GUIControl& backdrop = *Menu().GetFaders().GetBackdrop().at(0);
+    std::vector<float> alpha;
+    for (int i = 0; i < 40 && backdrop.GetWindow()->IsVisible(); ++i)
+    {
+        alpha.push_back(backdrop.GetWindow()->GetAlpha());
+        run->Frame();
+    }
+    ASSERT_GE(alpha.size(), 20u);
+    for (std::size_t i = 2; i + 1 < alpha.size(); ++i)
+        EXPECT_NEAR(alpha[i] - alpha[i - 1], -1.2 * kFrameSeconds, 1e-4) << i;
+    EXPECT_FALSE(Menu().IsVisible());
+}
+
+TEST_F(GameDayDialogs, ThePauseResumesOnlyByItsButton)
+{
+    GameRun::Answer(Game().gameLogicWindow, 15);
+    run->Frame();
+    auto& pause = *static_cast<GUIGameLogicPauseWindow*>(Game().gameLogicPauseWindow);
+    Settle(pause);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_pause", Picture()));
+    for (const char* key : {"P", "SPACE", "ESCAPE"})
+    {
+        run->Press(run->Next(), key);
+        run->Frames(3);
+        EXPECT_TRUE(pause.IsVisible()) << key;
+        EXPECT_TRUE(Paused()) << key;
+    }
+    Click(kPauseResume);
+    EXPECT_TRUE(pause.closed);
+    EXPECT_FALSE(Paused());
+}
+
+TEST_F(GameDayDialogs, LeavingAnswersHalfASecondAfterYesWithTheNewVolumesSaved)
+{
+    OpenMenu();
+    MoveTo(kSoundTrackMiddle);
+    Schedule(Platform::InputEvent::Button(true, 0));
+    run->Frames(3);
+    ASSERT_TRUE(Menu().GetSoundScroll()->IsDragging());
+    EXPECT_EQ(run->Audio().GetSoundState(Pastrino::GUIVolumeScrolls::kSliderSound), Nerovane::SoundState::Playing);
+    MoveTo(kSoundTrackRight);
+    run->Frames(3);
+    const float sound = run->Audio().GetSoundVolume();
+    EXPECT_EQ(sound, static_cast<float>(Menu().GetSoundScroll()->value) / 1000.0f);
+    Schedule(Platform::InputEvent::Button(false, 0));
+    run->Frames(3);
+    EXPECT_NE(run->Audio().GetSoundState(Pastrino::GUIVolumeScrolls::kSliderSound), Nerovane::SoundState::Playing);
+
+    // Hiding the menu for the question saves the volumes.
+    Click(kLeave);
+    // The file ends with the two volumes, music then sound, as the writer puts them.
+    const std::vector<std::uint8_t> saved = run->ReadSaved("profiles/player.prf");
+    const std::vector<std::uint8_t> written = AnnWith(sound, Pastrino::Game::kDefaultMusicVolume);
+    ASSERT_GE(saved.size(), 8u);
+    EXPECT_TRUE(std::equal(saved.end() - 8, saved.end(), written.end() - 8));
+    EXPECT_EQ(run->Profile()->GetSoundVolume(), sound);
+    EXPECT_NE(Ini().find("g_sound_volume " + std::to_string(sound).substr(0, 4)), std::string::npos) << Ini();
+    Settle(LeaveQuestion());
+
+    Click(kYes);
+    const std::uint64_t clicked = run->Next() - 2;
+    EXPECT_FALSE(LeaveQuestion().IsShown());
+    ASSERT_TRUE(run->RunUntil([this] { return Game().mainMenuWindow->openedFrom == 20; }, 40));
+    // The frame after the one whose update gave the answer handles it: 16 frames of 1/32 s after the click's.
+    EXPECT_EQ(run->Next() - 1 - clicked, 17u);
+    EXPECT_EQ(Game().GetLevelLogic(), nullptr);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+}
+
+TEST_F(GameDayDialogs, LeavingTheMenuWithTheDiskRefusingTheWritesKeepsBothFiles)
+{
+    OpenMenu();
+    const std::string ini = Ini();
+    const std::vector<std::uint8_t> profile = run->ReadSaved("profiles/player.prf");
+    ASSERT_FALSE(profile.empty());
+    MoveTo(kSoundTrackMiddle);
+    Schedule(Platform::InputEvent::Button(true, 0));
+    Schedule(Platform::InputEvent::Button(false, 0), 2);
+    run->Frames(4);
+    ASSERT_NE(run->Audio().GetSoundVolume(), Pastrino::Game::kDefaultSoundVolume);
+    run->FailAt(run->Next(), "MoveFileExA", 10);
+    Click(kResume);
+    EXPECT_TRUE(Menu().closed);
+    EXPECT_EQ(Ini(), ini);
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), profile);
+}
+
+TEST_F(GameDayDialogs, RestartingAnswersOnceUnderTheOpaquePictureAndGivesTheHub)
+{
+    OpenMenu();
+    Click(kRestart);
+    Settle(RestartQuestion());
+    Click(kYes);
+    const Pastrino::GUITransitionPicture& picture = RestartQuestion().GetPicture();
+    int answers = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        run->Frame();
+        if (RestartQuestion().result == GUIGameLogicRestartWindow::kRestart)
+        {
+            ++answers;
+            EXPECT_EQ(picture.GetWindow()->GetAlpha(), 1.0f);
+            EXPECT_GE(picture.GetTimer(), 0.5f);
+            EXPECT_LT(picture.GetTimer(), 0.5f + 1.5f * kFrameSeconds);
+        }
+    }
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 19);
+    EXPECT_FALSE(picture.GetWindow()->IsVisible());
+}
+
+TEST_F(GameDayDialogs, AWonDaysLettersFallInAndTheHubFollows)
+{
+    run->EndDay(GameFramework::kLevelWon);
+    run->Frame();
+    auto& window = *static_cast<GUILevelCompleteWindow*>(Game().levelCompleteWindow);
+    ASSERT_EQ(window.openedFrom, 17);
+    // "Great day!": nine letters, each its own run.
+    EXPECT_EQ(window.GetLetterModels().size(), 9u);
+    const std::uint64_t shown = run->Next();
+    const struct
+    {
+        const char* name;
+        double seconds;
+    } pictures[] = {{"day_won_letters_0_5s", 0.5}, {"day_won_letters_1_5s", 1.5}, {"day_won_letters_3s", 3.0}};
+    for (const auto& picture : pictures)
+    {
+        run->Frames(static_cast<int>(shown + static_cast<std::uint64_t>(picture.seconds / kFrameSeconds) - run->Next()));
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", picture.name, Picture())) << picture.name;
+    }
+    ASSERT_TRUE(run->RunUntil([this] { return Game().startGameLogicWindow->openedFrom == 22; }, 200));
+    // Leaves 2.8 + 0.17 x 9 s after the show, answers half a second later.
+    const double seconds = static_cast<double>(run->Next() - shown) * kFrameSeconds;
+    EXPECT_NEAR(seconds, 2.8 + 0.17 * 9 + 0.5, 3 * kFrameSeconds);
+    EXPECT_EQ(Game().GetLevelLogic(), nullptr);
+}
+
+} // namespace
