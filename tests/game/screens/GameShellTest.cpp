@@ -1,10 +1,12 @@
 // What the game adds to the framework's shell, in process on the built data: the GUI sounds it registers, the
-// debug-key help after the hidden phrase, and the link it opens at exit.
+// debug-key help after the hidden phrase, and the link it opens at exit, once its own windows are gone.
 #include "audio/Sound.h"
 #include "core/MessageManager.h"
+#include "core/Window.h"
 #include "gui/Console.h"
 #include "gui/GUIManager.h"
 #include "gui/GUISoundManager.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/win32/User32.h"
 #include "support/GameRun.h"
 
@@ -112,6 +114,25 @@ TEST(GameShell, TheHomepageLinkBesideTheDataIsHandedToTheShellOnceAtTheEndWhatev
         GameRun run(std::move(settings));
         run.SkipToMenus();
         EXPECT_TRUE(run.Backend().OpenedDocuments().empty());
+        // What is left of the game at the moment of the request: the game's own windows, the menu-window
+        // manager and the background are gone; the framework's windows and the engine are not yet.
+        const TestSupport::RunGame* game = &run.Game();
+        std::vector<std::string> leftAtOpen;
+        run.Backend().SetOpenListener([&](const Platform::RecordedOpen&) {
+            for (int window = 0; window < Pastrino::Game::kOwnWindowCount; ++window)
+                if (game->GetOwnWindow(static_cast<Pastrino::Game::OwnWindow>(window)) != nullptr)
+                    leftAtOpen.push_back("own window " + std::to_string(window));
+            if (game->GetIntroductionWindow() != nullptr)
+                leftAtOpen.push_back("introduction");
+            if (game->GetMenuWindows() != nullptr)
+                leftAtOpen.push_back("menu windows");
+            if (game->GetBackground() != nullptr)
+                leftAtOpen.push_back("background");
+            if (game->mainMenuWindow != nullptr)
+                leftAtOpen.push_back("main menu");
+            if (Nerovane::Window::Get() != nullptr)
+                leftAtOpen.push_back("engine window");
+        });
         run.EndGame();
         std::vector<std::string> opened;
         for (const Platform::RecordedOpen& open : run.Backend().OpenedDocuments())
@@ -119,6 +140,10 @@ TEST(GameShell, TheHomepageLinkBesideTheDataIsHandedToTheShellOnceAtTheEndWhatev
         const std::vector<std::string> expected{"open " + base.folder.DrivePath() + "\\Homepage.url " +
                                                 std::to_string(SW_SHOWNORMAL)};
         EXPECT_EQ(opened, link ? expected : std::vector<std::string>());
+        if (link)
+        {
+            EXPECT_EQ(leftAtOpen, (std::vector<std::string>{"main menu", "engine window"}));
+        }
     }
 }
 

@@ -11,11 +11,13 @@
 #include "formats/ProfileWriter.h"
 #include "framework/ProfileBase.h"
 #include "framework/ProfileManagerBase.h"
+#include "framework/SoundInstance.h"
 #include "game/screens/GUIDeleteProfileWindow.h"
 #include "game/screens/GUIExitWindow.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUINewProfileWindow.h"
+#include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIRenameProfileWindow.h"
 #include "game/screens/GUIWelcomeWindow.h"
@@ -37,6 +39,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -352,6 +355,52 @@ TEST_F(ProfileScreensRun, ATypedNameKeepsTheCodePagesLettersAndAnyOtherArrivesAs
     zoe.soundVolume = run->Audio().GetSoundVolume();
     EXPECT_EQ(run->ReadSaved("profiles/" + files[1]), Formats::WriteProfile(zoe));
     EXPECT_EQ(run->ReadSaved(GameFramework::ProfileManagerBase::kListFileName), ListFile(u"Zo\u00EB ?x"));
+}
+
+TEST_F(ProfileScreensRun, TheMenuAndTheOptionsAppearOneAtATimeOverTheBackgroundEachWithOneAppearanceSound)
+{
+    Start(TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Tess"), "tess.prf"));
+    auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
+    auto& options = As<Pastrino::GUIOptionsWindow>(Game().optionsWindow);
+    const GameFramework::SoundInstance* appear = nullptr;
+    for (const auto& instance : run->Audio().GetSounds())
+        if (instance->id == Pastrino::GUIMenuWindow::kAppearSound)
+            appear = instance.get();
+    ASSERT_NE(appear, nullptr);
+    // One frame at a time, noting each start of the appearance sound with the screen whose frame showed.
+    std::vector<std::string> appearances;
+    // The game's first frames, run by `Start`, may have started it already.
+    float lastStart = GameFramework::SoundInstance::kNeverStarted;
+    const auto until = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 200 && !done(); ++frame)
+        {
+            run->Frame();
+            if (appear->lastStart == lastStart)
+                continue;
+            lastStart = appear->lastStart;
+            appearances.push_back(menu.IsVisible() ? "menu" : options.IsVisible() ? "options" : "none");
+        }
+        return done();
+    };
+
+    until([&, end = run->Next() + 6] { return run->Next() >= end; });
+    ExpectPicture("background_fading_in");
+    ASSERT_TRUE(until([&] { return menu.IsVisible() && menu.GetFrameControl()->GetFadeValue() >= 1.0f; }));
+
+    PointAt(menu, "/window/options");
+    const auto [x, y] = CentreOf(menu, "/window/options");
+    run->Click(run->Next(), x, y);
+    ASSERT_TRUE(until([&] { return menu.GetFrameControl()->GetFadeValue() <= 0.5f; }));
+    EXPECT_FALSE(options.GetOwnWindow()->IsVisible());
+    ExpectPicture("main_menu_half_hidden_for_options");
+    ASSERT_TRUE(until([&] { return options.IsVisible() && options.GetFrameControl()->GetFadeValue() >= 0.5f; }));
+    EXPECT_FALSE(menu.GetOwnWindow()->IsVisible());
+    ExpectPicture("options_half_shown");
+    ASSERT_TRUE(until([&] { return options.GetFrameControl()->GetFadeValue() >= 1.0f; }));
+    // A while longer: the sound is not played again.
+    until([&, end = run->Next() + 10] { return run->Next() >= end; });
+    ExpectPicture("options_on_screen");
+    EXPECT_EQ(appearances, (std::vector<std::string>{"menu", "options"}));
 }
 
 class ProfileWritesFailing : public ProfileScreensRun, public ::testing::WithParamInterface<const char*>

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,12 +83,16 @@ public:
     }
     FrameSink& Frames() override { return *this; }
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned type) override;
-    /// Recorded; nothing is launched.
+    /// Recorded, and handed to the listener; nothing is launched.
     bool OpenDocument(std::string_view operation, std::string_view file, int show) override
     {
         opened.push_back(RecordedOpen{std::string(operation), std::string(file), show});
+        if (openListener)
+            openListener(opened.back());
         return true;
     }
+    /// Called with each open request as it comes, while the program that asks is in the middle of its work.
+    void SetOpenListener(std::function<void(const RecordedOpen&)> listener) { openListener = std::move(listener); }
 
     void Schedule(std::uint64_t atFrame, const InputEvent& event) override { script.Schedule(atFrame, event); }
     /// The frame the message loop runs next.
@@ -111,6 +116,7 @@ private:
     std::deque<CapturedFrame> frames;
     std::vector<RecordedMessageBox> messageBoxes;
     std::vector<RecordedOpen> opened;
+    std::function<void(const RecordedOpen&)> openListener;
     std::map<HWND, WindowView> windows;
     std::vector<DisplayMode> modeChanges;
     HCURSOR shape = nullptr;
