@@ -95,6 +95,8 @@ public:
     const std::vector<GUIWindow*>& GetChildren() const { return children; }
     GUIModel* GetQuad() const { return quad.get(); }
     std::int32_t GetQueuedTextCount() const { return queuedTextCount; }
+    /// This frame's queued line `index`, below `GetQueuedTextCount()`.
+    const GUITextItem& GetQueuedText(std::int32_t index) const { return *textPool[static_cast<std::size_t>(index)]; }
     std::size_t GetTextPoolSize() const { return textPool.size(); }
 
     float position[2] = {0.0f, 0.0f};

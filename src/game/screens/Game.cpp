@@ -7,6 +7,7 @@
 #include "GUIDayCompleteWindow.h"
 #include "GUIDeleteProfileWindow.h"
 #include "GUIExitWindow.h"
+#include "GUIFinalWindow.h"
 #include "GUIGameCursor.h"
 #include "GUIGameLoadingWindow.h"
 #include "GUIGameLogicDialogs.h"
@@ -15,6 +16,7 @@
 #include "GUIGameLogicQuestions.h"
 #include "GUIHighScoresWindow.h"
 #include "GUIHouseWindow.h"
+#include "GUIIntroductionWindow.h"
 #include "GUILevelCompleteWindow.h"
 #include "GUILogosWindow.h"
 #include "GUIMainMenuWindow.h"
@@ -327,6 +329,7 @@ void Game::OnLogosWindowEvent()
     // Seen now: loading waits for the introduction, whose own handler shows it.
     ResetWindowEvent(*logosWindow);
     logosWindow->Hide();
+    static_cast<GUIIntroductionWindow&>(*introductionWindow).Start();
     cursor->Show(true);
 }
 
@@ -623,12 +626,12 @@ GameFramework::GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { r
 GameFramework::GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return new GUIGameCompleteWindow(); }
 GameFramework::GUIGameOverWindowBase* Game::CreateGameOverWindow() { return new GUIGameOverWindow(); }
 GameFramework::GUIFrameworkWindow* Game::CreateHouseWindow() { return new GUIHouseWindow(*static_cast<GameData*>(contentTables), *profileManager, audio.get(), guiTools.get(), background->GetRootWindow(), static_cast<GUIGameCursor*>(cursor)); }
-GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateIntroductionWindow() { return new GUIIntroductionWindow(background->GetRootWindow(), audio.get(), static_cast<ProfileManager&>(*profileManager), contentTables, guiTools.get()); }
 GameFramework::GUIFrameworkWindow* Game::CreateUpgradeWindow() { return new GUIUpgradeWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateDayCompleteWindow() { return new GUIDayCompleteWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateMeetingWindow() { return new GUIMeetingWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIFrameworkWindow* Game::CreateMechanicWindow() { return new GUIMechanicWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
-GameFramework::GUIFrameworkWindow* Game::CreateFinalWindow() { return new GameFramework::GUIFrameworkWindow(); }
+GameFramework::GUIFrameworkWindow* Game::CreateFinalWindow() { return new GUIFinalWindow(*contentTables, *guiTools, static_cast<GUIGameCursor*>(cursor)); }
 GameFramework::GUIFrameworkWindow* Game::CreateResetProfileWindow() { return new GUIResetProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 // clang-format on
 
