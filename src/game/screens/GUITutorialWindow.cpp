@@ -2,11 +2,11 @@
 /// The hint overlay.
 #include "game/screens/GUITutorialWindow.h"
 
-#include "core/Matrix4.h"
 #include "core/TimerManager.h"
 #include "framework/GameAudio.h"
 #include "framework/Tutorial.h"
 #include "game/screens/GUIParticlesEffect.h"
+#include "game/screens/GUITurnedQuad.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
@@ -14,11 +14,9 @@
 #include "render/ParticleSystem.h"
 #include "render/RenderLog.h"
 #include "tools/GUITextControl.h"
-#include "tools/GUIToScene.h"
 #include "tools/GUIWindowControl.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
 namespace Pastrino
@@ -92,52 +90,6 @@ constexpr std::array<StepLayout, GUITutorialWindow::kStepCount> kSteps{{
     Text("tutorial/coffee_finish+tutorial/hit_mouse_button_begin+common/hit_mouse_button+tutorial/hit_mouse_button_end", {200, 210}),
 }};
 // clang-format on
-
-Nerovane::Matrix4 Translation(float x, float y, float z)
-{
-    Nerovane::Matrix4 matrix = Nerovane::Matrix4::Identity();
-    matrix.At(0, 3) = x;
-    matrix.At(1, 3) = y;
-    matrix.At(2, 3) = z;
-    return matrix;
-}
-
-Nerovane::Matrix4 Scaling(float x, float y)
-{
-    Nerovane::Matrix4 matrix = Nerovane::Matrix4::Identity();
-    matrix.At(0, 0) = x;
-    matrix.At(1, 1) = y;
-    return matrix;
-}
-
-/// About the screen's normal, counter-clockwise in GUI units (y up).
-Nerovane::Matrix4 RotationAboutNormal(float angle)
-{
-    Nerovane::Matrix4 matrix = Nerovane::Matrix4::Identity();
-    matrix.At(0, 0) = std::cos(angle);
-    matrix.At(0, 1) = -std::sin(angle);
-    matrix.At(1, 0) = std::sin(angle);
-    matrix.At(1, 1) = std::cos(angle);
-    return matrix;
-}
-
-/// The product of the matrices, the first applied last.
-Nerovane::Matrix4 Chain(std::initializer_list<Nerovane::Matrix4> matrices)
-{
-    Nerovane::Matrix4 product = Nerovane::Matrix4::Identity();
-    for (const Nerovane::Matrix4& matrix : matrices)
-        Nerovane::Matrix4::Multiply(product, matrix, product);
-    return product;
-}
-
-/// The centre of the model's box with only its base matrix applied.
-Point BaseCentre(Nerovane::GUIModel& model)
-{
-    model.SetWorld(model.GetBase());
-    model.ComputeBounds();
-    const Nerovane::GUIBounds bounds = model.GetBounds();
-    return {(bounds.minX + bounds.maxX) * 0.5f, (bounds.minY + bounds.maxY) * 0.5f};
-}
 
 Point CursorPosition()
 {
@@ -276,17 +228,8 @@ void GUITutorialWindow::Update()
 
 void GUITutorialWindow::PlaceArrow()
 {
-    if (arrow == nullptr || arrow->GetWindow()->GetQuad() == nullptr)
-        return;
-    const Nerovane::GUIWindow& window = *arrow->GetWindow();
-    Nerovane::GUIModel& model = *window.GetQuad();
-    const Point centre = BaseCentre(model);
-    const auto [x, y] = window.GetScreenPosition();
-    const Nerovane::Vector3 at = GameTools::GUIToScene(x, y);
-    model.SetWorld(Chain({Translation(at.x, at.y, at.z), Scaling(window.size[0], window.size[1]),
-                          Translation(centre[0], centre[1], 0.0f), RotationAboutNormal(arrowAngle),
-                          Translation(-centre[0], -centre[1], 0.0f), model.GetBase()}));
-    model.ComputeBounds();
+    if (arrow != nullptr)
+        PlaceTurnedQuad(*arrow->GetWindow(), arrowAngle);
 }
 
 void GUITutorialWindow::UpdateRightIcon()

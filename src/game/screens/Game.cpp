@@ -28,6 +28,7 @@
 #include "GUIRenameProfileWindow.h"
 #include "GUIResetProfileWindow.h"
 #include "GUISceneWindows.h"
+#include "GUIStartGameLogicWindow.h"
 #include "GUIStepWindows.h"
 #include "GUITutorialWindow.h"
 #include "GUIUpgradeWindow.h"
@@ -610,7 +611,7 @@ GameFramework::GUINewProfileWindowBase* Game::CreateNewProfileWindow() { return 
 GameFramework::GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() { return new GUIRenameProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() { return new GUIDeleteProfileWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() { return new GUIProfileNameConflictWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
-GameFramework::GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return new GameFramework::GUIStartGameLogicWindowBase(); }
+GameFramework::GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return new GUIStartGameLogicWindow(background->GetRootWindow(), audio.get(), 0, *profileManager, static_cast<GameData*>(contentTables), guiTools.get(), menuWindows.get()); }
 GameFramework::GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return new GUIContinueGameLogicWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *profileManager); }
 GameFramework::GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return new GUIHighScoresWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *highScores); }
 GameFramework::GUIOptionsWindowBase* Game::CreateOptionsWindow() { return new GUIOptionsWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), Nerovane::Config::Get()->settings, *profileManager); }

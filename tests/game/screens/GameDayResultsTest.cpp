@@ -43,8 +43,6 @@ protected:
     GameDayResults() : run(Saves())
     {
         run.SkipToMenus();
-        GameRun::Answer(run.Game().mainMenuWindow, 24);
-        run.Frame();
         Nerovane::SetRandomSeed(2026);
         Pastrino::Profile& profile = *run.Profile();
         profile.SetDays(4);
@@ -55,6 +53,13 @@ protected:
         profile.SetDayCustomers(10);
     }
 
+    /// The game's way to the results: the hub shown after a finished day asks for them at its first update.
+    void OpenResults()
+    {
+        run.Game().mainMenuWindow->Hide();
+        run.Game().startGameLogicWindow->Show(22);
+        ASSERT_TRUE(run.RunUntil([this] { return Screen().openedFrom == 15; }, 3));
+    }
     GUIDayCompleteWindow& Screen()
     {
         return dynamic_cast<GUIDayCompleteWindow&>(*run.Game().GetOwnWindow(Pastrino::Game::kDayCompleteWindow));
@@ -105,9 +110,7 @@ protected:
 
 TEST_F(GameDayResults, TheCountRunsWithTheCashLoopInItsSpansAndEndsOnTheDaysFigures)
 {
-    GameRun::Answer(run.Game().startGameLogicWindow, 28);
-    run.Frame();
-    ASSERT_EQ(Screen().openedFrom, 15);
+    OpenResults();
     ASSERT_TRUE(run.RunUntil([this] { return Screen().GetElapsed() > 0.0f; }, 200));
 
     CountTo(1.0);
@@ -130,8 +133,7 @@ TEST_F(GameDayResults, TheCountRunsWithTheCashLoopInItsSpansAndEndsOnTheDaysFigu
 
 TEST_F(GameDayResults, TheButtonEndsTheCountAtOnceAndTheHubComesBackWith29)
 {
-    GameRun::Answer(run.Game().startGameLogicWindow, 28);
-    run.Frame();
+    OpenResults();
     CountTo(1.2);
     ASSERT_TRUE(CashPlays());
     const auto [x, y] = TestSupport::ClientPixel(kCloseButton);

@@ -10,6 +10,7 @@
 #include "framework/SoundFader.h"
 #include "game/screens/GUIBackground.h"
 #include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/simulation/Profile.h"
 #include "support/GameRun.h"
 
@@ -90,7 +91,8 @@ TEST_F(GameDays, TwoDaysInARowStartTheTwoDayTracksInTurnWithTheBackgroundGoneAtO
     EXPECT_TRUE(Effects());
     GameRun::Answer(Game().levelCompleteWindow, 13);
     run->Frame();
-    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 22);
+    // Shown from the finished day, the hub asks for the day's results at its first update.
+    EXPECT_EQ(Game().startGameLogicWindow->result, 28);
     EXPECT_EQ(Game().GetLevelLogic(), nullptr);
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
     EXPECT_TRUE(run->FadingIn(0, 1.0f));
@@ -148,10 +150,17 @@ TEST_F(GameDays, ARestartGivesTheHubWithTheBackgroundInAndTheDayTrackPlayingOn)
 
     GameRun::Answer(Game().gameLogicRestartWindow, 13);
     run->Frame();
-    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 19);
+    // Shown from the restart, the hub starts the next day at its first update, never seen.
+    EXPECT_EQ(Game().startGameLogicWindow->result, 24);
     EXPECT_EQ(Game().GetLevelLogic(), nullptr);
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"5:5"});
     ExpectBackgroundIn(Game(), true);
+    auto& hub = dynamic_cast<Pastrino::GUIStartGameLogicWindow&>(*Game().startGameLogicWindow);
+    EXPECT_FALSE(hub.IsShown() || hub.IsShowPending());
+    run->Frame();
+    EXPECT_EQ(Game().gameLogicLoadingWindow->openedFrom, 15);
+    EXPECT_NE(Game().GetLevelLogic(), nullptr);
+    EXPECT_FALSE(hub.IsShown() || hub.IsShowPending());
 }
 
 TEST_F(GameDays, ResumingFromEachDialogTakesTheMenuEffectsAwayAgain)

@@ -132,7 +132,8 @@ TEST(GamePlay, PlayWithAGameInProgressPassesTheContinueWindowToTheHubUnseenAndSa
     GameRun::Answer(game.mainMenuWindow, 24);
     run.Frame();
     EXPECT_EQ(game.continueGameLogicWindow->openedFrom, 6);
-    EXPECT_EQ(game.startGameLogicWindow->openedFrom, 21);
+    // The saved game was given up: the hub's visit from the continue window is a plain one.
+    EXPECT_EQ(game.startGameLogicWindow->openedFrom, 0);
     EXPECT_EQ(run.ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(4, 0)));
     for (int frame = 0; frame < 60; ++frame)
     {

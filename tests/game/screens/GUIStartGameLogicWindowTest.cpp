@@ -1,0 +1,491 @@
+// The hub between days in process on the built data: what it shows of a profile, the counters it runs after
+// the day's results and the upgrade window with their sounds and bursts, its buttons and their results, and
+// the cheat keys with the saved file compared with the project's writer.
+#include "GuiPixel.h"
+
+#include "core/Random.h"
+#include "formats/ProfileWriter.h"
+#include "framework/GameAudio.h"
+#include "framework/GameBase.h"
+#include "game/screens/GUICharacterWindow.h"
+#include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIParticlesEffect.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/simulation/Profile.h"
+#include "gui/Console.h"
+#include "gui/GUIModel.h"
+#include "gui/GUIWindow.h"
+#include "render/AnimationControl.h"
+#include "render/ParticleSystem.h"
+#include "support/GameRun.h"
+#include "support/ReferenceImage.h"
+#include "tools/GUITextControl.h"
+#include "tools/GUIWindowControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+
+using Hub = Pastrino::GUIStartGameLogicWindow;
+using TestSupport::GameRun;
+
+constexpr TestSupport::GuiPoint kBackButton{90, 46};
+constexpr TestSupport::GuiPoint kPlayButton{668, 50};
+constexpr TestSupport::GuiPoint kUpgradeButton{668, 104};
+constexpr TestSupport::GuiPoint kBuildButton{668, 150};
+constexpr const char* kMachines[] = {"coffee",
+                                     "soda",
+                                     "ice_cream_vanilla",
+                                     "cream",
+                                     "popcorn",
+                                     "ice_cream_chocolate",
+                                     "candyfloss",
+                                     "coffee_2",
+                                     "soda_2",
+                                     "cream_2",
+                                     "popcorn_2",
+                                     "ice_cream_vanilla_2",
+                                     "candyfloss_2",
+                                     "ice_cream_chocolate_2",
+                                     "coffee_3",
+                                     "extra_1",
+                                     "extra_2"};
+
+Formats::ProfileGameRecord Cafe(std::uint32_t machines, std::uint32_t flags)
+{
+    Formats::ProfileGameRecord cafe;
+    cafe.flags = flags;
+    cafe.days = 4;
+    cafe.money = 1234;
+    cafe.tips = 170;
+    cafe.mood = 0.5f;
+    for (std::uint32_t i = 0; i < machines; ++i)
+        cafe.upgrades.push_back({kMachines[i]});
+    cafe.houseParts.push_back({"upgrade_walls"});
+    return cafe;
+}
+
+Formats::ProfileRecord Ann(const Formats::ProfileGameRecord& cafe)
+{
+    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
+    profile.mode = 1;
+    profile.extra = Formats::WriteProfileGamePart(cafe);
+    return profile;
+}
+
+TestSupport::GameRunSettings Saves(const Formats::ProfileGameRecord& cafe)
+{
+    TestSupport::GameRunSettings settings;
+    settings.savedFiles = TestSupport::OnePlayerSaves(Ann(cafe));
+    return settings;
+}
+
+/// A player with one machine and one house part past the main menu.
+class GameHubScreen : public testing::Test
+{
+protected:
+    explicit GameHubScreen(std::uint32_t machines = 1, std::uint32_t flags = 0x1FF)
+        : cafe(Cafe(machines, flags)), run(Saves(cafe))
+    {
+        run.SkipToMenus();
+        Nerovane::SetRandomSeed(2026);
+        static_cast<Pastrino::GUIGameCursor*>(run.Game().GetCursor())->SetEffectsEnabled(false);
+    }
+
+    Hub& Screen() { return dynamic_cast<Hub&>(*run.Game().startGameLogicWindow); }
+    Pastrino::Profile& Player() { return *run.Profile(); }
+    /// The hub shown from `from` in place of the main menu, visible when this returns.
+    void ShowFrom(GameFramework::WindowResultCode from)
+    {
+        if (run.Game().mainMenuWindow->openedFrom != 0)
+            run.Game().mainMenuWindow->Hide();
+        Screen().Hide();
+        Screen().Show(from);
+        ASSERT_TRUE(run.RunUntil([this] { return Screen().IsShown() && Screen().IsVisible(); }, 60));
+    }
+    std::wstring Shown(const std::string& path)
+    {
+        std::wstring shown;
+        for (const auto& line : Screen().GetTextControl("window_start_game" + path)->GetLines())
+            shown += line.text;
+        return shown;
+    }
+    bool Enabled(const std::string& path) { return Screen().IsControlEnabled("window_start_game" + path); }
+    float BarFrame(const std::string& path)
+    {
+        return Screen()
+            .GetWindowControl("window_start_game" + path)
+            ->GetWindow()
+            ->GetQuad()
+            ->GetAnimation()
+            ->position;
+    }
+    int FullCafeClasses()
+    {
+        int full = 0;
+        for (int c = 0; c < 5; ++c)
+            full += Enabled("/window/cafe_" + std::to_string(c) + "/full") ? 1 : 0;
+        return full;
+    }
+    int FullStars()
+    {
+        int full = 0;
+        for (int i = 0; i < 7; ++i)
+            full += Enabled("/window/star_experience_" + std::to_string(i) + "/full") ? 1 : 0;
+        return full;
+    }
+    /// The screenshot without its left edge, where the menu background's sparkles differ from run to run.
+    static TestSupport::RgbImage WithoutLeftEdge(const TestSupport::RgbImage& full)
+    {
+        constexpr int kLeft = 16;
+        TestSupport::RgbImage cut{full.width - kLeft, full.height, {}};
+        for (int y = 0; y < full.height; ++y)
+        {
+            const auto row = full.pixels.begin() + 3 * (y * full.width + kLeft);
+            cut.pixels.insert(cut.pixels.end(), row, row + 3 * cut.width);
+        }
+        return cut;
+    }
+    bool Plays(std::int32_t sound)
+    {
+        return run.Audio().GetSoundState(sound) == Nerovane::SoundState::Playing;
+    }
+    void Click(TestSupport::GuiPoint at)
+    {
+        const auto [x, y] = TestSupport::ClientPixel(at);
+        run.Click(run.Next(), x, y);
+        run.Frames(2);
+    }
+    /// The saved profile as the writer makes it with `change` made to the café part.
+    template <class Change> std::vector<std::uint8_t> SavedWith(Change change)
+    {
+        Formats::ProfileGameRecord changed = cafe;
+        change(changed);
+        return Formats::WriteProfile(Ann(changed));
+    }
+    std::vector<std::uint8_t> Saved() { return run.ReadSaved("profiles/player.prf"); }
+
+    Formats::ProfileGameRecord cafe;
+    GameRun run;
+};
+
+TEST(GUIStartGameLogicWindow, TheQualificationLevelIsTheLastThresholdReachedBeforeTheFirstAbove)
+{
+    struct Row
+    {
+        std::vector<std::int32_t> thresholds;
+        std::int64_t points;
+        std::int32_t level;
+    };
+    const Row rows[] = {
+        {{}, 50, 0},
+        {{0}, 5000, 0},
+        {{0, 100, 160}, 99, 0},
+        {{0, 100, 160}, 100, 1},
+        {{0, 100, 160}, 159, 1},
+        {{0, 100, 160}, 4294967295, 2},
+        {{10, 20}, 5, 0},
+        // Equal steps are passed together; a step down is passed with the one before it.
+        {{0, 100, 100, 200}, 100, 2},
+        {{0, 100, 50, 200}, 60, 0},
+        {{0, 100, 50, 200}, 150, 2},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Hub::GetQualificationLevel(row.points, row.thresholds), row.level) << row.points;
+}
+
+TEST_F(GameHubScreen, AVisitShowsTheDayTheMoneyTheQualificationTheMoodAndTheCafeClassesOfTheProfile)
+{
+    GameRun::Answer(run.Game().mainMenuWindow, 24);
+    run.Frame();
+    ASSERT_EQ(Screen().openedFrom, 6);
+    ASSERT_TRUE(run.RunUntil([this] { return Screen().IsShown() && Screen().IsVisible(); }, 60));
+    run.Frames(60);
+    EXPECT_EQ(Shown("/title"), L"Day 5");
+    EXPECT_EQ(Shown("/window/money/text"), L"1234");
+    // 170 points: two stars, 10 of the 60 towards the third.
+    EXPECT_EQ(FullStars(), 2);
+    EXPECT_EQ(Shown("/window/experience_progress/text"), L"10 / 60");
+    EXPECT_TRUE(Enabled("/window/experience_progress"));
+    EXPECT_FALSE(Enabled("/window/experience_max"));
+    EXPECT_EQ(Screen().GetTextControl("window_start_game/window/mood_progress/text")->GetKey(),
+              "start_game/mood_2");
+    EXPECT_FLOAT_EQ(BarFrame("/window/mood_progress/progress"), 50.0f);
+    EXPECT_EQ(Screen().GetTextControl("window_start_game/window/building_status")->GetKey(),
+              "start_game/building_status_2");
+    EXPECT_TRUE(Enabled("/window/building_status"));
+    EXPECT_EQ(Screen().GetTextControl("window_start_game/window/button_1/title")->GetKey(),
+              "start_game/home_build");
+    EXPECT_EQ(FullCafeClasses(), 0);
+    EXPECT_FLOAT_EQ(BarFrame("/window/cafe_0/progress"), 10.0f);
+    EXPECT_EQ(Screen().GetGirl().GetPose(), "girl_stand");
+    EXPECT_EQ(Screen().result, 0);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "hub", WithoutLeftEdge(run.Screenshot())));
+
+    // Machines past the café's last class fill every bar; the qualification at its last level shows the
+    // maximum.
+    for (auto [machines, full, frame] :
+         {std::tuple{1, 0, 10.0f}, std::tuple{4, 1, 10.0f}, std::tuple{17, 5, 30.0f}})
+    {
+        SCOPED_TRACE(machines);
+        while (Player().GetUpgradeCount() < static_cast<std::size_t>(machines))
+            Player().AddUpgrade(kMachines[Player().GetUpgradeCount()]);
+        Player().SetTips(600);
+        ShowFrom(0);
+        EXPECT_EQ(FullCafeClasses(), full);
+        EXPECT_FLOAT_EQ(BarFrame("/window/cafe_" + std::to_string(std::min(machines / 3, 4)) + "/progress"),
+                        frame);
+        EXPECT_EQ(FullStars(), 7);
+        EXPECT_FALSE(Enabled("/window/experience_progress"));
+        EXPECT_TRUE(Enabled("/window/experience_max"));
+    }
+}
+
+TEST_F(GameHubScreen,
+       AfterTheDaysResultsTheMoneyThenTheQualificationWithItsStarThenTheMoodCountOneAfterAnother)
+{
+    Pastrino::Profile& player = Player();
+    player.SetMoney(1150);
+    player.SetDaySales(120);
+    player.SetDayTips(30);
+    player.SetDayMood(0.7f);
+    ShowFrom(29);
+    const Hub::Animation& money = Screen().GetMoneyAnimation();
+    const Hub::Animation& qualification = Screen().GetQualificationAnimation();
+    const Hub::Animation& mood = Screen().GetMoodAnimation();
+    ASSERT_TRUE(money.running && qualification.running && mood.running);
+    EXPECT_TRUE(qualification.changed);
+    EXPECT_EQ(Shown("/window/money/text"), L"1000");
+    EXPECT_EQ(FullStars(), 1);
+
+    bool moneySound = false, qualificationSound = false, starSound = false, moodSound = false;
+    float moneyEnd = -1.0f;
+    for (int frame = 0; frame < 32 * 10 && (money.running || qualification.running || mood.running); ++frame)
+    {
+        const float before = money.clock;
+        run.Frame();
+        if (money.running || money.clock != before)
+        {
+            // Still until 1 s, then counting to the end at 2.5 s with its loop.
+            EXPECT_EQ(Plays(Hub::kMoneySound), money.clock > 1.0f && money.running) << money.clock;
+            moneySound = moneySound || Plays(Hub::kMoneySound);
+            // The qualification takes over in the frame the money ends.
+            if (money.running)
+            {
+                EXPECT_EQ(qualification.clock, 0.0f);
+                continue;
+            }
+            moneyEnd = money.clock;
+        }
+        if (qualification.running || qualification.clock > 0.0f)
+        {
+            qualificationSound = qualificationSound || Plays(Hub::kQualificationSound);
+            starSound = starSound || Plays(Hub::kNewQualificationSound);
+        }
+        if (qualification.running)
+        {
+            EXPECT_EQ(mood.clock, 0.0f);
+        }
+        moodSound = moodSound || Plays(Hub::kMoodBadSound);
+    }
+    EXPECT_NEAR(moneyEnd, 2.5f, 1.0f / 32.0f);
+    EXPECT_TRUE(moneySound && qualificationSound && starSound && moodSound);
+    EXPECT_FALSE(Plays(Hub::kMoodGoodSound));
+    EXPECT_FALSE(money.running || qualification.running || mood.running);
+    EXPECT_EQ(Shown("/window/money/text"), L"1150");
+    EXPECT_EQ(FullStars(), 2);
+    EXPECT_EQ(Shown("/window/experience_progress/text"), L"10 / 60");
+    EXPECT_FALSE(Hub::IsHintShowing(Screen().GetMoodBadHint()));
+    EXPECT_EQ(Screen().GetTextControl("window_start_game/window/mood_progress/text")->GetKey(),
+              "start_game/mood_2");
+}
+
+/// A player without machines who never pressed "upgrade".
+class GameHubCafe : public GameHubScreen
+{
+protected:
+    GameHubCafe() : GameHubScreen(0, 0x1FF & ~Hub::kUpgradePressedFlag) {}
+};
+
+TEST_F(GameHubCafe, ThreeMachinesFromTheShopFillTheFirstBarAtOneASecondThenItsFullStarBursts)
+{
+    ShowFrom(0);
+    Click(kUpgradeButton);
+    EXPECT_EQ(Screen().result, Hub::kMechanic);
+    EXPECT_EQ(Saved(), SavedWith([](auto& changed) { changed.flags |= Hub::kUpgradePressedFlag; }));
+    run.Frame();
+    GameFramework::GUIFrameworkWindow* mechanic = run.Game().GetOwnWindow(Pastrino::Game::kMechanicWindow);
+    ASSERT_EQ(mechanic->openedFrom, 15);
+    GameRun::Answer(mechanic, 13);
+    run.Frame();
+    ASSERT_EQ(Screen().openedFrom, 31);
+    // Three bought in the shop, which hands the hub back with 28.
+    for (int i = 0; i < 3; ++i)
+        Player().AddUpgrade(kMachines[i]);
+    ShowFrom(28);
+    const Hub::Animation& bar = Screen().GetCafeAnimation();
+    ASSERT_TRUE(bar.running);
+    EXPECT_TRUE(bar.changed);
+    bool burstSeen = false;
+    for (int frame = 0; frame < 32 * 7 && bar.running; ++frame)
+    {
+        run.Frame();
+        if (bar.burst)
+        {
+            if (!burstSeen)
+            {
+                EXPECT_TRUE(Screen().GetCafeBurst()->playing);
+                EXPECT_TRUE(Plays(Hub::kNewCafeClassSound));
+            }
+            burstSeen = true;
+            EXPECT_TRUE(Enabled("/window/cafe_0/full"));
+            EXPECT_FALSE(Plays(Hub::kCafeSound));
+            continue;
+        }
+        const bool filling = bar.clock > 1.0f + 1.0f / 64.0f && bar.current < 3.0;
+        EXPECT_EQ(Plays(Hub::kCafeSound), filling) << bar.clock;
+        if (bar.clock < 1.0f)
+        {
+            EXPECT_NEAR(BarFrame("/window/cafe_0/progress"), 0.0f, 0.01f);
+        }
+        if (bar.clock > 1.0f && bar.clock < 3.9f)
+        {
+            EXPECT_FALSE(Enabled("/window/cafe_0/full")) << bar.clock;
+            EXPECT_NEAR(BarFrame("/window/cafe_0/progress"), (bar.clock - 1.0f) / 3.0f * 30.0f, 1.0f);
+        }
+    }
+    EXPECT_TRUE(burstSeen);
+    EXPECT_FALSE(bar.running);
+    EXPECT_FALSE(Plays(Hub::kCafeSound));
+    EXPECT_EQ(FullCafeClasses(), 1);
+
+    Click(kUpgradeButton);
+    EXPECT_EQ(Screen().result, Hub::kUpgradeShop);
+}
+
+TEST_F(GameHubScreen, BuildBackAndPlayGiveTheirResultsAndTheHouseHandsTheHubBack)
+{
+    ShowFrom(0);
+    Click(kBuildButton);
+    EXPECT_EQ(Screen().result, Hub::kBuild);
+    run.Frame();
+    GameFramework::GUIFrameworkWindow* house = run.Game().GetOwnWindow(Pastrino::Game::kHouseWindow);
+    ASSERT_EQ(house->openedFrom, 15);
+    GameRun::Answer(house, 13);
+    run.Frame();
+    ASSERT_EQ(Screen().openedFrom, 26);
+    ASSERT_TRUE(run.RunUntil([this] { return Screen().IsShown() && Screen().IsVisible(); }, 60));
+
+    Click(kBackButton);
+    EXPECT_EQ(Screen().result, Hub::kBack);
+    auto& menu = dynamic_cast<Pastrino::GUIMenuWindow&>(*run.Game().mainMenuWindow);
+    ASSERT_TRUE(run.RunUntil([&menu] { return menu.IsShown() && menu.IsVisible(); }, 60));
+    ShowFrom(0);
+    Click(kPlayButton);
+    EXPECT_EQ(Screen().result, Hub::kPlay);
+}
+
+TEST_F(GameHubScreen, CheatKeysChangeAndSaveTheMoneyTheQualificationAndTheMoodAtOnce)
+{
+    ShowFrom(0);
+    Nerovane::Console::Get()->enabled = true;
+    run.Press(run.Next(), "F1");
+    run.Frames(2);
+    EXPECT_EQ(Shown("/window/money/text"), L"2234");
+    EXPECT_EQ(Saved(), SavedWith([](auto& changed) { changed.money = 2234; }));
+
+    // A subtraction below 0 changes and saves nothing.
+    Player().SetMoney(999);
+    const std::vector<std::uint8_t> before = Saved();
+    run.Press(run.Next(), "LSHIFT");
+    run.Press(run.Next(), "F1");
+    run.Frames(2);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(Player().GetMoney(), 999u);
+
+    // The money stops at the largest amount instead of wrapping round.
+    Player().SetMoney(4294967000u);
+    run.Press(run.Next(), "F1");
+    run.Frames(2);
+    EXPECT_EQ(Player().GetMoney(), std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(Shown("/window/money/text"), L"4294967295");
+
+    // 170 + 100 points fill the third star with its burst.
+    run.Press(run.Next(), "F4");
+    run.Frames(2);
+    EXPECT_EQ(Player().GetTips(), 270u);
+    EXPECT_EQ(FullStars(), 3);
+    EXPECT_TRUE(Screen().GetQualificationBurst()->playing);
+
+    const std::string mood = "window_start_game/window/mood_progress/text";
+    run.Press(run.Next(), "F6");
+    run.Frames(2);
+    EXPECT_EQ(Screen().GetTextControl(mood)->GetKey(), "start_game/mood_4");
+    run.Press(run.Next(), "LSHIFT");
+    run.Press(run.Next(), "F6");
+    run.Frames(2);
+    EXPECT_EQ(Screen().GetTextControl(mood)->GetKey(), "start_game/mood_0");
+    EXPECT_EQ(Saved(), SavedWith(
+                           [](auto& changed)
+                           {
+                               changed.money = std::numeric_limits<std::uint32_t>::max();
+                               changed.tips = 270;
+                               changed.mood = 0.0f;
+                           }));
+
+    // With every house part built the status says so, in the colour of the mood's band.
+    for (const char* part : {"upgrade_roof", "upgrade_door", "upgrade_windows", "upgrade_chimney", "upgrade_porch",
+                             "upgrade_garden", "upgrade_pool"})
+        Player().AddHousePart(part);
+    run.Press(run.Next(), "LSHIFT");
+    run.Press(run.Next(), "F6");
+    run.Frames(2);
+    const GUITools::GUITextControl& status = *Screen().GetTextControl("window_start_game/window/building_status");
+    EXPECT_EQ(status.GetKey(), "start_game/building_status_5");
+    EXPECT_EQ(status.GetColor().r, 1.0f);
+    EXPECT_EQ(status.GetColor().g, 0.0f);
+}
+
+TEST_F(GameHubScreen, AMoneyCheatThatCannotBeSavedShowsTheNewMoneyAndTheNextChangeSavesBoth)
+{
+    ShowFrom(0);
+    Nerovane::Console::Get()->enabled = true;
+    const std::vector<std::uint8_t> before = Saved();
+    run.FailAt(run.Next(), "MoveFileExA");
+    run.Press(run.Next(), "F1");
+    run.Frames(2);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(Shown("/window/money/text"), L"2234");
+    run.Press(run.Next(), "F3");
+    run.Frames(2);
+    EXPECT_EQ(Saved(), SavedWith([](auto& changed) { changed.money = 2244; }));
+}
+
+TEST_F(GameHubScreen, TheArrowHidesBeforeItMovesToItsNextTarget)
+{
+    ShowFrom(0);
+    Screen().SetArrowTarget(Hub::kCafeArrow);
+    ASSERT_TRUE(run.RunUntil([this] { return Screen().GetShownArrowTarget() == Hub::kCafeArrow; }, 10));
+    const GUITools::GUIWindowControl& arrow = *Screen().GetWindowControl("window_start_game/arrow");
+    EXPECT_EQ(arrow.position, (std::array<float, 2>{191.0f, 355.0f}));
+    EXPECT_FLOAT_EQ(Screen().GetArrowAngle(), 5.75f);
+    run.Frames(20);
+    ASSERT_TRUE(arrow.IsVisible());
+
+    Screen().SetArrowTarget(Hub::kUpgradeArrow);
+    run.Frame();
+    EXPECT_FALSE(arrow.IsShown());
+    EXPECT_EQ(Screen().GetShownArrowTarget(), Hub::kCafeArrow);
+    ASSERT_TRUE(run.RunUntil([this] { return Screen().GetShownArrowTarget() == Hub::kUpgradeArrow; }, 40));
+    EXPECT_EQ(arrow.position, (std::array<float, 2>{558.0f, 119.0f}));
+    EXPECT_FLOAT_EQ(Screen().GetArrowAngle(), 9.95f);
+}
+
+} // namespace
