@@ -2,12 +2,16 @@
 // later run over a player's saved files shows the maker's logo, then loads, and ends cleanly with the game's
 // default volumes; without a sound device it runs the same, silent; a damaged or absent profile list makes a
 // first run; data the game cannot start without ends in the "Fatal Error" box, and sound files it can do
-// without are logged. In a real window, the window shows the game's icon.
+// without are logged. Played by a script, its menus make, rename, choose and delete profiles, change the
+// volume and the mode, and show the best days, and leave the files the project's writers make of the values
+// reached. In a real window, the window shows the game's icon.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "support/ChildProcess.h"
 #include "support/DataCopy.h"
+#include "game/screens/HighScoreTables.h"
 #include "support/OggEncoder.h"
+#include "support/ProgramScript.h"
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -357,6 +362,181 @@ TEST_F(PastrinoProgram, InARealWindowTheWindowShowsTheGamesIcon)
     EXPECT_EQ(icon[1], 64u);
     EXPECT_EQ(icon[2] >> 24, 0u);
     EXPECT_EQ(icon[2 + 32 * 64 + 32] >> 24, 0xFFu);
+}
+
+/// GUI points (800 x 600 from the bottom left) of the menus' controls, where their descriptions place them.
+struct GuiPoint
+{
+    double x;
+    double y;
+};
+constexpr GuiPoint kMenuHighScores{400, 315};
+constexpr GuiPoint kMenuOptions{400, 253};
+constexpr GuiPoint kMenuChangePlayer{400, 191};
+constexpr GuiPoint kMenuExit{400, 129};
+constexpr GuiPoint kListCreate{560, 382};
+constexpr GuiPoint kListRename{560, 328};
+constexpr GuiPoint kListDelete{560, 274};
+constexpr GuiPoint kListDone{530, 109};
+constexpr GuiPoint kListScrollDown{476, 176};
+/// The left and right buttons of every dialog: leave, cancel or no; accept, delete or yes.
+constexpr GuiPoint kDialogLeft{305, 193};
+constexpr GuiPoint kDialogRight{495, 193};
+constexpr GuiPoint kOptionsSound{455, 380};
+constexpr GuiPoint kOptionsSoundRight{530, 380};
+constexpr GuiPoint kOptionsDecreaseMode{376, 230};
+constexpr GuiPoint kOptionsAccept{545, 135};
+constexpr GuiPoint kHighScoresBack{400, 85};
+
+/// The list's row `row` (0 at the bottom; the current player stands in row 7 at the top).
+constexpr GuiPoint ListRow(int row)
+{
+    return {325, 176 + 34.0 * row};
+}
+
+class PastrinoMenus : public PastrinoProgram
+{
+protected:
+    void Click(int frame, GuiPoint point) { script.Click(frame, point.x, point.y); }
+    void Move(int frame, GuiPoint point) { script.Move(frame, point.x, point.y); }
+
+    /// Runs the script headless for `frames` frames.
+    Ending RunScript(int frames)
+    {
+        return Run("--headless --frames " + std::to_string(frames) + " --input '" +
+                   script.Write(shots.Path() / "input.txt") + "'");
+    }
+
+    void WriteSaved(const std::string& relative, const std::vector<std::uint8_t>& bytes) const
+    {
+        fs::create_directories((SavedGames() / relative).parent_path());
+        std::ofstream(SavedGames() / relative, std::ios::binary) << Text(bytes);
+    }
+    static std::vector<std::uint8_t> ListNaming(const std::u16string& current)
+    {
+        Formats::ProfileListRecord list;
+        list.current.text = current;
+        return Formats::WriteProfileList(list);
+    }
+    static Formats::ProfileRecord CafeProfile(const std::u16string& name, float music, float sound)
+    {
+        Formats::ProfileRecord profile;
+        profile.name = name;
+        profile.musicVolume = music;
+        profile.soundVolume = sound;
+        profile.extra = Formats::WriteProfileGamePart({});
+        return profile;
+    }
+    std::vector<std::string> ProfileFiles() const
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(SavedGames() / "profiles"))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    TestSupport::ProgramScript script;
+};
+
+TEST_F(PastrinoMenus, APlayerNamesHimselfThenCreatesRenamesChoosesAndDeletesProfilesAndLeaves)
+{
+    // Not a first run, but nobody has played yet: the welcome comes after the logos and the loading.
+    const std::vector<std::uint8_t> emptyList = ListNaming(u"");
+    ASSERT_EQ(emptyList.size(), 20u);
+    WriteSaved("profiles.pmf", emptyList);
+    script.Screen(1024, 768);
+    script.Type(400, "Tess");
+    script.Key(412, "ENTER");
+    Click(480, kMenuChangePlayer);
+    Click(540, kListCreate);
+    script.Type(600, "Anna");
+    Click(612, kDialogRight);
+    Click(690, kListRename);
+    script.Key(750, "BACKSPACE");
+    script.Type(752, "ie");
+    script.Key(762, "ENTER");
+    Click(820, ListRow(6));
+    Click(830, kListDelete);
+    Click(890, kDialogLeft);
+    Click(950, kListDelete);
+    Click(1010, kDialogRight);
+    Click(1070, kListDone);
+    Click(1130, kMenuExit);
+    Click(1190, kDialogRight);
+    const Ending run = RunScript(1300);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles.pmf"), Text(ListNaming(u"Annie")));
+    const std::vector<std::string> files = ProfileFiles();
+    ASSERT_EQ(files.size(), 1u);
+    // Named after the first name, with digits drawn from the seed the fixed clock gives.
+    EXPECT_TRUE(std::regex_match(files[0], std::regex("anna_[0-9]+\\.prf"))) << files[0];
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles" / files[0]),
+              Text(Formats::WriteProfile(CafeProfile(u"Annie", 0.32f, 0.26f))));
+}
+
+TEST_F(PastrinoMenus, TenProfilesScrollAndAClickedRowBecomesCurrentInTheListFile)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::u16string name = u"Cook " + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        WriteSaved("profiles/cook" + std::to_string(i) + ".prf",
+                   Formats::WriteProfile(CafeProfile(name, 0.32f, 0.26f)));
+    }
+    WriteSaved("profiles.pmf", ListNaming(u"Cook 0"));
+    script.Screen(1024, 768);
+    Click(400, kMenuChangePlayer);
+    // The list's arrows are reversed: the lower one goes down the list.
+    Click(460, kListScrollDown);
+    Click(470, kListScrollDown);
+    Click(490, ListRow(0));
+    const Ending run = RunScript(520);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles.pmf"), Text(ListNaming(u"Cook 9")));
+}
+
+TEST_F(PastrinoMenus, TheBestDaysShowAndTheOptionsSaveTheDraggedVolumeAndTheSmallerMode)
+{
+    WriteSavedGames();
+    const std::vector<std::uint8_t> scores = Formats::WriteHighScores(TestSupport::TwelveAndThree());
+    WriteSaved("high_scores.hsf", scores);
+    script.Screen(1024, 768);
+    Click(400, kMenuHighScores);
+    Click(460, kHighScoresBack);
+    Click(520, kMenuOptions);
+    // The sound's scroll dragged to the right, then one mode down and accepted.
+    Move(575, kOptionsSound);
+    script.Text(576, "button down left");
+    Move(578, {490, kOptionsSound.y});
+    Move(580, kOptionsSoundRight);
+    script.Text(583, "button up left");
+    Click(590, kOptionsDecreaseMode);
+    Click(600, kOptionsAccept);
+    // From now on the screen is 800 x 600.
+    script.Screen(800, 600);
+    Click(660, kMenuExit);
+    Click(710, kDialogRight);
+    const Ending run = RunScript(800);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+
+    const std::string ini = ReadFile(UserFolder() / "Pastrino.ini");
+    EXPECT_NE(ini.find("v_mode 800x600x32\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("g_music_volume 0.320000\r\n"), std::string::npos) << ini;
+    const std::smatch sound = [&ini] {
+        std::smatch match;
+        std::regex_search(ini, match, std::regex("g_sound_volume ([0-9.]+)\r\n"));
+        return match;
+    }();
+    ASSERT_EQ(sound.size(), 2u) << ini;
+    const float volume = std::stof(sound[1].str());
+    EXPECT_GT(volume, 0.26f + 0.1f);
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"),
+              Text(Formats::WriteProfile(CafeProfile(u"Ann", 0.32f, volume))));
+    // Looking at the table changes nothing.
+    EXPECT_EQ(ReadFile(SavedGames() / "high_scores.hsf"), Text(scores));
 }
 
 } // namespace

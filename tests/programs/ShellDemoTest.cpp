@@ -1,6 +1,7 @@
 // nerovane-shell played by a script, headless, from the logos to the exit: its screens at chosen frames
 // against reference pictures, and the profile, profile list, high scores and configuration it leaves on disk
 // against what the format writers make of the values the run must have reached.
+#include "support/ProgramScript.h"
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -38,42 +39,7 @@ std::string Text(const std::vector<std::uint8_t>& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
-/// Input in the host's script format, with clicks given in GUI units (800 x 600, from the bottom left) on a
-/// full screen of `width` pixels.
-class Script
-{
-public:
-    void Screen(int width, int height)
-    {
-        scaleX = width / 800.0;
-        scaleY = height / 600.0;
-        screenHeight = height;
-    }
-    /// Moves at `frame`, presses at the next frame and releases at the one after.
-    void Click(int frame, double x, double y)
-    {
-        text << frame << " move " << std::lround(x * scaleX) << ' ' << std::lround(screenHeight - y * scaleY)
-             << '\n'
-             << frame + 1 << " button down left\n"
-             << frame + 2 << " button up left\n";
-    }
-    void Type(int frame, const std::string& characters)
-    {
-        for (const char c : characters)
-            text << frame++ << " char " << c << '\n';
-    }
-    std::string Write(const std::filesystem::path& path) const
-    {
-        std::ofstream(path, std::ios::binary) << text.str();
-        return path.string();
-    }
-
-private:
-    std::ostringstream text;
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    int screenHeight = 600;
-};
+using Script = TestSupport::ProgramScript;
 
 /// A dialog's buttons stand in one column at the centre of the screen, 50 units apart, the first at this
 /// height.
