@@ -10,7 +10,10 @@
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/screens/HouseBackground.h"
 #include "gui/GUIButton.h"
+#include "gui/GUIManager.h"
+#include "input/Controls.h"
 #include "game/simulation/GameRecords.h"
+#include "game/simulation/Profile.h"
 #include "platform/win32/User32.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
@@ -78,12 +81,22 @@ protected:
 
     GUIHouseWindow& House() { return dynamic_cast<GUIHouseWindow&>(*run->Game().GetOwnWindow(Game::kHouseWindow)); }
 
-    std::pair<int, int> Pixel(float x, float y) const
+    /// The client pixel the GUI maps to the point. The controls correct the mouse for the desktop's aspect, so
+    /// the pixel is the one they place the cursor at: an answer line is only some 17 units high.
+    static std::pair<int, int> Pixel(float x, float y)
     {
         RECT client{};
-        GetClientRect(Nerovane::Window::Get()->handle, &client);
-        return {static_cast<int>(x * static_cast<float>(client.right) / 800.0f),
-                static_cast<int>((600.0f - y) * static_cast<float>(client.bottom) / 600.0f)};
+        const HWND handle = Nerovane::Window::Get()->handle;
+        GetClientRect(handle, &client);
+        const Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+        const auto width = static_cast<float>(client.right);
+        const auto height = static_cast<float>(client.bottom);
+        Nerovane::Controls::Get()->SetCursorPosition(x / gui.GetWidth() * width,
+                                                     height - 1.0f - y / gui.GetHeight() * height);
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        ScreenToClient(handle, &cursor);
+        return {cursor.x, cursor.y};
     }
     void ClickAt(float x, float y)
     {
@@ -122,6 +135,17 @@ protected:
         ASSERT_NE(region, nullptr);
         const auto [x, y] = region->GetScreenPosition();
         ClickAt(x + region->size[0] / 2, y + region->size[1] / 2);
+    }
+
+    /// A returning player greeted, asked and answering "build": the offers are listed.
+    void ToOffers(const Formats::ProfileGameRecord& cafe)
+    {
+        Start(cafe);
+        ASSERT_EQ(House().GetState(), 5);
+        ASSERT_TRUE(TalkUntil(7));
+        Answer(GUIHouseWindow::kQuestionBalloon, 1);
+        ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 9; }, 100));
+        ASSERT_EQ(OfferNames(), std::vector<std::string>{"upgrade_walls"});
     }
 
     /// The latest start of the effect's instances.
@@ -180,6 +204,43 @@ TEST_F(GameHouse, AFirstVisitWithoutMoneyMeetsTheWorkerFindsThePartTooDearAndLea
     EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, 26);
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
     EXPECT_TRUE(run->RunUntil([&] { return !House().GetRootWindow()->IsVisible(); }, 200));
+}
+
+TEST_F(GameHouse, AReturningPlayerWithMoneyBuildsThePartWhichFadesInAndIsSavedWithThePayment)
+{
+    ToOffers(Cafe(500, 0x80, 0));
+
+    const float before = LastStart(GUIHouseWindow::kUpgradeSound);
+    Answer(GUIHouseWindow::kOffersBalloon, 1);
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 11; }, 100));
+    EXPECT_GT(LastStart(GUIHouseWindow::kUpgradeSound), before);
+    EXPECT_EQ(House().GetWorker().GetPose(), "worker_look");
+    Formats::ProfileGameRecord built = Cafe(220, 0x80, 1);
+    built.lastBuildDay = 4;
+    built.mood = 0.5f + 0.12f;
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(built)));
+    // The part fades in over two seconds.
+    const auto& layers = House().GetBackground().GetBuildLayers();
+    const auto found = std::ranges::find(layers, std::string("upgrade_walls"), &GUITools::GUIBackgroundLayer::GetName);
+    ASSERT_NE(found, layers.end());
+    const GUITools::GUIBackgroundLayer& walls = **found;
+    run->Frames(30);
+    EXPECT_GT(walls.GetAlpha(), 0.2f);
+    EXPECT_LT(walls.GetAlpha(), 0.8f);
+    ASSERT_TRUE(TalkUntil(7));
+}
+
+TEST_F(GameHouse, APurchaseWhoseSaveFailsKeepsTheFileAsItWasAndTheSceneGoesOn)
+{
+    // The purchase is saved once, whole: a failed rename leaves the previous file, never the payment alone.
+    ToOffers(Cafe(500, 0x80, 0));
+    const std::vector<std::uint8_t> before = run->ReadSaved("profiles/player.prf");
+    run->FailAt(run->Next(), "MoveFileExA");
+    Answer(GUIHouseWindow::kOffersBalloon, 1);
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 11; }, 100));
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), before);
+    EXPECT_EQ(run->Profile()->GetMoney(), 220U);
+    EXPECT_EQ(House().GetWorker().GetPose(), "worker_look");
 }
 
 TEST_F(GameHouse, TheHouseWithEveryPartBuiltAndAPartFadingInWithItsBurstStandAsDrawn)
