@@ -26,6 +26,8 @@ namespace TestSupport
 class MenuWindows : public DescribedWindows
 {
 protected:
+    using DescribedWindows::DescribedWindows;
+
     /// The fader of every frame: 0.4 s in, 0.4 s out (ten frames each).
     static constexpr const char* kFaders =
         R"(<faders><fader name="fade" show_speed="2.5" hide_speed="2.5"/></faders>)";
