@@ -96,7 +96,9 @@ TEST_P(DayHudChoices, OpenThePauseWindowOrTheInDayMenu)
     EXPECT_EQ(opened->openedFrom, 17);
     EXPECT_FALSE(Hud().active);
     if (choice.pauses)
+    {
         EXPECT_EQ(Day().GetState(), GameFramework::kLevelPaused);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, DayHudChoices,
@@ -126,7 +128,10 @@ TEST_F(DayHud, WhileInactiveCloseAndTheKeysGiveNothingButMinimiseStillActs)
 {
     Hud().SetActive(false);
     for (const char* key : {"P", "SPACE", "ESCAPE"})
-        Press(key), run->Frames(3);
+    {
+        Press(key);
+        run->Frames(3);
+    }
     Click(kMenu);
     run->Frames(3);
     Click(kClose);
@@ -209,7 +214,9 @@ TEST_F(DayHud, TheTransitionPictureFadesInAndOutOverTheDaysFirstSecond)
         run->Frame();
         alphas.push_back(picture.IsVisible() ? picture.GetAlpha() : -1.0f);
         if (i == 7)
+        {
             EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_hud_transition_half", run->Screenshot(), 2));
+        }
     }
     EXPECT_EQ(alphas[7], 0.5f);
     EXPECT_EQ(alphas[15], 1.0f);
