@@ -14,6 +14,7 @@
 #include "GUIGameLogicLoadingWindow.h"
 #include "GUIGameLogicMenuWindow.h"
 #include "GUIGameLogicQuestions.h"
+#include "GUIGameLogicWindow.h"
 #include "GUIHighScoresWindow.h"
 #include "GUIHouseWindow.h"
 #include "GUIIntroductionWindow.h"
@@ -343,7 +344,8 @@ void Game::OnLoadingWindowEvent()
 
 void Game::OnGameLogicLoadingWindowEvent()
 {
-    if (gameLogicLoadingWindow->result != 1)
+    // Only the first answer begins a day: another one while it runs would put a second day over it.
+    if (gameLogicLoadingWindow->result != 1 || GetLevelLogic() != nullptr)
         return;
     GameBase::OnGameLogicLoadingWindowEvent();
     ShowBackground(false, true);
@@ -616,7 +618,7 @@ GameFramework::GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWind
 GameFramework::GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return new GUIHighScoresWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), *highScores); }
 GameFramework::GUIOptionsWindowBase* Game::CreateOptionsWindow() { return new GUIOptionsWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), Nerovane::Config::Get()->settings, *profileManager); }
 GameFramework::GUIHelpWindowBase* Game::CreateHelpWindow() { return new GUIHelpWindow(); }
-GameFramework::GUIGameLogicWindowBase* Game::CreateGameLogicWindow() { return new GameFramework::GUIGameLogicWindowBase(FullScreenSetting(), *profileManager); }
+GameFramework::GUIGameLogicWindowBase* Game::CreateGameLogicWindow() { return new GUIGameLogicWindow(FullScreenSetting(), *profileManager, static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
 GameFramework::GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() { return new GUIGameLogicPauseWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }
 GameFramework::GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() { return new GUIGameLogicMenuWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow(), FullScreenSetting(), *profileManager); }
 GameFramework::GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() { return new GUIGameLogicMenuExitWindow(menuWindows.get(), audio.get(), static_cast<GameData*>(contentTables), guiTools.get(), background->GetRootWindow()); }

@@ -5,6 +5,7 @@
 #include "game/screens/GUIGameLogicWindow.h"
 
 #include "core/Config.h"
+#include "core/Random.h"
 #include "core/Window.h"
 #include "game/simulation/Finances.h"
 #include "game/simulation/GameLogic.h"
@@ -51,6 +52,8 @@ protected:
         run->SkipToMenus();
         GameRun::Answer(Game().mainMenuWindow, 24);
         run->Frame();
+        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
+        Nerovane::SetRandomSeed(2026);
         // The hub's "play": the day's loading answers in the same pass, so the day and its window begin in
         // this frame.
         GameRun::Answer(Game().startGameLogicWindow, 24);
@@ -176,9 +179,12 @@ TEST_F(DayHud, TheFullScreenBoxSavesTheSettingAndTheModeChangesTwoFramesLaterWhi
     const std::string saved = read();
     EXPECT_NE(saved.find("v_fullscreen 0"), std::string::npos) << saved;
 
-    // The next save fails at its rename: the file stays as it was and the day goes on.
+    // The next save fails at its rename: the file stays as it was and the day goes on. The window is no longer
+    // full screen, so the click's pixel is the box's client pixel on the desktop.
+    POINT box{kFullScreen.first, kFullScreen.second};
+    ASSERT_TRUE(ClientToScreen(Nerovane::Window::Get()->handle, &box));
     run->FailAt(run->Next() + 1, "MoveFileExA");
-    Click(kFullScreen);
+    Click({box.x, box.y});
     run->Frames(6);
     EXPECT_TRUE(Nerovane::Config::Get()->settings.fullScreen);
     EXPECT_EQ(read(), saved);

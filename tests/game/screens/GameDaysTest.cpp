@@ -1,6 +1,7 @@
 // Days as the game runs them, in process on the built data: from the hub into a day and back out through the
 // menu-exit question, a restart, or a lost day, with the music, the menu background and the cursor each step
 // leaves.
+#include "core/Timer.h"
 #include "framework/GUIGameCursorBase.h"
 #include "framework/GUIGameLogicWindowBase.h"
 #include "framework/GUILoadingWindowBase.h"
@@ -101,6 +102,23 @@ TEST_F(GameDays, TwoDaysInARowStartTheTwoDayTracksInTurnWithTheBackgroundGoneAtO
     StartDay();
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"6:6"});
     EXPECT_FALSE(Game().GetBackground()->IsVisible());
+}
+
+TEST_F(GameDays, ASecondAnswerOfTheDaysLoadingLeavesTheDayInPlayAlone)
+{
+    StartDay();
+    run->Frames(10);
+    const GameFramework::GameLogicBase* const day = Game().GetLevelLogic();
+    const float played = day->GetTimer().GetTime();
+    GameRun::Answer(Game().gameLogicLoadingWindow, 1);
+    run->Frame();
+    // No second day over the first (which would leak it), no restart of its clock, no switch to the next track.
+    EXPECT_EQ(Game().GetLevelLogic(), day);
+    EXPECT_GT(day->GetTimer().GetTime(), played);
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"5:5"});
+    EXPECT_TRUE(Game().gameLogicWindow->active);
+    run->Frames(3);
+    EXPECT_EQ(Game().GetLevelLogic(), day);
 }
 
 TEST_F(GameDays, TheLastDayOfAStagePassesStageCompleteToTheHubWithTheMenuTrackAndTheBackgroundFadingIn)
