@@ -275,9 +275,12 @@ TEST_F(GameDayDialogs, RestartingAnswersOnceUnderTheOpaquePictureAndGivesTheHub)
     Click(kYes);
     const Pastrino::GUITransitionPicture& picture = RestartQuestion().GetPicture();
     int answers = 0;
+    bool hubPlays = false;
     for (int i = 0; i < 40; ++i)
     {
         run->Frame();
+        // Shown from the restart, the hub starts the next day at its first update, never seen.
+        hubPlays = hubPlays || Game().startGameLogicWindow->result == 24;
         if (RestartQuestion().result == GUIGameLogicRestartWindow::kRestart)
         {
             ++answers;
@@ -287,7 +290,7 @@ TEST_F(GameDayDialogs, RestartingAnswersOnceUnderTheOpaquePictureAndGivesTheHub)
         }
     }
     EXPECT_EQ(answers, 1);
-    EXPECT_EQ(Game().startGameLogicWindow->openedFrom, 19);
+    EXPECT_TRUE(hubPlays);
     EXPECT_FALSE(picture.GetWindow()->IsVisible());
 }
 
@@ -310,7 +313,8 @@ TEST_F(GameDayDialogs, AWonDaysLettersFallInAndTheHubFollows)
         run->Frames(static_cast<int>(shown + static_cast<std::uint64_t>(picture.seconds / kFrameSeconds) - run->Next()));
         EXPECT_TRUE(TestSupport::MatchesReference("game/screens", picture.name, Picture())) << picture.name;
     }
-    ASSERT_TRUE(run->RunUntil([this] { return Game().startGameLogicWindow->openedFrom == 22; }, 200));
+    // Shown from the finished day, the hub asks for the day's results at its first update.
+    ASSERT_TRUE(run->RunUntil([this] { return Game().startGameLogicWindow->result == 28; }, 200));
     // Leaves 2.8 + 0.17 x 9 s after the show, answers half a second later.
     const double seconds = static_cast<double>(run->Next() - shown) * kFrameSeconds;
     EXPECT_NEAR(seconds, 2.8 + 0.17 * 9 + 0.5, 3 * kFrameSeconds);
