@@ -130,6 +130,15 @@ protected:
             Step();
         return window->GetStep() == step;
     }
+    /// The script started and played to its first balloon, its title page clicked away.
+    void ToFirstBalloon()
+    {
+        window->Start();
+        ASSERT_TRUE(StepTo(7));
+        Steps(40);
+        Click();
+        ASSERT_TRUE(StepTo(12));
+    }
     /// The left button goes down before the next frame and up one frame later.
     void Click()
     {
@@ -235,11 +244,7 @@ TEST_F(IntroductionWindowTest, WithoutInputTheTitlePageWaitsWithItsHintAndAKeyTu
 TEST_F(IntroductionWindowTest, ABalloonShowsItsTextAndSymbolWithItsSoundAndTakesOnlyAClickFromHalfASecondOn)
 {
     Open();
-    window->Start();
-    ASSERT_TRUE(StepTo(7));
-    Steps(40);
-    Click();
-    ASSERT_TRUE(StepTo(12));
+    ToFirstBalloon();
     EXPECT_EQ(balloonKeys, std::vector<std::string>{"introduction/balloon_0"});
     const GUITools::GUITextControl& text = Text("comics_balloon_text");
     EXPECT_EQ(text.position, (std::array<float, 2>{209, 401}));
@@ -328,11 +333,7 @@ TEST_F(IntroductionWindowTest, TheScriptPlaysEveryBalloonInOrderAndEndsWithTheLa
 TEST_F(IntroductionWindowTest, ShownAgainTheComicIsIdleAndDisabledOnceMore)
 {
     Open();
-    window->Start();
-    ASSERT_TRUE(StepTo(7));
-    Steps(40);
-    Click();
-    ASSERT_TRUE(StepTo(12));
+    ToFirstBalloon();
     window->Show(2);
     EXPECT_EQ(window->GetStep(), GUIIntroductionWindow::kIdle);
     Steps(20);
