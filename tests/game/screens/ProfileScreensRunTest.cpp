@@ -3,6 +3,7 @@
 // its dialogs, the program left through the exit question; the saved files against the project's writers and
 // the screens against reference pictures.
 #include "core/Random.h"
+#include "core/TimerManager.h"
 #include "core/Window.h"
 #include "formats/ProfileListWriter.h"
 #include "framework/GUILoadingWindowBase.h"
@@ -97,6 +98,13 @@ TestSupport::RgbImage Middle(const TestSupport::RgbImage& full)
         middle.pixels.insert(middle.pixels.end(), row, row + static_cast<std::ptrdiff_t>(middle.width) * 3);
     }
     return middle;
+}
+
+/// True in the frames that draw an active edit box's caret.
+bool CaretDrawn()
+{
+    const float time = Nerovane::TimerManager::Get()->frameTimer->GetTime();
+    return static_cast<std::int64_t>(time / Nerovane::GUIEditBox::kBlinkPeriod) % 2 == 0;
 }
 
 class ProfileScreensRun : public ::testing::Test
@@ -214,6 +222,10 @@ TEST_F(ProfileScreensRun, APlayerNamesHimselfThenCreatesRenamesChoosesAndDeletes
     const GameFramework::ProfileManagerBase& profiles = *Game().GetProfileManager();
 
     UntilOnScreen(welcome);
+    // The empty box's blinking caret, in a frame that draws it: it stands inside the slot, where the name
+    // will begin.
+    ASSERT_TRUE(run->RunUntil([] { return CaretDrawn(); }, 20));
+    ExpectPicture("welcome_empty");
     Type("Tess");
     ExpectPicture("welcome_typed");
     Press("ENTER");
