@@ -117,6 +117,38 @@ const BrokenCopy kBrokenCopies[] = {
      },
      R"(start_game/owner_trip_1: the dialogue "trip" has no line 1 of either speaker before its line 9, and would )"
      R"(end there)"},
+    {"a speaker's line missing inside a dialogue",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"texts.xml", "default_texts.xml"})
+             Replace(base / "data/ui/texts" / table,
+                     R"(<girl_trip_1><en text="A holiday! Thank you for everything!"/></girl_trip_1>)", "");
+     },
+     R"(start_game/girl_trip_1: the girl's lines of "trip" skip it, yet line 2 follows)"},
+    {"a speaker with too few lines",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"texts.xml", "default_texts.xml"})
+             Replace(base / "data/ui/texts" / table,
+                     R"(<owner_first_build_2><en text="Soon you will wake up to the waves."/></owner_first_build_2>)",
+                     "");
+     },
+     R"(start_game/owner_first_build_0: the owner has 2 lines in "first_build"; a dialogue gives each speaker 3 to 8)"},
+    {"the last task's reminder without the money",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"texts.xml", "default_texts.xml"})
+             Replace(base / "data/ui/texts" / table, "Only %MONEY% coins more", "Only a few coins more");
+     },
+     "start_game/owner_last_task_prepare: the hub fills in the money still missing as %MONEY%; the line lacks it"},
+    {"a second shop entry three early days pay for",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/game_objects/character.xml", R"(<coffee_3 qualification="7" cost="1450"/>)",
+                 R"(<coffee_3 qualification="7" cost="1200"/>)");
+     },
+     R"(data\game_objects\character.xml: the owner opens the shop once the money reaches the second machine )"
+     "qualification entry's cost, 1200; it must be more than what 3 days of the empty cafe earn (1200)"},
     {"a girl line too long for her small balloon",
      [](const fs::path& base)
      {

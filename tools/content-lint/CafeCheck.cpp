@@ -76,6 +76,11 @@ constexpr std::pair<const char*, const char*> kGuidedFoods[] = {
     {"cake_07", "cake"}, {"cake_13", "cake"}, {"coffee_black", "coffee"}};
 /// The story counts the machines of the shop by this constant.
 constexpr std::size_t kShopMachines = 15;
+/// The most a day of the empty café (class 0) pays a quick player, tips included (cafe/README.md works it out).
+/// The owner opens the shop once the money reaches the second shop entry's cost, and play stops there until the
+/// player has been to the shop: three such days must not reach it.
+constexpr std::int32_t kEarlyDayMostEarnings = 400;
+constexpr std::int32_t kDaysBeforeTheShop = 3;
 /// One café class per number of machines bought, 0 to 15.
 constexpr std::size_t kCafeClasses = 16;
 /// Seven stars, levels 0 to 7.
@@ -251,9 +256,14 @@ void CafeCheck::CheckShopAndCharacter()
 {
     const auto& entries = tables->GetMachineQualifications();
     const auto priced = std::ranges::count_if(entries, [](const auto& entry) { return entry->cost != 0; });
-    if (static_cast<std::size_t>(priced) != kShopMachines || entries.size() < 2)
+    if (static_cast<std::size_t>(priced) != kShopMachines)
         Fault(std::string(kCharacter) + ": " + std::to_string(priced) +
               " machine qualification entries have a cost; the story counts " + std::to_string(kShopMachines));
+    if (entries.size() < 2 || entries[1]->cost <= kDaysBeforeTheShop * kEarlyDayMostEarnings)
+        Fault(std::string(kCharacter) + ": the owner opens the shop once the money reaches the second machine "
+              "qualification entry's cost, " + (entries.size() < 2 ? "which is missing" : std::to_string(entries[1]->cost)) +
+              "; it must be more than what " + std::to_string(kDaysBeforeTheShop) + " days of the empty cafe earn (" +
+              std::to_string(kDaysBeforeTheShop * kEarlyDayMostEarnings) + ")");
     for (const auto& entry : entries)
         if (tables->FindAutomaticMachine(entry->name) == nullptr)
             Fault(std::string(kCharacter) + ": the machine qualification entry " + Quoted(entry->name) +

@@ -68,6 +68,9 @@ constexpr const char* kTopics[] = {"first_upgrade",
                                    "trip"};
 /// Counters looked for beyond the last line found; no dialogue comes near.
 constexpr int kMaxDialogueLines = 40;
+/// Lines each speaker has in a dialogue: enough for an exchange, few enough to keep the hub moving.
+constexpr int kFewestLines = 3;
+constexpr int kMostLines = 8;
 
 /// Balloon kinds (GUITextBalloonWindow::Kind).
 constexpr std::int32_t kLeftSmall = 0;
@@ -86,6 +89,8 @@ constexpr const char* kRightLines[] = {
     "build/worker_build_cost",     "build/worker_upgrade_list",  "build/worker_build_done",
     "build/worker_build_no_money", "build/worker_something_else", "build/worker_build_all_done",
     "build/meeting_worker_build_0", "build/meeting_worker_build_1"};
+/// The owner's reminder of the last task, with the money still missing.
+constexpr const char* kLastTaskLine = "start_game/owner_last_task_prepare";
 /// The story scenes' speakers always use the right small balloon.
 constexpr const char* kSceneSpeakerLines[] = {"meeting/owner_hello", "meeting/owner_how_fly",
                                               "mechanic/mechanic_hello", "mechanic/mechanic_text_0"};
@@ -167,17 +172,36 @@ void StoryCheck::CheckDialogues()
                 faults.push_back(key("owner", n) + ": the dialogue \"" + topic + "\" has no line " +
                                  std::to_string(n) + " of either speaker before its line " + std::to_string(last) +
                                  ", and would end there");
+        for (const char* speaker : {"owner", "girl"})
+            CheckSpeaker(topic, speaker, last);
         for (int n = 0; n <= last; ++n)
         {
             if (HasText(key("owner", n)))
-                CheckLine(key("owner", n), Filled(tools.GetTextTool()->GetText(key("owner", n))).size() >
-                                                   kRightSmallLength
-                                               ? kRightBig
-                                               : kRightSmall);
+                CheckLine(key("owner", n), RightKind(key("owner", n)));
             if (HasText(key("girl", n)))
                 CheckLine(key("girl", n), kLeftSmall);
         }
     }
+}
+
+void StoryCheck::CheckSpeaker(const std::string& topic, const std::string& speaker, int last)
+{
+    const std::string family = "start_game/" + speaker + "_" + topic + "_";
+    int lines = 0;
+    for (int n = 0; n <= last; ++n)
+    {
+        if (HasText(family + std::to_string(n)))
+        {
+            if (lines != n)
+                faults.push_back(family + std::to_string(lines) + ": the " + speaker + "'s lines of \"" + topic +
+                                 "\" skip it, yet line " + std::to_string(n) + " follows");
+            lines = n + 1;
+        }
+    }
+    if (lines < kFewestLines || lines > kMostLines)
+        faults.push_back(family + "0: the " + speaker + " has " + std::to_string(lines) + " lines in \"" + topic +
+                         "\"; a dialogue gives each speaker " + std::to_string(kFewestLines) + " to " +
+                         std::to_string(kMostLines));
 }
 
 void StoryCheck::CheckLines()
@@ -186,7 +210,10 @@ void StoryCheck::CheckLines()
     for (const auto& upgrade : tables.GetUpgrades())
         right.push_back("build/worker_build_" + upgrade->name);
     for (const std::string& key : right)
-        CheckLine(key, Filled(tools.GetTextTool()->GetText(key)).size() > kRightSmallLength ? kRightBig : kRightSmall);
+        CheckLine(key, RightKind(key));
+    if (HasText(kLastTaskLine) && tools.GetTextTool()->GetText(kLastTaskLine).find(L"%MONEY%") == std::wstring::npos)
+        faults.push_back(std::string(kLastTaskLine) + ": the hub fills in the money still missing as %MONEY%; the line "
+                                                      "lacks it");
     for (const char* key : kSceneSpeakerLines)
         CheckLine(key, kRightSmall);
     for (const char* key : kGirlLines)
@@ -236,6 +263,11 @@ void StoryCheck::CheckLine(const std::string& key, std::int32_t kind)
                              " text area of balloon kind " + std::to_string(kind) + "; below 14 it is not readable");
     }
     Pastrino::DeleteWindow(area);
+}
+
+std::int32_t StoryCheck::RightKind(const std::string& key) const
+{
+    return Filled(tools.GetTextTool()->GetText(key)).size() > kRightSmallLength ? kRightBig : kRightSmall;
 }
 
 bool StoryCheck::HasText(const std::string& key) const

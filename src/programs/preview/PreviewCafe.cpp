@@ -5,6 +5,7 @@
 #include "core/Timer.h"
 #include "framework/GameAudio.h"
 #include "framework/Tutorial.h"
+#include "game/screens/GUIUpgradeWindow.h"
 #include "game/screens/GameSoundEffects.h"
 #include "game/simulation/AutomaticMachine.h"
 #include "game/simulation/Background.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Preview
 {
@@ -83,7 +85,8 @@ PreviewCafe::PreviewCafe(std::uint32_t boughtMachines, bool withCustomers)
     data->Load(Pastrino::GameData::kAllAtOnce);
 
     std::vector<std::string> installed{Pastrino::GameLogic::kDustbin};
-    const auto& shop = data->GetMachineQualifications();
+    // Bought in the shop's order, as a player buys them.
+    const std::vector<const Pastrino::MachineQualification*> shop = Pastrino::GUIUpgradeWindow::Catalogue(*data);
     for (std::size_t i = 0; i < std::min<std::size_t>(boughtMachines, shop.size()); ++i)
         installed.push_back(shop[i]->name);
     const std::size_t cafeClass = std::min(installed.size() - 1, data->GetCafeClasses().size() - 1);
