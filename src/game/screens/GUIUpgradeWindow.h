@@ -55,6 +55,7 @@ public:
         kBalloonCount = 2,
     };
 
+    /// `parent` is the hub's window, so the panel and the mechanic stand in front of the girl who comes along.
     GUIUpgradeWindow(GUIMenuWindowManager* manager, GameFramework::GameAudio* audio, GameData* tables,
                      GUITools::GUIToolManager* tools, Nerovane::GUIWindow* parent,
                      GameFramework::ProfileManagerBase& profiles);

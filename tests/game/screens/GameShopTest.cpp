@@ -11,11 +11,14 @@
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/screens/GUIParticlesEffect.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "game/simulation/GameRecords.h"
 #include "game/simulation/Profile.h"
 #include "gui/GUIButton.h"
+#include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
+#include "input/Controls.h"
 #include "platform/win32/User32.h"
 #include "render/ParticleSystem.h"
 #include "support/GameRun.h"
@@ -236,6 +239,40 @@ TEST_F(GameShop, TheBuyablePageWithItsHintThePurchasedPageAndADimmedPage)
     Shop().ShowUpgrade(above);
     run->Frames(30);
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_dimmed", Panel()));
+}
+
+TEST_F(GameShop, TheGirlWhoComesAlongStandsBehindTheShopsPanel)
+{
+    // The shop opened before: the hub's "upgrade" goes straight to it, the girl keeping her place.
+    Formats::ProfileGameRecord cafe = Cafe(kTwoMachines);
+    cafe.flags = 0xF;
+    TestSupport::GameRunSettings settings;
+    settings.savedFiles = TestSupport::OnePlayerSaves(Ann(cafe));
+    run = std::make_unique<GameRun>(std::move(settings));
+    run->SkipToMenus();
+    static_cast<Pastrino::GUIGameCursor*>(run->Game().GetCursor())->SetEffectsEnabled(false);
+    Nerovane::SetRandomSeed(2026);
+    GameRun::Answer(run->Game().mainMenuWindow, 24);
+    run->Frames(60);
+    auto& hub = dynamic_cast<Pastrino::GUIStartGameLogicWindow&>(*run->Game().startGameLogicWindow);
+    const Nerovane::GUIWindow& upgrade = *hub.GetControl("window_start_game/window/button_0")->GetWindow();
+    const auto [x, y] = upgrade.GetScreenPosition();
+    // Through the controls' own mapping of the cursor: the desktop's aspect is not the game's.
+    RECT client{};
+    const HWND handle = Nerovane::Window::Get()->handle;
+    GetClientRect(handle, &client);
+    const Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    Nerovane::Controls::Get()->SetCursorPosition(
+        (x + upgrade.size[0] / 2.0f) / gui.GetWidth() * static_cast<float>(client.right),
+        static_cast<float>(client.bottom) - 1.0f - (y + upgrade.size[1] / 2.0f) / gui.GetHeight() * static_cast<float>(client.bottom));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(handle, &cursor);
+    run->Click(run->Next(), cursor.x, cursor.y);
+    ASSERT_TRUE(run->RunUntil([&] { return Shop().IsVisible(); }, 100));
+    run->Frames(40);
+    ASSERT_EQ(hub.GetGirl().GetPose(), "girl_stand");
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_girl_behind_panel", Panel()));
 }
 
 } // namespace
