@@ -5,6 +5,7 @@
 // without are logged. Played by a script, its menus make, rename, choose and delete profiles, change the
 // volume and the mode, and show the best days, and leave the files the project's writers make of the values
 // reached. In a real window, the window shows the game's icon.
+#include "formats/HouseUpgradesWriter.h"
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "support/ChildProcess.h"
@@ -287,6 +288,24 @@ TEST_F(PastrinoProgram, DataTheGameCannotStartWithoutEndsInTheFatalBoxAndACleanE
         const std::vector<std::string> lines = LogLines(run.log);
         EXPECT_NE(std::find(lines.begin(), lines.end(), "PROGRAM ABORTING: " + message), lines.end()) << run.log;
     }
+}
+
+TEST_F(PastrinoProgram, ACutHousePlacementsFileEndsInTheFatalBoxOnceLoadingReachesTheHouse)
+{
+    // A later run: the house scene, and with it the placements, is made as loading ends.
+    WriteSavedGames();
+    DataCopy copy;
+    Formats::HouseUpgradesRecord cut{{{"upgrade_walls", "upgrade_walls", 10.0f, 20.0f}}};
+    // Into the first layer name, shorter than the header's size says.
+    cut.truncatedTo = 13 + 4 + 1 + 5;
+    const std::vector<std::uint8_t> bytes = Formats::WriteHouseUpgrades(cut);
+    copy.Replace("house/house_upgrades.hsu", std::string(bytes.begin(), bytes.end()));
+    const std::string message = "Incorrect + \"data\\house\\house_upgrades.hsu\" file format";
+    const Ending run = RunOn(copy, "--headless --frames " + std::to_string(kLoadingDone + 60));
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.errors, "Fatal Error: " + message + "\n");
+    const std::vector<std::string> lines = LogLines(run.log);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PROGRAM ABORTING: " + message), lines.end()) << run.log;
 }
 
 TEST_F(PastrinoProgram, SoundFilesAndWindowDescriptionsItCanDoWithoutAreLoggedAndStartUpGoesOn)
