@@ -4,11 +4,15 @@
 
 #include "core/Config.h"
 #include "core/Error.h"
+#include "core/Window.h"
 #include "formats/ProfileListWriter.h"
 #include "audio/Sound.h"
 #include "framework/GameAudio.h"
 #include "framework/SoundFader.h"
 #include "framework/ProfileManagerBase.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIWindow.h"
+#include "input/Controls.h"
 #include "game/screens/GameLoader.h"
 #include "game/screens/GameSounds.h"
 #include "game/simulation/Profile.h"
@@ -21,6 +25,7 @@
 #include "platform/win32/User32.h"
 #include "support/FrameImage.h"
 #include "tools/DataKeeper.h"
+#include "tools/GUIControl.h"
 
 #include <fstream>
 #include <iterator>
@@ -93,6 +98,15 @@ Formats::ProfileRecord CafeProfile(const std::u16string& name)
     record.name = name;
     record.extra = Formats::WriteProfileGamePart({});
     return record;
+}
+
+Formats::ProfileRecord SeasonedProfile(const std::u16string& name, const Formats::ProfileGameRecord& cafe)
+{
+    Formats::ProfileRecord profile = CafeProfile(name);
+    profile.mode = 1;
+    profile.tutorialFlags = -1;
+    profile.extra = Formats::WriteProfileGamePart(cafe);
+    return profile;
 }
 
 SavedFiles OnePlayerSaves(const Formats::ProfileRecord& profile, const std::string& fileName)
@@ -184,9 +198,71 @@ void GameRun::Click(std::uint64_t frame, int x, int y)
 {
     At(frame, [this, x, y] {
         Backend().Schedule(Backend().Frame(), Platform::InputEvent::MouseTo(x, y));
-        Backend().Schedule(Backend().Frame(), Platform::InputEvent::Button(true, 0));
-        Backend().Schedule(Backend().Frame() + 1, Platform::InputEvent::Button(false, 0));
+        PressButton();
     });
+}
+
+void GameRun::MoveGui(std::uint64_t frame, float x, float y)
+{
+    At(frame, [this, x, y] { MoveToGui(x, y); });
+}
+
+void GameRun::ClickGui(std::uint64_t frame, float x, float y)
+{
+    At(frame, [this, x, y] {
+        MoveToGui(x, y);
+        PressButton();
+    });
+}
+
+void GameRun::ClickControl(std::uint64_t frame, const Nerovane::GUIWindow* window)
+{
+    if (window == nullptr)
+        throw std::invalid_argument("no window to click");
+    At(frame, [this, window] {
+        const auto [x, y] = window->GetScreenPosition();
+        MoveToGui(x + window->size[0] / 2.0f, y + window->size[1] / 2.0f);
+        PressButton();
+    });
+}
+
+void GameRun::ClickControl(std::uint64_t frame, const GUITools::GUIControl* control)
+{
+    if (control == nullptr)
+        throw std::invalid_argument("no control to click");
+    ClickControl(frame, control->GetWindow());
+}
+
+void GameRun::MoveToGui(float x, float y)
+{
+    const auto [px, py] = GuiPixel(x, y);
+    Backend().Schedule(Backend().Frame(), Platform::InputEvent::MouseTo(px, py));
+}
+
+void GameRun::PressButton()
+{
+    Backend().Schedule(Backend().Frame(), Platform::InputEvent::Button(true, 0));
+    Backend().Schedule(Backend().Frame() + 1, Platform::InputEvent::Button(false, 0));
+}
+
+std::pair<int, int> GameRun::GuiPixel(float x, float y)
+{
+    const HWND handle = Nerovane::Window::Get()->handle;
+    RECT client{};
+    GetClientRect(handle, &client);
+    const Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    const auto width = static_cast<float>(client.right);
+    const auto height = static_cast<float>(client.bottom);
+    // The controls' own placement inverts the game's mapping; the cursor goes back where it was.
+    POINT before{};
+    GetCursorPos(&before);
+    Nerovane::Controls::Get()->SetCursorPosition(x / gui.GetWidth() * width,
+                                                 height - 1.0f - y / gui.GetHeight() * height);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetCursorPos(before.x, before.y);
+    ScreenToClient(handle, &cursor);
+    return {cursor.x, cursor.y};
 }
 
 void GameRun::FailAt(std::uint64_t frame, const std::string& call, int times)
@@ -213,6 +289,13 @@ void GameRun::SkipToMenus()
     Frame();
     LoadContent();
     Answer(game->loadingWindow, 1);
+    Frame();
+}
+
+void GameRun::SkipToHub()
+{
+    SkipToMenus();
+    Answer(game->mainMenuWindow, 24);
     Frame();
 }
 

@@ -46,6 +46,16 @@
 #include <utility>
 #include <vector>
 
+namespace Nerovane
+{
+class GUIWindow;
+}
+
+namespace GUITools
+{
+class GUIControl;
+}
+
 namespace Pastrino
 {
 class GameLoader;
@@ -106,6 +116,9 @@ struct GameRunSettings
 
 /// A café profile of that name with the writer's defaults and the café's default part.
 Formats::ProfileRecord CafeProfile(const std::u16string& name);
+/// A café profile of a player past the start: mode 1, every tutorial hint seen (a pending hint would hold the
+/// GUI's input), and `cafe` as its café part.
+Formats::ProfileRecord SeasonedProfile(const std::u16string& name, const Formats::ProfileGameRecord& cafe);
 /// A later run of one player: `profile` as "profiles\<fileName>" and the profile list naming it current.
 SavedFiles OnePlayerSaves(const Formats::ProfileRecord& profile, const std::string& fileName = "player.prf");
 
@@ -137,6 +150,18 @@ public:
     void Type(std::uint64_t frame, const std::string& text);
     /// The mouse moves to the client pixel, and the left button goes down before `frame` and up one later.
     void Click(std::uint64_t frame, int x, int y);
+    /// The mouse moves to the point of the GUI (800 x 600 units, y up, as controls report their rectangles)
+    /// before `frame`. The pixel is worked out then, as the game maps the cursor: in full screen on a desktop
+    /// of another aspect a plain 800 x 600 scale misses small controls.
+    void MoveGui(std::uint64_t frame, float x, float y);
+    /// `Click` on the point of the GUI.
+    void ClickGui(std::uint64_t frame, float x, float y);
+    /// `ClickGui` on the centre of the window's screen rectangle as it lies before `frame`; the window lives
+    /// until then.
+    void ClickControl(std::uint64_t frame, const Nerovane::GUIWindow* window);
+    void ClickControl(std::uint64_t frame, const GUITools::GUIControl* control);
+    /// The client pixel the game maps to the point of the GUI now.
+    static std::pair<int, int> GuiPixel(float x, float y);
     /// The next `times` calls of `call` fail from `frame` on.
     void FailAt(std::uint64_t frame, const std::string& call, int times = 1);
     /// A bare window's answer before the next frame, handled in that frame's first dispatch pass.
@@ -147,6 +172,8 @@ public:
     /// Past a later run's start at once: the logos and loading answered, the content loaded; the main menu (or
     /// the welcome window) has been shown when it returns.
     void SkipToMenus();
+    /// `SkipToMenus`, then the main menu's "play": in the hub when it returns.
+    void SkipToHub();
     /// Ends the day in play as its logic does (won or lost), seen by the next frame's first dispatch pass.
     void EndDay(GameFramework::LevelState outcome);
 
@@ -178,6 +205,10 @@ public:
     std::string Log() const;
 
 private:
+    /// Input of the frame about to run.
+    void MoveToGui(float x, float y);
+    void PressButton();
+
     TempFolder appData;
     ScopedEnvironment dataHome;
     Testing::HeadlessSession session;

@@ -68,9 +68,7 @@ protected:
         TestSupport::GameRunSettings settings;
         settings.savedFiles = TestSupport::OnePlayerSaves(Ann());
         run = std::make_unique<GameRun>(std::move(settings));
-        run->SkipToMenus();
-        GameRun::Answer(Game().mainMenuWindow, 24);
-        run->Frame();
+        run->SkipToHub();
         GameRun::Answer(Game().startGameLogicWindow, 24);
         run->Frame();
         ASSERT_NE(Game().GetLevelLogic(), nullptr);

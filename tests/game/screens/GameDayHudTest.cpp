@@ -49,9 +49,7 @@ protected:
         TestSupport::GameRunSettings settings;
         settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
         run = std::make_unique<GameRun>(std::move(settings));
-        run->SkipToMenus();
-        GameRun::Answer(Game().mainMenuWindow, 24);
-        run->Frame();
+        run->SkipToHub();
         // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
         Nerovane::SetRandomSeed(2026);
         // The hub's "play": the day's loading answers in the same pass, so the day and its window begin in

@@ -36,9 +36,7 @@ protected:
     void SetUp() override
     {
         run = std::make_unique<GameRun>(Settings());
-        run->SkipToMenus();
-        GameRun::Answer(Game().mainMenuWindow, 24);
-        run->Frame();
+        run->SkipToHub();
     }
 
     static TestSupport::GameRunSettings Settings()

@@ -1,7 +1,6 @@
 // The house scene as a player plays it from the hub, in process on the built data: the first visit's meeting,
 // the offers, a part too dear, nothing built, and the click hint that leads back to the hub.
 #include "core/Random.h"
-#include "core/Window.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "framework/SoundInstance.h"
@@ -10,11 +9,8 @@
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/screens/HouseBackground.h"
 #include "gui/GUIButton.h"
-#include "gui/GUIManager.h"
-#include "input/Controls.h"
 #include "game/simulation/GameRecords.h"
 #include "game/simulation/Profile.h"
-#include "platform/win32/User32.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUIBackgroundLayer.h"
@@ -38,12 +34,7 @@ const std::vector<std::string> kParts{"upgrade_walls",   "upgrade_roof",  "upgra
 
 Formats::ProfileRecord Ann(const Formats::ProfileGameRecord& cafe)
 {
-    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
-    profile.mode = 1;
-    // Every tutorial hint seen: a pending hint would hold the GUI's input.
-    profile.tutorialFlags = -1;
-    profile.extra = Formats::WriteProfileGamePart(cafe);
-    return profile;
+    return TestSupport::SeasonedProfile(u"Ann", cafe);
 }
 
 Formats::ProfileGameRecord Cafe(std::uint32_t money, std::uint32_t flags, std::size_t partsBuilt)
@@ -81,27 +72,9 @@ protected:
 
     GUIHouseWindow& House() { return dynamic_cast<GUIHouseWindow&>(*run->Game().GetOwnWindow(Game::kHouseWindow)); }
 
-    /// The client pixel the GUI maps to the point. The controls correct the mouse for the desktop's aspect, so
-    /// the pixel is the one they place the cursor at: an answer line is only some 17 units high.
-    static std::pair<int, int> Pixel(float x, float y)
-    {
-        RECT client{};
-        const HWND handle = Nerovane::Window::Get()->handle;
-        GetClientRect(handle, &client);
-        const Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
-        const auto width = static_cast<float>(client.right);
-        const auto height = static_cast<float>(client.bottom);
-        Nerovane::Controls::Get()->SetCursorPosition(x / gui.GetWidth() * width,
-                                                     height - 1.0f - y / gui.GetHeight() * height);
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        ScreenToClient(handle, &cursor);
-        return {cursor.x, cursor.y};
-    }
     void ClickAt(float x, float y)
     {
-        const auto [px, py] = Pixel(x, y);
-        run->Click(run->Next(), px, py);
+        run->ClickGui(run->Next(), x, y);
         run->Frames(3);
     }
 
@@ -133,8 +106,8 @@ protected:
             if (candidate != nullptr && ++seen == answer)
                 region = candidate;
         ASSERT_NE(region, nullptr);
-        const auto [x, y] = region->GetScreenPosition();
-        ClickAt(x + region->size[0] / 2, y + region->size[1] / 2);
+        run->ClickControl(run->Next(), region);
+        run->Frames(3);
     }
 
     /// A returning player greeted, asked and answering "build": the offers are listed.

@@ -52,9 +52,7 @@ class GameHub : public testing::Test
 protected:
     GameHub() : run(Saves(Ann(4))), game(run.Game())
     {
-        run.SkipToMenus();
-        GameRun::Answer(game.mainMenuWindow, 24);
-        run.Frame();
+        run.SkipToHub();
     }
 
     GameRun run;

@@ -49,18 +49,12 @@ protected:
     /// A new player's profile on day 0, in the hub.
     GameScenes()
     {
-        Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
-        profile.mode = 1;
-        profile.tutorialFlags = -1;
         Formats::ProfileGameRecord cafe;
         cafe.flags = GetParam().window == Game::kMechanicWindow ? 0x7U : 0U;
-        profile.extra = Formats::WriteProfileGamePart(cafe);
         TestSupport::GameRunSettings settings;
-        settings.savedFiles = TestSupport::OnePlayerSaves(profile);
+        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::SeasonedProfile(u"Ann", cafe));
         run = std::make_unique<GameRun>(std::move(settings));
-        run->SkipToMenus();
-        GameRun::Answer(run->Game().mainMenuWindow, 24);
-        run->Frame();
+        run->SkipToHub();
     }
 
     GUISceneWindow& Scene() { return dynamic_cast<GUISceneWindow&>(*run->Game().GetOwnWindow(GetParam().window)); }

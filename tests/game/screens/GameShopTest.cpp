@@ -3,7 +3,6 @@
 // profile equals the writer's bytes with the machine and the payment), pages on to a machine above the level
 // and to the last page, and goes back to the hub with the menu's music; a purchase whose saves fail keeps the
 // file as it was, or whole.
-#include "core/Window.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "core/Random.h"
@@ -16,10 +15,7 @@
 #include "game/simulation/GameRecords.h"
 #include "game/simulation/Profile.h"
 #include "gui/GUIButton.h"
-#include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
-#include "input/Controls.h"
-#include "platform/win32/User32.h"
 #include "render/ParticleSystem.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
@@ -58,11 +54,7 @@ Formats::ProfileGameRecord Cafe(std::uint32_t money, std::vector<std::string> up
 
 Formats::ProfileRecord Ann(const Formats::ProfileGameRecord& cafe)
 {
-    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
-    profile.mode = 1;
-    profile.tutorialFlags = -1;
-    profile.extra = Formats::WriteProfileGamePart(cafe);
-    return profile;
+    return TestSupport::SeasonedProfile(u"Ann", cafe);
 }
 
 class GameShop : public testing::Test
@@ -74,9 +66,7 @@ protected:
         TestSupport::GameRunSettings settings;
         settings.savedFiles = TestSupport::OnePlayerSaves(Ann(cafe));
         run = std::make_unique<GameRun>(std::move(settings));
-        run->SkipToMenus();
-        GameRun::Answer(run->Game().mainMenuWindow, 24);
-        run->Frame();
+        run->SkipToHub();
         GameRun::Answer(run->Game().startGameLogicWindow, 27);
         run->Frame();
         ASSERT_TRUE(run->RunUntil([&] { return Shop().IsVisible(); }, 100));
@@ -98,14 +88,7 @@ protected:
     {
         const GUITools::GUIControl* control = Shop().GetControl("window_upgrade/window/" + path);
         ASSERT_NE(control, nullptr) << path;
-        const Nerovane::GUIWindow& window = *control->GetWindow();
-        const auto [x, y] = window.GetScreenPosition();
-        RECT client{};
-        GetClientRect(Nerovane::Window::Get()->handle, &client);
-        const float gx = x + window.size[0] / 2.0f;
-        const float gy = y + window.size[1] / 2.0f;
-        run->Click(run->Next(), static_cast<int>(gx * static_cast<float>(client.right) / 800.0f),
-                   static_cast<int>((600.0f - gy) * static_cast<float>(client.bottom) / 600.0f));
+        run->ClickControl(run->Next(), control);
         run->Frames(3);
     }
     bool Enabled(const std::string& path) { return Shop().IsControlEnabled("window_upgrade/window/" + path); }
@@ -255,20 +238,7 @@ TEST_F(GameShop, TheGirlWhoComesAlongStandsBehindTheShopsPanel)
     GameRun::Answer(run->Game().mainMenuWindow, 24);
     run->Frames(60);
     auto& hub = dynamic_cast<Pastrino::GUIStartGameLogicWindow&>(*run->Game().startGameLogicWindow);
-    const Nerovane::GUIWindow& upgrade = *hub.GetControl("window_start_game/window/button_0")->GetWindow();
-    const auto [x, y] = upgrade.GetScreenPosition();
-    // Through the controls' own mapping of the cursor: the desktop's aspect is not the game's.
-    RECT client{};
-    const HWND handle = Nerovane::Window::Get()->handle;
-    GetClientRect(handle, &client);
-    const Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
-    Nerovane::Controls::Get()->SetCursorPosition(
-        (x + upgrade.size[0] / 2.0f) / gui.GetWidth() * static_cast<float>(client.right),
-        static_cast<float>(client.bottom) - 1.0f - (y + upgrade.size[1] / 2.0f) / gui.GetHeight() * static_cast<float>(client.bottom));
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    ScreenToClient(handle, &cursor);
-    run->Click(run->Next(), cursor.x, cursor.y);
+    run->ClickControl(run->Next(), hub.GetControl("window_start_game/window/button_0"));
     ASSERT_TRUE(run->RunUntil([&] { return Shop().IsVisible(); }, 100));
     run->Frames(40);
     ASSERT_EQ(hub.GetGirl().GetPose(), "girl_stand");

@@ -37,9 +37,7 @@ protected:
         TestSupport::GameRunSettings settings;
         settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
         run = std::make_unique<GameRun>(std::move(settings));
-        run->SkipToMenus();
-        GameRun::Answer(Game().mainMenuWindow, 24);
-        run->Frame();
+        run->SkipToHub();
         // The day's loading answers in the pass that shows it: the day begins in this frame.
         GameRun::Answer(Game().startGameLogicWindow, 24);
         run->Frame();
