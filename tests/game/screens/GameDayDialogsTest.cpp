@@ -111,11 +111,11 @@ protected:
         ASSERT_TRUE(run->RunUntil([&dialog] { return dialog.IsVisible(); }, 200));
         run->Frames(30);
     }
-    /// The day's window asks for its menu, as its menu button does.
+    /// The key that asks the day's window for its menu: pressed in one frame, handled in the next.
     void OpenMenu()
     {
-        GameRun::Answer(Game().gameLogicWindow, 16);
-        run->Frame();
+        run->Press(run->Next(), "ESCAPE");
+        run->Frames(2);
         ASSERT_EQ(Menu().openedFrom, 17);
         Settle(Menu());
     }
@@ -193,8 +193,8 @@ TEST_F(GameDayDialogs, TheMenusChoicesOpenTheirQuestionsNoComesBackAndResumeGoes
 
 TEST_F(GameDayDialogs, ThePauseResumesOnlyByItsButton)
 {
-    GameRun::Answer(Game().gameLogicWindow, 15);
-    run->Frame();
+    run->Press(run->Next(), "P");
+    run->Frames(2);
     auto& pause = *static_cast<GUIGameLogicPauseWindow*>(Game().gameLogicPauseWindow);
     Settle(pause);
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_pause", Picture()));

@@ -1,6 +1,8 @@
 // Days as the game runs them, in process on the built data: from the hub into a day and back out through the
 // menu-exit question, a restart, or a lost day, with the music, the menu background and the cursor each step
 // leaves.
+#include "GuiPixel.h"
+
 #include "core/Timer.h"
 #include "framework/GUIGameCursorBase.h"
 #include "framework/GUIGameLogicWindowBase.h"
@@ -28,6 +30,9 @@ namespace
 using GameFramework::FaderState;
 using TestSupport::GameRun;
 
+/// The day's close button in the real description.
+constexpr TestSupport::GuiPoint kClose{118, 576};
+
 
 /// A later run of one player, taken to the hub through the main menu's "play".
 class GameDays : public testing::Test
@@ -53,6 +58,20 @@ protected:
         run->Frame();
         ASSERT_EQ(Game().gameLogicLoadingWindow->openedFrom, 15);
         ASSERT_NE(Game().GetLevelLogic(), nullptr);
+    }
+
+    /// A key of the day's window: down in one frame, where the window answers, handled in the next.
+    void PressInTheDay(const char* key)
+    {
+        run->Press(run->Next(), key);
+        run->Frames(2);
+    }
+    /// A button of the day's window: pressed, released (the click the window answers), handled.
+    void ClickInTheDay(TestSupport::GuiPoint at)
+    {
+        const auto [x, y] = TestSupport::ClientPixel(at);
+        run->Click(run->Next(), x, y);
+        run->Frames(3);
     }
 
     bool Effects() { return static_cast<Pastrino::GUIGameCursor*>(Game().GetCursor())->AreEffectsEnabled(); }
@@ -137,8 +156,7 @@ TEST_F(GameDays, TheLastDayOfAStagePassesStageCompleteToTheHubWithTheMenuTrackAn
 TEST_F(GameDays, LeavingThroughTheMenuExitQuestionGivesTheMainMenuWithItsTrackAndTheBackgroundFadingIn)
 {
     StartDay();
-    GameRun::Answer(Game().gameLogicWindow, 16);
-    run->Frame();
+    PressInTheDay("ESCAPE");
     EXPECT_EQ(Game().gameLogicMenuWindow->openedFrom, 17);
     EXPECT_TRUE(Effects());
     GameRun::Answer(Game().gameLogicMenuWindow, 18);
@@ -158,8 +176,7 @@ TEST_F(GameDays, LeavingThroughTheMenuExitQuestionGivesTheMainMenuWithItsTrackAn
 TEST_F(GameDays, ARestartGivesTheHubWithTheBackgroundInAndTheDayTrackPlayingOn)
 {
     StartDay();
-    GameRun::Answer(Game().gameLogicWindow, 16);
-    run->Frame();
+    PressInTheDay("ESCAPE");
     GameRun::Answer(Game().gameLogicMenuWindow, 17);
     run->Frame();
     EXPECT_EQ(Game().gameLogicRestartWindow->openedFrom, 18);
@@ -182,13 +199,17 @@ TEST_F(GameDays, ARestartGivesTheHubWithTheBackgroundInAndTheDayTrackPlayingOn)
 TEST_F(GameDays, ResumingFromEachDialogTakesTheMenuEffectsAwayAgain)
 {
     StartDay();
-    const std::pair<GameFramework::WindowResultCode, GameFramework::GUIFrameworkWindow*> rows[] = {
-        {4, Game().gameLogicGameExitWindow}, {15, Game().gameLogicPauseWindow}, {16, Game().gameLogicMenuWindow}};
-    for (const auto& [code, dialog] : rows)
+    // Close asks whether to quit, "P" pauses, "ESCAPE" opens the menu.
+    const std::pair<const char*, GameFramework::GUIFrameworkWindow*> rows[] = {
+        {"close", Game().gameLogicGameExitWindow}, {"P", Game().gameLogicPauseWindow},
+        {"ESCAPE", Game().gameLogicMenuWindow}};
+    for (const auto& [input, dialog] : rows)
     {
-        SCOPED_TRACE(code);
-        GameRun::Answer(Game().gameLogicWindow, code);
-        run->Frame();
+        SCOPED_TRACE(input);
+        if (input == std::string("close"))
+            ClickInTheDay(kClose);
+        else
+            PressInTheDay(input);
         EXPECT_TRUE(Effects());
         EXPECT_EQ(dialog->openedFrom, 17);
         GameRun::Answer(dialog, 19);
