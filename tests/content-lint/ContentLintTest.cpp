@@ -160,6 +160,14 @@ const BrokenCopy kBrokenCopies[] = {
      },
      "start_game/girl_trip_1: laid out at size 11.8 in the 207 x 84 text area of balloon kind 0; below 14 it is "
      "not readable"},
+    {"a house offer too long for its line",
+     [](const fs::path& base)
+     {
+         for (const char* table : {"texts.xml", "default_texts.xml"})
+             Replace(base / "data/ui/texts" / table, "A little pool", "A little pool to swim in on the hottest days");
+     },
+     "build/worker_build_upgrade_pool with build/worker_build_cost: laid out at size 10.8 in the 253 x 18 text "
+     "area of balloon kind 1; below 14 it is not readable"},
     {"a missing pose",
      [](const fs::path& base)
      {

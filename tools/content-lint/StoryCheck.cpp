@@ -2,6 +2,7 @@
 /// The story's characters, poses, balloons and lines on the built data.
 #include "StoryCheck.h"
 
+#include "core/StringUtils.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/simulation/GameData.h"
 #include "game/simulation/WindowRelease.h"
@@ -100,6 +101,14 @@ constexpr const char* kGirlLines[] = {
     "mechanic/girl_hello",          "mechanic/girl_text_1",       "build/girl_hello",     "build/meeting_girl_build",
     "build/girl_my_money",          "build/girl_build_nothing",   "build/girl_build_done", "build/girl_build_all_done"};
 
+/// The house's question and offers: the girl's answers, one line each in her second balloon, the question's
+/// lines and the offers' at these fractions of its text area's height.
+constexpr std::int32_t kHouseAnswerKind = 1;
+constexpr float kQuestionLineHeight = 0.16f;
+constexpr float kOfferLineHeight = 0.18f;
+constexpr const char* kHouseAnswers[] = {"build/girl_build", "build/girl_do_nothing", "build/girl_my_money",
+                                         "build/worker_build_cost", "build/girl_build_nothing"};
+
 /// Placeholders the screens fill in, at their widest.
 std::wstring Filled(std::wstring text)
 {
@@ -125,6 +134,7 @@ std::vector<std::string> StoryCheck::Run()
     CheckPoses();
     CheckDialogues();
     CheckLines();
+    CheckHouseAnswers();
     CheckMachines();
     return faults;
 }
@@ -242,25 +252,54 @@ void StoryCheck::CheckLine(const std::string& key, std::int32_t kind)
         faults.push_back(key + ": the screens show this line; the text is missing");
         return;
     }
-    const auto [width, height] = Pastrino::GUITextBalloonWindow::TextAreaSize(kind);
+    CheckLayout(key, Filled(tools.GetTextTool()->GetText(key)), kind, 1.0f);
+}
+
+void StoryCheck::CheckHouseAnswers()
+{
+    for (const char* key : kHouseAnswers)
+        if (!HasText(key))
+            faults.push_back(std::string(key) + ": the house offers this answer; the text is missing");
+    const GUITools::GUITextTool& texts = *tools.GetTextTool();
+    CheckLayout("build/girl_build", texts.GetText("build/girl_build"), kHouseAnswerKind, kQuestionLineHeight);
+    CheckLayout("build/girl_do_nothing", texts.GetText("build/girl_do_nothing"), kHouseAnswerKind,
+                kQuestionLineHeight);
+    for (const char* key : {"build/girl_my_money", "build/girl_build_nothing"})
+        CheckLayout(key, Filled(texts.GetText(key)), kHouseAnswerKind, kOfferLineHeight);
+    for (const auto& upgrade : tables.GetUpgrades())
+    {
+        const std::string key = "build/worker_build_" + upgrade->name;
+        const std::wstring cost = Nerovane::ReplaceAllCopyW(texts.GetText("build/worker_build_cost"), L"%COST%",
+                                                            std::to_wstring(upgrade->cost));
+        CheckLayout(key + " with build/worker_build_cost", texts.GetText(key) + L" " + cost, kHouseAnswerKind,
+                    kOfferLineHeight);
+    }
+}
+
+void StoryCheck::CheckLayout(const std::string& label, const std::wstring& text, std::int32_t kind,
+                             float heightFraction)
+{
+    const auto [areaWidth, areaHeight] = Pastrino::GUITextBalloonWindow::TextAreaSize(kind);
+    const float height = areaHeight * heightFraction;
     Nerovane::GUIWindow* area = Nerovane::GUIManager::Get()->CreateWindow(nullptr, Nerovane::kWindowShown);
     {
         GUITools::ControlAttributes attributes;
         attributes.path = "text";
         GUITools::GUITextControl control(&tables, tools.GetFontTool(), tools.GetTextTool(), attributes, area);
         control.position = {0.0f, 0.0f};
-        control.size = {width, height};
+        control.size = {areaWidth, height};
         control.SetFont(Pastrino::GUITextBalloonWindow::TextFont());
         control.SetAlignmentH("center");
         control.SetAlignmentV("center");
         control.SetMultiline(true);
-        control.SetString(Filled(tools.GetTextTool()->GetText(key)));
+        control.SetString(text);
         control.SetAutoFontSize(true);
         control.BuildText();
         if (control.GetEffectiveFontSize() < kSmallestSize)
-            faults.push_back(key + ": laid out at size " + Size(control.GetEffectiveFontSize()) + " in the " +
-                             std::to_string(static_cast<int>(width)) + " x " + std::to_string(static_cast<int>(height)) +
-                             " text area of balloon kind " + std::to_string(kind) + "; below 14 it is not readable");
+            faults.push_back(label + ": laid out at size " + Size(control.GetEffectiveFontSize()) + " in the " +
+                             std::to_string(static_cast<int>(areaWidth)) + " x " +
+                             std::to_string(static_cast<int>(height)) + " text area of balloon kind " +
+                             std::to_string(kind) + "; below 14 it is not readable");
     }
     Pastrino::DeleteWindow(area);
 }

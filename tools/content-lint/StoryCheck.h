@@ -42,9 +42,13 @@ private:
     /// One speaker's lines of a dialogue whose last line is `last`: numbered from 0 without a gap, 3 to 8 of them.
     void CheckSpeaker(const std::string& topic, const std::string& speaker, int last);
     void CheckLines();
+    void CheckHouseAnswers();
     void CheckMachines();
     /// Lays the text of `key` out in the text area of balloon `kind`.
     void CheckLine(const std::string& key, std::int32_t kind);
+    /// Lays `text` out across the text area of balloon `kind`, in `heightFraction` of its height; `label`
+    /// names it in the fault.
+    void CheckLayout(const std::string& label, const std::wstring& text, std::int32_t kind, float heightFraction);
     /// The balloon the screens give a right-hand speaker's line: the big one for a long line.
     std::int32_t RightKind(const std::string& key) const;
     bool HasText(const std::string& key) const;
