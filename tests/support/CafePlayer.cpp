@@ -41,11 +41,22 @@ void Send(const Platform::InputEvent& event)
 
 } // namespace
 
-CafePlayer::CafePlayer(const CafeDay& cafeDay) : day(cafeDay) {}
+CafePlayer::CafePlayer(const CafeDay& day)
+    : CafePlayer(Hands{[&day] { return day.Logic(); },
+                       [](std::pair<float, float> point) {
+                           Send(Platform::InputEvent::MouseTo(static_cast<std::int32_t>(std::lround(point.first)),
+                                                              static_cast<std::int32_t>(
+                                                                  std::lround(kClientHeight - point.second))));
+                       },
+                       [](bool down, std::uint8_t button) { Send(Platform::InputEvent::Button(down, button)); }})
+{
+}
+
+CafePlayer::CafePlayer(Hands playerHands) : hands(std::move(playerHands)) {}
 
 void CafePlayer::Step()
 {
-    const Pastrino::GameLogic* logic = day.Logic();
+    const Pastrino::GameLogic* logic = Logic();
     if (logic == nullptr || logic->GetState() != GameFramework::kLevelPlaying)
         return;
     NoteArrivals();
@@ -55,17 +66,16 @@ void CafePlayer::Step()
         if (const std::optional<Click> next = Decide())
         {
             click = *next;
-            Send(Platform::InputEvent::MouseTo(static_cast<std::int32_t>(std::lround(click.point.first)),
-                                               static_cast<std::int32_t>(std::lround(kClientHeight - click.point.second))));
+            hands.move(click.point);
             phase = Phase::Moved;
         }
         return;
     case Phase::Moved:
-        Send(Platform::InputEvent::Button(true, click.button));
+        hands.button(true, click.button);
         phase = Phase::Pressed;
         return;
     case Phase::Pressed:
-        Send(Platform::InputEvent::Button(false, click.button));
+        hands.button(false, click.button);
         phase = Phase::Idle;
         return;
     }
@@ -73,7 +83,7 @@ void CafePlayer::Step()
 
 void CafePlayer::NoteArrivals()
 {
-    const Pastrino::CustomerManager& customers = day.Logic()->GetCustomerManager();
+    const Pastrino::CustomerManager& customers = Logic()->GetCustomerManager();
     const auto& present = customers.GetCustomers();
     for (auto it = ignored.begin(); it != ignored.end();)
     {
@@ -93,7 +103,7 @@ void CafePlayer::NoteArrivals()
 
 std::optional<CafePlayer::Click> CafePlayer::Decide()
 {
-    const Pastrino::Food& held = day.Logic()->GetCursorFood().GetFood();
+    const Pastrino::Food& held = Logic()->GetCursorFood().GetFood();
     if (!held.GetIngredients().empty())
         return WithHeldFood(held);
     building.reset();
@@ -109,19 +119,19 @@ std::optional<CafePlayer::Click> CafePlayer::WithHeldFood(const Pastrino::Food& 
     {
         throwing = false;
         ++thrown;
-        return ClickMachine(*day.Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
+        return ClickMachine(*Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
     }
     if (Pastrino::AutomaticMachine* machine = TakerOf(name); machine != nullptr && IsIdle(*machine))
         return ClickMachine(*machine);
     if (Neediest(name) != nullptr)
         return Deliver(held);
     // Nobody waits for it any more.
-    return ClickMachine(*day.Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
+    return ClickMachine(*Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
 }
 
 std::optional<CafePlayer::Click> CafePlayer::WithEmptyHands()
 {
-    const Pastrino::GameLogic& logic = *day.Logic();
+    const Pastrino::GameLogic& logic = *Logic();
     for (const auto& machine : logic.GetAutomaticMachines())
         if (const Pastrino::Food* product = machine->GetProduct(); product != nullptr && Neediest(product->GetName()))
             return ClickMachine(*machine);
@@ -144,12 +154,12 @@ std::optional<CafePlayer::Click> CafePlayer::WithEmptyHands()
 
 std::optional<CafePlayer::Click> CafePlayer::NextIngredient(const Pastrino::Food& held)
 {
-    const Pastrino::FoodRecord* recipe = day.Logic()->GetGameData().FindFood(*building);
+    const Pastrino::FoodRecord* recipe = Logic()->GetGameData().FindFood(*building);
     const std::size_t next = held.GetIngredients().size();
     if (recipe == nullptr || next >= recipe->ingredients.size())
     {
         building.reset();
-        return ClickMachine(*day.Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
+        return ClickMachine(*Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
     }
     return ClickDispenserOf(recipe->ingredients[next]);
 }
@@ -171,7 +181,7 @@ std::optional<CafePlayer::Click> CafePlayer::Deliver(const Pastrino::Food& held)
 const Pastrino::Customer* CafePlayer::Neediest(const std::string& food) const
 {
     const Pastrino::Customer* neediest = nullptr;
-    for (const auto& customer : day.Logic()->GetCustomerManager().GetCustomers())
+    for (const auto& customer : Logic()->GetCustomerManager().GetCustomers())
     {
         if (customer->GetState() != Pastrino::Customer::kWaiting || IsIgnored(*customer) ||
             !customer->GetFlyingFoods().empty() || customer->GetPatience() <= 0.02f)
@@ -211,7 +221,7 @@ std::optional<std::string> CafePlayer::NextItem(const Pastrino::Customer& custom
 
 Pastrino::AutomaticMachine* CafePlayer::MakerOf(const std::string& food) const
 {
-    for (const auto& machine : day.Logic()->GetAutomaticMachines())
+    for (const auto& machine : Logic()->GetAutomaticMachines())
     {
         const auto& outputs = machine->GetRecord().outputs;
         if (std::find(outputs.begin(), outputs.end(), food) != outputs.end())
@@ -222,7 +232,7 @@ Pastrino::AutomaticMachine* CafePlayer::MakerOf(const std::string& food) const
 
 Pastrino::AutomaticMachine* CafePlayer::TakerOf(const std::string& food) const
 {
-    for (const auto& machine : day.Logic()->GetAutomaticMachines())
+    for (const auto& machine : Logic()->GetAutomaticMachines())
     {
         const auto& inputs = machine->GetRecord().inputs;
         if (std::find(inputs.begin(), inputs.end(), food) != inputs.end())
@@ -256,7 +266,7 @@ std::pair<float, float> CafePlayer::Centre(const Nerovane::GUIWindow& window)
 
 std::optional<CafePlayer::Click> CafePlayer::ClickDispenserOf(const std::string& ingredient) const
 {
-    for (const auto& distributor : day.Logic()->GetDistributors())
+    for (const auto& distributor : Logic()->GetDistributors())
     {
         if (distributor->GetRecord().ingredient != ingredient)
             continue;

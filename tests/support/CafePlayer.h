@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,7 +47,20 @@ public:
     /// Where a right click goes: a spot of the wall that nothing covers in the day's café.
     static constexpr std::pair<float, float> kRightClickSpot{300.0f, 520.0f};
 
+    /// What the player reads and how its pointer reaches the game.
+    struct Hands
+    {
+        /// The day in play, or null.
+        std::function<Pastrino::GameLogic*()> logic;
+        /// The pointer to a GUI point (x to the right, y up) in this frame.
+        std::function<void(std::pair<float, float>)> move;
+        /// A button (0 left, 1 right) going down or up in this frame.
+        std::function<void(bool, std::uint8_t)> button;
+    };
+
+    /// Plays the day of a `CafeDay`, whose GUI unit is a client pixel, delivering to its session at once.
     explicit CafePlayer(const CafeDay& day);
+    explicit CafePlayer(Hands hands);
 
     /// Before every frame: this frame's pointer move or button change, when the player has one.
     void Step();
@@ -101,7 +115,9 @@ private:
     std::optional<Click> ClickDispenserOf(const std::string& ingredient) const;
     std::optional<Click> ClickMachine(const Pastrino::AutomaticMachine& machine) const;
 
-    const CafeDay& day;
+    Pastrino::GameLogic* Logic() const { return hands.logic(); }
+
+    Hands hands;
     Phase phase = Phase::Idle;
     Click click;
     /// The recipe being built on the cursor.
