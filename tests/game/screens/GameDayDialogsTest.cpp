@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -135,10 +134,12 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
-    /// Ann's file as the project's writer makes it with these volumes.
+    /// Ann's file as the project's writer makes it with these volumes, saved in a day.
     static std::vector<std::uint8_t> AnnWith(float sound, float music)
     {
         Formats::ProfileRecord record = Ann();
+        // The day marks the tutorial's first hint as seen on every frame.
+        record.tutorialFlags = 1;
         record.soundVolume = sound;
         record.musicVolume = music;
         return Formats::WriteProfile(record);
@@ -228,11 +229,7 @@ TEST_F(GameDayDialogs, LeavingAnswersHalfASecondAfterYesWithTheNewVolumesSaved)
 
     // Hiding the menu for the question saves the volumes.
     Click(kLeave);
-    // The file ends with the two volumes, music then sound, as the writer puts them.
-    const std::vector<std::uint8_t> saved = run->ReadSaved("profiles/player.prf");
-    const std::vector<std::uint8_t> written = AnnWith(sound, Pastrino::Game::kDefaultMusicVolume);
-    ASSERT_GE(saved.size(), 8u);
-    EXPECT_TRUE(std::equal(saved.end() - 8, saved.end(), written.end() - 8));
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), AnnWith(sound, Pastrino::Game::kDefaultMusicVolume));
     EXPECT_EQ(run->Profile()->GetSoundVolume(), sound);
     EXPECT_NE(Ini().find("g_sound_volume " + std::to_string(sound).substr(0, 4)), std::string::npos) << Ini();
     Settle(LeaveQuestion());
