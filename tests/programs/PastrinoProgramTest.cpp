@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -405,6 +407,7 @@ constexpr GuiPoint kOptionsSound{455, 380};
 constexpr GuiPoint kOptionsSoundRight{530, 380};
 constexpr GuiPoint kOptionsDecreaseMode{376, 230};
 constexpr GuiPoint kOptionsAccept{545, 135};
+constexpr GuiPoint kOptionsCancel{255, 135};
 constexpr GuiPoint kHighScoresBack{400, 85};
 
 /// The list's row `row` (0 at the bottom; the current player stands in row 7 at the top).
@@ -556,6 +559,98 @@ TEST_F(PastrinoMenus, TheBestDaysShowAndTheOptionsSaveTheDraggedVolumeAndTheSmal
               Text(Formats::WriteProfile(CafeProfile(u"Ann", 0.32f, volume))));
     // Looking at the table changes nothing.
     EXPECT_EQ(ReadFile(SavedGames() / "high_scores.hsf"), Text(scores));
+}
+
+/// The interleaved 16-bit samples of a WAV file a run wrote (a 44-byte header) and its frames' length.
+struct Capture
+{
+    explicit Capture(const std::string& bytes)
+    {
+        if (bytes.size() < 44)
+            return;
+        const auto word = [&bytes](std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                              static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+        };
+        channels = static_cast<int>(word(22));
+        samplesPerFrame = static_cast<double>(word(24) | word(26) << 16) / 60.0;
+        for (std::size_t at = 44; at + 1 < bytes.size(); at += 2)
+            samples.push_back(static_cast<std::int16_t>(word(at)));
+    }
+    /// The loudest sample from the start of frame `first` to the start of frame `end`.
+    int Peak(int first, int end) const
+    {
+        int peak = 0;
+        const auto from = static_cast<std::size_t>(first * samplesPerFrame) * channels;
+        const auto to = std::min(static_cast<std::size_t>(end * samplesPerFrame) * channels, samples.size());
+        for (std::size_t i = from; i < to; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        return peak;
+    }
+
+    std::vector<std::int16_t> samples;
+    int channels = 1;
+    double samplesPerFrame = 0.0;
+};
+
+TEST_F(PastrinoMenus, TheDraggedSoundVolumeIsHeardAsItChangesAndCancelPutsTheOpeningVolumeBack)
+{
+    WriteSavedGames();
+    // No music: the run's sound is the screens' own.
+    std::ofstream(UserFolder() / "Pastrino.ini", std::ios::binary) << "g_music_volume 0\r\n";
+    script.Screen(1024, 768);
+    // Each click's pointer arrives long before the press, so the button's hover sound has ended.
+    const auto press = [this](int frame, GuiPoint point) {
+        Move(frame - 20, point);
+        script.Text(frame, "button down left");
+        script.Text(frame + 1, "button up left");
+    };
+    constexpr int kOpen = 420;
+    press(kOpen, kMenuOptions);
+    // The sound's thumb held and carried to the right a little every few frames.
+    constexpr int kHold = 540;
+    constexpr int kRelease = 600;
+    Move(kHold - 20, kOptionsSound);
+    script.Text(kHold, "button down left");
+    for (int frame = kHold + 4; frame < kRelease; frame += 4)
+        Move(frame, {kOptionsSound.x + (kOptionsSoundRight.x - kOptionsSound.x) * (frame - kHold) / (kRelease - kHold),
+                     kOptionsSound.y});
+    script.Text(kRelease, "button up left");
+    constexpr int kCancel = 680;
+    press(kCancel, kOptionsCancel);
+    constexpr int kExit = 800;
+    press(kExit, kMenuExit);
+    press(880, kDialogRight);
+    const std::string sound = (shots.Path() / "run.wav").string();
+    const Ending run = Run("--headless --frames 960 --audio-out '" + sound + "' --input '" +
+                           script.Write(shots.Path() / "input.txt") + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+
+    const Capture capture(ReadFile(sound));
+    ASSERT_GT(capture.samplesPerFrame, 0.0);
+    // Without a sound the mix stays within a few units of silence.
+    constexpr int kQuiet = 8;
+    std::ostringstream peaks;
+    for (int frame = kOpen; frame < kExit + 10; frame += 4)
+        peaks << frame << ":" << capture.Peak(frame, frame + 4) << " ";
+    SCOPED_TRACE("peaks by frame: " + peaks.str());
+    // The slider's loop sounds while the thumb is held, louder as the volume rises, and stops on release.
+    const int early = capture.Peak(kHold + 2, kHold + 12);
+    const int late = capture.Peak(kRelease - 10, kRelease);
+    EXPECT_GT(early, kQuiet);
+    EXPECT_GT(late, early * 3 / 2);
+    for (int frame = kHold + 2; frame < kRelease; frame += 4)
+        EXPECT_GT(capture.Peak(frame, frame + 4), kQuiet) << frame;
+    EXPECT_LE(capture.Peak(kRelease + 4, kCancel - 21), kQuiet);
+    // The same click: at the opening volume, at the dragged one, and after cancel at the opening one again.
+    const int opening = capture.Peak(kOpen, kOpen + 6);
+    EXPECT_GT(opening, kQuiet);
+    EXPECT_GT(capture.Peak(kCancel, kCancel + 6), opening * 3 / 2);
+    EXPECT_NEAR(capture.Peak(kExit, kExit + 6), opening, kQuiet);
+
+    EXPECT_NE(ReadFile(UserFolder() / "Pastrino.ini").find("g_sound_volume 0.260000\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), Profile());
 }
 
 } // namespace
