@@ -5,20 +5,31 @@
 #include "GuiPixel.h"
 
 #include "core/Random.h"
+#include "engine/Engine.h"
 #include "framework/GameAudio.h"
 #include "framework/SoundInstance.h"
 #include "framework/Tutorial.h"
+#include "game/screens/GameLoader.h"
 #include "game/screens/GUITutorialWindow.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
 #include "platform/InputEvent.h"
+#include "platform/PathTranslation.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
+#include "support/TempFolder.h"
+#include "support/shell/ShellFixture.h"
 #include "tools/GUIWindowControl.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -187,6 +198,53 @@ TEST_F(GameTutorial, AStepOutsideTheTableEndsTheGameWithItsFatalLine)
         EXPECT_NE(std::string(error.what()).find("Unknown tutorial (23)"), std::string::npos) << error.what();
     }
     EXPECT_NE(run->Log().find("PROGRAM ABORTING: Unknown tutorial (23)"), std::string::npos);
+}
+
+/// The loader's whole run, as the program makes it: the hint asked for with a step outside the table once the
+/// menus are up ends the loop in the "Fatal Error" box with the step's message, the game deleted cleanly.
+TEST(GameTutorialLoaderRun, AStepOutsideTheTableEndsInTheFatalErrorBox)
+{
+    const TestSupport::TempFolder appData;
+    const TestSupport::ScopedEnvironment dataHome("XDG_DATA_HOME", appData.Path().string());
+    Testing::HeadlessSession session(Testing::ThirtyTwoFrames());
+    Pastrino::GameLoader loader(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWDEFAULT,
+                                Platform::ToDrivePath(NEROVANE_BINARY_DIR));
+    const std::filesystem::path saves = appData.Path() / Pastrino::GameLoader::kMaker /
+                                        Pastrino::GameLoader::kProduct / "default";
+    for (const auto& [relative, bytes] : TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann")))
+    {
+        std::filesystem::create_directories((saves / relative).parent_path());
+        std::ofstream(saves / relative, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Past the logos and the loading (about 6 s at 32 frames a second); the next frame, which shows the hint,
+    // never reaches the screen. A run that never fails stops later.
+    constexpr int kAsk = 260;
+    constexpr int kGiveUp = 600;
+    int frame = 0;
+    loader.SetAfterStart([&frame](GameFramework::GameBase& game) {
+        game.GetEngine()->SetBeforePresent([&frame, &game] {
+            if (++frame == kAsk)
+            {
+                GameFramework::Tutorial& tutorial = *game.GetTutorial();
+                tutorial.step = 23;
+                tutorial.hintDelay = 0.0f;
+                tutorial.hintPending = true;
+            }
+            if (frame == kGiveUp)
+                game.GetEngine()->RequestExit();
+        });
+    });
+    EXPECT_FALSE(loader.Run());
+    EXPECT_EQ(frame, kAsk);
+    EXPECT_LT(frame, kGiveUp);
+    const auto& boxes = session.Backend().MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Fatal Error");
+    EXPECT_EQ(boxes[0].text, "Unknown tutorial (23)");
+    std::ifstream log(saves.parent_path() / "Pastrino.html", std::ios::binary);
+    const std::string logText{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(logText.find("PROGRAM ABORTING: Unknown tutorial (23)"), std::string::npos) << logText;
 }
 
 } // namespace
