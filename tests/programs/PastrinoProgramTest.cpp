@@ -4,7 +4,8 @@
 // first run; data the game cannot start without ends in the "Fatal Error" box, and sound files it can do
 // without are logged. Played by a script, its menus make, rename, choose and delete profiles, change the
 // volume and the mode, and show the best days, and leave the files the project's writers make of the values
-// reached. In a real window, the window shows the game's icon.
+// reached; the menus are pictured, and the dragged volume is heard in the run's sound. In a real window, the
+// window shows the game's icon.
 #include "formats/HouseUpgradesWriter.h"
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
@@ -651,6 +652,40 @@ TEST_F(PastrinoMenus, TheDraggedSoundVolumeIsHeardAsItChangesAndCancelPutsTheOpe
 
     EXPECT_NE(ReadFile(UserFolder() / "Pastrino.ini").find("g_sound_volume 0.260000\r\n"), std::string::npos);
     EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), Profile());
+}
+
+/// Pictures of the menus as a script walks through them: the main menu, the profile list with the current row
+/// and the row under the pointer, the options and the best days.
+TEST_F(PastrinoMenus, TheMenusAsAScriptWalksThroughThem)
+{
+    WriteSavedGames();
+    WriteSaved("profiles/bea.prf", Formats::WriteProfile(CafeProfile(u"Bea", 0.32f, 0.26f)));
+    WriteSaved("high_scores.hsf", Formats::WriteHighScores(TestSupport::TwelveAndThree()));
+    script.Screen(1024, 768);
+    Click(460, kMenuChangePlayer);
+    Move(520, ListRow(6));
+    Click(560, kListDone);
+    Click(620, kMenuOptions);
+    Click(720, kOptionsCancel);
+    Click(780, kMenuHighScores);
+    Click(900, kHighScoresBack);
+    Click(960, kMenuExit);
+    Click(1020, kDialogRight);
+    const std::vector<std::pair<int, std::string>> pictures{
+        {440, "pastrino_main_menu"}, {550, "pastrino_profiles"}, {710, "pastrino_options"},
+        {890, "pastrino_high_scores"}};
+    std::string screenshots;
+    for (const auto& [frame, name] : pictures)
+        screenshots += " --screenshot " + std::to_string(frame) + ":'" + Shot(frame) + "'";
+    const Ending run = Run("--headless --frames 1100 --input '" + script.Write(shots.Path() / "input.txt") + "'" +
+                           screenshots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (const auto& [frame, name] : pictures)
+    {
+        TestSupport::RgbImage picture;
+        ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
+        EXPECT_TRUE(TestSupport::MatchesReference("programs", name, TestSupport::EveryFourthPixel(picture), 2));
+    }
 }
 
 } // namespace
