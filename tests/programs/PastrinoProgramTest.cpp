@@ -2,11 +2,13 @@
 // later run over a player's saved files shows the maker's logo, then loads, and ends cleanly with the game's
 // default volumes; without a sound device it runs the same, silent; a damaged or absent profile list makes a
 // first run; data the game cannot start without ends in the "Fatal Error" box, and sound files it can do
-// without are logged. Played by a script, its menus make, rename, choose and delete profiles, change the
-// volume and the mode, and show the best days, and leave the files the project's writers make of the values
-// reached; the menus are pictured, and the dragged volume is heard in the run's sound. In a real window, the
-// window shows the game's icon.
+// without are logged. Publisher logos in the data come before the maker's, whose jingle starts once with it.
+// Played by a script, its menus make, rename, choose and delete profiles, change the volume and the mode, and
+// show the best days, and leave the files the project's writers make of the values reached; the menus are
+// pictured, and the dragged volume is heard in the run's sound. In a real window, the window shows the game's
+// icon.
 #include "formats/HouseUpgradesWriter.h"
+#include "formats/JpegWriter.h"
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "support/ChildProcess.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -685,6 +688,124 @@ TEST_F(PastrinoMenus, TheMenusAsAScriptWalksThroughThem)
         TestSupport::RgbImage picture;
         ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
         EXPECT_TRUE(TestSupport::MatchesReference("programs", name, TestSupport::EveryFourthPixel(picture), 2));
+    }
+}
+
+/// The seconds at which sound starts within the first `seconds`: each run of audible samples after a tenth of a
+/// second of silence (or at the beginning).
+std::vector<double> Onsets(const Capture& capture, double seconds)
+{
+    constexpr int kAudible = 64;
+    std::vector<double> onsets;
+    const double rate = capture.samplesPerFrame * 60.0;
+    const auto channels = static_cast<std::size_t>(capture.channels);
+    if (channels == 0 || rate <= 0.0)
+        return onsets;
+    const std::size_t count = std::min(capture.samples.size() / channels, static_cast<std::size_t>(seconds * rate));
+    const auto gap = static_cast<std::size_t>(rate / 10.0);
+    std::size_t quiet = gap;
+    for (std::size_t sample = 0; sample < count; ++sample)
+    {
+        bool loud = false;
+        for (std::size_t c = 0; c < channels; ++c)
+            loud = loud || std::abs(capture.samples[sample * channels + c]) > kAudible;
+        if (loud && quiet >= gap)
+            onsets.push_back(static_cast<double>(sample) / rate);
+        quiet = loud ? 0 : quiet + 1;
+    }
+    return onsets;
+}
+
+/// A publisher's logo: one colour over the whole 1024 x 1024 picture.
+std::string PlainLogo(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    constexpr std::uint32_t kSide = 1024;
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(kSide * kSide * 3);
+    for (std::uint32_t i = 0; i < kSide * kSide; ++i)
+        pixels.insert(pixels.end(), {red, green, blue});
+    return Text(Formats::WriteJpeg({kSide, kSide, 3, pixels.data()}));
+}
+
+/// The colour at the middle of a screenshot.
+std::array<std::uint8_t, 3> MiddleColour(const std::string& png)
+{
+    TestSupport::RgbImage picture;
+    EXPECT_TRUE(TestSupport::ReadPng(png, picture)) << png;
+    if (picture.pixels.empty())
+        return {};
+    const std::size_t at = (static_cast<std::size_t>(picture.height / 2) * picture.width + picture.width / 2) * 3;
+    return {picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2]};
+}
+
+/// Each logo stays 2 s and fades over 1 s; the maker's jingle (here a plain tone of half a second) starts with
+/// the maker's logo, once, and never with a publisher's; without any logo the loading window comes at once, in
+/// silence.
+TEST_F(PastrinoProgram, TheLogosComeInTurnAndTheJingleStartsOnceWithTheMakersLogo)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> publishers;
+        bool maker;
+        /// Where the jingle starts, in seconds; none when negative.
+        double jingle;
+    };
+    const std::vector<Case> cases{
+        {"the maker's logo alone", {}, true, 0.0},
+        {"publishers 0 and 3 before the maker's", {0, 3}, true, 6.0},
+        {"no logo at all", {}, false, -1.0},
+    };
+    const std::array<std::uint8_t, 3> colours[] = {{200, 30, 30}, {}, {}, {30, 30, 200}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(appData.Path() / "Vantor Games");
+        WriteSavedGames();
+        // No music: the run's sound is the jingle alone.
+        std::ofstream(UserFolder() / "Pastrino.ini", std::ios::binary) << "g_music_volume 0\r\n";
+        DataCopy copy;
+        copy.Remove("audio/menu/vantor_logo.wav");
+        copy.Replace("audio/menu/vantor_logo.ogg",
+                     Text(TestSupport::EncodeOgg(TestSupport::ToneSamples(11025, 1, 22050), 1, 22050)));
+        fs::create_directories(copy.Data() / "ui" / "textures" / "publishers");
+        for (const int publisher : c.publishers)
+            copy.Replace("ui/textures/publishers/" + std::to_string(publisher) + "_logo_big.jpg",
+                         PlainLogo(colours[publisher][0], colours[publisher][1], colours[publisher][2]));
+        if (!c.maker)
+            copy.Remove("ui/textures/vantor_logo_big.jpg");
+        // One second into each logo's show.
+        std::string screenshots;
+        for (std::size_t i = 0; i <= c.publishers.size(); ++i)
+            screenshots += " --screenshot " + std::to_string(60 + 180 * i) + ":'" + Shot(static_cast<int>(i)) + "'";
+        const std::string sound = (shots.Path() / "run.wav").string();
+        const double logoSeconds = 3.0 * static_cast<double>(c.publishers.size() + (c.maker ? 1 : 0));
+        const Ending run = RunOn(copy, "--headless --frames " + std::to_string(static_cast<int>(logoSeconds * 60) + 90) +
+                                           " --audio-out '" + sound + "'" + screenshots);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+
+        for (std::size_t i = 0; i < c.publishers.size(); ++i)
+        {
+            const std::array<std::uint8_t, 3> seen = MiddleColour(Shot(static_cast<int>(i)));
+            const std::array<std::uint8_t, 3>& colour = colours[c.publishers[i]];
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(seen[k], colour[k], 4) << "logo " << i << " channel " << k;
+        }
+        const std::vector<double> onsets = Onsets(Capture(ReadFile(sound)), c.maker ? logoSeconds : 1.5);
+        if (c.jingle < 0.0)
+        {
+            EXPECT_EQ(onsets, std::vector<double>());
+            TestSupport::RgbImage picture;
+            ASSERT_TRUE(TestSupport::ReadPng(Shot(0), picture));
+            EXPECT_TRUE(TestSupport::MatchesReference("programs", "pastrino_start_without_logos_60",
+                                                      TestSupport::EveryFourthPixel(picture), 2));
+            continue;
+        }
+        ASSERT_EQ(onsets.size(), 1u);
+        // The tone's first sample, within the frame the maker's logo first shows.
+        EXPECT_GE(onsets[0], c.jingle);
+        EXPECT_LT(onsets[0], c.jingle + 1.5 / 60.0);
     }
 }
 
