@@ -241,11 +241,14 @@ struct KeeperNames
 inline KeeperNames CodeResourceNames(const std::vector<std::string>& machines)
 {
     KeeperNames names;
-    for (const char* model : {"button_hint_play", "button_hint_upgrade", "button_hint_build", "button_hint_buy",
-                              "cafe_hint", "progress_experience_hint", "progress_mood_good_hint",
-                              "progress_mood_bad_hint", "tutorial_hint", "cafe_effect", "experience_effect",
-                              "day_completed", "characters/main_menu_npc", "characters/main_menu_girl",
-                              "characters/build_worker", "characters/build_girl",
+    // A hint's sparkles follow each of its paths "_0" to "_3".
+    for (const char* hint : {"button_hint_play", "button_hint_upgrade", "button_hint_build", "button_hint_buy",
+                             "cafe_hint", "progress_experience_hint", "progress_mood_good_hint",
+                             "progress_mood_bad_hint", "tutorial_hint"})
+        for (int i = 0; i < 4; ++i)
+            names.models.push_back(std::string("ui/") + hint + "_" + std::to_string(i));
+    for (const char* model : {"cafe_effect", "experience_effect", "day_completed", "characters/main_menu_npc",
+                              "characters/main_menu_girl", "characters/build_worker", "characters/build_girl",
                               "characters/main_menu_balloon_left_small", "characters/main_menu_balloon_right_small",
                               "characters/main_menu_balloon_right_big"})
         names.models.push_back(std::string("ui/") + model);
