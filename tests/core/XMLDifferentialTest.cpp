@@ -1,8 +1,12 @@
 /// @file
 /// The byte reader against the reader of old (test support): for every
 /// document below, in every encoding and with every kind of line end, cut
-/// short at every length, both give the same tree or the same error and line.
+/// short at every length, both give the same tree or the same error and line;
+/// and so for every XML file the content build writes and every seed of every
+/// fuzz target, XML or not.
+#include "support/RunProgram.h"
 #include "support/ScopedLocale.h"
+#include "support/TempFolder.h"
 #include "support/XMLReference.h"
 
 #include "XMLWorkload.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -162,6 +167,12 @@ const std::string kDocuments[] = {
     "<a></a  \n>"s,
     "<a/><?tail?>"s,
     "<a x='1'y='2' x y='3'/>"s,
+    // Attributes across the reader's 64-byte looks: values longer than a look,
+    // line feeds in blanks and values past the first, a repeat at the end.
+    "<w id=\"win0\" name=\"Coffee0\" x=\"290\" y=\"260\" width=\"210\"\n height=\"179\" style='full'"
+    " text=\"" + std::string(80, 'v') + "\" b=\"two\nlines\" c='3' d=\"4\" e='5' f='6' g='7' h='8' i='9'"
+    " j='10' k='11'/>\n<w a='1' b='2' c='3' d='4' e='5' f='6' g='7' h='8' i='9' j='10' k='11' l='12'"
+    " m='13' n='14' o='15' p='16' q='17' a='1'/>"s,
 };
 
 std::string Contents(const std::string& path)
@@ -216,4 +227,41 @@ TEST(XMLDifferential, GeneratedWorkloadsAndTheContentManifest)
         ExpectSameOutcome(document.substr(0, document.size() - 10), "cut at the end");
         ExpectSameOutcome(document.substr(0, document.find('"', document.size() / 2) + 2), "cut in a value");
     }
+}
+
+TEST(XMLDifferential, EveryFileOfTheContentBuildAndEveryFuzzTargetsSeeds)
+{
+    const std::filesystem::path built(NEROVANE_BINARY_DIR);
+    std::size_t documents = 0;
+    for (const char* data : {"data", "shell/data"})
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(built / data))
+        {
+            if (entry.path().extension() != ".xml")
+                continue;
+            ExpectSameOutcome(Contents(entry.path().string()), entry.path().string());
+            ++documents;
+        }
+    }
+    EXPECT_GT(documents, 50u) << "the content build's XML files";
+
+    // Each fuzz target writes its seeds, made by the project's writers: the
+    // XML readers' documents, and other formats' bytes, which both readers refuse alike.
+    const TestSupport::TempFolder corpora;
+    std::size_t targets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(built / "bin"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("fuzz-replay-"))
+            continue;
+        const std::filesystem::path corpus = corpora.Path() / name;
+        std::filesystem::create_directories(corpus);
+        const auto [status, output] =
+            TestSupport::RunCommand("'" + entry.path().string() + "' --write-corpus '" + corpus.string() + "'");
+        ASSERT_EQ(status, 0) << name << ": " << output;
+        for (const auto& seed : std::filesystem::directory_iterator(corpus))
+            ExpectSameOutcome(Contents(seed.path().string()), name + " " + seed.path().filename().string());
+        ++targets;
+    }
+    EXPECT_GT(targets, 20u) << "fuzz targets beside the tests";
 }
