@@ -5,6 +5,9 @@
 #include "framework/GameAudio.h"
 #include "framework/GameLogicBase.h"
 #include "framework/SoundInstance.h"
+#include "game/screens/GUIFinalWindow.h"
+#include "game/screens/GUIHouseWindow.h"
+#include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/simulation/GameLogic.h"
 #include "platform/InputEvent.h"
@@ -66,12 +69,19 @@ std::vector<NamedWindow> Windows(RunGame& game)
             {"reset question", game.GetOwnWindow(Game::kResetProfileWindow)}};
 }
 
-/// Shown: a drawn window by its visibility, any other by its result protocol.
+/// Shown: a screen of controls by its visibility, the logos while any is left, the house and the credits while
+/// they run.
 bool IsOnScreen(GameFramework::GUIFrameworkWindow& window)
 {
     if (const auto* drawn = dynamic_cast<const GUITools::GUIWindowBase*>(&window))
         return drawn->IsVisible();
-    return !window.closed;
+    if (const auto* logos = dynamic_cast<const Pastrino::GUILogosWindow*>(&window))
+        return !logos->GetLogos().empty();
+    if (const auto* house = dynamic_cast<const Pastrino::GUIHouseWindow*>(&window))
+        return house->IsShowing();
+    if (const auto* credits = dynamic_cast<const Pastrino::GUIFinalWindow*>(&window))
+        return credits->IsRunning();
+    return false;
 }
 
 /// What a typed character is called in a script line.

@@ -1,12 +1,14 @@
-// A new player's game from the first start, in process on the built data at 1024 x 768 and 60 frames a second,
-// played only through input by the scripted player: the logos, the comic clicked through, loading, the name
-// typed into the welcome, the main menu, the meeting scene and the hub. After each phase the saved files equal
-// the project's writers' bytes, the log holds no error or warning and the sounds came at their moments. The
-// player's script, replayed through pastrino, leaves the same files.
+// A new player's game from the first start, in process on the built data at 1024 x 768 and ten frames a
+// second, played only through input by the scripted player: the logos, the comic clicked through, loading, the
+// name typed into the welcome, the main menu, the meeting scene when the story brings it, the hub, and a day
+// played to its end with its letters and results. After each phase the log holds no error or warning; the
+// saved files equal the project's writers' bytes where their values are known, and the sounds came at their
+// moments. The player's script, replayed through pastrino, leaves the same saved files.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "framework/ProfileManagerBase.h"
+#include "game/screens/GUIDayCompleteWindow.h"
 #include "game/screens/GUIIntroductionWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUISceneWindows.h"
@@ -236,6 +238,42 @@ protected:
         ExpectQuietLog();
     }
 
+    /// "play" at the hub, the day played to its end, its letters, the results counted and closed: the hub again.
+    void PlayDay(int day)
+    {
+        auto& hub = As<Pastrino::GUIStartGameLogicWindow>(Game().startGameLogicWindow);
+        player.Phase("day " + std::to_string(day));
+        const std::uint32_t moneyBefore = run.Profile()->GetMoney();
+        const std::string track = std::to_string(5 + Game().GetDayMusic());
+        const std::uint64_t start = run.Next();
+        player.Click(hub, "/window/play");
+        player.PlayDay(Seconds(400));
+        const TestSupport::CafePlayer& served = *player.DayPlayer();
+        EXPECT_GT(served.ServedByLeftClick(), 0u) << player.Moment();
+        EXPECT_GT(served.ServedByRightClick(), 0u) << player.Moment();
+        // Each day's track, and the bell and the closing time's sound at its end.
+        ExpectHeard("music " + track + ":" + track, 1, start);
+        ExpectHeard("effect 15", 1, start);
+        ExpectHeard("effect 29", 1, start);
+        player.Phase("letters " + std::to_string(day));
+        auto& results = As<Pastrino::GUIDayCompleteWindow>(Game().GetOwnWindow(Game::kDayCompleteWindow));
+        player.WaitFor("the results", [&] { return results.IsVisible(); }, Seconds(20));
+        player.Phase("results " + std::to_string(day));
+        const std::uint64_t counting = run.Next();
+        player.WaitFor("the money counted", [&] { return results.GetElapsed() > 4.5f; }, Seconds(10));
+        EXPECT_FALSE(player.FramesOf("effect " + std::to_string(Pastrino::GUIDayCompleteWindow::kCashSound), counting)
+                         .empty())
+            << player.Moment();
+        player.Click(results, "/window/button_0");
+        player.WaitFor("the hub after the results", [&] { return hub.IsVisible() && hub.openedFrom == 29; },
+                       Seconds(10));
+        const Pastrino::Profile& tess = *run.Profile();
+        EXPECT_EQ(tess.GetDays(), static_cast<std::uint32_t>(day)) << player.Moment();
+        EXPECT_GT(tess.GetDayServed(), 0u) << player.Moment();
+        EXPECT_EQ(tess.GetMoney(), moneyBefore + tess.GetDaySales() + tess.GetDayTips()) << player.Moment();
+        ExpectQuietLog();
+    }
+
     /// The player's script through pastrino from `saved`, headless on the run's desktop and clock, for the
     /// frames the run took and a few more: the saved-games folder it leaves, by relative path.
     Files Replay(const TestSupport::SavedFiles& saved)
@@ -280,11 +318,12 @@ protected:
     }
 };
 
-TEST_F(NamedPlayerRun, TessNamesHerselfMeetsTheGirlAndReachesTheHub)
+TEST_F(NamedPlayerRun, TessNamesHerselfReachesTheHubAndPlaysHerFirstDayAndTheScriptReplaysToTheSameFiles)
 {
     UntilWelcome("logos and loading");
     NameTess();
     MeetTheGirl();
+    PlayDay(1);
     EXPECT_EQ(Replay(Saved()), SavedGames(run.SavesFolder()));
 }
 
