@@ -1,7 +1,7 @@
 // pastrino-preview on the build's data, run as an artist runs it: the café assembled from its classes (at class 0,
 // and with every machine and a customer walked in at every place), a machine mid-animation, and described windows
-// with every control shown, the story characters in their poses, each against its reference picture (tolerance 4
-// a channel, for library updates).
+// with every control shown, the story characters in their poses, the ending with its credits, each against its
+// reference picture (tolerance 4 a channel, for library updates).
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -75,6 +75,14 @@ TEST_F(Preview, TheEndingsBackgroundWithItsPlaneCrossing)
     EXPECT_TRUE(TestSupport::MatchesReference(
         "content-builder", "preview-final-background",
         TestSupport::EveryFourthPixel(Shot("--list final/resources.xml --background final/background.xml", 60)), 4));
+}
+
+TEST_F(Preview, TheCreditsRiseOverTheEndingsCalmMiddle)
+{
+    // Ten seconds in: the title and the design credits on their way up, the next heading fading in at the bottom,
+    // all of them over the calm sea between the island and the plane's path.
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-final-credits",
+                                              TestSupport::EveryFourthPixel(Shot("--credits", 200)), 4));
 }
 
 TEST_F(Preview, TheComicAtEachPageWithItsBalloonHoldingItsText)

@@ -103,6 +103,12 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
                  options->customers = true;
                  return true;
              }},
+            {"--credits", nullptr, "show the ending with the credits rising from their start, as the game does",
+             [options](const std::string&, std::string&)
+             {
+                 options->credits = true;
+                 return true;
+             }},
             {"--window", "NAME", "show the window description NAME with every control, over the screens' lists",
              [options](const std::string& value, std::string&)
              {

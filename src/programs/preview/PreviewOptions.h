@@ -31,6 +31,8 @@ struct PreviewOptions : Programs::ProgramOptions
     std::optional<std::uint32_t> cafeMachines;
     /// A customer at every place of the café, walking in (--customers).
     bool customers = false;
+    /// The ending as the game shows it: its background and the credits rising from their start (--credits).
+    bool credits = false;
     /// A window description of "data\ui\windows" shown with every control (--window).
     std::string window;
     /// With a window: only the controls whose path holds one of these texts are shown (--only, repeatable).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "game/screens/GUIFinalWindow.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
@@ -49,6 +50,13 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
         keeper->LoadResourceFile(list, true);
     if (!options.window.empty())
         ShowWindow(options);
+    if (options.credits)
+    {
+        if (!tools)
+            LoadScreens();
+        credits = std::make_unique<Pastrino::GUIFinalWindow>(*keeper, *tools, nullptr);
+        credits->Show(0);
+    }
     if (!options.background.empty())
     {
         background = std::make_unique<GUITools::GUIBackgroundBase>(options.background, *keeper, nullptr);
@@ -76,13 +84,18 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
     }
 }
 
-void PreviewScene::ShowWindow(const PreviewOptions& options)
+void PreviewScene::LoadScreens()
 {
-    const std::string& name = options.window;
     for (const char* list : kScreenLists)
         keeper->LoadResourceFile(list, true);
     tools = std::make_unique<GUITools::GUIToolManager>("en");
     tools->GetFontTool()->LoadAdditionalFonts();
+}
+
+void PreviewScene::ShowWindow(const PreviewOptions& options)
+{
+    const std::string& name = options.window;
+    LoadScreens();
     described = std::make_unique<GUITools::GUIWindowBase>(keeper.get(), tools.get(), nullptr, name);
     described->Show(true);
     // Also the controls a screen shows only at times, each where its description puts it, or those chosen.
@@ -114,11 +127,14 @@ void PreviewScene::Update()
         cafe->Update();
     if (described)
         described->Update();
+    if (credits)
+        credits->Update();
 }
 
 PreviewScene::~PreviewScene()
 {
     described.reset();
+    credits.reset();
     tools.reset();
     cafe.reset();
     // The windows go before the keeper whose models they show.

@@ -2,7 +2,8 @@
 /// What pastrino-preview shows: the resources of its lists in a keeper, a
 /// background with every layer, and models in GUI windows where they are drawn,
 /// each held at one frame of its animation; or the café assembled from its
-/// classes; or a described window with every control shown.
+/// classes; or a described window with every control shown; or the ending
+/// with its credits.
 #pragma once
 
 #include "PreviewOptions.h"
@@ -28,6 +29,11 @@ namespace Nerovane
 class GUIWindow;
 }
 
+namespace Pastrino
+{
+class GUIFinalWindow;
+}
+
 namespace Preview
 {
 
@@ -47,14 +53,16 @@ public:
     void Update();
 
 private:
-    /// The screens' lists in the game's start-up order, all made now, and both font tables; then the window
-    /// with its chosen controls shown and its texts placed.
+    /// The screens, then the window with its chosen controls shown and its texts placed.
     void ShowWindow(const PreviewOptions& options);
+    /// The screens' lists in the game's start-up order, all made now, and both font tables.
+    void LoadScreens();
 
     std::unique_ptr<PreviewCafe> cafe;
     std::unique_ptr<GameTools::DataKeeper> keeper;
     std::unique_ptr<GUITools::GUIToolManager> tools;
     std::unique_ptr<GUITools::GUIWindowBase> described;
+    std::unique_ptr<Pastrino::GUIFinalWindow> credits;
     std::unique_ptr<GUITools::GUIBackgroundBase> background;
     std::vector<Nerovane::GUIWindow*> windows;
 };
