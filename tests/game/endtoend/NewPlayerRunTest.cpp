@@ -3,7 +3,8 @@
 // name typed into the welcome, the main menu, the meeting scene when the story brings it, the hub, and a day
 // played to its end with its letters and results. After each phase the log holds no error or warning; the
 // saved files equal the project's writers' bytes where their values are known, and the sounds came at their
-// moments. The player's script, replayed through pastrino, leaves the same saved files.
+// moments. The player's script, replayed through pastrino, leaves the same saved files and shows the same
+// pictures at the moments the run kept.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
@@ -17,6 +18,7 @@
 #include "game/simulation/Profile.h"
 #include "support/GamePlayer.h"
 #include "support/GameRun.h"
+#include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "tools/GUITextControl.h"
@@ -148,6 +150,12 @@ protected:
         EXPECT_EQ(run.ReadSaved("profiles/" + run.Profile()->GetFileName()), Formats::WriteProfile(tess))
             << player.Moment() << ": " << run.Profile()->GetFileName();
     }
+    /// The picture on screen now, kept to be compared with the replay's of the same frame.
+    void Shot(const std::string& name)
+    {
+        shots.push_back({name, run.Next() - 1, run.Screenshot(1)});
+    }
+
     /// `what` heard exactly `count` times from `from` on.
     void ExpectHeard(const std::string& what, std::size_t count, std::uint64_t from)
     {
@@ -210,6 +218,7 @@ protected:
         player.WaitFor("the main menu", [&] { return menu.IsVisible() && menu.GetFrameControl()->GetFadeValue() >= 1.0f; },
                        Seconds(4));
         EXPECT_EQ(Said(*menu.GetTitleControl()), L"Hello, Tess!") << player.Moment();
+        Shot("main menu");
         ExpectHeard("effect " + std::to_string(Pastrino::GUIMenuWindow::kAppearSound), 2, shown - 1);
         ExpectSaved(TestSupport::CafeProfile(u"Tess"));
         ExpectQuietLog();
@@ -235,6 +244,7 @@ protected:
         }
         player.Phase("hub");
         player.WaitFor("the hub's frame in", [&] { return hub.GetFrameControl()->GetFadeValue() >= 1.0f; }, Seconds(3));
+        Shot("hub");
         ExpectQuietLog();
     }
 
@@ -258,6 +268,7 @@ protected:
         player.Phase("letters " + std::to_string(day));
         auto& results = As<Pastrino::GUIDayCompleteWindow>(Game().GetOwnWindow(Game::kDayCompleteWindow));
         player.WaitFor("the results", [&] { return results.IsVisible(); }, Seconds(20));
+        Shot("results " + std::to_string(day));
         player.Phase("results " + std::to_string(day));
         const std::uint64_t counting = run.Next();
         player.WaitFor("the money counted", [&] { return results.GetElapsed() > 4.5f; }, Seconds(10));
@@ -267,6 +278,7 @@ protected:
         player.Click(results, "/window/button_0");
         player.WaitFor("the hub after the results", [&] { return hub.IsVisible() && hub.openedFrom == 29; },
                        Seconds(10));
+        Shot("hub after day " + std::to_string(day));
         const Pastrino::Profile& tess = *run.Profile();
         EXPECT_EQ(tess.GetDays(), static_cast<std::uint32_t>(day)) << player.Moment();
         EXPECT_GT(tess.GetDayServed(), 0u) << player.Moment();
@@ -275,7 +287,8 @@ protected:
     }
 
     /// The player's script through pastrino from `saved`, headless on the run's desktop and clock, for the
-    /// frames the run took and a few more: the saved-games folder it leaves, by relative path.
+    /// frames the run took and a few more: the saved-games folder it leaves, by relative path. Its pictures of
+    /// the frames the run kept equal the run's.
     Files Replay(const TestSupport::SavedFiles& saved)
     {
         const TestSupport::TempFolder appData;
@@ -288,17 +301,36 @@ protected:
         }
         const fs::path script = appData.Path() / "input.txt";
         player.WriteScript(script);
+        std::string screenshots;
+        for (std::size_t i = 0; i < shots.size(); ++i)
+            screenshots += " --screenshot " + std::to_string(shots[i].frame) + ":'" +
+                           (appData.Path() / (std::to_string(i) + ".png")).string() + "'";
         const auto [status, output] = TestSupport::RunCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + appData.Path().string() + "' '" NEROVANE_GAME_PROGRAM
             "' --headless --desktop 1024x768x32 --frame-step " + std::to_string(1000 / kFramesPerSecond) +
             " --fail timeGetDevCaps --input '" + script.string() + "' --frames " + std::to_string(run.Next() + 5) +
-            " 2>&1");
+            screenshots + " 2>&1");
         EXPECT_EQ(status, 0) << output;
+        for (std::size_t i = 0; i < shots.size(); ++i)
+        {
+            TestSupport::RgbImage replayed;
+            EXPECT_TRUE(TestSupport::ReadPng(appData.Path() / (std::to_string(i) + ".png"), replayed) &&
+                        replayed.pixels == shots[i].picture.pixels)
+                << "run A replayed, " << shots[i].name << ", frame " << shots[i].frame << ": the picture differs";
+        }
         return SavedGames(saves);
     }
 
+    struct KeptShot
+    {
+        std::string name;
+        std::uint64_t frame = 0;
+        TestSupport::RgbImage picture;
+    };
+
     GameRun run;
     GamePlayer player;
+    std::vector<KeptShot> shots;
 };
 
 TEST_F(NewPlayerRun, TheFirstStartPlaysTheLogosTheComicAndLoadingToTheWelcome)
