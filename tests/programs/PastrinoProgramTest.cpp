@@ -5,8 +5,8 @@
 // without are logged. Publisher logos in the data come before the maker's, whose jingle starts once with it.
 // Played by a script, its menus make, rename, choose and delete profiles, change the volume and the mode, and
 // show the best days, and leave the files the project's writers make of the values reached; the menus are
-// pictured, and the dragged volume is heard in the run's sound. In a real window, the window shows the game's
-// icon.
+// pictured, and the dragged volume is heard in the run's sound; the same script run twice gives the same
+// screenshots and saved files byte for byte. In a real window, the window shows the game's icon.
 #include "formats/HouseUpgradesWriter.h"
 #include "formats/JpegWriter.h"
 #include "formats/ProfileListWriter.h"
@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -807,6 +808,59 @@ TEST_F(PastrinoProgram, TheLogosComeInTurnAndTheJingleStartsOnceWithTheMakersLog
         EXPECT_GE(onsets[0], c.jingle);
         EXPECT_LT(onsets[0], c.jingle + 1.5 / 60.0);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+/// Every file below the folder by relative path, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    return files;
+}
+
+TEST_F(PastrinoMenus, TheSameScriptTwiceGivesTheSameScreenshotsAndSavedFilesByteForByte)
+{
+    // Nothing of a headless run may come from the wall clock, addresses or the run before: the welcome, the
+    // main menu under the pointer, the profile list and a new profile's dialog, and the files named from the
+    // random digits.
+    script.Screen(1024, 768);
+    script.Type(400, "Tess");
+    script.Key(412, "ENTER");
+    Move(440, kMenuOptions);
+    Click(480, kMenuChangePlayer);
+    Click(540, kListCreate);
+    script.Type(600, "Anna");
+    Click(612, kDialogRight);
+    const std::string input = script.Write(shots.Path() / "input.txt");
+    std::vector<std::map<std::string, std::string>> runs;
+    for (const char* name : {"first", "second"})
+    {
+        fs::remove_all(UserFolder());
+        WriteSaved("profiles.pmf", ListNaming(u""));
+        const fs::path pictures = shots.Path() / name;
+        fs::create_directories(pictures);
+        std::string screenshots;
+        for (const int frame : {120, 300, 460, 560, 640})
+            screenshots += " --screenshot " + std::to_string(frame) + ":'" +
+                           (pictures / (std::to_string(frame) + ".png")).string() + "'";
+        const Ending run = Run("--headless --frames 660 --input '" + input + "'" + screenshots);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::map<std::string, std::string> files = FilesBelow(pictures);
+        for (auto& [relative, bytes] : FilesBelow(SavedGames()))
+            files["saved/" + relative] = std::move(bytes);
+        ASSERT_TRUE(files.contains("640.png") && files.contains("saved/profiles.pmf")) << name;
+        runs.push_back(std::move(files));
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (const auto& [relative, bytes] : runs[0])
+        EXPECT_TRUE(runs[1].contains(relative) && runs[1].at(relative) == bytes) << relative << " differs";
 }
 
 } // namespace
