@@ -430,8 +430,22 @@ protected:
     /// Runs the script headless for `frames` frames.
     Ending RunScript(int frames)
     {
+        std::string screenshots;
+        for (const auto& [frame, name] : pictures)
+            screenshots += " --screenshot " + std::to_string(frame) + ":'" + Shot(frame) + "'";
         return Run("--headless --frames " + std::to_string(frames) + " --input '" +
-                   script.Write(shots.Path() / "input.txt") + "'");
+                   script.Write(shots.Path() / "input.txt") + "'" + screenshots);
+    }
+    /// Asks the next run for a screenshot at `frame`, to be compared (every fourth pixel) with the reference.
+    void Picture(int frame, const std::string& name) { pictures.emplace_back(frame, name); }
+    void ExpectPictures() const
+    {
+        for (const auto& [frame, name] : pictures)
+        {
+            TestSupport::RgbImage picture;
+            ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
+            EXPECT_TRUE(TestSupport::MatchesReference("programs", name, TestSupport::EveryFourthPixel(picture), 2));
+        }
     }
 
     void WriteSaved(const std::string& relative, const std::vector<std::uint8_t>& bytes) const
@@ -464,6 +478,7 @@ protected:
     }
 
     TestSupport::ProgramScript script;
+    std::vector<std::pair<int, std::string>> pictures;
 };
 
 TEST_F(PastrinoMenus, APlayerNamesHimselfThenCreatesRenamesChoosesAndDeletesProfilesAndLeaves)
@@ -491,9 +506,14 @@ TEST_F(PastrinoMenus, APlayerNamesHimselfThenCreatesRenamesChoosesAndDeletesProf
     Click(1070, kListDone);
     Click(1130, kMenuExit);
     Click(1190, kDialogRight);
+    // The typed name inside its box, the question naming the profile to delete, the exit question.
+    Picture(411, "pastrino_welcome_typed");
+    Picture(880, "pastrino_delete_question");
+    Picture(1180, "pastrino_exit_question");
     const Ending run = RunScript(1300);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+    ExpectPictures();
 
     EXPECT_EQ(ReadFile(SavedGames() / "profiles.pmf"), Text(ListNaming(u"Annie")));
     const std::vector<std::string> files = ProfileFiles();
@@ -675,21 +695,13 @@ TEST_F(PastrinoMenus, TheMenusAsAScriptWalksThroughThem)
     Click(900, kHighScoresBack);
     Click(960, kMenuExit);
     Click(1020, kDialogRight);
-    const std::vector<std::pair<int, std::string>> pictures{
-        {440, "pastrino_main_menu"}, {550, "pastrino_profiles"}, {710, "pastrino_options"},
-        {890, "pastrino_high_scores"}};
-    std::string screenshots;
-    for (const auto& [frame, name] : pictures)
-        screenshots += " --screenshot " + std::to_string(frame) + ":'" + Shot(frame) + "'";
-    const Ending run = Run("--headless --frames 1100 --input '" + script.Write(shots.Path() / "input.txt") + "'" +
-                           screenshots);
+    Picture(440, "pastrino_main_menu");
+    Picture(550, "pastrino_profiles");
+    Picture(710, "pastrino_options");
+    Picture(890, "pastrino_high_scores");
+    const Ending run = RunScript(1100);
     ASSERT_EQ(run.status, 0) << run.errors;
-    for (const auto& [frame, name] : pictures)
-    {
-        TestSupport::RgbImage picture;
-        ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
-        EXPECT_TRUE(TestSupport::MatchesReference("programs", name, TestSupport::EveryFourthPixel(picture), 2));
-    }
+    ExpectPictures();
 }
 
 /// The seconds at which sound starts within the first `seconds`: each run of audible samples after a tenth of a
