@@ -2,6 +2,7 @@
 /// The hub between days.
 #include "game/screens/GUIStartGameLogicWindow.h"
 
+#include "core/StringUtils.h"
 #include "framework/GameAudio.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/screens/GUICharacterWindow.h"
@@ -13,6 +14,7 @@
 #include "game/simulation/GameData.h"
 #include "game/simulation/Profile.h"
 #include "gui/Console.h"
+#include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
@@ -23,7 +25,9 @@
 #include "render/RenderSystem.h"
 #include "tools/GUIButtonControl.h"
 #include "tools/GUITextControl.h"
+#include "tools/GUITextTool.h"
 #include "tools/GUIToScene.h"
+#include "tools/GUIToolManager.h"
 #include "tools/GUIWindowControl.h"
 
 #include <algorithm>
@@ -51,6 +55,11 @@ constexpr float kQualificationDelay = 0.5f;
 constexpr float kQualificationSpeed = 0.5f;
 constexpr float kMoodDelay = 0.75f;
 constexpr float kMoodSpeed = 0.6666667f;
+/// Balloon delays: the standing ones and a dialogue's first line, its later lines, the girl's wish.
+constexpr float kStandingDelay = 1.5f;
+constexpr float kFirstLineDelay = 1.5f;
+constexpr float kLineDelay = 0.1f;
+constexpr float kWishDelay = 1.2f;
 constexpr std::uint32_t kBalloonKinds[] = {GUITextBalloonWindow::kRightSmall, GUITextBalloonWindow::kRightBig,
                                            GUITextBalloonWindow::kLeftSmall,
                                            GUITextBalloonWindow::kLeftSmall};
@@ -386,13 +395,26 @@ void GUIStartGameLogicWindow::Stop(std::int32_t sound) const
 void GUIStartGameLogicWindow::Show(GameFramework::WindowResultCode from)
 {
     GUIStartGameLogicWindowBase::Show(from);
+    if (from == kFromMechanic)
+    {
+        // The mechanic's scene leads on to his shop, the girl going along.
+        girl->SetPose("girl_stand");
+        return AnswerAtOnce(kUpgradeShop);
+    }
     // Answered by the first update, never drawn.
     if (from == kFromRestart || from == kFromAbandonedDay)
         return;
     Profile* profile = CurrentProfile();
     if (profile == nullptr)
         return;
+    if (from == kFromMainMenu && (profile->GetFlags() & kStoryCompleteFlag) != 0)
+        return AnswerAtOnce(kResetQuestion);
     SetUpButtonsAndPanel(from);
+    if ((from == kFromMainMenu || from == kFromResetProfile) && (profile->GetFlags() & kMeetingFlag) == 0)
+    {
+        SetStoryFlag(*profile, kMeetingFlag);
+        return AnswerAtOnce(kMeeting);
+    }
     if (GUITools::GUITextControl* title = GetTitleControl())
         title->SetVariable(L"DAY", std::to_wstring(static_cast<std::uint64_t>(profile->GetDays()) + 1));
     if (from == kFromContinue)
@@ -407,12 +429,16 @@ void GUIStartGameLogicWindow::Show(GameFramework::WindowResultCode from)
     ShowBuildTitle(*profile);
     if (from != kFromUpgrades && (profile->GetFlags() & kStoryCompleteFlag) == 0)
         girl->SetPose("girl_stand");
-    // The story decides here what is said and wished this visit.
-    wantsBuild = false;
-    wantsUpgrade = false;
+    Decide(*profile);
     if ((wantsBuild || wantsUpgrade) && profile->GetHubCounter() > kWishPlays)
         playButton.SetEnabled(false);
     GUIMenuWindow::Show(true);
+}
+
+void GUIStartGameLogicWindow::AnswerAtOnce(GameFramework::WindowResultCode code)
+{
+    result = code;
+    closed = false;
 }
 
 void GUIStartGameLogicWindow::SetUpButtonsAndPanel(GameFramework::WindowResultCode from)
@@ -493,9 +519,16 @@ void GUIStartGameLogicWindow::DrawAll()
     DrawMood();
 }
 
+bool GUIStartGameLogicWindow::IsBuilt(const Profile& profile, const std::string& part)
+{
+    return std::ranges::find(profile.GetHouseParts(), part) != profile.GetHouseParts().end();
+}
+
 bool GUIStartGameLogicWindow::HouseComplete(const Profile& profile) const
 {
-    return profile.GetHousePartCount() >= gameData->GetUpgrades().size();
+    // By name: a saved part the content does not hold completes nothing.
+    return std::ranges::all_of(gameData->GetUpgrades(),
+                               [&profile](const auto& part) { return IsBuilt(profile, part->name); });
 }
 
 void GUIStartGameLogicWindow::ShowBuildTitle(const Profile& profile)
@@ -666,7 +699,8 @@ void GUIStartGameLogicWindow::Update()
     }
     owner->Update();
     girl->Update();
-    UpdateBalloons();
+    const bool telling = dialogueRunning;
+    const bool bothIdle = UpdateBalloons();
     if (!IsShown() || !IsVisible())
         return;
     const float frameTime = FrameTime();
@@ -675,12 +709,14 @@ void GUIStartGameLogicWindow::Update()
     UpdateMoney(frameTime);
     UpdateQualification(frameTime);
     UpdateMood(frameTime);
+    if (telling)
+        StepDialogue(bothIdle);
     ReadButtons();
     UpdateHints();
     ReadDebugKeys();
 }
 
-void GUIStartGameLogicWindow::UpdateBalloons()
+bool GUIStartGameLogicWindow::UpdateBalloons()
 {
     // The girl's answer closes with the owner's line it is linked to: it goes first then.
     const bool girlFirst = ownerBalloon != nullptr && ownerBalloon->linkedBalloon != nullptr;
@@ -689,6 +725,9 @@ void GUIStartGameLogicWindow::UpdateBalloons()
     for (GUITextBalloonWindow* balloon : {first, second})
         if (balloon != nullptr)
             balloon->Update();
+    // Every balloon in use starts active, so none active is the moment the last one has gone; it also holds on
+    // later frames, which keeps a dialogue going should that moment fall in a frame the story did not run.
+    return !IsInUse(ownerBalloon) && !IsInUse(girlBalloon);
 }
 
 void GUIStartGameLogicWindow::UpdateArrow()
@@ -850,7 +889,12 @@ void GUIStartGameLogicWindow::ReadButtons()
         profile->SetHubCounter(wantsBuild || wantsUpgrade ? profile->GetHubCounter() + 1 : 0);
     }
     if (pressed == 0)
+    {
+        // The last dialogue's end leaves the hub as a button does.
+        if (result == kCredits)
+            LeaveWithButton();
         return;
+    }
     result = pressed;
     LeaveWithButton();
 }
@@ -863,12 +907,26 @@ void GUIStartGameLogicWindow::ClearPoses()
         girl->SetPose("");
 }
 
+void GUIStartGameLogicWindow::CloseBalloons()
+{
+    // Only standing balloons are in use while a button can be pressed. One not seen yet would appear over the
+    // next screen, and one of a dialogue cut short by a hide would wait for a click that never comes: both go at
+    // once.
+    for (GUITextBalloonWindow* balloon : {ownerBalloon, girlBalloon})
+    {
+        if (balloon == nullptr || !balloon->IsActive())
+            continue;
+        if (balloon->standing && !balloon->IsWaiting())
+            balloon->closeNow = true;
+        else
+            balloon->Dismiss();
+    }
+}
+
 void GUIStartGameLogicWindow::LeaveWithButton()
 {
     ClearPoses();
-    for (GUITextBalloonWindow* balloon : {ownerBalloon, girlBalloon})
-        if (balloon != nullptr && balloon->IsActive())
-            balloon->closeNow = true;
+    CloseBalloons();
     for (GUIParticlesEffect* hint : {playHint.get(), upgradeHint.get(), buildHint.get()})
         StopHint(*hint);
 }
@@ -919,6 +977,9 @@ void GUIStartGameLogicWindow::ReadDebugKeys()
 void GUIStartGameLogicWindow::Hide()
 {
     GUIStartGameLogicWindowBase::Hide();
+    // A dialogue lives within one visit.
+    dialogueRunning = false;
+    CloseBalloons();
     // However the hub is left, its characters do not stand over the next screen.
     ClearPoses();
     if (qualificationAreaHidden)
@@ -931,6 +992,294 @@ void GUIStartGameLogicWindow::Hide()
     StopHints();
     if (IsShown())
         GUIMenuWindow::Show(false);
+}
+
+bool GUIStartGameLogicWindow::IsInUse(const GUITextBalloonWindow* balloon)
+{
+    return balloon != nullptr && balloon->IsActive();
+}
+
+void GUIStartGameLogicWindow::SetStoryFlag(Profile& profile, std::uint32_t flag)
+{
+    profile.SetFlags(profile.GetFlags() | flag);
+    profile.Save();
+}
+
+void GUIStartGameLogicWindow::Decide(Profile& profile)
+{
+    wantsBuild = false;
+    wantsUpgrade = false;
+    playLocked = false;
+    buildAnnounced = false;
+    dialogueRunning = false;
+    // A balloon still fading from the last visit goes at once: this visit starts with none in use.
+    for (const auto& balloon : balloons)
+        if (balloon->IsActive())
+            balloon->Dismiss();
+    ownerBalloon = nullptr;
+    girlBalloon = nullptr;
+
+    const std::uint32_t flags = profile.GetFlags();
+    const auto& machines = gameData->GetMachineQualifications();
+    if ((flags & kFirstPlayFlag) == 0)
+    {
+        SetStoryFlag(profile, kFirstPlayFlag);
+        owner->SetPose("owner_look");
+        ShowStanding(ownerBalloon, kOwnerSmall, TextOf("start_game/owner_first_play"), kStandingDelay);
+        StartHint(*playHint);
+        buildButton.SetEnabled(false);
+        upgradeButton.SetEnabled(false);
+        return;
+    }
+    // The shop opens once the second machine is affordable; a catalogue without one never opens it here.
+    if ((flags & kUpgradeShopFlag) == 0 && machines.size() >= 2 &&
+        static_cast<std::int64_t>(profile.GetMoney()) >= machines[1]->cost)
+    {
+        SetStoryFlag(profile, kUpgradeShopFlag);
+        owner->SetPose("owner_look");
+        ShowStanding(ownerBalloon, kOwnerBig, TextOf("start_game/owner_upgrade_0"), kStandingDelay);
+        StartHint(*upgradeHint);
+        arrowTarget = kUpgradeArrow;
+        buildButton.SetEnabled(false);
+        upgradeButton.SetEnabled(true);
+        playButton.SetEnabled(false);
+        playLocked = true;
+        return;
+    }
+    if (!DecideDialogue(profile))
+        DecideCompletion(profile);
+}
+
+bool GUIStartGameLogicWindow::DecideDialogue(Profile& profile)
+{
+    const std::uint32_t flags = profile.GetFlags();
+    const std::size_t machines = profile.GetUpgradeCount();
+    if ((flags & kFirstUpgradeFlag) == 0 && machines > 0)
+    {
+        SetStoryFlag(profile, kFirstUpgradeFlag);
+        StartDialogue("first_upgrade", kCafeArrow);
+        return true;
+    }
+    if ((flags & kBuildingFlag) == 0 && (flags & kBuildingUnlockedFlag) != 0)
+    {
+        SetStoryFlag(profile, kBuildingFlag);
+        StartDialogue("start_build", kMoodArrow);
+        mood.mayRunEarly = true;
+        buildAnnounced = true;
+        playLocked = true;
+        return true;
+    }
+    if ((flags & kFirstBuildFlag) == 0 && profile.GetHousePartCount() > 0)
+    {
+        SetStoryFlag(profile, kFirstBuildFlag);
+        StartDialogue("first_build", kMoodArrow);
+        return true;
+    }
+    const bool houseComplete = HouseComplete(profile);
+    if ((flags & kLastUpgradeFlag) == 0 && machines == kFullCafe)
+    {
+        SetStoryFlag(profile, kLastUpgradeFlag);
+        StartDialogue(houseComplete ? "cafe_last_upgrade_with_house" : "cafe_last_upgrade_without_house",
+                      arrowTarget);
+        if (houseComplete)
+            SetStoryFlag(profile, kLastTaskFlag);
+        return true;
+    }
+    if ((flags & kLastBuildFlag) == 0 && houseComplete)
+    {
+        SetStoryFlag(profile, kLastBuildFlag);
+        StartDialogue(machines == kFullCafe ? "house_last_build_with_cafe" : "house_last_build_without_cafe",
+                      arrowTarget);
+        if (machines == kFullCafe)
+            SetStoryFlag(profile, kLastTaskFlag);
+        return true;
+    }
+    if (cafe.changed)
+    {
+        StartDialogue("cafe_class_changed_" + std::to_string(machines / kMachinesPerClass), kCafeArrow);
+        return true;
+    }
+    if (qualification.changed)
+    {
+        StartDialogue("qualification_changed_" + std::to_string(GetQualificationLevel(profile.GetTips())),
+                      kQualificationArrow);
+        qualification.mayRunEarly = true;
+        return true;
+    }
+    return false;
+}
+
+void GUIStartGameLogicWindow::DecideCompletion(Profile& profile)
+{
+    const std::uint32_t flags = profile.GetFlags();
+    if ((flags & kLastTaskFlag) == 0 || (flags & kStoryCompleteFlag) != 0)
+    {
+        playButton.SetEnabled(true);
+        backButton.SetEnabled(true);
+        return WishGirl(profile);
+    }
+    if (profile.GetMoney() >= kTripCost)
+    {
+        SetStoryFlag(profile, kStoryCompleteFlag);
+        return StartDialogue("trip", arrowTarget);
+    }
+    owner->SetPose("owner_stand");
+    const std::wstring missing = std::to_wstring(kTripCost - profile.GetMoney());
+    ShowStanding(ownerBalloon, kOwnerSmall,
+                 Nerovane::ReplaceAllCopyW(TextOf("start_game/owner_last_task_prepare"), L"%MONEY%", missing),
+                 kStandingDelay);
+    WishGirl(profile);
+}
+
+void GUIStartGameLogicWindow::StartDialogue(const std::string& name, std::int32_t arrowTo)
+{
+    dialogueRunning = true;
+    topic = name;
+    lineCounter = 0;
+    ownerBalloon = nullptr;
+    girlBalloon = nullptr;
+    for (const GUIMenuButton* button : {&playButton, &backButton, &buildButton, &upgradeButton})
+        button->SetEnabled(false);
+    arrowTarget = arrowTo;
+}
+
+std::wstring GUIStartGameLogicWindow::TextOf(const std::string& key) const
+{
+    return toolManager->GetTextTool()->GetText(key);
+}
+
+void GUIStartGameLogicWindow::ShowStanding(GUITextBalloonWindow*& speaker, std::size_t balloon,
+                                           const std::wstring& text, float delay)
+{
+    GUITextBalloonWindow& shown = *balloons[balloon];
+    shown.standing = true;
+    Say(shown, text, delay);
+    speaker = &shown;
+}
+
+void GUIStartGameLogicWindow::Say(GUITextBalloonWindow& balloon, const std::wstring& text, float delay)
+{
+    balloon.AddText("center", text, "center", true, {0.0f, 0.0f}, {1.0f, 1.0f}, 0);
+    balloon.Show(delay);
+}
+
+void GUIStartGameLogicWindow::StepDialogue(bool bothIdle)
+{
+    if (!bothIdle)
+        return;
+    const bool ownerSpoke = TellLine("owner", kOwnerSmallLine, kOwnerSmall, ownerBalloon);
+    if (ownerSpoke)
+        owner->SetPose("owner_look");
+    const bool girlSpoke = TellLine("girl", kGirlSmallLine, kGirlSmall, girlBalloon);
+    if (ownerSpoke || girlSpoke)
+    {
+        ++lineCounter;
+        return;
+    }
+    dialogueRunning = false;
+    if (lineCounter != 0)
+        owner->SetPose("owner_stand");
+    if (Profile* profile = CurrentProfile())
+        EndDialogue(*profile);
+}
+
+bool GUIStartGameLogicWindow::TellLine(const std::string& speaker, std::size_t smallLine, std::size_t smallBalloon,
+                                       GUITextBalloonWindow*& current)
+{
+    const std::string key = "start_game/" + speaker + "_" + topic + "_" + std::to_string(lineCounter);
+    if (!toolManager->GetTextTool()->FindText(key))
+        return false;
+    // Wide strings hold UTF-16 units.
+    const std::wstring text = TextOf(key);
+    GUITextBalloonWindow& balloon = *balloons[text.size() > smallLine ? smallBalloon + 1 : smallBalloon];
+    Say(balloon, text, lineCounter == 0 ? kFirstLineDelay : kLineDelay);
+    current = &balloon;
+    return true;
+}
+
+void GUIStartGameLogicWindow::EndDialogue(Profile& profile)
+{
+    if ((profile.GetFlags() & kStoryCompleteFlag) != 0)
+    {
+        result = kCredits;
+        return;
+    }
+    playButton.SetEnabled(!playLocked);
+    backButton.SetEnabled(true);
+    WishGirl(profile);
+    for (const GUIMenuButton* button : {&playButton, &backButton, &buildButton, &upgradeButton})
+        if (button->GetControl() != nullptr && (button == &playButton || button == &backButton ||
+                                                 button->GetState() != Nerovane::kButtonDisabled))
+            button->GetControl()->Show(true, true);
+    // The café, qualification and mood were what the dialogue was about; the buttons stay pointed at.
+    if (arrowTarget >= kCafeArrow && arrowTarget <= kMoodArrow)
+        arrowTarget = kNoArrow;
+}
+
+void GUIStartGameLogicWindow::WishGirl(Profile& profile)
+{
+    const std::uint32_t flags = profile.GetFlags();
+    const bool building = (flags & kBuildingFlag) != 0;
+    const bool shopping = (flags & kUpgradeShopFlag) != 0;
+    buildButton.SetEnabled(building);
+    upgradeButton.SetEnabled(shopping);
+    const Offer offer = shopping ? FindMachineOffer(profile) : Offer::kNone;
+    const bool buildable = building && CanBuildPart(profile);
+    float cafeMood = kNothingWishMood;
+    if (offer == Offer::kAffordable)
+        cafeMood = kAffordableWishMood;
+    else if (offer == Offer::kUnaffordable)
+        cafeMood = kUnaffordableWishMood;
+    const bool cafeFirst = !buildable || (profile.GetMood() >= cafeMood && profile.GetHousePartCount() > 0);
+    if (!cafeFirst)
+        return WishFor(wantsBuild, *buildHint, kBuildArrow, "start_game/girl_want_build", !buildAnnounced);
+    if (offer != Offer::kAffordable)
+        return StartHint(*playHint);
+    WishFor(wantsUpgrade, *upgradeHint, kUpgradeArrow, "start_game/girl_want_upgrade", true);
+}
+
+void GUIStartGameLogicWindow::WishFor(bool& wish, GUIParticlesEffect& hint, std::int32_t arrowTo,
+                                      const std::string& key, bool speak)
+{
+    wish = true;
+    StartHint(hint);
+    arrowTarget = arrowTo;
+    if (speak && !IsInUse(girlBalloon))
+        ShowStanding(girlBalloon, kGirlSmall, TextOf(key), kWishDelay);
+}
+
+GUIStartGameLogicWindow::Offer GUIStartGameLogicWindow::FindMachineOffer(const Profile& profile) const
+{
+    const std::int32_t level = GetQualificationLevel(profile.GetTips());
+    const auto& bought = profile.GetUpgrades();
+    bool available = false;
+    for (const auto& machine : gameData->GetMachineQualifications())
+    {
+        if (machine->cost == 0 || level < machine->qualification ||
+            std::ranges::find(bought, machine->name) != bought.end())
+            continue;
+        available = true;
+        if (machine->cost <= static_cast<std::int64_t>(profile.GetMoney()))
+            return Offer::kAffordable;
+    }
+    if (!available)
+        return Offer::kNone;
+    // A machine was bought a day ago or today: the girl does not ask for the next one she cannot pay yet.
+    const std::int64_t days = profile.GetDays();
+    const std::int64_t boughtOn = profile.GetHubValue();
+    return boughtOn == days || boughtOn == days - 1 ? Offer::kNone : Offer::kUnaffordable;
+}
+
+bool GUIStartGameLogicWindow::CanBuildPart(const Profile& profile) const
+{
+    const auto money = static_cast<std::int64_t>(profile.GetMoney());
+    const auto built = [&profile](const std::string& part) { return IsBuilt(profile, part); };
+    return std::ranges::any_of(gameData->GetUpgrades(),
+                               [&](const auto& part)
+                               {
+                                   return !built(part->name) && part->cost <= money &&
+                                          std::ranges::all_of(part->parts, built);
+                               });
 }
 
 } // namespace Pastrino

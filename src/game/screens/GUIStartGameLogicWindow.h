@@ -11,6 +11,16 @@
 ///
 /// Shown from a restarted day (19) or a continued game (21) it answers 24 at
 /// its first update, from an abandoned day (22) 28, never drawn.
+///
+/// The story: each visit looks at the profile's story flags, money, machines,
+/// house parts, qualification and mood and picks at most one event. An event
+/// either tells a dialogue (the owner's and the girl's numbered lines, a pair
+/// at a time, each pair closed by a click) or leaves a standing balloon and
+/// the arrow pointing at what to do next. Each event's flag is saved the
+/// moment it is set, so a dialogue cut short by the end of the program is not
+/// told again. The first visit of a profile leads to the meeting scene (29);
+/// the last dialogue to the credits (31); a finished story shown from the main
+/// menu asks whether to start again (32).
 #pragma once
 
 #include "framework/GUIPlainWindowBases.h"
@@ -52,8 +62,12 @@ public:
     static constexpr GameFramework::WindowResultCode kBuild = 25;
     static constexpr GameFramework::WindowResultCode kUpgradeShop = 27;
     static constexpr GameFramework::WindowResultCode kDayResults = 28;
+    static constexpr GameFramework::WindowResultCode kMeeting = 29;
     static constexpr GameFramework::WindowResultCode kMechanic = 30;
+    static constexpr GameFramework::WindowResultCode kCredits = 31;
+    static constexpr GameFramework::WindowResultCode kResetQuestion = 32;
     /// The windows the hub is shown from.
+    static constexpr GameFramework::WindowResultCode kFromMainMenu = 6;
     static constexpr GameFramework::WindowResultCode kFromRestart = 19;
     static constexpr GameFramework::WindowResultCode kFromContinue = 21;
     static constexpr GameFramework::WindowResultCode kFromAbandonedDay = 22;
@@ -61,11 +75,38 @@ public:
     static constexpr GameFramework::WindowResultCode kFromUpgrades = 28;
     static constexpr GameFramework::WindowResultCode kFromDayResults = 29;
     static constexpr GameFramework::WindowResultCode kFromMeeting = 30;
+    static constexpr GameFramework::WindowResultCode kFromMechanic = 31;
+    static constexpr GameFramework::WindowResultCode kFromResetProfile = 33;
 
-    /// Story flags the hub reads or sets.
+    /// Story flags the hub reads or sets, each set once.
+    static constexpr std::uint32_t kMeetingFlag = 0x1;
+    static constexpr std::uint32_t kFirstPlayFlag = 0x2;
+    /// The upgrade button is usable from then on.
+    static constexpr std::uint32_t kUpgradeShopFlag = 0x4;
     static constexpr std::uint32_t kUpgradePressedFlag = 0x8;
+    static constexpr std::uint32_t kFirstUpgradeFlag = 0x10;
+    /// The build button and the building status are usable from then on.
     static constexpr std::uint32_t kBuildingFlag = 0x20;
+    /// Set by the day's end once building can start.
+    static constexpr std::uint32_t kBuildingUnlockedFlag = 0x40;
+    static constexpr std::uint32_t kFirstBuildFlag = 0x100;
+    static constexpr std::uint32_t kLastBuildFlag = 0x200;
+    static constexpr std::uint32_t kLastUpgradeFlag = 0x400;
+    /// The café and the house are complete: the last task is to save for the trip.
+    static constexpr std::uint32_t kLastTaskFlag = 0x800;
     static constexpr std::uint32_t kStoryCompleteFlag = 0x1000;
+    /// The machines of a complete café, whatever the shop's catalogue holds.
+    static constexpr std::size_t kFullCafe = 15;
+    /// The money the last task asks for.
+    static constexpr std::uint32_t kTripCost = 5000;
+    /// Lines longer than these (in UTF-16 units) take the speaker's big balloon.
+    static constexpr std::size_t kOwnerSmallLine = 41;
+    static constexpr std::size_t kGirlSmallLine = 39;
+    /// The mood from which the girl, with a house part built, prefers the café to the house: with a machine
+    /// she can buy, with one she cannot afford yet, and with none to buy.
+    static constexpr float kAffordableWishMood = 0.201f;
+    static constexpr float kUnaffordableWishMood = 0.301f;
+    static constexpr float kNothingWishMood = 0.699f;
 
     /// The game's effects.
     static constexpr std::int32_t kMoneySound = 6;
@@ -84,7 +125,7 @@ public:
     static constexpr float kEffectDepthOffset = 0.0401f;
     /// The mood bands' width.
     static constexpr float kMoodBand = 0.2f;
-    /// Plays started in a row while the girl wishes before "play" is locked.
+    /// "play" is locked for a visit once more days than this were started in a row while the girl wished.
     static constexpr std::uint32_t kWishPlays = 2;
 
     /// What the arrow points at.
@@ -96,6 +137,15 @@ public:
         kMoodArrow = 3,
         kUpgradeArrow = 4,
         kBuildArrow = 5,
+    };
+
+    /// The four balloons.
+    enum Balloon : std::size_t
+    {
+        kOwnerSmall = 0,
+        kOwnerBig = 1,
+        kGirlSmall = 2,
+        kGirlBig = 3,
     };
 
     /// One of the counters that run when the hub is shown.
@@ -159,6 +209,16 @@ public:
     GUIParticlesEffect& GetPlayHint() const { return *playHint; }
     GUIParticlesEffect& GetUpgradeHint() const { return *upgradeHint; }
     GUIParticlesEffect& GetBuildHint() const { return *buildHint; }
+    /// The story's state.
+    const std::string& GetTopic() const { return topic; }
+    std::uint32_t GetLineCounter() const { return lineCounter; }
+    bool IsDialogueRunning() const { return dialogueRunning; }
+    bool WantsBuild() const { return wantsBuild; }
+    bool WantsUpgrade() const { return wantsUpgrade; }
+    bool IsPlayLocked() const { return playLocked; }
+    /// The balloon each speaker uses, or null.
+    const GUITextBalloonWindow* GetOwnerBalloon() const { return ownerBalloon; }
+    const GUITextBalloonWindow* GetGirlBalloon() const { return girlBalloon; }
     Nerovane::ParticleSystem* GetCafeBurst() const { return cafeBurst; }
     Nerovane::ParticleSystem* GetQualificationBurst() const { return qualificationBurst; }
     Nerovane::GUIWindow* GetLayerWindow() const { return layerWindow; }
@@ -183,12 +243,16 @@ private:
     void Enable(GUITools::GUIControl* control, bool enable, bool showNow = false);
     bool IsEnabled(const GUITools::GUIControl* control) const;
 
+    /// The result is read by the next dispatch pass without the hub being seen.
+    void AnswerAtOnce(GameFramework::WindowResultCode code);
     /// The view set-up's steps 1 and 2.
     void SetUpButtonsAndPanel(GameFramework::WindowResultCode from);
     void StartAnimations(GameFramework::WindowResultCode from, const Profile& profile);
     void DrawAll();
     void ShowBuildTitle(const Profile& profile);
+    /// Every part of the content's house is among the built ones, by exact name.
     bool HouseComplete(const Profile& profile) const;
+    static bool IsBuilt(const Profile& profile, const std::string& part);
 
     void DrawCafe(bool instant);
     void FillCafeClass(std::size_t index);
@@ -205,13 +269,52 @@ private:
     void UpdateMoney(float frameTime);
     void UpdateQualification(float frameTime);
     void UpdateMood(float frameTime);
-    void UpdateBalloons();
+    /// Updates the speakers' balloons; true when both are idle (none in use, or the last one has just gone).
+    bool UpdateBalloons();
+    static bool IsInUse(const GUITextBalloonWindow* balloon);
     void ReadButtons();
     /// Both characters fade out, the girl unless the result is the shop.
     void ClearPoses();
+    /// The speakers' balloons close: standing ones fade out, any other goes at once.
+    void CloseBalloons();
     void LeaveWithButton();
     void UpdateHints();
     void ReadDebugKeys();
+
+    /// The profile's flag set and saved at once.
+    static void SetStoryFlag(Profile& profile, std::uint32_t flag);
+    /// What the story does this visit.
+    void Decide(Profile& profile);
+    /// The events that tell a dialogue; false when none is due.
+    bool DecideDialogue(Profile& profile);
+    /// The last task, once the café and the house are complete, and the girl's wishes.
+    void DecideCompletion(Profile& profile);
+    void StartDialogue(const std::string& name, std::int32_t arrowTo);
+    std::wstring TextOf(const std::string& key) const;
+    /// A balloon with `text` that stays until the hub is left, used by `speaker`.
+    void ShowStanding(GUITextBalloonWindow*& speaker, std::size_t balloon, const std::wstring& text, float delay);
+    /// `text` centred in the whole text area, shown after `delay`.
+    static void Say(GUITextBalloonWindow& balloon, const std::wstring& text, float delay);
+    void ShowLastTask(const Profile& profile);
+    /// The next pair of lines once both speakers are idle, or the end of the dialogue.
+    void StepDialogue(bool bothIdle);
+    /// The speaker's line of the current step in its balloon; false when the text tables lack it.
+    bool TellLine(const std::string& speaker, std::size_t smallLine, std::size_t smallBalloon,
+                  GUITextBalloonWindow*& current);
+    void EndDialogue(Profile& profile);
+    /// What the girl asks for: an upgrade, a house part, or just a day's play.
+    void WishGirl(Profile& profile);
+    enum class Offer
+    {
+        kNone,
+        kUnaffordable,
+        kAffordable,
+    };
+    Offer FindMachineOffer(const Profile& profile) const;
+    bool CanBuildPart(const Profile& profile) const;
+    /// Sets `wish`, starts the button's hint and points the arrow at it; with `speak` the girl says `key`
+    /// unless her balloon is in use.
+    void WishFor(bool& wish, GUIParticlesEffect& hint, std::int32_t arrowTo, const std::string& key, bool speak);
 
     bool IsPlaying(std::int32_t sound) const;
     void Play(std::int32_t sound) const;
@@ -271,11 +374,19 @@ private:
     std::size_t machinesAtUpgrade = 0;
     float moodAtBuild = 0.0f;
 
-    // The story's state: the balloon each speaker uses, and what the girl wishes for this visit.
+    // The story's state: the dialogue told, the balloon each speaker uses, and what the girl wishes for this
+    // visit.
+    std::string topic;
+    std::uint32_t lineCounter = 0;
+    bool dialogueRunning = false;
     GUITextBalloonWindow* ownerBalloon = nullptr;
     GUITextBalloonWindow* girlBalloon = nullptr;
     bool wantsBuild = false;
     bool wantsUpgrade = false;
+    /// The building was announced this visit: the girl does not ask for it as well.
+    bool buildAnnounced = false;
+    /// "play" stays disabled this visit.
+    bool playLocked = false;
 };
 
 } // namespace Pastrino

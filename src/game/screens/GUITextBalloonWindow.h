@@ -90,6 +90,8 @@ public:
     void Dismiss();
 
     bool IsActive() const { return active; }
+    /// Shown and still waiting for its delay to run out.
+    bool IsWaiting() const { return active && delay > 0.0f; }
     /// Fading in or shown; false while fading out.
     bool IsAppearing() const { return appearing; }
     /// The answer picked when it closed; 0 for a plain close.

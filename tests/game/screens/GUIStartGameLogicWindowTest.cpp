@@ -252,6 +252,9 @@ TEST_F(GameHubScreen,
        AfterTheDaysResultsTheMoneyThenTheQualificationWithItsStarThenTheMoodCountOneAfterAnother)
 {
     Pastrino::Profile& player = Player();
+    // The story tells of the first house part: the qualification's new level does not take it, and its counter
+    // does not run early.
+    player.SetFlags(player.GetFlags() & ~Hub::kFirstBuildFlag);
     player.SetMoney(1150);
     player.SetDaySales(120);
     player.SetDayTips(30);
@@ -325,11 +328,16 @@ TEST_F(GameHubCafe, ThreeMachinesFromTheShopFillTheFirstBarAtOneASecondThenItsFu
     ASSERT_EQ(mechanic->openedFrom, 15);
     GameRun::Answer(mechanic, 13);
     run.Frame();
-    ASSERT_EQ(Screen().openedFrom, 31);
-    // Three bought in the shop, which hands the hub back with 28.
+    // The hub hands the player on to the shop in the same frame, where three are bought; the shop hands the hub
+    // back with 28.
+    GameFramework::GUIFrameworkWindow* shop = run.Game().GetOwnWindow(Pastrino::Game::kUpgradeWindow);
+    ASSERT_EQ(shop->openedFrom, 15);
     for (int i = 0; i < 3; ++i)
         Player().AddUpgrade(kMachines[i]);
-    ShowFrom(28);
+    GameRun::Answer(shop, 13);
+    run.Frame();
+    ASSERT_EQ(Screen().openedFrom, 28);
+    ASSERT_TRUE(run.RunUntil([this] { return Screen().IsShown() && Screen().IsVisible(); }, 60));
     const Hub::Animation& bar = Screen().GetCafeAnimation();
     ASSERT_TRUE(bar.running);
     EXPECT_TRUE(bar.changed);
@@ -366,6 +374,14 @@ TEST_F(GameHubCafe, ThreeMachinesFromTheShopFillTheFirstBarAtOneASecondThenItsFu
     EXPECT_FALSE(Plays(Hub::kCafeSound));
     EXPECT_EQ(FullCafeClasses(), 1);
 
+    // Meanwhile the story tells of the new class; the buttons wait for its end.
+    EXPECT_EQ(Screen().GetTopic(), "cafe_class_changed_1");
+    for (int line = 0; line < 10 && Screen().IsDialogueRunning(); ++line)
+    {
+        run.Frames(32);
+        Click({400, 300});
+    }
+    ASSERT_FALSE(Screen().IsDialogueRunning());
     Click(kUpgradeButton);
     EXPECT_EQ(Screen().result, Hub::kUpgradeShop);
 }

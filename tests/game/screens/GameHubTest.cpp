@@ -24,6 +24,8 @@ Formats::ProfileRecord Ann(std::uint32_t days, std::uint8_t gameInProgress = 0)
     profile.mode = 1;
     profile.gameInProgress = gameInProgress;
     Formats::ProfileGameRecord cafe;
+    // Past the meeting and the first day's word: a visit of the hub tells nothing.
+    cafe.flags = 0x3;
     cafe.days = days;
     profile.extra = Formats::WriteProfileGamePart(cafe);
     return profile;
@@ -73,7 +75,9 @@ TEST_F(GameHub, EachWayOutOfTheHubShowsItsScreenWithItsTrackAndComesBackWithItsC
     const Row rows[] = {
         {25, Game::kHouseWindow, "3:3", 26, "0:0"},      {27, Game::kUpgradeWindow, "4:4", 28, "0:0"},
         {28, Game::kDayCompleteWindow, "0:0", 29, "0:0"}, {29, Game::kMeetingWindow, "0:0", 30, "0:0"},
-        {30, Game::kMechanicWindow, "0:0", 31, "0:0"},     {32, Game::kResetProfileWindow, "0:0", 33, "0:0"},
+        {32, Game::kResetProfileWindow, "0:0", 33, "0:0"},
+        // The mechanic's scene leads on to his shop through the hub.
+        {30, Game::kMechanicWindow, "0:0", 31, "4:4"},
     };
     for (const Row& row : rows)
     {
