@@ -92,11 +92,13 @@ struct DayEnder : GameFramework::GameLogicBase
 
 } // namespace
 
-Formats::ProfileRecord CafeProfile(const std::u16string& name)
+Formats::ProfileRecord CafeProfile(const std::u16string& name, std::uint32_t storyFlags)
 {
     Formats::ProfileRecord record;
     record.name = name;
-    record.extra = Formats::WriteProfileGamePart({});
+    Formats::ProfileGameRecord cafe;
+    cafe.flags = storyFlags;
+    record.extra = Formats::WriteProfileGamePart(cafe);
     return record;
 }
 

@@ -114,8 +114,13 @@ struct GameRunSettings
     Platform::HeadlessConfig session = Testing::ThirtyTwoFrames();
 };
 
-/// A café profile of that name with the writer's defaults and the café's default part.
-Formats::ProfileRecord CafeProfile(const std::u16string& name);
+/// The story flags of a player whose hub events before the last task are all told: the meeting, the first
+/// day's word, the shop, the first machine, building and the first part, the café's and the house's
+/// completion. A visit of the hub then tells nothing and saves nothing.
+constexpr std::uint32_t kStoryTold = 0x77F;
+
+/// A café profile of that name with the writer's defaults and the café's default part with `storyFlags`.
+Formats::ProfileRecord CafeProfile(const std::u16string& name, std::uint32_t storyFlags = 0);
 /// A café profile of a player past the start: mode 1, every tutorial hint seen (a pending hint would hold the
 /// GUI's input), and `cafe` as its café part.
 Formats::ProfileRecord SeasonedProfile(const std::u16string& name, const Formats::ProfileGameRecord& cafe);

@@ -725,8 +725,8 @@ bool GUIStartGameLogicWindow::UpdateBalloons()
     for (GUITextBalloonWindow* balloon : {first, second})
         if (balloon != nullptr)
             balloon->Update();
-    // Every balloon in use starts active, so none active is the moment the last one has gone; it also holds on
-    // later frames, which keeps a dialogue going should that moment fall in a frame the story did not run.
+    // Every balloon in use starts active, so none active is the moment the last one has gone; it also holds
+    // on later frames, which keeps a dialogue going should that moment fall in a frame the story did not run.
     return !IsInUse(ownerBalloon) && !IsInUse(girlBalloon);
 }
 
@@ -910,8 +910,8 @@ void GUIStartGameLogicWindow::ClearPoses()
 void GUIStartGameLogicWindow::CloseBalloons()
 {
     // Only standing balloons are in use while a button can be pressed. One not seen yet would appear over the
-    // next screen, and one of a dialogue cut short by a hide would wait for a click that never comes: both go at
-    // once.
+    // next screen, and one of a dialogue cut short by a hide would wait for a click that never comes: both go
+    // at once.
     for (GUITextBalloonWindow* balloon : {ownerBalloon, girlBalloon})
     {
         if (balloon == nullptr || !balloon->IsActive())
@@ -1007,6 +1007,13 @@ void GUIStartGameLogicWindow::SetStoryFlag(Profile& profile, std::uint32_t flag)
 
 void GUIStartGameLogicWindow::Decide(Profile& profile)
 {
+    ForgetVisit();
+    if (!DecideOwnersWord(profile) && !DecideDialogue(profile))
+        DecideCompletion(profile);
+}
+
+void GUIStartGameLogicWindow::ForgetVisit()
+{
     wantsBuild = false;
     wantsUpgrade = false;
     playLocked = false;
@@ -1018,7 +1025,10 @@ void GUIStartGameLogicWindow::Decide(Profile& profile)
             balloon->Dismiss();
     ownerBalloon = nullptr;
     girlBalloon = nullptr;
+}
 
+bool GUIStartGameLogicWindow::DecideOwnersWord(Profile& profile)
+{
     const std::uint32_t flags = profile.GetFlags();
     const auto& machines = gameData->GetMachineQualifications();
     if ((flags & kFirstPlayFlag) == 0)
@@ -1029,25 +1039,22 @@ void GUIStartGameLogicWindow::Decide(Profile& profile)
         StartHint(*playHint);
         buildButton.SetEnabled(false);
         upgradeButton.SetEnabled(false);
-        return;
+        return true;
     }
     // The shop opens once the second machine is affordable; a catalogue without one never opens it here.
-    if ((flags & kUpgradeShopFlag) == 0 && machines.size() >= 2 &&
-        static_cast<std::int64_t>(profile.GetMoney()) >= machines[1]->cost)
-    {
-        SetStoryFlag(profile, kUpgradeShopFlag);
-        owner->SetPose("owner_look");
-        ShowStanding(ownerBalloon, kOwnerBig, TextOf("start_game/owner_upgrade_0"), kStandingDelay);
-        StartHint(*upgradeHint);
-        arrowTarget = kUpgradeArrow;
-        buildButton.SetEnabled(false);
-        upgradeButton.SetEnabled(true);
-        playButton.SetEnabled(false);
-        playLocked = true;
-        return;
-    }
-    if (!DecideDialogue(profile))
-        DecideCompletion(profile);
+    if ((flags & kUpgradeShopFlag) != 0 || machines.size() < 2 ||
+        static_cast<std::int64_t>(profile.GetMoney()) < machines[1]->cost)
+        return false;
+    SetStoryFlag(profile, kUpgradeShopFlag);
+    owner->SetPose("owner_look");
+    ShowStanding(ownerBalloon, kOwnerBig, TextOf("start_game/owner_upgrade_0"), kStandingDelay);
+    StartHint(*upgradeHint);
+    arrowTarget = kUpgradeArrow;
+    buildButton.SetEnabled(false);
+    upgradeButton.SetEnabled(true);
+    playButton.SetEnabled(false);
+    playLocked = true;
+    return true;
 }
 
 bool GUIStartGameLogicWindow::DecideDialogue(Profile& profile)
@@ -1183,8 +1190,8 @@ void GUIStartGameLogicWindow::StepDialogue(bool bothIdle)
         EndDialogue(*profile);
 }
 
-bool GUIStartGameLogicWindow::TellLine(const std::string& speaker, std::size_t smallLine, std::size_t smallBalloon,
-                                       GUITextBalloonWindow*& current)
+bool GUIStartGameLogicWindow::TellLine(const std::string& speaker, std::size_t smallLine,
+                                       std::size_t smallBalloon, GUITextBalloonWindow*& current)
 {
     const std::string key = "start_game/" + speaker + "_" + topic + "_" + std::to_string(lineCounter);
     if (!toolManager->GetTextTool()->FindText(key))
@@ -1209,7 +1216,7 @@ void GUIStartGameLogicWindow::EndDialogue(Profile& profile)
     WishGirl(profile);
     for (const GUIMenuButton* button : {&playButton, &backButton, &buildButton, &upgradeButton})
         if (button->GetControl() != nullptr && (button == &playButton || button == &backButton ||
-                                                 button->GetState() != Nerovane::kButtonDisabled))
+                                                button->GetState() != Nerovane::kButtonDisabled))
             button->GetControl()->Show(true, true);
     // The café, qualification and mood were what the dialogue was about; the buttons stay pointed at.
     if (arrowTarget >= kCafeArrow && arrowTarget <= kMoodArrow)
@@ -1274,12 +1281,9 @@ bool GUIStartGameLogicWindow::CanBuildPart(const Profile& profile) const
 {
     const auto money = static_cast<std::int64_t>(profile.GetMoney());
     const auto built = [&profile](const std::string& part) { return IsBuilt(profile, part); };
-    return std::ranges::any_of(gameData->GetUpgrades(),
-                               [&](const auto& part)
-                               {
-                                   return !built(part->name) && part->cost <= money &&
-                                          std::ranges::all_of(part->parts, built);
-                               });
+    return std::ranges::any_of(
+        gameData->GetUpgrades(), [&](const auto& part)
+        { return !built(part->name) && part->cost <= money && std::ranges::all_of(part->parts, built); });
 }
 
 } // namespace Pastrino

@@ -285,6 +285,10 @@ private:
     static void SetStoryFlag(Profile& profile, std::uint32_t flag);
     /// What the story does this visit.
     void Decide(Profile& profile);
+    /// The story's state of the last visit cleared, its balloons gone.
+    void ForgetVisit();
+    /// The owner's standing word on the first day and at the shop's opening; false when neither is due.
+    bool DecideOwnersWord(Profile& profile);
     /// The events that tell a dialogue; false when none is due.
     bool DecideDialogue(Profile& profile);
     /// The last task, once the café and the house are complete, and the girl's wishes.
@@ -292,7 +296,8 @@ private:
     void StartDialogue(const std::string& name, std::int32_t arrowTo);
     std::wstring TextOf(const std::string& key) const;
     /// A balloon with `text` that stays until the hub is left, used by `speaker`.
-    void ShowStanding(GUITextBalloonWindow*& speaker, std::size_t balloon, const std::wstring& text, float delay);
+    void ShowStanding(GUITextBalloonWindow*& speaker, std::size_t balloon, const std::wstring& text,
+                      float delay);
     /// `text` centred in the whole text area, shown after `delay`.
     static void Say(GUITextBalloonWindow& balloon, const std::wstring& text, float delay);
     void ShowLastTask(const Profile& profile);
@@ -314,7 +319,8 @@ private:
     bool CanBuildPart(const Profile& profile) const;
     /// Sets `wish`, starts the button's hint and points the arrow at it; with `speak` the girl says `key`
     /// unless her balloon is in use.
-    void WishFor(bool& wish, GUIParticlesEffect& hint, std::int32_t arrowTo, const std::string& key, bool speak);
+    void WishFor(bool& wish, GUIParticlesEffect& hint, std::int32_t arrowTo, const std::string& key,
+                 bool speak);
 
     bool IsPlaying(std::int32_t sound) const;
     void Play(std::int32_t sound) const;

@@ -252,8 +252,8 @@ TEST_F(GameHubScreen,
        AfterTheDaysResultsTheMoneyThenTheQualificationWithItsStarThenTheMoodCountOneAfterAnother)
 {
     Pastrino::Profile& player = Player();
-    // The story tells of the first house part: the qualification's new level does not take it, and its counter
-    // does not run early.
+    // The story tells of the first house part: the qualification's new level does not take it, and its
+    // counter does not run early.
     player.SetFlags(player.GetFlags() & ~Hub::kFirstBuildFlag);
     player.SetMoney(1150);
     player.SetDaySales(120);
@@ -328,8 +328,8 @@ TEST_F(GameHubCafe, ThreeMachinesFromTheShopFillTheFirstBarAtOneASecondThenItsFu
     ASSERT_EQ(mechanic->openedFrom, 15);
     GameRun::Answer(mechanic, 13);
     run.Frame();
-    // The hub hands the player on to the shop in the same frame, where three are bought; the shop hands the hub
-    // back with 28.
+    // The hub hands the player on to the shop in the same frame, where three are bought; the shop hands the
+    // hub back with 28.
     GameFramework::GUIFrameworkWindow* shop = run.Game().GetOwnWindow(Pastrino::Game::kUpgradeWindow);
     ASSERT_EQ(shop->openedFrom, 15);
     for (int i = 0; i < 3; ++i)

@@ -40,7 +40,8 @@ protected:
     virtual TestSupport::GameRunSettings Settings() const
     {
         TestSupport::GameRunSettings settings;
-        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
+        settings.savedFiles =
+            TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold));
         return settings;
     }
 

@@ -39,7 +39,8 @@ protected:
     static TestSupport::GameRunSettings Saves()
     {
         TestSupport::GameRunSettings settings;
-        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
+        settings.savedFiles =
+            TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold));
         return settings;
     }
     Pastrino::GUIGameCursor& Cursor() { return static_cast<Pastrino::GUIGameCursor&>(*game.GetCursor()); }

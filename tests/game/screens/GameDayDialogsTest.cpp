@@ -55,7 +55,7 @@ constexpr double kFrameSeconds = 1.0 / 32.0;
 
 Formats::ProfileRecord Ann()
 {
-    return TestSupport::CafeProfile(u"Ann");
+    return TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold);
 }
 
 /// A later run of Ann's, in a day started from the hub.

@@ -47,7 +47,8 @@ protected:
     void SetUp() override
     {
         TestSupport::GameRunSettings settings;
-        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
+        settings.savedFiles =
+            TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold));
         run = std::make_unique<GameRun>(std::move(settings));
         run->SkipToHub();
         // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.

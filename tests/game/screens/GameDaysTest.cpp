@@ -47,7 +47,8 @@ protected:
     static TestSupport::GameRunSettings Settings()
     {
         TestSupport::GameRunSettings settings;
-        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
+        settings.savedFiles =
+            TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold));
         return settings;
     }
 

@@ -33,7 +33,7 @@ constexpr TestSupport::GuiPoint kBackButton{400, 85};
 /// Ann on `days` days, in mode 0.
 Formats::ProfileRecord Ann(std::int32_t days)
 {
-    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann");
+    Formats::ProfileRecord profile = TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold);
     Formats::ProfileGameRecord cafe;
     cafe.days = days;
     profile.extra = Formats::WriteProfileGamePart(cafe);

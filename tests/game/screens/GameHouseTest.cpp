@@ -37,16 +37,12 @@ Formats::ProfileRecord Ann(const Formats::ProfileGameRecord& cafe)
     return TestSupport::SeasonedProfile(u"Ann", cafe);
 }
 
-/// Every story event of the hub before the last task told, so that a visit of the hub tells and saves nothing;
-/// the house's own flag left out.
-constexpr std::uint32_t kStoryTold = 0x77F;
-
 Formats::ProfileGameRecord Cafe(std::uint32_t money, std::uint32_t flags, std::size_t partsBuilt)
 {
     Formats::ProfileGameRecord cafe;
     cafe.days = 4;
     cafe.money = money;
-    cafe.flags = flags | kStoryTold;
+    cafe.flags = flags | TestSupport::kStoryTold;
     for (std::size_t i = 0; i < partsBuilt; ++i)
         cafe.houseParts.push_back({kParts[i]});
     return cafe;

@@ -1,10 +1,10 @@
-// The story told in the hub, in process on the built data: which event a visit picks from the profile, the flags
-// saved for it (compared with the project's writer), the arrow, the buttons, the hints and what the girl wishes
-// for.
+// The story told in the hub, in process on the built data: which event a visit picks from the profile, the
+// flags saved for it (compared with the project's writer), the arrow, the buttons, the hints and what the
+// girl wishes for.
 #include "GuiPixel.h"
 
-#include "formats/ProfileWriter.h"
 #include "core/Random.h"
+#include "formats/ProfileWriter.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/screens/GUICharacterWindow.h"
 #include "game/screens/GUIGameCursor.h"
@@ -37,10 +37,22 @@ using Hub = Pastrino::GUIStartGameLogicWindow;
 using TestSupport::GameRun;
 
 /// The catalogue in its order, then two names it does not hold.
-constexpr const char* kMachines[] = {"coffee",     "soda",       "ice_cream_vanilla",   "cream",
-                                     "popcorn",    "ice_cream_chocolate", "candyfloss", "coffee_2",
-                                     "soda_2",     "cream_2",    "popcorn_2",           "ice_cream_vanilla_2",
-                                     "candyfloss_2", "ice_cream_chocolate_2", "coffee_3", "extra_1",
+constexpr const char* kMachines[] = {"coffee",
+                                     "soda",
+                                     "ice_cream_vanilla",
+                                     "cream",
+                                     "popcorn",
+                                     "ice_cream_chocolate",
+                                     "candyfloss",
+                                     "coffee_2",
+                                     "soda_2",
+                                     "cream_2",
+                                     "popcorn_2",
+                                     "ice_cream_vanilla_2",
+                                     "candyfloss_2",
+                                     "ice_cream_chocolate_2",
+                                     "coffee_3",
+                                     "extra_1",
                                      "extra_2"};
 constexpr const char* kParts[] = {"upgrade_walls",   "upgrade_roof",  "upgrade_door",   "upgrade_windows",
                                   "upgrade_chimney", "upgrade_porch", "upgrade_garden", "upgrade_pool"};
@@ -134,7 +146,8 @@ protected:
     {
         run->EndGame();
         TestSupport::GameRunSettings settings;
-        for (const std::string file : {"profiles/player.prf", GameFramework::ProfileManagerBase::kListFileName})
+        for (const std::string file :
+             {"profiles/player.prf", GameFramework::ProfileManagerBase::kListFileName})
             settings.savedFiles.emplace_back(file, run->ReadSaved(file));
         Start(std::move(settings));
     }
@@ -182,8 +195,10 @@ protected:
     std::string Buttons()
     {
         std::string shown;
-        for (auto [button, letter] : {std::pair{&Screen().GetBackButton(), 'b'}, {&Screen().GetPlayButton(), 'p'},
-                                      {&Screen().GetBuildButton(), 'h'}, {&Screen().GetUpgradeButton(), 'u'}})
+        for (auto [button, letter] : {std::pair{&Screen().GetBackButton(), 'b'},
+                                      {&Screen().GetPlayButton(), 'p'},
+                                      {&Screen().GetBuildButton(), 'h'},
+                                      {&Screen().GetUpgradeButton(), 'u'}})
             shown += button->GetState() != Nerovane::kButtonDisabled ? letter : '-';
         return shown;
     }
@@ -191,7 +206,8 @@ protected:
     std::string Hints()
     {
         std::string shown;
-        for (auto [hint, letter] : {std::pair{&Screen().GetPlayHint(), 'p'}, {&Screen().GetUpgradeHint(), 'u'},
+        for (auto [hint, letter] : {std::pair{&Screen().GetPlayHint(), 'p'},
+                                    {&Screen().GetUpgradeHint(), 'u'},
                                     {&Screen().GetBuildHint(), 'b'}})
             if (Hub::IsHintShowing(*hint))
                 shown += letter;
@@ -272,20 +288,23 @@ TEST_F(GameHubStory, EachVisitTellsTheFirstEventDueSavesItsFlagsAndLeavesTheGirl
     const Visit visits[] = {
         // The story's events, first matching wins.
         {"first play", 0x1, 0, 0, 0, 0, 0.5f, 0, 0, 0, "owner_first_play", 0x3, 0, "bp--", "", "p"},
-        {"the shop at the second machine's cost", 0x3, 100, 0, 0, 0, 0.5f, 0, 0, 0, "owner_upgrade_0", 0x7,
+        {"the shop at the second machine's cost", 0x3, 1450, 0, 0, 0, 0.5f, 0, 0, 0, "owner_upgrade_0", 0x7,
          Hub::kUpgradeArrow, "b--u", "", "u"},
-        {"one coin short of it", 0x3, 99, 0, 0, 0, 0.5f, 0, 0, 0, "", 0x3, 0, "bp--", "", "p"},
-        {"first machine", 0x7, 0, 1, 0, 0, 0.5f, 0, 0, 0, "first_upgrade", 0x17, Hub::kCafeArrow, "----", "", ""},
-        {"building unlocked", 0x57, 0, 1, 0, 0, 0.5f, 0, 0, 0, "start_build", 0x77, Hub::kMoodArrow, "----", "", ""},
-        {"first part", 0x77, 0, 1, 1, 0, 0.5f, 0, 0, 0, "first_build", 0x177, Hub::kMoodArrow, "----", "", ""},
+        {"one coin short of it", 0x3, 1449, 0, 0, 0, 0.5f, 0, 0, 0, "", 0x3, 0, "bp--", "", "p"},
+        {"first machine", 0x7, 0, 1, 0, 0, 0.5f, 0, 0, 0, "first_upgrade", 0x17, Hub::kCafeArrow, "----", "",
+         ""},
+        {"building unlocked", 0x57, 0, 1, 0, 0, 0.5f, 0, 0, 0, "start_build", 0x77, Hub::kMoodArrow, "----",
+         "", ""},
+        {"first part", 0x77, 0, 1, 1, 0, 0.5f, 0, 0, 0, "first_build", 0x177, Hub::kMoodArrow, "----", "",
+         ""},
         {"the 15th machine before the house", kMidGame, 0, 15, 1, 0, 0.5f, 0, 0, 0,
          "cafe_last_upgrade_without_house", 0x577, 0, "----", "", ""},
-        {"the 15th machine after the house", kMidGame, 0, 15, 8, 0, 0.5f, 0, 0, 0, "cafe_last_upgrade_with_house",
-         0xD77, 0, "----", "", ""},
-        {"the last part before the café", kMidGame, 0, 14, 8, 0, 0.5f, 0, 0, 0, "house_last_build_without_cafe",
-         0x377, 0, "----", "", ""},
-        {"the last part after the café", 0x577, 0, 15, 8, 0, 0.5f, 0, 0, 0, "house_last_build_with_cafe", 0xF77, 0,
-         "----", "", ""},
+        {"the 15th machine after the house", kMidGame, 0, 15, 8, 0, 0.5f, 0, 0, 0,
+         "cafe_last_upgrade_with_house", 0xD77, 0, "----", "", ""},
+        {"the last part before the café", kMidGame, 0, 14, 8, 0, 0.5f, 0, 0, 0,
+         "house_last_build_without_cafe", 0x377, 0, "----", "", ""},
+        {"the last part after the café", 0x577, 0, 15, 8, 0, 0.5f, 0, 0, 0, "house_last_build_with_cafe",
+         0xF77, 0, "----", "", ""},
         {"a new café class from the shop", kMidGame, 0, 3, 1, 0, 0.5f, Hub::kFromUpgrades, 0, 0,
          "cafe_class_changed_1", kMidGame, Hub::kCafeArrow, "----", "", ""},
         {"a new level from the day", kMidGame, 0, 1, 1, 170, 0.5f, Hub::kFromDayResults, 0, 0,
@@ -296,48 +315,50 @@ TEST_F(GameHubStory, EachVisitTellsTheFirstEventDueSavesItsFlagsAndLeavesTheGirl
         {"the story over", 0x1FFF, 0, 15, 8, 600, 0.5f, 0, 0, 0, "", 0x1FFF, 0, "bphu", "", "p"},
 
         // The girl's wishes: soda affordable at level 0; roof buildable after the walls (money 400).
-        {"affordable, mood below 0.201", kMidGame, 400, 1, 1, 0, 0.2f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow,
-         "bphu", "build", "b"},
-        {"affordable, mood 0.201", kMidGame, 400, 1, 1, 0, 0.201f, 0, 0, 0, "", kMidGame, Hub::kUpgradeArrow, "bphu",
-         "upgrade", "u"},
-        {"affordable, no part built", kMidGame, 400, 1, 0, 0, 0.9f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow, "bphu",
-         "build", "b"},
-        {"affordable, nothing buildable", kMidGame, 300, 1, 1, 0, 0.0f, 0, 0, 0, "", kMidGame, Hub::kUpgradeArrow,
+        {"affordable, mood below 0.201", kMidGame, 400, 1, 1, 0, 0.2f, 0, 0, 0, "", kMidGame,
+         Hub::kBuildArrow, "bphu", "build", "b"},
+        {"affordable, mood 0.201", kMidGame, 400, 1, 1, 0, 0.201f, 0, 0, 0, "", kMidGame, Hub::kUpgradeArrow,
          "bphu", "upgrade", "u"},
-        {"affordable, building not open", 0x17, 400, 1, 0, 0, 0.0f, 0, 0, 0, "", 0x17, Hub::kUpgradeArrow, "bp-u",
-         "upgrade", "u"},
+        {"affordable, no part built", kMidGame, 400, 1, 0, 0, 0.9f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow,
+         "bphu", "build", "b"},
+        {"affordable, nothing buildable", kMidGame, 300, 1, 1, 0, 0.0f, 0, 0, 0, "", kMidGame,
+         Hub::kUpgradeArrow, "bphu", "upgrade", "u"},
+        {"affordable, building not open", 0x17, 400, 1, 0, 0, 0.0f, 0, 0, 0, "", 0x17, Hub::kUpgradeArrow,
+         "bp-u", "upgrade", "u"},
         {"affordable, three plays in a row", kMidGame, 400, 1, 1, 0, 0.201f, 0, 0, 3, "", kMidGame,
          Hub::kUpgradeArrow, "b-hu", "upgrade", "u"},
         // Level 2 with five machines: the chocolate ice cream (390) is out of reach, the roof (380) not.
-        {"unaffordable, mood below 0.301", kMidGame, 385, 5, 1, 160, 0.3f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow,
-         "bphu", "build", "b"},
-        {"unaffordable, mood 0.301", kMidGame, 385, 5, 1, 160, 0.301f, 0, 0, 0, "", kMidGame, 0, "bphu", "", "p"},
-        {"unaffordable, no part built", kMidGame, 385, 5, 0, 160, 0.9f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow,
-         "bphu", "build", "b"},
-        // A machine bought today or yesterday: the next one out of reach is not asked for.
-        {"unaffordable, bought today", kMidGame, 385, 5, 1, 160, 0.5f, 0, 4, 0, "", kMidGame, Hub::kBuildArrow,
-         "bphu", "build", "b"},
-        {"unaffordable, bought yesterday", kMidGame, 385, 5, 1, 160, 0.5f, 0, 3, 0, "", kMidGame, Hub::kBuildArrow,
-         "bphu", "build", "b"},
-        {"unaffordable, bought two days ago", kMidGame, 385, 5, 1, 160, 0.5f, 0, 2, 0, "", kMidGame, 0, "bphu", "",
+        {"unaffordable, mood below 0.301", kMidGame, 385, 5, 1, 160, 0.3f, 0, 0, 0, "", kMidGame,
+         Hub::kBuildArrow, "bphu", "build", "b"},
+        {"unaffordable, mood 0.301", kMidGame, 385, 5, 1, 160, 0.301f, 0, 0, 0, "", kMidGame, 0, "bphu", "",
          "p"},
+        {"unaffordable, no part built", kMidGame, 385, 5, 0, 160, 0.9f, 0, 0, 0, "", kMidGame,
+         Hub::kBuildArrow, "bphu", "build", "b"},
+        // A machine bought today or yesterday: the next one out of reach is not asked for.
+        {"unaffordable, bought today", kMidGame, 385, 5, 1, 160, 0.5f, 0, 4, 0, "", kMidGame,
+         Hub::kBuildArrow, "bphu", "build", "b"},
+        {"unaffordable, bought yesterday", kMidGame, 385, 5, 1, 160, 0.5f, 0, 3, 0, "", kMidGame,
+         Hub::kBuildArrow, "bphu", "build", "b"},
+        {"unaffordable, bought two days ago", kMidGame, 385, 5, 1, 160, 0.5f, 0, 2, 0, "", kMidGame, 0,
+         "bphu", "", "p"},
         // Level 0 with both of its machines bought: nothing to buy.
-        {"nothing to buy, mood below 0.699", kMidGame, 400, 2, 1, 0, 0.698f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow,
-         "bphu", "build", "b"},
-        {"nothing to buy, mood 0.699", kMidGame, 400, 2, 1, 0, 0.699f, 0, 0, 0, "", kMidGame, 0, "bphu", "", "p"},
-        {"nothing to buy, no part built", kMidGame, 400, 2, 0, 0, 0.9f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow,
-         "bphu", "build", "b"},
+        {"nothing to buy, mood below 0.699", kMidGame, 400, 2, 1, 0, 0.698f, 0, 0, 0, "", kMidGame,
+         Hub::kBuildArrow, "bphu", "build", "b"},
+        {"nothing to buy, mood 0.699", kMidGame, 400, 2, 1, 0, 0.699f, 0, 0, 0, "", kMidGame, 0, "bphu", "",
+         "p"},
+        {"nothing to buy, no part built", kMidGame, 400, 2, 0, 0, 0.9f, 0, 0, 0, "", kMidGame,
+         Hub::kBuildArrow, "bphu", "build", "b"},
         {"nothing to buy or build", kMidGame, 200, 2, 1, 0, 0.0f, 0, 0, 0, "", kMidGame, 0, "bphu", "", "p"},
 
         // What a saved profile should not hold.
-        {"unknown flag bits", 0x80000001u, 0, 0, 0, 0, 0.5f, 0, 0, 0, "owner_first_play", 0x80000003u, 0, "bp--", "",
-         "p"},
-        {"more than 15 machines", kMidGame, 400, 17, 1, 600, 0.5f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow, "bphu",
-         "build", "b"},
+        {"unknown flag bits", 0x80000001u, 0, 0, 0, 0, 0.5f, 0, 0, 0, "owner_first_play", 0x80000003u, 0,
+         "bp--", "", "p"},
+        {"more than 15 machines", kMidGame, 400, 17, 1, 600, 0.5f, 0, 0, 0, "", kMidGame, Hub::kBuildArrow,
+         "bphu", "build", "b"},
         {"eight parts the house does not have", kMidGame, 0, 15, -8, 0, 0.5f, 0, 0, 0,
          "cafe_last_upgrade_without_house", 0x577, 0, "----", "", ""},
-        {"the most money", kLastTask, 4294967295u, 15, 8, 4294967295u, 0.5f, 0, 0, 0, "trip", 0x1FFF, 0, "----", "",
-         ""},
+        {"the most money", kLastTask, 4294967295u, 15, 8, 4294967295u, 0.5f, 0, 0, 0, "trip", 0x1FFF, 0,
+         "----", "", ""},
     };
     for (const Visit& visit : visits)
     {
@@ -382,7 +403,8 @@ protected:
         std::ostringstream texts;
         for (std::string line; std::getline(built, line);)
         {
-            if (line.find("_first_upgrade_") != std::string::npos || line.find("_start_build_") != std::string::npos)
+            if (line.find("_first_upgrade_") != std::string::npos ||
+                line.find("_start_build_") != std::string::npos)
                 continue;
             if (line.find("</start_game>") != std::string::npos)
                 texts << Lines();
@@ -396,8 +418,9 @@ protected:
         const std::string owner[] = {std::string(41, 'o'), std::string(42, 'o'), Words(100)};
         const std::string girl[] = {std::string(39, 'g'), std::string(40, 'g'), "A", "B", "C"};
         std::string lines;
-        for (const auto& [speaker, said] : {std::pair{"owner", std::vector(std::begin(owner), std::end(owner))},
-                                            std::pair{"girl", std::vector(std::begin(girl), std::end(girl))}})
+        for (const auto& [speaker, said] :
+             {std::pair{"owner", std::vector(std::begin(owner), std::end(owner))},
+              std::pair{"girl", std::vector(std::begin(girl), std::end(girl))}})
             for (std::size_t n = 0; n < said.size(); ++n)
             {
                 const std::string key = std::string(speaker) + "_first_upgrade_" + std::to_string(n);
@@ -426,12 +449,21 @@ protected:
 
 TEST_F(GameHubFixtureTexts, ADialogueRunsPairByPairUntilNeitherSpeakerHasALineAndLongLinesTakeTheBigBalloons)
 {
-    Arrive({.name = "first machine", .flags = 0x7, .money = 0, .machines = 1, .parts = 0, .tips = 0, .mood = 0.5f});
+    Arrive({.name = "first machine",
+            .flags = 0x7,
+            .money = 0,
+            .machines = 1,
+            .parts = 0,
+            .tips = 0,
+            .mood = 0.5f});
     ASSERT_TRUE(Screen().IsDialogueRunning());
     ASSERT_EQ(Screen().GetTopic(), "first_upgrade");
     const std::pair<int, int> steps[] = {
-        {Hub::kOwnerSmall, Hub::kGirlSmall}, {Hub::kOwnerBig, Hub::kGirlBig}, {Hub::kOwnerBig, Hub::kGirlSmall},
-        {-1, Hub::kGirlSmall},               {-1, Hub::kGirlSmall},
+        {Hub::kOwnerSmall, Hub::kGirlSmall},
+        {Hub::kOwnerBig, Hub::kGirlBig},
+        {Hub::kOwnerBig, Hub::kGirlSmall},
+        {-1, Hub::kGirlSmall},
+        {-1, Hub::kGirlSmall},
     };
     float shortLineSize = 0.0f;
     for (std::size_t step = 0; step < std::size(steps); ++step)
@@ -465,8 +497,13 @@ TEST_F(GameHubFixtureTexts, ADialogueRunsPairByPairUntilNeitherSpeakerHasALineAn
 
 TEST_F(GameHubFixtureTexts, ADialogueTheTextsLackEndsAtOnceWithoutAPoseAndTheButtonsComeBack)
 {
-    Arrive({.name = "building unlocked", .flags = 0x57, .money = 0, .machines = 1, .parts = 0, .tips = 0,
-           .mood = 0.5f});
+    Arrive({.name = "building unlocked",
+            .flags = 0x57,
+            .money = 0,
+            .machines = 1,
+            .parts = 0,
+            .tips = 0,
+            .mood = 0.5f});
     EXPECT_EQ(Screen().GetTopic(), "start_build");
     run->Frame();
     EXPECT_FALSE(Screen().IsDialogueRunning());
@@ -510,7 +547,12 @@ TEST_F(GameHubStory, ANewPlayersFirstVisitOpensTheMeetingAfterWhichTheOwnerPoint
 
 TEST_F(GameHubStory, TheFirstMachinesDialogueIsSavedBeforeItsFirstLineAndNotToldAgainAfterTheProgramEnds)
 {
-    const Visit first{.name = "first machine", .flags = 0x7, .money = 0, .machines = 1, .parts = 0, .tips = 0,
+    const Visit first{.name = "first machine",
+                      .flags = 0x7,
+                      .money = 0,
+                      .machines = 1,
+                      .parts = 0,
+                      .tips = 0,
                       .mood = 0.5f};
     Become(first);
     FromMainMenu();
@@ -530,7 +572,12 @@ TEST_F(GameHubStory, TheFirstMachinesDialogueIsSavedBeforeItsFirstLineAndNotTold
 
 TEST_F(GameHubStory, AFlagThatCannotBeSavedLeavesTheOldFileTheDialogueGoesOnAndTheNextSaveWritesIt)
 {
-    const Visit first{.name = "first machine", .flags = 0x7, .money = 0, .machines = 1, .parts = 0, .tips = 0,
+    const Visit first{.name = "first machine",
+                      .flags = 0x7,
+                      .money = 0,
+                      .machines = 1,
+                      .parts = 0,
+                      .tips = 0,
                       .mood = 0.5f};
     Become(first);
     const std::vector<std::uint8_t> before = run->ReadSaved("profiles/player.prf");
@@ -549,7 +596,12 @@ TEST_F(GameHubStory, AFlagThatCannotBeSavedLeavesTheOldFileTheDialogueGoesOnAndT
 
 TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCreditsWithTheirMusic)
 {
-    Visit short1{.name = "one coin short", .flags = 0xFFF, .money = 4999, .machines = 15, .parts = 8, .tips = 600,
+    Visit short1{.name = "one coin short",
+                 .flags = 0xFFF,
+                 .money = 4999,
+                 .machines = 15,
+                 .parts = 8,
+                 .tips = 600,
                  .mood = 0.5f};
     Become(short1);
     FromMainMenu();
@@ -568,8 +620,8 @@ TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCredits
     FromMainMenu();
     ASSERT_EQ(Screen().GetTopic(), "trip");
     ClickThrough(2);
-    ASSERT_TRUE(run->RunUntil([this] { return run->Game().GetOwnWindow(Pastrino::Game::kFinalWindow)->openedFrom == 15; },
-                             60));
+    ASSERT_TRUE(run->RunUntil(
+        [this] { return run->Game().GetOwnWindow(Pastrino::Game::kFinalWindow)->openedFrom == 15; }, 60));
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"2:2"});
     Formats::ProfileGameRecord saved = Cafe(short1);
     saved.money = 5000;
@@ -579,7 +631,12 @@ TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCredits
 
 TEST_F(GameHubStory, AFinishedStoryFromTheMainMenuAsksWhetherToStartAgain)
 {
-    Become({.name = "story over", .flags = 0x1FFF, .money = 0, .machines = 15, .parts = 8, .tips = 600,
+    Become({.name = "story over",
+            .flags = 0x1FFF,
+            .money = 0,
+            .machines = 15,
+            .parts = 8,
+            .tips = 600,
             .mood = 0.5f});
     GameRun::Answer(run->Game().mainMenuWindow, 24);
     run->Frame();
@@ -589,8 +646,13 @@ TEST_F(GameHubStory, AFinishedStoryFromTheMainMenuAsksWhetherToStartAgain)
 TEST_F(GameHubStory, ThreePlaysInARowWhileTheGirlWishesLockPlayUntilAnotherButtonThanBackIsPressed)
 {
     // She wishes for the soda machine she can buy; with no money she wishes for nothing.
-    const Visit wishing{.name = "wishing", .flags = kMidGame | Hub::kUpgradePressedFlag, .money = 400,
-                        .machines = 1, .parts = 1, .tips = 0, .mood = 0.5f};
+    const Visit wishing{.name = "wishing",
+                        .flags = kMidGame | Hub::kUpgradePressedFlag,
+                        .money = 400,
+                        .machines = 1,
+                        .parts = 1,
+                        .tips = 0,
+                        .mood = 0.5f};
     struct Row
     {
         const char* presses;
@@ -609,9 +671,11 @@ TEST_F(GameHubStory, ThreePlaysInARowWhileTheGirlWishesLockPlayUntilAnotherButto
             ShowFrom(0);
             run->Frames(10);
             ASSERT_NE(Screen().GetPlayButton().GetState(), Nerovane::kButtonDisabled);
-            const std::map<char, TestSupport::GuiPoint> buttons{
-                {'p', kPlayButton}, {'q', kPlayButton}, {'b', kBackButton}, {'u', kUpgradeButton},
-                {'h', kBuildButton}};
+            const std::map<char, TestSupport::GuiPoint> buttons{{'p', kPlayButton},
+                                                                {'q', kPlayButton},
+                                                                {'b', kBackButton},
+                                                                {'u', kUpgradeButton},
+                                                                {'h', kBuildButton}};
             Click(buttons.at(*press));
             ASSERT_NE(Screen().result, 0);
             // The screen it leads to is not opened: the next visit follows at once.

@@ -73,8 +73,10 @@ TEST_F(GameHub, EachWayOutOfTheHubShowsItsScreenWithItsTrackAndComesBackWithItsC
         const char* backTracks;
     };
     const Row rows[] = {
-        {25, Game::kHouseWindow, "3:3", 26, "0:0"},      {27, Game::kUpgradeWindow, "4:4", 28, "0:0"},
-        {28, Game::kDayCompleteWindow, "0:0", 29, "0:0"}, {29, Game::kMeetingWindow, "0:0", 30, "0:0"},
+        {25, Game::kHouseWindow, "3:3", 26, "0:0"},
+        {27, Game::kUpgradeWindow, "4:4", 28, "0:0"},
+        {28, Game::kDayCompleteWindow, "0:0", 29, "0:0"},
+        {29, Game::kMeetingWindow, "0:0", 30, "0:0"},
         {32, Game::kResetProfileWindow, "0:0", 33, "0:0"},
         // The mechanic's scene leads on to his shop through the hub.
         {30, Game::kMechanicWindow, "0:0", 31, "4:4"},

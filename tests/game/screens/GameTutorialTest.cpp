@@ -46,7 +46,8 @@ protected:
     void SetUp() override
     {
         TestSupport::GameRunSettings settings;
-        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann"));
+        settings.savedFiles =
+            TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold));
         run = std::make_unique<GameRun>(std::move(settings));
         run->SkipToHub();
         // The day's loading answers in the pass that shows it: the day begins in this frame.
@@ -211,7 +212,8 @@ TEST(GameTutorialLoaderRun, AStepOutsideTheTableEndsInTheFatalErrorBox)
                                 Platform::ToDrivePath(NEROVANE_BINARY_DIR));
     const std::filesystem::path saves = appData.Path() / Pastrino::GameLoader::kMaker /
                                         Pastrino::GameLoader::kProduct / "default";
-    for (const auto& [relative, bytes] : TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann")))
+    for (const auto& [relative, bytes] :
+         TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold)))
     {
         std::filesystem::create_directories((saves / relative).parent_path());
         std::ofstream(saves / relative, std::ios::binary)
