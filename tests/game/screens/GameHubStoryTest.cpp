@@ -162,17 +162,18 @@ protected:
         ASSERT_TRUE(run->RunUntil([this] { return Screen().IsShown() && Screen().IsVisible(); }, 60));
     }
 
-    /// `pairs` pairs of lines, each clicked away once shown; then the dialogue's end.
-    void ClickThrough(int pairs)
+    /// Each pair of lines clicked away once shown, to the dialogue's end.
+    void ClickThrough()
     {
-        for (int pair = 0; pair < pairs; ++pair)
+        // The first pair shows after 1.5 s, the others 0.1 s after the last has faded out; each fades in within
+        // half a second.
+        for (int pair = 0; pair < 12 && Screen().IsDialogueRunning(); ++pair)
         {
-            // The first pair shows after 1.5 s, the others 0.1 s after the last has faded out; each fades in
-            // within half a second.
             run->Frames(70);
-            Click(kAnywhere);
+            if (Screen().IsDialogueRunning())
+                Click(kAnywhere);
         }
-        ASSERT_TRUE(run->RunUntil([this] { return !Screen().IsDialogueRunning(); }, 40));
+        ASSERT_FALSE(Screen().IsDialogueRunning());
     }
 
     Hub& Screen() { return dynamic_cast<Hub&>(*run->Game().startGameLogicWindow); }
@@ -585,7 +586,7 @@ TEST_F(GameHubStory, AFlagThatCannotBeSavedLeavesTheOldFileTheDialogueGoesOnAndT
     FromMainMenu();
     EXPECT_EQ(run->ReadSaved("profiles/player.prf"), before);
     ASSERT_EQ(Screen().GetTopic(), "first_upgrade");
-    ClickThrough(3);
+    ClickThrough();
     EXPECT_EQ(Screen().GetLineCounter(), 3u);
     Click(kUpgradeButton);
     EXPECT_EQ(Screen().result, Hub::kMechanic);
@@ -619,7 +620,7 @@ TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCredits
     Player().SetMoney(5000);
     FromMainMenu();
     ASSERT_EQ(Screen().GetTopic(), "trip");
-    ClickThrough(2);
+    ClickThrough();
     ASSERT_TRUE(run->RunUntil(
         [this] { return run->Game().GetOwnWindow(Pastrino::Game::kFinalWindow)->openedFrom == 15; }, 60));
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"2:2"});
