@@ -115,6 +115,8 @@ void GUIHouseWindow::CreateDecoration()
     {
         const std::string name = kDecorationModel + std::to_string(Nerovane::RandomInt(0, 3));
         Nerovane::Model& model = *models.CreateModel(*tables.GetModel(name), camera, Nerovane::ModelOverlayGroup);
+        // The copy keeps its source's scene group too, which is drawn before the GUI, under the house.
+        model.SetFlags(Nerovane::ModelOverlayGroup);
         model.flags |= Nerovane::ModelFixedDepth;
         model.flags &= ~(Nerovane::ModelLit | Nerovane::ModelDepthTest | Nerovane::ModelVisible);
         model.depth = stage->GetZ() + kDecorationDepthOffset;

@@ -1,14 +1,19 @@
 // The house scene as a player plays it from the hub, in process on the built data: the first visit's meeting,
-// the offers, a part too dear, nothing built, and the click hint that leads back to the hub.
+// the offers, a part too dear, nothing built, and the click hint that leads back to the hub; a part built and
+// saved with its payment; the last part built, the hundred balloons, the hub's mood rising, and the next visit.
 #include "core/Random.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "framework/SoundInstance.h"
 #include "game/screens/GUICharacterWindow.h"
+#include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIHouseWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/screens/HouseBackground.h"
 #include "gui/GUIButton.h"
+#include "gui/GUIWindow.h"
+#include "render/Model.h"
 #include "game/simulation/GameRecords.h"
 #include "game/simulation/Profile.h"
 #include "support/GameRun.h"
@@ -90,15 +95,20 @@ protected:
         return House().GetState() == state;
     }
 
-    /// Waits for the balloon to be shown, then clicks its answer.
-    void Answer(std::size_t balloon, std::int32_t answer)
+    /// Waits for the balloon to appear, clicking the worker's line before it away.
+    void WaitShown(const Pastrino::GUITextBalloonWindow& shown)
     {
-        Pastrino::GUITextBalloonWindow& shown = House().GetBalloon(balloon);
-        // The worker's line before the list is clicked away first.
         for (int tries = 0; tries < 10 && !run->RunUntil([&] { return shown.IsActive() && shown.IsAppearing(); }, 40);
              ++tries)
             ClickAt(400.0f, 60.0f);
         ASSERT_TRUE(shown.IsActive() && shown.IsAppearing());
+    }
+
+    /// Waits for the balloon to be shown, then clicks its answer.
+    void Answer(std::size_t balloon, std::int32_t answer)
+    {
+        Pastrino::GUITextBalloonWindow& shown = House().GetBalloon(balloon);
+        WaitShown(shown);
         run->Frames(40);
         const Nerovane::GUIButton* region = nullptr;
         std::int32_t seen = 0;
@@ -110,15 +120,22 @@ protected:
         run->Frames(3);
     }
 
-    /// A returning player greeted, asked and answering "build": the offers are listed.
-    void ToOffers(const Formats::ProfileGameRecord& cafe)
+    /// A returning player greeted, asked and answering "build": the offers, `offer` alone, are listed.
+    void ToOffers(const Formats::ProfileGameRecord& cafe, const std::string& offer = "upgrade_walls")
     {
         Start(cafe);
         ASSERT_EQ(House().GetState(), 5);
         ASSERT_TRUE(TalkUntil(7));
         Answer(GUIHouseWindow::kQuestionBalloon, 1);
         ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 9; }, 100));
-        ASSERT_EQ(OfferNames(), std::vector<std::string>{"upgrade_walls"});
+        ASSERT_EQ(OfferNames(), std::vector<std::string>{offer});
+    }
+
+    /// The balloons in the air.
+    std::size_t Rising()
+    {
+        const auto inTheAir = [](const Nerovane::Model* model) { return (model->flags & Nerovane::ModelVisible) != 0; };
+        return static_cast<std::size_t>(std::ranges::count_if(House().GetDecoration(), inTheAir));
     }
 
     /// The latest start of the effect's instances.
@@ -153,9 +170,15 @@ TEST_F(GameHouse, AFirstVisitWithoutMoneyMeetsTheWorkerFindsThePartTooDearAndLea
 
     ASSERT_TRUE(TalkUntil(9));
     EXPECT_EQ(OfferNames(), std::vector<std::string>{"upgrade_walls"});
-    const auto& lines = House().GetBalloon(GUIHouseWindow::kOffersBalloon).GetTexts();
+    const Pastrino::GUITextBalloonWindow& offers = House().GetBalloon(GUIHouseWindow::kOffersBalloon);
+    const auto& lines = offers.GetTexts();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0]->GetText().find(L" 0 "), std::wstring::npos);
+    WaitShown(offers);
+    ASSERT_TRUE(run->RunUntil([&] { return offers.GetBalloonWindow()->GetAlpha() >= 1.0f; }, 100));
+    static_cast<Pastrino::GUIGameCursor*>(run->Game().GetCursor())->SetEffectsEnabled(false);
+    run->Frame();
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "house_offers", run->Screenshot()));
 
     const float before = LastStart(GUIHouseWindow::kNoMoneySound);
     Answer(GUIHouseWindow::kOffersBalloon, 1);
@@ -201,6 +224,60 @@ TEST_F(GameHouse, AReturningPlayerWithMoneyBuildsThePartWhichFadesInAndIsSavedWi
     EXPECT_GT(walls.GetAlpha(), 0.2f);
     EXPECT_LT(walls.GetAlpha(), 0.8f);
     ASSERT_TRUE(TalkUntil(7));
+}
+
+TEST_F(GameHouse, TheLastPartSendsAHundredBalloonsUpOneByOneLiftsTheHubsMoodAndTheNextVisitOnlyWaitsForAClick)
+{
+    ToOffers(Cafe(1000, 0x80, kParts.size() - 1), kParts.back());
+    Answer(GUIHouseWindow::kOffersBalloon, 1);
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 11; }, 100));
+    // Every part built: the mood is full, whatever it was.
+    Formats::ProfileGameRecord built = Cafe(1000 - 840, 0x80, kParts.size());
+    built.lastBuildDay = 4;
+    built.mood = 1.0f;
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(built)));
+
+    const float before = LastStart(GUIHouseWindow::kHouseCompleteSound);
+    ASSERT_TRUE(TalkUntil(13));
+    EXPECT_GT(LastStart(GUIHouseWindow::kHouseCompleteSound), before);
+    // One balloon at a time, each after its own short pause, until all hundred have gone up.
+    std::size_t launched = House().GetNextDecoration();
+    EXPECT_LE(launched, 1U);
+    int frames = 0;
+    bool pictured = false;
+    while (launched < GUIHouseWindow::kDecorationCount && frames < 1000)
+    {
+        run->Frame();
+        ++frames;
+        const std::size_t now = House().GetNextDecoration();
+        ASSERT_LE(now, launched + 1) << frames;
+        launched = now;
+        if (!pictured && launched >= GUIHouseWindow::kDecorationCount / 2)
+        {
+            pictured = true;
+            EXPECT_EQ(Rising(), launched) << "none has ended its rise yet";
+            EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "house_balloons_rising", run->Screenshot()));
+        }
+        // The girl's and the worker's lines clicked away meanwhile.
+        if (frames % 40 == 0)
+            run->ClickGui(run->Next(), 400.0f, 60.0f);
+    }
+    EXPECT_EQ(launched, GUIHouseWindow::kDecorationCount);
+    // Pauses of 0.01 to 0.15 s: the hundred take some 8 s of 1/32 s frames.
+    EXPECT_GT(frames, 150);
+    EXPECT_LT(frames, 480);
+
+    ASSERT_TRUE(TalkUntil(8));
+    ASSERT_TRUE(run->RunUntil([&] { return House().GetHintLevel() > 0.2f; }, 200));
+    const float mood = LastStart(Pastrino::GUIStartGameLogicWindow::kMoodGoodSound);
+    ClickAt(400.0f, 60.0f);
+    EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, 26);
+    ASSERT_TRUE(run->RunUntil(
+        [&] { return LastStart(Pastrino::GUIStartGameLogicWindow::kMoodGoodSound) > mood; }, 100));
+
+    Enter();
+    EXPECT_EQ(House().GetState(), 8);
+    EXPECT_EQ(House().GetNextDecoration(), GUIHouseWindow::kDecorationCount);
 }
 
 TEST_F(GameHouse, APurchaseWhoseSaveFailsKeepsTheFileAsItWasAndTheSceneGoesOn)
