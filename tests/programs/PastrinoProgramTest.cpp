@@ -6,8 +6,11 @@
 // Played by a script, its menus make, rename, choose and delete profiles, change the volume and the mode, and
 // show the best days, and leave the files the project's writers make of the values reached; the menus are
 // pictured, and the dragged volume is heard in the run's sound; the same script run twice gives the same
-// screenshots and saved files byte for byte. In a real window, the window shows the game's icon.
+// screenshots and saved files byte for byte. From the hub, the hidden phrase turns the cheats on and a day's
+// pause and menu are pictured, the menu's dragged sound heard and saved. In a real window, the window shows the
+// game's icon.
 #include "formats/HouseUpgradesWriter.h"
+#include "framework/GameBase.h"
 #include "formats/JpegWriter.h"
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -876,3 +880,92 @@ TEST_F(PastrinoMenus, TheSameScriptTwiceGivesTheSameScreenshotsAndSavedFilesByte
 }
 
 } // namespace
+
+/// At 20 frames a second (--frame-step 50): Ann's "play" from the main menu, the hub, the hidden phrase typed
+/// key by key and the console closed again, the hub's "play", then in the day the pause (deaf to its keys) and
+/// its button, the day's menu with the sound scroll dragged, and its resume.
+constexpr GuiPoint kMenuStart{400, 377};
+constexpr GuiPoint kHubPlay{668, 50};
+constexpr GuiPoint kPauseResume{400, 193};
+constexpr GuiPoint kDayMenuResume{545, 145};
+constexpr GuiPoint kDayMenuSound{455, 360};
+constexpr GuiPoint kDayMenuSoundRight{530, 360};
+constexpr int kDayHoldSound = 480;
+constexpr int kDayReleaseSound = 504;
+
+TEST_F(PastrinoMenus, TheHubsPhraseThenADaysPauseAndMenuWhoseDraggedSoundIsHeardAndSaved)
+{
+    WriteSavedGames();
+    // No music: while the day stands still under its menu, the capture holds the menu's own sounds.
+    std::ofstream(UserFolder() / "Pastrino.ini", std::ios::binary) << "g_music_volume 0\r\n";
+    script.Screen(1024, 768);
+    Click(250, kMenuStart);
+    int frame = 285;
+    // The phrase is read from keys held down, not from typed characters.
+    for (const char c : std::string(GameFramework::GameBase::kHiddenPhrase))
+    {
+        script.Key(frame, c == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(c))));
+        frame += 2;
+    }
+    script.Key(330, "~");
+    Click(350, kHubPlay);
+    script.Key(390, "P");
+    // Its own keys do not take the pause away: it is still there in the picture after them.
+    frame = 395;
+    for (const char* key : {"P", "SPACE", "ESCAPE"})
+        script.Key(frame += 4, key);
+    Click(420, kPauseResume);
+    script.Key(450, "ESCAPE");
+    Move(kDayHoldSound - 5, kDayMenuSound);
+    script.Text(kDayHoldSound, "button down left");
+    for (int at = kDayHoldSound + 2; at < kDayReleaseSound; at += 2)
+        Move(at, {kDayMenuSound.x + (kDayMenuSoundRight.x - kDayMenuSound.x) * (at - kDayHoldSound) /
+                                        (kDayReleaseSound - kDayHoldSound),
+                  kDayMenuSound.y});
+    script.Text(kDayReleaseSound, "button up left");
+    Click(520, kDayMenuResume);
+    const std::vector<std::pair<int, std::string>> pictures{
+        {280, "pastrino_hub"}, {418, "pastrino_day_pause"}, {470, "pastrino_day_menu"}, {540, "pastrino_day"}};
+    std::string screenshots;
+    for (const auto& [at, name] : pictures)
+        screenshots += " --screenshot " + std::to_string(at) + ":'" + Shot(at) + "'";
+    const std::string sound = (shots.Path() / "run.wav").string();
+    const Ending run = Run("--headless --frame-step 50 --frames 560 --audio-out '" + sound + "' --input '" +
+                           script.Write(shots.Path() / "input.txt") + "'" + screenshots);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+    const std::vector<std::string> lines = LogLines(run.log);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "- \"F10\" - day complete"), lines.end());
+    for (const auto& [at, name] : pictures)
+    {
+        TestSupport::RgbImage picture;
+        ASSERT_TRUE(TestSupport::ReadPng(Shot(at), picture)) << at;
+        EXPECT_TRUE(TestSupport::MatchesReference("programs", name, TestSupport::EveryFourthPixel(picture), 2));
+    }
+
+    // The capture counts frames at 60 a second: three of them to one of this run's.
+    const Capture capture(ReadFile(sound));
+    const auto peak = [&capture](int first, int end) { return capture.Peak(first * 3, end * 3); };
+    constexpr int kQuiet = 8;
+    std::ostringstream peaks;
+    for (int at = kDayHoldSound - 10; at < kDayReleaseSound + 10; at += 2)
+        peaks << at << ":" << peak(at, at + 2) << " ";
+    SCOPED_TRACE("peaks by frame: " + peaks.str());
+    // The slider's loop while the thumb is held, louder as the volume rises; silence once it is let go.
+    EXPECT_LE(peak(kDayHoldSound - 4, kDayHoldSound), kQuiet);
+    for (int at = kDayHoldSound; at < kDayReleaseSound; at += 2)
+        EXPECT_GT(peak(at, at + 2), kQuiet) << at;
+    EXPECT_GT(peak(kDayReleaseSound - 4, kDayReleaseSound), peak(kDayHoldSound, kDayHoldSound + 4) * 5 / 4);
+    EXPECT_LE(peak(kDayReleaseSound, kDayReleaseSound + 10), kQuiet);
+
+    const std::string ini = ReadFile(UserFolder() / "Pastrino.ini");
+    EXPECT_NE(ini.find("g_music_volume 0.000000\r\n"), std::string::npos) << ini;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(ini, match, std::regex("g_sound_volume ([0-9.]+)\r\n"))) << ini;
+    const float volume = std::stof(match[1].str());
+    EXPECT_GT(volume, 0.26f + 0.3f);
+    Formats::ProfileRecord saved = CafeProfile(u"Ann", 0.0f, volume);
+    // The day marks the tutorial's first hint as seen.
+    saved.tutorialFlags = 1;
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), Text(Formats::WriteProfile(saved)));
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
 
 namespace TestSupport
 {
@@ -33,8 +34,9 @@ void ProgramScript::Key(int frame, const std::string& name)
 
 void ProgramScript::Type(int frame, const std::string& characters)
 {
+    // A space has a name of its own: the format splits on spaces.
     for (const char c : characters)
-        text << frame++ << " char " << c << '\n';
+        text << frame++ << (c == ' ' ? " char space" : std::string(" char ") + c) << '\n';
 }
 
 void ProgramScript::Text(int frame, const std::string& event)
