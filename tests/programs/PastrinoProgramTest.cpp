@@ -895,7 +895,13 @@ constexpr int kDayReleaseSound = 504;
 
 TEST_F(PastrinoMenus, TheHubsPhraseThenADaysPauseAndMenuWhoseDraggedSoundIsHeardAndSaved)
 {
-    WriteSavedGames();
+    // A returning player whose hub story is told: the hub opens straight on its buttons.
+    Formats::ProfileGameRecord cafe;
+    cafe.flags = 0x77F;
+    Formats::ProfileRecord ann = CafeProfile(u"Ann", 0.32f, 0.26f);
+    ann.extra = Formats::WriteProfileGamePart(cafe);
+    WriteSaved("profiles/ann.prf", Formats::WriteProfile(ann));
+    WriteSaved("profiles.pmf", ListNaming(u"Ann"));
     // No music: while the day stands still under its menu, the capture holds the menu's own sounds.
     std::ofstream(UserFolder() / "Pastrino.ini", std::ios::binary) << "g_music_volume 0\r\n";
     script.Screen(1024, 768);
@@ -964,7 +970,9 @@ TEST_F(PastrinoMenus, TheHubsPhraseThenADaysPauseAndMenuWhoseDraggedSoundIsHeard
     ASSERT_TRUE(std::regex_search(ini, match, std::regex("g_sound_volume ([0-9.]+)\r\n"))) << ini;
     const float volume = std::stof(match[1].str());
     EXPECT_GT(volume, 0.26f + 0.3f);
-    Formats::ProfileRecord saved = CafeProfile(u"Ann", 0.0f, volume);
+    Formats::ProfileRecord saved = ann;
+    saved.musicVolume = 0.0f;
+    saved.soundVolume = volume;
     // The day marks the tutorial's first hint as seen.
     saved.tutorialFlags = 1;
     EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), Text(Formats::WriteProfile(saved)));
