@@ -95,7 +95,8 @@ private:
     void DrawHint(float alpha) const;
 
     GameFramework::GameAudio* audioPlayer = nullptr;
-    ProfileManager& profileManager;
+    // Kept for the window's owner; the comic reads no profile.
+    [[maybe_unused]] ProfileManager& profileManager;
     int step = kIdle;
     float clock = 0.0f;
     bool clicked = false;
