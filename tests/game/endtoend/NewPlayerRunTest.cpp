@@ -346,7 +346,8 @@ protected:
 
     static TestSupport::SavedFiles Saved()
     {
-        return {{GameFramework::ProfileManagerBase::kListFileName, Formats::WriteProfileList({})}};
+        const Formats::ProfileListRecord nobody;
+        return {{GameFramework::ProfileManagerBase::kListFileName, Formats::WriteProfileList(nobody)}};
     }
 };
 
