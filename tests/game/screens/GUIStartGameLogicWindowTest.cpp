@@ -1,6 +1,7 @@
 // The hub between days in process on the built data: what it shows of a profile, the counters it runs after
 // the day's results and the upgrade window with their sounds and bursts, its buttons and their results, and
 // the cheat keys with the saved file compared with the project's writer.
+#include "CafeCatalogue.h"
 #include "GuiPixel.h"
 
 #include "core/Random.h"
@@ -40,23 +41,7 @@ constexpr TestSupport::GuiPoint kBackButton{90, 46};
 constexpr TestSupport::GuiPoint kPlayButton{668, 50};
 constexpr TestSupport::GuiPoint kUpgradeButton{668, 104};
 constexpr TestSupport::GuiPoint kBuildButton{668, 150};
-constexpr const char* kMachines[] = {"coffee",
-                                     "soda",
-                                     "ice_cream_vanilla",
-                                     "cream",
-                                     "popcorn",
-                                     "ice_cream_chocolate",
-                                     "candyfloss",
-                                     "coffee_2",
-                                     "soda_2",
-                                     "cream_2",
-                                     "popcorn_2",
-                                     "ice_cream_vanilla_2",
-                                     "candyfloss_2",
-                                     "ice_cream_chocolate_2",
-                                     "coffee_3",
-                                     "extra_1",
-                                     "extra_2"};
+constexpr auto& kMachines = TestSupport::kCatalogueMachines;
 
 Formats::ProfileGameRecord Cafe(std::uint32_t machines, std::uint32_t flags)
 {

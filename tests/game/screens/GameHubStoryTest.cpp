@@ -1,6 +1,7 @@
 // The story told in the hub, in process on the built data: which event a visit picks from the profile, the
 // flags saved for it (compared with the project's writer), the arrow, the buttons, the hints and what the
 // girl wishes for.
+#include "CafeCatalogue.h"
 #include "GuiPixel.h"
 
 #include "core/Random.h"
@@ -36,24 +37,7 @@ namespace
 using Hub = Pastrino::GUIStartGameLogicWindow;
 using TestSupport::GameRun;
 
-/// The catalogue in its order, then two names it does not hold.
-constexpr const char* kMachines[] = {"coffee",
-                                     "soda",
-                                     "ice_cream_vanilla",
-                                     "cream",
-                                     "popcorn",
-                                     "ice_cream_chocolate",
-                                     "candyfloss",
-                                     "coffee_2",
-                                     "soda_2",
-                                     "cream_2",
-                                     "popcorn_2",
-                                     "ice_cream_vanilla_2",
-                                     "candyfloss_2",
-                                     "ice_cream_chocolate_2",
-                                     "coffee_3",
-                                     "extra_1",
-                                     "extra_2"};
+constexpr auto& kMachines = TestSupport::kCatalogueMachines;
 constexpr const char* kParts[] = {"upgrade_walls",   "upgrade_roof",  "upgrade_door",   "upgrade_windows",
                                   "upgrade_chimney", "upgrade_porch", "upgrade_garden", "upgrade_pool"};
 
@@ -102,6 +86,10 @@ struct Visit
     /// The button hints that show: play, upgrade and build as p, u, b.
     std::string hints;
 };
+
+/// A player back from the shop with the first machine, its dialogue not yet told.
+constexpr Visit kFirstMachine{.name = "first machine", .flags = 0x7, .money = 0, .machines = 1, .parts = 0, .tips = 0,
+                              .mood = 0.5f};
 
 Formats::ProfileGameRecord Cafe(const Visit& visit)
 {
@@ -548,13 +536,7 @@ TEST_F(GameHubStory, ANewPlayersFirstVisitOpensTheMeetingAfterWhichTheOwnerPoint
 
 TEST_F(GameHubStory, TheFirstMachinesDialogueIsSavedBeforeItsFirstLineAndNotToldAgainAfterTheProgramEnds)
 {
-    const Visit first{.name = "first machine",
-                      .flags = 0x7,
-                      .money = 0,
-                      .machines = 1,
-                      .parts = 0,
-                      .tips = 0,
-                      .mood = 0.5f};
+    const Visit first = kFirstMachine;
     Become(first);
     FromMainMenu();
     Formats::ProfileGameRecord told = Cafe(first);
@@ -573,13 +555,7 @@ TEST_F(GameHubStory, TheFirstMachinesDialogueIsSavedBeforeItsFirstLineAndNotTold
 
 TEST_F(GameHubStory, AFlagThatCannotBeSavedLeavesTheOldFileTheDialogueGoesOnAndTheNextSaveWritesIt)
 {
-    const Visit first{.name = "first machine",
-                      .flags = 0x7,
-                      .money = 0,
-                      .machines = 1,
-                      .parts = 0,
-                      .tips = 0,
-                      .mood = 0.5f};
+    const Visit first = kFirstMachine;
     Become(first);
     const std::vector<std::uint8_t> before = run->ReadSaved("profiles/player.prf");
     run->FailAt(run->Next(), "MoveFileExA");
