@@ -262,16 +262,10 @@ void ParticleSystem::Update()
     Update(timers != nullptr ? timers->frameTime : 0.0f);
 }
 
-void ParticleSystem::UseOwnRandom()
-{
-    ownRandom = RandomSeedFor(name);
-}
-
 void ParticleSystem::Update(float seconds)
 {
     if (paused || (spriteGroup->model->flags & ModelVisible) == 0)
         return;
-    const RandomStreamScope draws(ownRandom ? &*ownRandom : nullptr);
     const float step = UsableStep(seconds);
     if (playing)
         AdvanceCycle(step);

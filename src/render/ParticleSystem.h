@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,13 +138,6 @@ public:
     BoundingBox box;
     std::vector<Vector3> points;
     bool alongSegments = false;
-    /// When set, the system's draws come from this sequence of its own instead of the shared one
-    /// (`UseOwnRandom`).
-    std::optional<std::uint32_t> ownRandom;
-
-    /// Draws from a sequence of its own from now on, seeded from its name: an effect of the interface then
-    /// looks the same whatever the rest of the program drew before it.
-    void UseOwnRandom();
 
 private:
     void ReadFile(const std::string& path);

@@ -534,27 +534,6 @@ TEST_F(ParticleSystemTest, CopiesAreSimulatedAndDrawnThroughTheirOwnGroup)
     EXPECT_EQ(system.time, time);
 }
 
-TEST_F(ParticleSystemTest, ASystemWithItsOwnSequenceEmitsAlikeWhateverTheSharedSeedAndLeavesItAlone)
-{
-    ParticleSystemRecord record = Resting();
-    record.emitterType = 1;
-    std::vector<float> starts[2];
-    for (const std::uint32_t shared : {7u, 99u})
-    {
-        ParticleSystem& system = Started(record, true);
-        system.UseOwnRandom();
-        SetRandomSeed(shared);
-        Frames(10, 0.05f);
-        EXPECT_EQ(GetRandomSeed(), shared);
-        ASSERT_GT(system.liveCount, 1u);
-        for (std::uint32_t i = 0; i < system.particleCount; ++i)
-            if (!system.particles[i].dead)
-                starts[shared == 7u ? 0 : 1].push_back(SpriteOf(system, i).position.x);
-    }
-    EXPECT_EQ(starts[0], starts[1]);
-    EXPECT_NE(starts[0].front(), starts[0].back()) << "the box spreads the starts";
-}
-
 TEST(ParticlesTool, PrintsASummaryOrTheReadersError)
 {
     TestSupport::TempFolder temp;
