@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <span>
+#include <utility>
 
 namespace
 {
@@ -424,16 +426,18 @@ TEST(HouseUpgradesRecipe, APartWithoutItsGroupOrANameTheFileCannotHoldStopsTheBu
     }
 }
 
-TEST(AnimatedModelRecipe, AModelOfASharedPictureShowsItsCellOfIt)
+TEST(AnimatedModelRecipe, AModelOfASharedPictureShowsItsCellOfItAndAKeyChangesTheCellFromItsFrameOn)
 {
     TestSupport::TempFolder temp;
-    const auto manifest = [&](const std::string& uv)
+    const auto manifest = [&](const std::string& uv, const std::string& keys)
     {
-        temp.Write("manifest.xml", "<content><material out=\"m.srf\"/><model out=\"m.nvmlf\" kind=\"animated\" frames=\"2\" half=\"1 1 0\" uv=\"" +
-                                       uv + "\"><key frame=\"0\"/></model></content>");
+        temp.Write("manifest.xml", "<content><material out=\"m.srf\"/><model out=\"m.nvmlf\" kind=\"animated\" frames=\"4\" half=\"1 1 0\" uv=\"" +
+                                       uv + "\">" + keys + "</model></content>");
         return RunBuilder((temp.Path() / "manifest.xml").string(), (temp.Path() / "data").string());
     };
-    const auto [status, output] = manifest("0.25 0 0.5 1");
+    // Frames 0 and 1 show the model's cell; from the key at frame 2 on, the key's, unblended on the way.
+    const auto [status, output] =
+        manifest("0.25 0 0.5 1", "<key frame=\"0\"/><key frame=\"2\" uv=\"0.5 0 0.75 1\"/><key frame=\"3\"/>");
     ASSERT_EQ(status, 0) << output;
     Nerovane::MessageManager log{"", "", "Test", false, false};
     Nerovane::FileManager files("", 0, temp.DrivePath(), true);
@@ -441,13 +445,23 @@ TEST(AnimatedModelRecipe, AModelOfASharedPictureShowsItsCellOfIt)
     Nerovane::ModelManager models;
     const std::unique_ptr<Nerovane::Model> model = models.LoadModel("m.nvmlf", 0, false);
     Nerovane::FileManager::Publish(nullptr);
-    ASSERT_FALSE(model->vertexFrames.empty());
-    const auto [low, high] = std::ranges::minmax(model->vertexFrames, {}, &Nerovane::FrameVertex::u);
-    EXPECT_EQ(low.u, 0.25f);
-    EXPECT_EQ(high.u, 0.5f);
-    const auto [badStatus, badOutput] = manifest("0 0 2 1");
-    EXPECT_EQ(badStatus, 1);
-    EXPECT_NE(badOutput.find("uv \"0 0 2 1\" is not four numbers from 0 to 1"), std::string::npos) << badOutput;
+    ASSERT_EQ(model->vertexFrames.size() % 4, 0u);
+    const std::size_t perFrame = model->vertexFrames.size() / 4;
+    ASSERT_GT(perFrame, 0u);
+    const std::pair<float, float> cells[] = {{0.25f, 0.5f}, {0.25f, 0.5f}, {0.5f, 0.75f}, {0.5f, 0.75f}};
+    for (std::size_t frame = 0; frame < 4; ++frame)
+    {
+        const std::span vertices(model->vertexFrames.data() + frame * perFrame, perFrame);
+        const auto [low, high] = std::ranges::minmax(vertices, {}, &Nerovane::FrameVertex::u);
+        EXPECT_EQ(std::make_pair(low.u, high.u), cells[frame]) << "frame " << frame;
+    }
+    for (const auto& [uv, keys] : {std::pair{"0 0 2 1", "<key frame=\"0\"/>"},
+                                   std::pair{"0 0 1 1", "<key frame=\"0\" uv=\"0 0 2 1\"/>"}})
+    {
+        const auto [badStatus, badOutput] = manifest(uv, keys);
+        EXPECT_EQ(badStatus, 1);
+        EXPECT_NE(badOutput.find("uv \"0 0 2 1\" is not four numbers from 0 to 1"), std::string::npos) << badOutput;
+    }
 }
 
 TEST_F(SceneBuild, ThePreviewShowsEveryModelInPlaceAtItsFrame)

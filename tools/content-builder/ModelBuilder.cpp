@@ -6,6 +6,7 @@
 #include "formats/ModelWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -97,25 +98,50 @@ std::vector<std::uint32_t> BoxIndices()
     return indices;
 }
 
+/// The part of the picture a face shows: u0 v0 u1 v1.
+using TextureCell = std::array<float, 4>;
+constexpr TextureCell kWholePicture{0, 0, 1, 1};
+
 struct Pose
 {
     float frame = 0.0f;
     float turn = 0.0f;
     Float3 move{};
     Float3 scale{1, 1, 1};
+    TextureCell cell = kWholePicture;
 };
 
-/// The key frames of an animation, in frame order; frames between keys are blended linearly.
+/// `uv="u0 v0 u1 v1"`: the faces show that cell of their picture (models that share one picture of several
+/// looks) instead of all of it; without it, `fallback`.
+TextureCell CellOf(const Recipe& recipe, const TextureCell& fallback)
+{
+    if (!recipe.Has("uv"))
+        return fallback;
+    const std::vector<double> numbers = recipe.Numbers("uv", 4);
+    TextureCell cell{};
+    for (std::size_t i = 0; i < cell.size(); ++i)
+    {
+        if (!(numbers[i] >= 0.0 && numbers[i] <= 1.0))
+            throw RecipeError("uv \"" + recipe.Text("uv") + "\" is not four numbers from 0 to 1");
+        cell[i] = static_cast<float>(numbers[i]);
+    }
+    return cell;
+}
+
+/// The key frames of an animation, in frame order; frames between keys are blended linearly, but for the
+/// texture cell, which a key keeps until the next key that names one (a face changes, it never slides).
 std::vector<Pose> Keys(const Recipe& recipe, int frameCount)
 {
     std::vector<Pose> keys;
+    TextureCell cell = CellOf(recipe, kWholePicture);
     for (const Recipe& key : recipe.Children("key"))
     {
         const int frame = key.Integer("frame", 0, 0, frameCount - 1);
         if (!keys.empty() && frame <= keys.back().frame)
             throw RecipeError("key frames must come in increasing frame order");
+        cell = CellOf(key, cell);
         keys.push_back({static_cast<float>(frame), static_cast<float>(key.Number("turn", 0.0)),
-                        Vector(key, "move", {}), Vector(key, "scale", {1, 1, 1})});
+                        Vector(key, "move", {}), Vector(key, "scale", {1, 1, 1}), cell});
     }
     if (keys.empty())
         throw RecipeError("an animated model needs at least one <key>");
@@ -132,7 +158,7 @@ Pose PoseAt(const std::vector<Pose>& keys, float frame)
             const Pose& a = keys[i - 1];
             const Pose& b = keys[i];
             const float t = (frame - a.frame) / (b.frame - a.frame);
-            Pose pose{frame, a.turn + (b.turn - a.turn) * t};
+            Pose pose{frame, a.turn + (b.turn - a.turn) * t, {}, {}, frame < b.frame ? a.cell : b.cell};
             for (int c = 0; c < 3; ++c)
             {
                 pose.move[c] = a.move[c] + (b.move[c] - a.move[c]) * t;
@@ -143,13 +169,16 @@ Pose PoseAt(const std::vector<Pose>& keys, float frame)
     return keys.back();
 }
 
-/// Scaled, turned about the vertical (z) axis, then moved; normals turned and renormalised.
+/// Scaled, turned about the vertical (z) axis, then moved; normals turned and renormalised; the texture
+/// corners within the pose's cell.
 ModelVertexRecord Posed(const ModelVertexRecord& vertex, const Pose& pose)
 {
     const double angle = pose.turn * std::numbers::pi / 180.0;
     const auto c = static_cast<float>(std::cos(angle));
     const auto s = static_cast<float>(std::sin(angle));
     ModelVertexRecord out = vertex;
+    out.u = pose.cell[0] + vertex.u * (pose.cell[2] - pose.cell[0]);
+    out.v = pose.cell[1] + vertex.v * (pose.cell[3] - pose.cell[1]);
     const Float3 p{vertex.position[0] * pose.scale[0], vertex.position[1] * pose.scale[1],
                    vertex.position[2] * pose.scale[2]};
     out.position = {c * p[0] - s * p[1] + pose.move[0], s * p[0] + c * p[1] + pose.move[1],
@@ -162,21 +191,6 @@ ModelVertexRecord Posed(const ModelVertexRecord& vertex, const Pose& pose)
     return out;
 }
 
-/// `uv="u0 v0 u1 v1"`: the faces show that cell of their picture (models that share one picture of several
-/// looks) instead of all of it.
-void MapTextureCell(std::vector<ModelVertexRecord>& vertices, const Recipe& recipe)
-{
-    const std::vector<double> cell = recipe.Numbers("uv", 4);
-    for (const double corner : cell)
-        if (!(corner >= 0.0 && corner <= 1.0))
-            throw RecipeError("uv \"" + recipe.Text("uv") + "\" is not four numbers from 0 to 1");
-    for (ModelVertexRecord& vertex : vertices)
-    {
-        vertex.u = static_cast<float>(cell[0] + vertex.u * (cell[2] - cell[0]));
-        vertex.v = static_cast<float>(cell[1] + vertex.v * (cell[3] - cell[1]));
-    }
-}
-
 ModelRecord AnimatedBox(const Recipe& recipe)
 {
     ModelRecord model;
@@ -187,9 +201,7 @@ ModelRecord AnimatedBox(const Recipe& recipe)
     for (const Pose& key : keys)
         if (key.scale[0] <= 0.0f || key.scale[1] <= 0.0f || key.scale[2] <= 0.0f)
             throw RecipeError("a key scale must be positive");
-    std::vector<ModelVertexRecord> rest = BoxVertices(Vector(recipe, "half", {0.5f, 0.5f, 0.5f}));
-    if (recipe.Has("uv"))
-        MapTextureCell(rest, recipe);
+    const std::vector<ModelVertexRecord> rest = BoxVertices(Vector(recipe, "half", {0.5f, 0.5f, 0.5f}));
     model.vertexCount = static_cast<std::uint32_t>(rest.size());
     model.indices = BoxIndices();
     for (std::uint32_t f = 0; f < model.frameCount; ++f)

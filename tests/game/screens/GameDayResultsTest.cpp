@@ -1,6 +1,6 @@
 // The day's results on the built data in process: opened from the hub with a finished day's figures on the
-// current profile, the counters and the cash loop frame by frame at 1/32 s, pictures of the count, and the
-// button that ends the count and hands the hub back.
+// current profile, the counters and the cash loop frame by frame at 1/32 s, pictures of the count, the face of
+// each rating, and the button that ends the count and hands the hub back.
 #include "GuiPixel.h"
 
 #include "core/Random.h"
@@ -8,13 +8,17 @@
 #include "framework/GameAudio.h"
 #include "game/screens/GUIDayCompleteWindow.h"
 #include "game/simulation/Profile.h"
+#include "gui/GUIWindow.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUITextControl.h"
+#include "tools/GUIWindowControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -77,17 +81,26 @@ protected:
     }
     /// The results panel and its ribbon of a screenshot: the edges of the screen carry the hub's effects,
     /// whose sparkles are not the window's to fix.
-    TestSupport::RgbImage Panel()
+    TestSupport::RgbImage Panel() { return Crop(run.Screenshot(), 50, 34, 156, 144); }
+    /// The smile's rectangle of the screen, every second pixel.
+    TestSupport::RgbImage Smile()
     {
-        const TestSupport::RgbImage full = run.Screenshot();
-        constexpr int kLeft = 50, kTop = 34, kWidth = 156, kHeight = 144;
-        TestSupport::RgbImage panel{kWidth, kHeight, {}};
-        for (int y = kTop; y < kTop + kHeight; ++y)
+        const Nerovane::GUIWindow& window = *Screen().GetWindowControl("window_day_complete/window/smile")->GetWindow();
+        const auto [x, y] = window.GetScreenPosition();
+        const auto [left, bottom] = GameRun::GuiPixel(x, y);
+        const auto [right, top] = GameRun::GuiPixel(x + window.size[0], y + window.size[1]);
+        constexpr int kStep = 2;
+        return Crop(run.Screenshot(kStep), left / kStep, top / kStep, (right - left) / kStep, (bottom - top) / kStep);
+    }
+    static TestSupport::RgbImage Crop(const TestSupport::RgbImage& full, int left, int top, int width, int height)
+    {
+        TestSupport::RgbImage part{width, height, {}};
+        for (int y = top; y < top + height; ++y)
         {
-            const auto row = full.pixels.begin() + 3 * (y * full.width + kLeft);
-            panel.pixels.insert(panel.pixels.end(), row, row + 3 * kWidth);
+            const auto row = full.pixels.begin() + 3 * (y * full.width + left);
+            part.pixels.insert(part.pixels.end(), row, row + 3 * width);
         }
-        return panel;
+        return part;
     }
     bool CashPlays()
     {
@@ -145,6 +158,41 @@ TEST_F(GameDayResults, TheButtonEndsTheCountAtOnceAndTheHubComesBackWith29)
     run.Frame();
     EXPECT_EQ(run.Game().startGameLogicWindow->openedFrom, 29);
     EXPECT_TRUE(Screen().closed);
+}
+
+TEST_F(GameDayResults, EachRatingShowsItsOwnFace)
+{
+    // The four faces side by side, best rating first.
+    TestSupport::RgbImage faces;
+    std::vector<std::vector<std::uint8_t>> seen;
+    for (std::int32_t rating = 0; rating < 4; ++rating)
+    {
+        SCOPED_TRACE(rating);
+        run.Profile()->SetDayAverage(rating);
+        if (rating == 0)
+            OpenResults();
+        else
+        {
+            Screen().Hide();
+            ASSERT_TRUE(run.RunUntil([this] { return !Screen().IsVisible(); }, 100));
+            Screen().Show(15);
+        }
+        // A second on screen: every part of the window has faded in.
+        ASSERT_TRUE(run.RunUntil([this] { return Screen().GetElapsed() >= 1.0f; }, 100));
+        const TestSupport::RgbImage face = Smile();
+        for (const auto& earlier : seen)
+            EXPECT_NE(face.pixels, earlier);
+        seen.push_back(face.pixels);
+        faces.height = face.height;
+        faces.width += face.width;
+    }
+    for (int y = 0; y < faces.height; ++y)
+        for (const auto& face : seen)
+        {
+            const auto row = face.begin() + 3 * y * (faces.width / 4);
+            faces.pixels.insert(faces.pixels.end(), row, row + 3 * (faces.width / 4));
+        }
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_faces", faces));
 }
 
 } // namespace
