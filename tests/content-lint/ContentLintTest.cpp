@@ -1,6 +1,6 @@
 // pastrino-lint run as CI runs it (its passing run on the build's own data is the test "pastrino-lint"), on
 // copies of the built data and of the content folder broken one way each: each fails with the message naming
-// its fault.
+// its fault. A copy links to the build's files and holds its own copy only of the files a case breaks.
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -22,17 +22,57 @@ namespace fs = std::filesystem;
 const fs::path kBuiltData = fs::path(NEROVANE_BINARY_DIR) / "data";
 const fs::path kContent = fs::path(NEROVANE_SOURCE_DIR) / "content";
 
+std::string Read(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The file's text in place of its link (or its earlier text).
+void Write(const fs::path& file, const std::string& text)
+{
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << text;
+}
+
 /// Replaces the first `from` in the file by `to`; throws when the file lacks it, so a case never passes
 /// by breaking nothing.
 void Replace(const fs::path& file, const std::string& from, const std::string& to)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = Read(file);
     const std::size_t at = text.find(from);
     if (at == std::string::npos)
         throw std::logic_error(file.string() + " holds no \"" + from + "\"");
-    text.replace(at, from.size(), to);
-    std::ofstream(file, std::ios::binary) << text;
+    Write(file, text.replace(at, from.size(), to));
+}
+
+/// Takes the text from `from` to the end of the first `to` after it out of the file, and answers it.
+std::string Cut(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = Read(file);
+    const std::size_t start = text.find(from);
+    const std::size_t end = start == std::string::npos ? start : text.find(to, start);
+    if (end == std::string::npos)
+        throw std::logic_error(file.string() + " holds no \"" + from + "\" ... \"" + to + "\"");
+    const std::string cut = text.substr(start, end + to.size() - start);
+    Write(file, text.erase(start, cut.size()));
+    return cut;
+}
+
+/// The folder's tree of folders, each file a link to the original; `skip` is left out.
+void LinkTree(const fs::path& from, const fs::path& to, const fs::path& skip = {})
+{
+    fs::create_directories(to);
+    for (auto entry = fs::recursive_directory_iterator(from); entry != fs::recursive_directory_iterator(); ++entry)
+    {
+        const fs::path target = to / fs::relative(entry->path(), from);
+        if (entry->path() == skip)
+            entry.disable_recursion_pending();
+        else if (entry->is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry->path(), target);
+    }
 }
 
 struct BrokenCopy
@@ -55,11 +95,8 @@ protected:
     /// would take most of each run.
     ContentLint()
     {
-        fs::create_directories(copy.Path() / "data");
-        for (const fs::directory_entry& entry : fs::directory_iterator(kBuiltData))
-            if (entry.path().filename() != "audio")
-                fs::copy(entry.path(), copy.Path() / "data" / entry.path().filename(), fs::copy_options::recursive);
-        fs::copy(kContent, copy.Path() / "content", fs::copy_options::recursive);
+        LinkTree(kBuiltData, copy.Path() / "data", kBuiltData / "audio");
+        LinkTree(kContent, copy.Path() / "content");
     }
 
     TestSupport::TempFolder copy;
@@ -208,6 +245,59 @@ const BrokenCopy kBrokenCopies[] = {
      },
      "window_introduction/comics_balloon_300: its picture does not hold the text at (356, 469) 208 x 85 and the "
      "click symbol at (549, 443) where the comic shows it"},
+    {"a path renamed",
+     [](const fs::path& base)
+     { Replace(base / "data/ui/windows/options.xml", R"(<button name="button_2")", R"(<button name="button_ok")"); },
+     "window_options/window/button_2: the screen looks this button up; the description has no button there"},
+    {"a button made a window",
+     [](const fs::path& base)
+     {
+         const fs::path file = base / "data/ui/windows/main_menu.xml";
+         std::string button = Cut(file, R"(<button name="start")", "</button>");
+         button.replace(0, 7, "<window").replace(button.size() - 9, 9, "</window>");
+         Replace(file, R"(<button name="high_scores")", button + R"(<button name="high_scores")");
+     },
+     "window_main_menu/window/start: the screen looks this button up; the description has no button there"},
+    {"a fader missing",
+     [](const fs::path& base)
+     { Replace(base / "data/ui/windows/faders.xml", R"(<fader name="text_fader")", R"(<fader name="text_fade")"); },
+     R"(data\ui\windows\faders.xml: the code fades controls with "text_fader"; the faders table has no such fader)"},
+    {"a fader a description names missing",
+     [](const fs::path& base)
+     { Replace(base / "data/ui/windows/faders.xml", R"(<fader name="menu_late")", R"(<fader name="menu_later")"); },
+     R"(window_continue_game_logic: (GUIWindowBase::ParseControls): Unknown "menu_late" fader)"},
+    {"a key missing from the second table",
+     [](const fs::path& base)
+     { Replace(base / "data/ui/texts/default_texts.xml", R"(<game_title><en text="Pastrino"/></game_title>)", ""); },
+     R"(data\ui\texts\default_texts.xml: the key "game_title" has no "en" text)"},
+    {"console in the additional table",
+     [](const fs::path& base)
+     {
+         const std::string console = Cut(base / "data/ui/fonts/fonts_basic.xml", R"(<font name="console")", "</font>");
+         Replace(base / "data/ui/fonts/fonts_additional.xml", "<fonts>", "<fonts>" + console);
+     },
+     R"(data\ui\fonts\fonts_basic.xml: "console" is needed before loading ends; the basic table lacks it)"},
+    {"a basic layer of the menu background in the additional list",
+     [](const fs::path& base)
+     {
+         const std::string sky =
+             Cut(base / "data/ui/background/resources_basic.xml", R"(<model name="sky")", "/>");
+         Replace(base / "data/ui/background/resources_additional.xml", "<menu_background>",
+                 "<menu_background>" + sky);
+     },
+     R"(data\ui\background\background.xml: the layer model "menu_background/sky" is missing before loading ends)"},
+    {"a name box longer than a profile keeps",
+     [](const fs::path& base)
+     { Replace(base / "data/ui/windows/template_name.xml", R"( max_character_count="20")", ""); },
+     "window_new_profile/window/name: the name box takes 255 characters; a profile keeps at most 254"},
+    {"the transition picture only in the comic's list",
+     [](const fs::path& base)
+     {
+         const std::string comics = Cut(base / "data/ui/resources_additional.xml", "<comics>", "</comics>");
+         Replace(base / "data/ui/resources_introduction_comics.xml", "</ui>", comics + "</ui>");
+     },
+     R"(data\ui\resources_additional.xml: does not declare "ui/comics/introduction/background", which the day's )"
+     "windows use on every run"},
     {"the transition picture in the comic's list",
      [](const fs::path& base)
      {

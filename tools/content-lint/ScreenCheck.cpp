@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 
+#include "core/Error.h"
 #include "render/Model.h"
 #include "tools/DataKeeper.h"
 #include "tools/GUIControl.h"
@@ -28,7 +29,9 @@ constexpr const char* kComic = "window_introduction";
 constexpr const char* kComicList = "data\\ui\\resources_introduction_comics.xml";
 /// Made at once on a first run, before loading ends: what the comic may draw with.
 constexpr const char* kFirstRunLists[] = {"data\\ui\\resources_basic.xml", kComicList};
-/// Declared by the always-loaded list; the comic's list must not declare it again.
+/// Declared by the always-loaded list (a second declaration there is a logged duplicate); the comic's list must
+/// not declare it again.
+constexpr const char* kAlwaysLoaded = "data\\ui\\resources_additional.xml";
 constexpr const char* kTransition = "ui/comics/introduction/background";
 
 /// The panels of the comic's pages and the pictures each panel changes through.
@@ -96,7 +99,14 @@ public:
         for (const char* list : kFirstRunLists)
             keeper.LoadResourceFile(list, true);
         GUITools::GUIToolManager tools("en");
-        CheckComic(keeper, tools);
+        try
+        {
+            CheckComic(keeper, tools);
+        }
+        catch (const Nerovane::FatalError& error)
+        {
+            faults.push_back(std::string(kComic) + ": " + error.message);
+        }
         CheckTransition();
         for (const char* key : kCreditsKeys)
             if (!tools.GetTextTool()->FindText(key))
@@ -158,9 +168,16 @@ private:
 
     void CheckTransition()
     {
-        GameTools::DataKeeper comicList("en");
-        comicList.LoadResourceFile(kComicList, true);
-        if (comicList.ShaderUsers().contains(kTransition) || comicList.HasModel(kTransition))
+        const auto declares = [](const char* list)
+        {
+            GameTools::DataKeeper keeper("en");
+            keeper.LoadResourceFile(list, true);
+            return keeper.ShaderUsers().contains(kTransition) || keeper.HasModel(kTransition);
+        };
+        if (!declares(kAlwaysLoaded))
+            faults.push_back(std::string(kAlwaysLoaded) + ": does not declare \"" + kTransition +
+                             "\", which the day's windows use on every run");
+        if (declares(kComicList))
             faults.push_back(std::string(kComicList) + ": declares \"" + kTransition +
                              "\", which the always-loaded list declares");
     }

@@ -3,7 +3,7 @@
 /// introduction comic (every control its script names, with its kind, in
 /// "window_introduction"; each balloon's picture round its text and click
 /// symbol wherever the script shows it; every resource it draws in the lists
-/// made before loading ends, not the transition picture, which an always-loaded list
+/// made before loading ends, not the transition picture, which the always-loaded list
 /// declares; its fonts in the basic table) and the credits' text keys. Every
 /// line the game's log receives meanwhile is a fault.
 ///

@@ -5,11 +5,13 @@
 ///   pastrino-lint --base build/test --content content
 /// The data's pictures (sizes, stems), the content folder's drawings (palette,
 /// no text, the house parts; with --content), the café's tables, rules and
-/// classes, run headless, the comic and the credits, and the game's sounds.
+/// classes, run headless, the comic and the credits, every window description
+/// with the texts, fonts and resources the screens name, and the game's sounds.
 #include "CafeCheck.h"
 #include "DataFileCheck.h"
 #include "DrawingCheck.h"
 #include "ScreenCheck.h"
+#include "WindowCheck.h"
 
 #include "common/ProgramOptions.h"
 #include "common/ProgramSession.h"
@@ -97,6 +99,7 @@ bool CheckWithTheGame(const fs::path& base, std::vector<std::string>& faults)
         machineSeconds = cafe.MachineSoundSeconds();
     }
     Add(faults, Lint::CheckScreens());
+    Add(faults, Lint::CheckWindows());
     Add(faults, Pastrino::CheckGameSounds(machineSeconds));
     return true;
 }
