@@ -4,8 +4,10 @@
 // first run; data the game cannot start without ends in the "Fatal Error" box, and sound files it can do
 // without are logged. Publisher logos in the data come before the maker's, whose jingle starts once with it.
 // Played by a script, its menus make, rename, choose and delete profiles, change the volume and the mode, and
-// show the best days, and leave the files the project's writers make of the values reached; the menus are
-// pictured, and the dragged volume is heard in the run's sound; the same script run twice gives the same
+// show the best days, and leave the files the project's writers make of the values reached; without a file
+// the best days show none; the options keep to their list of modes, put back the defaults, make nothing again
+// for an unchanged mode and follow Alt+Enter in their box; the menus are pictured, and the dragged volume is
+// heard in the run's sound; the same script run twice gives the same
 // screenshots and saved files byte for byte. From the hub, the hidden phrase turns the cheats on and a day's
 // pause and menu are pictured, the menu's dragged sound heard and saved. In a real window, the window shows the
 // game's icon.
@@ -415,6 +417,10 @@ constexpr GuiPoint kDialogRight{495, 193};
 constexpr GuiPoint kOptionsSound{455, 380};
 constexpr GuiPoint kOptionsSoundRight{530, 380};
 constexpr GuiPoint kOptionsDecreaseMode{376, 230};
+constexpr GuiPoint kOptionsIncreaseMode{576, 230};
+constexpr GuiPoint kOptionsMusicLeft{380, 330};
+constexpr GuiPoint kOptionsFullScreen{420, 280};
+constexpr GuiPoint kOptionsDefaults{400, 135};
 constexpr GuiPoint kOptionsAccept{545, 135};
 constexpr GuiPoint kOptionsCancel{255, 135};
 constexpr GuiPoint kHighScoresBack{400, 85};
@@ -431,25 +437,47 @@ protected:
     void Click(int frame, GuiPoint point) { script.Click(frame, point.x, point.y); }
     void Move(int frame, GuiPoint point) { script.Move(frame, point.x, point.y); }
 
-    /// Runs the script headless for `frames` frames.
-    Ending RunScript(int frames)
+    /// Runs the script headless for `frames` frames, with `options` besides.
+    Ending RunScript(int frames, const std::string& options = {})
     {
         std::string screenshots;
         for (const auto& [frame, name] : pictures)
             screenshots += " --screenshot " + std::to_string(frame) + ":'" + Shot(frame) + "'";
-        return Run("--headless --frames " + std::to_string(frames) + " --input '" +
+        return Run("--headless " + options + " --frames " + std::to_string(frames) + " --input '" +
                    script.Write(shots.Path() / "input.txt") + "'" + screenshots);
     }
     /// Asks the next run for a screenshot at `frame`, to be compared (every fourth pixel) with the reference.
     void Picture(int frame, const std::string& name) { pictures.emplace_back(frame, name); }
+    /// Asks the next run for a screenshot at `frame` that the test reads itself.
+    void Screenshot(int frame) { pictures.emplace_back(frame, std::string()); }
     void ExpectPictures() const
     {
         for (const auto& [frame, name] : pictures)
         {
+            if (name.empty())
+                continue;
             TestSupport::RgbImage picture;
             ASSERT_TRUE(TestSupport::ReadPng(Shot(frame), picture)) << frame;
             EXPECT_TRUE(TestSupport::MatchesReference("programs", name, TestSupport::EveryFourthPixel(picture), 2));
         }
+    }
+
+    /// The options' full-screen box in the screenshot of `frame`, whatever the picture's size.
+    std::vector<std::uint8_t> BoxPixels(int frame) const
+    {
+        TestSupport::RgbImage picture;
+        if (!TestSupport::ReadPng(Shot(frame), picture))
+            return {};
+        constexpr double kLeft = 402, kTop = 298, kSide = 36;
+        const auto column = [&picture](double x) { return static_cast<int>(x / 800.0 * picture.width); };
+        const auto row = [&picture](double y) { return static_cast<int>((600.0 - y) / 600.0 * picture.height); };
+        std::vector<std::uint8_t> pixels;
+        for (int y = row(kTop); y < row(kTop - kSide); ++y)
+        {
+            const auto first = picture.pixels.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * picture.width + column(kLeft));
+            pixels.insert(pixels.end(), first, first + 3 * (column(kLeft + kSide) - column(kLeft)));
+        }
+        return pixels;
     }
 
     void WriteSaved(const std::string& relative, const std::vector<std::uint8_t>& bytes) const
@@ -588,6 +616,75 @@ TEST_F(PastrinoMenus, TheBestDaysShowAndTheOptionsSaveTheDraggedVolumeAndTheSmal
               Text(Formats::WriteProfile(CafeProfile(u"Ann", 0.32f, volume))));
     // Looking at the table changes nothing.
     EXPECT_EQ(ReadFile(SavedGames() / "high_scores.hsf"), Text(scores));
+}
+
+/// The log's lines that say the display device was made again, as every change of the video mode does.
+std::size_t DeviceResets(const std::string& log)
+{
+    const std::vector<std::string> lines = LogLines(log);
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "Reseting Direct3D device:"));
+}
+
+/// Frames of the options' full-screen box before the first Alt+Enter, after it and after the second.
+constexpr int kBoxOn = 428;
+constexpr int kBoxOff = 438;
+constexpr int kBoxOnAgain = 448;
+
+TEST_F(PastrinoMenus, WithoutAFileTheBestDaysShowNoRecordsAndTheOptionsKeepToTheirModesAndTheBoxFollowsAltEnter)
+{
+    // Ann's volumes are not the game's: defaults show.
+    Formats::ProfileRecord ann = CafeProfile(u"Ann", 0.7f, 0.6f);
+    WriteSaved("profiles/ann.prf", Formats::WriteProfile(ann));
+    WriteSaved("profiles.pmf", ListNaming(u"Ann"));
+    script.Screen(1024, 768);
+    // At 20 frames a second.
+    Click(200, kMenuHighScores);
+    Click(240, kHighScoresBack);
+    // At the largest mode, "increase" changes nothing; defaults put back the volumes and full screen after
+    // the music and the box were changed; accepted, the mode is the one in use, so nothing is made again.
+    Click(280, kMenuOptions);
+    Click(310, kOptionsIncreaseMode);
+    Click(315, kOptionsMusicLeft);
+    Click(320, kOptionsFullScreen);
+    Click(325, kOptionsDefaults);
+    Click(330, kOptionsAccept);
+    // Three steps down from 1024 x 768 stop at 640 x 480; Alt+Enter turns the box off, and once more on again
+    // (the window mode changes with it); accepted, the new mode is written and set.
+    Click(380, kMenuOptions);
+    for (const int frame : {410, 415, 420})
+        Click(frame, kOptionsDecreaseMode);
+    for (const int frame : {430, 440})
+    {
+        script.Text(frame, "down LALT");
+        script.Text(frame + 1, "down ENTER");
+        script.Text(frame + 2, "up ENTER");
+        script.Text(frame + 2, "up LALT");
+    }
+    Click(450, kOptionsAccept);
+    script.Screen(640, 480);
+    Click(485, kMenuExit);
+    Click(510, kDialogRight);
+    Picture(232, "pastrino_high_scores_empty");
+    for (const int frame : {kBoxOn, kBoxOff, kBoxOnAgain})
+        Screenshot(frame);
+    const Ending run = RunScript(540, "--frame-step 50");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+    ExpectPictures();
+    const std::vector<std::uint8_t> on = BoxPixels(kBoxOn);
+    ASSERT_FALSE(on.empty());
+    EXPECT_NE(BoxPixels(kBoxOff), on);
+    EXPECT_EQ(BoxPixels(kBoxOnAgain), on);
+
+    const std::string ini = ReadFile(UserFolder() / "Pastrino.ini");
+    EXPECT_NE(ini.find("v_mode 640x480x32\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("v_fullscreen 1\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("g_sound_volume 0.260000\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("g_music_volume 0.320000\r\n"), std::string::npos) << ini;
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"),
+              Text(Formats::WriteProfile(CafeProfile(u"Ann", 0.32f, 0.26f))));
+    // Alt+Enter twice and the new mode: the first accept made nothing again.
+    EXPECT_EQ(DeviceResets(run.log), 3u);
 }
 
 /// The interleaved 16-bit samples of a WAV file a run wrote (a 44-byte header) and its frames' length.
