@@ -9,8 +9,10 @@
 // for an unchanged mode and follow Alt+Enter in their box; the menus are pictured, and the dragged volume is
 // heard in the run's sound; the same script run twice gives the same
 // screenshots and saved files byte for byte. From the hub, the hidden phrase turns the cheats on and a day's
-// pause and menu are pictured, the menu's dragged sound heard and saved. In a real window, the window shows the
-// game's icon.
+// pause and menu are pictured, the menu's dragged sound heard and saved; a day left and one restarted through
+// their questions, then "F10" through the letters and the results back to the hub, count one day in the saved
+// profile; with every rename refused, the day's menu leaves the .ini and the profile as they were. In a real
+// window, the window shows the game's icon.
 #include "formats/HouseUpgradesWriter.h"
 #include "framework/GameBase.h"
 #include "formats/JpegWriter.h"
@@ -34,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -434,6 +437,9 @@ constexpr GuiPoint ListRow(int row)
 class PastrinoMenus : public PastrinoProgram
 {
 protected:
+    /// The story's flags of a player who has seen every hub dialogue.
+    static constexpr std::uint32_t kStoryTold = 0x77F;
+
     void Click(int frame, GuiPoint point) { script.Click(frame, point.x, point.y); }
     void Move(int frame, GuiPoint point) { script.Move(frame, point.x, point.y); }
 
@@ -499,6 +505,17 @@ protected:
         profile.soundVolume = sound;
         profile.extra = Formats::WriteProfileGamePart({});
         return profile;
+    }
+    /// A returning player whose hub story is told, so the hub opens straight on its buttons: Ann's profile
+    /// (her café's part as given) and the list naming her. Returns her record.
+    Formats::ProfileRecord WriteReturningPlayer(Formats::ProfileGameRecord cafe = {}) const
+    {
+        cafe.flags = kStoryTold;
+        Formats::ProfileRecord ann = CafeProfile(u"Ann", 0.32f, 0.26f);
+        ann.extra = Formats::WriteProfileGamePart(cafe);
+        WriteSaved("profiles/ann.prf", Formats::WriteProfile(ann));
+        WriteSaved("profiles.pmf", ListNaming(u"Ann"));
+        return ann;
     }
     std::vector<std::string> ProfileFiles() const
     {
@@ -992,13 +1009,7 @@ constexpr int kDayReleaseSound = 504;
 
 TEST_F(PastrinoMenus, TheHubsPhraseThenADaysPauseAndMenuWhoseDraggedSoundIsHeardAndSaved)
 {
-    // A returning player whose hub story is told: the hub opens straight on its buttons.
-    Formats::ProfileGameRecord cafe;
-    cafe.flags = 0x77F;
-    Formats::ProfileRecord ann = CafeProfile(u"Ann", 0.32f, 0.26f);
-    ann.extra = Formats::WriteProfileGamePart(cafe);
-    WriteSaved("profiles/ann.prf", Formats::WriteProfile(ann));
-    WriteSaved("profiles.pmf", ListNaming(u"Ann"));
+    const Formats::ProfileRecord ann = WriteReturningPlayer();
     // No music: while the day stands still under its menu, the capture holds the menu's own sounds.
     std::ofstream(UserFolder() / "Pastrino.ini", std::ios::binary) << "g_music_volume 0\r\n";
     script.Screen(1024, 768);
@@ -1073,4 +1084,106 @@ TEST_F(PastrinoMenus, TheHubsPhraseThenADaysPauseAndMenuWhoseDraggedSoundIsHeard
     // The day marks the tutorial's first hint as seen.
     saved.tutorialFlags = 1;
     EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), Text(Formats::WriteProfile(saved)));
+}
+
+/// At 10 frames a second (--frame-step 100), from Ann's "play" in the main menu: the hidden phrase at the hub,
+/// a day left through its menu's question, the main menu and the hub again, a second day restarted through its
+/// question, and the restarted day ended by "F10": its letters, its results, and the hub after them.
+constexpr GuiPoint kDayMenuLeave{255, 145};
+constexpr GuiPoint kDayMenuRestart{400, 145};
+constexpr GuiPoint kResultsContinue{400, 113};
+
+/// Where the writer puts the first result's time in the profile's file.
+std::size_t ResultTimeOffset(Formats::ProfileRecord record)
+{
+    record.results.at(0).time = 0.0f;
+    const std::vector<std::uint8_t> zero = Formats::WriteProfile(record);
+    record.results[0].time = 1.0f;
+    const std::vector<std::uint8_t> one = Formats::WriteProfile(record);
+    const auto differs = std::mismatch(zero.begin(), zero.end(), one.begin()).first;
+    // 1.0f is 00 00 80 3F little endian: its first byte apart from 0.0f's is its third.
+    return static_cast<std::size_t>(differs - zero.begin()) - 2;
+}
+
+TEST_F(PastrinoMenus, ADayLeftAndOneRestartedThroughTheirQuestionsThenF10GivesTheLettersTheResultsAndTheHub)
+{
+    const Formats::ProfileRecord ann = WriteReturningPlayer();
+    script.Screen(1024, 768);
+    Click(165, kMenuStart);
+    int frame = 190;
+    for (const char c : std::string(GameFramework::GameBase::kHiddenPhrase))
+    {
+        script.Key(frame, c == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(c))));
+        frame += 2;
+    }
+    script.Key(219, "~");
+    Click(234, kHubPlay);
+    script.Key(259, "ESCAPE");
+    Click(274, kDayMenuLeave);
+    Click(289, kDialogRight);
+    Click(319, kMenuStart);
+    Click(349, kHubPlay);
+    script.Key(374, "ESCAPE");
+    Click(389, kDayMenuRestart);
+    Click(404, kDialogRight);
+    // Half a second after "yes" the day starts again; "F10" before its first customer can come in, as on a
+    // first day a waiting customer never leaves.
+    script.Key(417, "F10");
+    Click(534, kResultsContinue);
+    const Ending run = Run("--headless --frame-step 100 --frames 570 --input '" +
+                           script.Write(shots.Path() / "input.txt") + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+
+    // One day counted: neither the day left nor the one restarted. The day ends in the mood's daily fall, as the
+    // house is still to build; the next day is the stage's second, with the won day's result; the day marks the
+    // tutorial's first hint as seen.
+    Formats::ProfileGameRecord cafe;
+    cafe.flags = kStoryTold;
+    cafe.days = 1;
+    cafe.mood = 0.5f - 0.05f;
+    Formats::ProfileRecord saved = ann;
+    saved.extra = Formats::WriteProfileGamePart(cafe);
+    saved.level = 1;
+    saved.furthestLevel = 1;
+    saved.gameInProgress = 1;
+    saved.tutorialFlags = 1;
+    saved.results = {{0, 0, 0, 0.0f}};
+    const std::string file = ReadFile(SavedGames() / "profiles" / "ann.prf");
+    // The result's time is the day's clock as the day was won, the one figure the run alone decides.
+    const std::size_t timeAt = ResultTimeOffset(saved);
+    ASSERT_EQ(file.size(), Formats::WriteProfile(saved).size());
+    std::memcpy(&saved.results[0].time, file.data() + timeAt, sizeof(float));
+    EXPECT_GT(saved.results[0].time, 150.0f);
+    EXPECT_EQ(file, Text(Formats::WriteProfile(saved)));
+}
+
+/// With every rename refused, the volumes dragged in the day's menu reach neither file: the .ini and the .prf
+/// stay as they were, byte for byte, and the day goes on.
+TEST_F(PastrinoMenus, WhenTheDiskRefusesTheWritesTheDaysMenuLeavesBothFilesAsTheyWere)
+{
+    const std::string profile = Text(Formats::WriteProfile(WriteReturningPlayer()));
+    const std::string ini = "g_music_volume 0.5\r\n";
+    std::ofstream(UserFolder() / "Pastrino.ini", std::ios::binary) << ini;
+    script.Screen(1024, 768);
+    Click(165, kMenuStart);
+    Click(234, kHubPlay);
+    script.Key(259, "ESCAPE");
+    Move(274, kDayMenuSound);
+    script.Text(276, "button down left");
+    Move(278, {490, kDayMenuSound.y});
+    Move(280, kDayMenuSoundRight);
+    script.Text(282, "button up left");
+    Click(292, kDayMenuResume);
+    const Ending run = Run("--headless --frame-step 100 --frames 310 --fail MoveFileExA --input '" +
+                           script.Write(shots.Path() / "input.txt") + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // The .ini's refused writes are logged, once as the menu hides and once at the end; the profile's are
+    // dropped quietly.
+    const std::vector<std::string> complaints = Complaints(run.log);
+    EXPECT_EQ(complaints.size(), 2u);
+    for (const std::string& line : complaints)
+        EXPECT_TRUE(line.starts_with("Error: Failed to write ") && line.ends_with("\\Pastrino.ini\" file!")) << line;
+    EXPECT_EQ(ReadFile(UserFolder() / "Pastrino.ini"), ini);
+    EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), profile);
 }

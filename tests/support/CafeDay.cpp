@@ -244,6 +244,8 @@ bool CafeDay::Frame(bool draw)
         before[instance.get()] = instance->lastStart;
     if (logic)
         logic->Update();
+    if (windowUpdate)
+        windowUpdate();
     for (const auto& instance : audio->GetSounds())
         if (instance->lastStart != before[instance.get()])
             played.push_back({frames, instance->id});

@@ -6,9 +6,10 @@
 /// at once, the text and font tables, the audio player with the day's
 /// effects, the tutorial state and the café's profile manager over a
 /// temporary saved-games folder with a profile made for the case. Each
-/// `Frame` is `Engine::Update`, `GameLogic::Update`, `Engine::EndFrame`; the
-/// log is captured from the day's start, and the sounds each frame started
-/// are read from the audio player's instances.
+/// `Frame` is `Engine::Update`, `GameLogic::Update`, the windows' update a
+/// caller set, `Engine::EndFrame`; the log is captured from the day's start,
+/// and the sounds each frame started are read from the audio player's
+/// instances.
 ///
 /// The day's café (`DayCafe`): the fixture café with a dispenser of sponges,
 /// the coffee machine making black coffee from a mug, a second customer kind
@@ -23,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +127,8 @@ public:
     /// Dispatches the waiting window messages, then one frame, drawn only when `draw` (an undrawn frame is
     /// presented with the last drawn picture); false once the window was closed.
     bool Frame(bool draw = true);
+    /// Run in every frame after the day's update, as the game updates its windows over the day; none when empty.
+    void SetWindowUpdate(std::function<void()> update) { windowUpdate = std::move(update); }
 
     Nerovane::Engine& Engine() const { return *engine; }
     Pastrino::GameData& Data() const { return *data; }
@@ -168,6 +172,7 @@ private:
     std::unique_ptr<GameFramework::LevelEntry> level;
     std::unique_ptr<Pastrino::GameLogic> logic;
     std::vector<CafeDaySound> played;
+    std::function<void()> windowUpdate;
     std::int64_t frames = 0;
 };
 
