@@ -1,6 +1,9 @@
 // The house scene as a player plays it from the hub, in process on the built data: the first visit's meeting,
 // the offers, a part too dear, nothing built, and the click hint that leads back to the hub; a part built and
-// saved with its payment; the last part built, the hundred balloons, the hub's mood rising, and the next visit.
+// saved with its payment; the last part built after the café's last machine, the hundred balloons, the hub's mood
+// rising and its word on the finished house, and the next visit.
+#include "CafeCatalogue.h"
+
 #include "core/Random.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
@@ -32,6 +35,7 @@ namespace
 
 using Pastrino::Game;
 using Pastrino::GUIHouseWindow;
+using Hub = Pastrino::GUIStartGameLogicWindow;
 using TestSupport::GameRun;
 
 const std::vector<std::string> kParts{"upgrade_walls",   "upgrade_roof",  "upgrade_door",   "upgrade_windows",
@@ -228,11 +232,20 @@ TEST_F(GameHouse, AReturningPlayerWithMoneyBuildsThePartWhichFadesInAndIsSavedWi
 
 TEST_F(GameHouse, TheLastPartSendsAHundredBalloonsUpOneByOneLiftsTheHubsMoodAndTheNextVisitOnlyWaitsForAClick)
 {
-    ToOffers(Cafe(1000, 0x80, kParts.size() - 1), kParts.back());
+    // The café is complete already; the house's completion is still to be told.
+    const auto complete = [](Formats::ProfileGameRecord cafe)
+    {
+        cafe.flags &= ~Hub::kLastBuildFlag;
+        for (const char* machine : TestSupport::kCatalogueMachines)
+            if (cafe.upgrades.size() < Hub::kFullCafe)
+                cafe.upgrades.push_back({machine});
+        return cafe;
+    };
+    ToOffers(complete(Cafe(1000, 0x80, kParts.size() - 1)), kParts.back());
     Answer(GUIHouseWindow::kOffersBalloon, 1);
     ASSERT_TRUE(run->RunUntil([&] { return House().GetState() == 11; }, 100));
     // Every part built: the mood is full, whatever it was.
-    Formats::ProfileGameRecord built = Cafe(1000 - 840, 0x80, kParts.size());
+    Formats::ProfileGameRecord built = complete(Cafe(1000 - 840, 0x80, kParts.size()));
     built.lastBuildDay = 4;
     built.mood = 1.0f;
     EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(built)));
@@ -269,11 +282,15 @@ TEST_F(GameHouse, TheLastPartSendsAHundredBalloonsUpOneByOneLiftsTheHubsMoodAndT
 
     ASSERT_TRUE(TalkUntil(8));
     ASSERT_TRUE(run->RunUntil([&] { return House().GetHintLevel() > 0.2f; }, 200));
-    const float mood = LastStart(Pastrino::GUIStartGameLogicWindow::kMoodGoodSound);
+    const float mood = LastStart(Hub::kMoodGoodSound);
     ClickAt(400.0f, 60.0f);
     EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, 26);
-    ASSERT_TRUE(run->RunUntil(
-        [&] { return LastStart(Pastrino::GUIStartGameLogicWindow::kMoodGoodSound) > mood; }, 100));
+    ASSERT_TRUE(run->RunUntil([&] { return LastStart(Hub::kMoodGoodSound) > mood; }, 100));
+    // The hub tells of the finished house with the café, and the last task is set.
+    const auto& hub = dynamic_cast<Hub&>(*run->Game().startGameLogicWindow);
+    EXPECT_EQ(hub.GetTopic(), "house_last_build_with_cafe");
+    built.flags |= Hub::kLastBuildFlag | Hub::kLastTaskFlag;
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(built)));
 
     Enter();
     EXPECT_EQ(House().GetState(), 8);

@@ -1,14 +1,19 @@
-// The meeting and mechanic scenes in the game itself on the built data, opened by the hub's results as the
-// hub's handler does: the first line a second after the show and no further line without input, the player's
+// The meeting and mechanic scenes in the game itself on the built data, opened by the player's own clicks: the
+// main menu's "start" on a new profile, the hub's "upgrade" once the shop is open (the flags saved compared with
+// the project's writer). The first line a second after the show and no further line without input, the player's
 // clicks through the four lines once each balloon is more than half shown, the result 1.2 s after the girl's
-// last balloon has faded out, and the hub shown again with the scene's code; the title's day is the next one.
+// last balloon has faded out, and the hub shown again with the scene's code (after the mechanic, his shop with
+// its track); the title's day is the next one.
 #include "core/Random.h"
 #include "formats/ProfileWriter.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUICharacterWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUISceneWindows.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "gui/GUIWindow.h"
+#include "support/GamePlayer.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUITextControl.h"
@@ -20,6 +25,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,28 +39,49 @@ struct SceneRun
 {
     const char* name;
     Game::OwnWindow window;
-    GameFramework::WindowResultCode hubResult;
+    /// The story flags of the profile, and those saved once the scene is on its way.
+    std::uint32_t flags;
+    std::uint32_t savedFlags;
     GameFramework::WindowResultCode hubAfterwards;
     const Pastrino::StoryScene& scene;
 };
 
+using Hub = Pastrino::GUIStartGameLogicWindow;
+
 const std::array<SceneRun, 2> kRuns{{
-    {"meeting", Game::kMeetingWindow, 29, 30, Pastrino::GUIMeetingWindow::kScene},
-    {"mechanic", Game::kMechanicWindow, 30, 31, Pastrino::GUIMechanicWindow::kScene},
+    {"meeting", Game::kMeetingWindow, 0, Hub::kMeetingFlag, Hub::kFromMeeting, Pastrino::GUIMeetingWindow::kScene},
+    {"mechanic", Game::kMechanicWindow, 0x7, 0x7 | Hub::kUpgradePressedFlag, Hub::kFromMechanic,
+     Pastrino::GUIMechanicWindow::kScene},
 }};
+
+Formats::ProfileRecord Ann(std::uint32_t flags)
+{
+    Formats::ProfileGameRecord cafe;
+    cafe.flags = flags;
+    return TestSupport::SeasonedProfile(u"Ann", cafe);
+}
 
 class GameScenes : public testing::TestWithParam<SceneRun>
 {
 protected:
-    /// A new player's profile on day 0, in the hub.
+    /// A player on day 0 at the main menu.
     GameScenes()
     {
-        Formats::ProfileGameRecord cafe;
-        cafe.flags = GetParam().window == Game::kMechanicWindow ? 0x7U : 0U;
         TestSupport::GameRunSettings settings;
-        settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::SeasonedProfile(u"Ann", cafe));
+        settings.savedFiles = TestSupport::OnePlayerSaves(Ann(GetParam().flags));
         run = std::make_unique<GameRun>(std::move(settings));
-        run->SkipToHub();
+        run->SkipToMenus();
+    }
+
+    /// The main menu's "start": the meeting on a first visit; else the hub, whose "upgrade" opens the mechanic's
+    /// scene while it has never been pressed.
+    void OpenTheScene()
+    {
+        TestSupport::GamePlayer player(*run, "scenes");
+        TestSupport::RunGame& game = run->Game();
+        player.Click(dynamic_cast<Pastrino::GUIMainMenuWindow&>(*game.mainMenuWindow), "/window/start");
+        if (GetParam().window == Game::kMechanicWindow)
+            player.Click(dynamic_cast<Hub&>(*game.startGameLogicWindow), "/window/button_0");
     }
 
     GUISceneWindow& Scene() { return dynamic_cast<GUISceneWindow&>(*run->Game().GetOwnWindow(GetParam().window)); }
@@ -100,10 +127,10 @@ TEST_P(GameScenes, TheHubsResultPlaysTheSceneAndItsEndShowsTheHubAgain)
     const SceneRun& param = GetParam();
     static_cast<Pastrino::GUIGameCursor*>(run->Game().GetCursor())->SetEffectsEnabled(false);
     Nerovane::SetRandomSeed(2026);
-    GameRun::Answer(run->Game().startGameLogicWindow, param.hubResult);
-    run->Frame();
+    OpenTheScene();
     GUISceneWindow& scene = Scene();
-    ASSERT_TRUE(scene.IsShown());
+    ASSERT_TRUE(run->RunUntil([&] { return scene.IsShown(); }, 10));
+    EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(param.savedFlags)));
     // The menu windows appear after the screens' updates: the script starts in the next frame.
     ASSERT_TRUE(run->RunUntil([&] { return scene.IsVisible(); }, 100));
     run->Frame();
@@ -153,6 +180,14 @@ TEST_P(GameScenes, TheHubsResultPlaysTheSceneAndItsEndShowsTheHubAgain)
     run->Frame();
     EXPECT_FALSE(scene.IsShown());
     EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, param.hubAfterwards);
+    if (param.window == Game::kMechanicWindow)
+    {
+        // The hub hands the player on to the shop at once, its track fading in.
+        run->Frame();
+        EXPECT_EQ(run->Game().GetOwnWindow(Game::kUpgradeWindow)->openedFrom, 15);
+        EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"4:4"});
+        EXPECT_TRUE(run->FadingIn(4, 1.0f));
+    }
     EXPECT_EQ(run->Log().find("There is no"), std::string::npos) << run->Log();
 }
 

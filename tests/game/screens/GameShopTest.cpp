@@ -1,8 +1,10 @@
 // The machine shop in the game itself on the built data, opened by the hub's result as its handler does: a
 // player with the money for two machines and the first qualification level buys the first one (the saved
 // profile equals the writer's bytes with the machine and the payment), pages on to a machine above the level
-// and to the last page, and goes back to the hub with the menu's music; a purchase whose saves fail keeps the
-// file as it was, or whole.
+// and to the last page, and goes back to the hub with the menu's music, where the first machine's dialogue
+// begins; a purchase whose saves fail keeps the file as it was, or whole.
+#include "CafeCatalogue.h"
+
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "core/Random.h"
@@ -171,7 +173,43 @@ TEST_F(GameShop, APlayerBuysTheFirstMachinePagesToTheEndAndGoesBack)
     EXPECT_FALSE(Shop().IsShown());
     EXPECT_EQ(run->Game().startGameLogicWindow->openedFrom, 28);
     EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"0:0"});
+    // The hub tells of the first machine, saved before its first line shows.
+    const auto& hub = dynamic_cast<Pastrino::GUIStartGameLogicWindow&>(*run->Game().startGameLogicWindow);
+    EXPECT_TRUE(hub.IsDialogueRunning());
+    EXPECT_EQ(hub.GetTopic(), "first_upgrade");
+    ASSERT_NE(hub.GetOwnerBalloon(), nullptr);
+    EXPECT_EQ(hub.GetOwnerBalloon()->GetBalloonWindow()->GetAlpha(), 0.0f);
+    Formats::ProfileGameRecord told = Cafe(100, {first});
+    told.flags |= Pastrino::GUIStartGameLogicWindow::kFirstUpgradeFlag;
+    EXPECT_EQ(Saved(), Formats::WriteProfile(Ann(told)));
     EXPECT_EQ(run->Log().find("There is no"), std::string::npos) << run->Log();
+}
+
+TEST_F(GameShop, TheFifteenthMachineBeforeTheLastHousePartIsToldOfAsTheCafesCompletionWithoutTheHouse)
+{
+    using Hub = Pastrino::GUIStartGameLogicWindow;
+    Formats::ProfileGameRecord cafe = Cafe(1500);
+    cafe.flags = TestSupport::kStoryTold & ~Hub::kLastUpgradeFlag;
+    cafe.tips = 5000;
+    cafe.upgrades.clear();
+    for (std::size_t i = 0; i + 1 < Hub::kFullCafe; ++i)
+        cafe.upgrades.push_back({TestSupport::kCatalogueMachines[i]});
+    cafe.houseParts.push_back({"upgrade_walls"});
+    Open(cafe);
+    ASSERT_EQ(Shop().GetPage(), Hub::kFullCafe - 1);
+    const Pastrino::MachineQualification& last = *Shop().GetCatalogue().back();
+    Click("button_1");
+    cafe.upgrades.push_back({last.name});
+    cafe.money -= static_cast<std::uint32_t>(last.cost);
+    EXPECT_EQ(Saved(), Formats::WriteProfile(Ann(cafe)));
+
+    Click("button_0");
+    run->Frame();
+    const auto& hub = dynamic_cast<Hub&>(*run->Game().startGameLogicWindow);
+    EXPECT_EQ(hub.openedFrom, Hub::kFromUpgrades);
+    EXPECT_EQ(hub.GetTopic(), "cafe_last_upgrade_without_house");
+    cafe.flags |= Hub::kLastUpgradeFlag;
+    EXPECT_EQ(Saved(), Formats::WriteProfile(Ann(cafe)));
 }
 
 TEST_F(GameShop, APurchaseWhoseSavesFailKeepsTheFileAsItWasOrWhole)
