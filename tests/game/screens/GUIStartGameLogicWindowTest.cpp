@@ -8,6 +8,7 @@
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "framework/GameBase.h"
+#include "framework/SoundInstance.h"
 #include "game/screens/GUICharacterWindow.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIParticlesEffect.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -253,39 +255,49 @@ TEST_F(GameHubScreen,
     EXPECT_EQ(Shown("/window/money/text"), L"1000");
     EXPECT_EQ(FullStars(), 1);
 
-    bool moneySound = false, qualificationSound = false, starSound = false, moodSound = false;
-    float moneyEnd = -1.0f;
-    for (int frame = 0; frame < 32 * 10 && (money.running || qualification.running || mood.running); ++frame)
+    // Each sound's onset by frame (1 the first frame the hub runs shown), read from the audio player's instance
+    // start times; and the frames each count ends in.
+    const auto lastStart = [this](std::int32_t id)
     {
-        const float before = money.clock;
+        float last = GameFramework::SoundInstance::kNeverStarted;
+        for (const auto& sound : run.Audio().GetSounds())
+            if (sound->id == id)
+                last = std::max(last, sound->lastStart);
+        return last;
+    };
+    const std::int32_t kSounds[] = {Hub::kMoneySound, Hub::kQualificationSound, Hub::kNewQualificationSound,
+                                    Hub::kMoodBadSound, Hub::kMoodGoodSound};
+    std::map<std::int32_t, float> started;
+    for (const std::int32_t id : kSounds)
+        started[id] = lastStart(id);
+    std::map<std::int32_t, int> onsets;
+    int moneyEnd = 0, qualificationEnd = 0, moodEnd = 0;
+    for (int frame = 1; frame <= 32 * 10 && (money.running || qualification.running || mood.running); ++frame)
+    {
         run.Frame();
-        if (money.running || money.clock != before)
-        {
-            // Still until 1 s, then counting to the end at 2.5 s with its loop.
-            EXPECT_EQ(Plays(Hub::kMoneySound), money.clock > 1.0f && money.running) << money.clock;
-            moneySound = moneySound || Plays(Hub::kMoneySound);
-            // The qualification takes over in the frame the money ends.
-            if (money.running)
-            {
-                EXPECT_EQ(qualification.clock, 0.0f);
-                continue;
-            }
-            moneyEnd = money.clock;
-        }
-        if (qualification.running || qualification.clock > 0.0f)
-        {
-            qualificationSound = qualificationSound || Plays(Hub::kQualificationSound);
-            starSound = starSound || Plays(Hub::kNewQualificationSound);
-        }
-        if (qualification.running)
-        {
-            EXPECT_EQ(mood.clock, 0.0f);
-        }
-        moodSound = moodSound || Plays(Hub::kMoodBadSound);
+        for (const std::int32_t id : kSounds)
+            if (lastStart(id) != started[id] && !onsets.contains(id))
+                onsets[id] = frame;
+        for (auto [count, end] : {std::pair{&money, &moneyEnd}, {&qualification, &qualificationEnd}, {&mood, &moodEnd}})
+            if (!count->running && *end == 0)
+                *end = frame;
+        // The qualification waits for the money, and the mood for both.
+        EXPECT_TRUE(!money.running || qualification.clock == 0.0f) << frame;
+        EXPECT_TRUE(!qualification.running || mood.clock == 0.0f) << frame;
     }
-    EXPECT_NEAR(moneyEnd, 2.5f, 1.0f / 32.0f);
-    EXPECT_TRUE(moneySound && qualificationSound && starSound && moodSound);
-    EXPECT_FALSE(Plays(Hub::kMoodGoodSound));
+    // Frames of 1/32 s: the money is still for 1 s, sounds from the first frame past it (33/32 s) and ends past
+    // 2.5 s. The qualification's clock starts in the frame the money ends and sounds past its own 0.5 s (its
+    // 17th frame), the new star's burst sound comes while it counts, and the mood's clock starts in the frame the
+    // qualification ends and falls, sounding, past 0.75 s (its 25th frame).
+    EXPECT_EQ(onsets[Hub::kMoneySound], 33);
+    EXPECT_EQ(moneyEnd, 81);
+    EXPECT_EQ(onsets[Hub::kQualificationSound], moneyEnd + 16);
+    EXPECT_GT(onsets[Hub::kNewQualificationSound], onsets[Hub::kQualificationSound]);
+    EXPECT_LE(onsets[Hub::kNewQualificationSound], qualificationEnd);
+    EXPECT_EQ(onsets[Hub::kMoodBadSound], qualificationEnd + 24);
+    EXPECT_FALSE(onsets.contains(Hub::kMoodGoodSound));
+    EXPECT_GT(moodEnd, onsets[Hub::kMoodBadSound]);
+    EXPECT_FALSE(Plays(Hub::kMoneySound) || Plays(Hub::kQualificationSound));
     EXPECT_FALSE(money.running || qualification.running || mood.running);
     EXPECT_EQ(Shown("/window/money/text"), L"1150");
     EXPECT_EQ(FullStars(), 2);
