@@ -4,6 +4,7 @@
 #include "formats/ProfileWriter.h"
 #include "framework/HighScoresTable.h"
 #include "game/screens/GUIContinueGameLogicWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,11 @@ TEST(GamePlay, PlayWithAGameInProgressPassesTheContinueWindowToTheHubUnseenAndSa
         EXPECT_FALSE(continuing.IsVisible()) << "frame " << frame;
         run.Frame();
     }
+    // The hub itself is shown, asking nothing of the day given up.
+    const auto& hub = dynamic_cast<Pastrino::GUIStartGameLogicWindow&>(*game.startGameLogicWindow);
+    EXPECT_TRUE(hub.IsShown() && hub.IsVisible());
+    EXPECT_EQ(hub.result, 0);
+    EXPECT_EQ(game.GetLevelLogic(), nullptr);
 }
 
 } // namespace
