@@ -254,6 +254,7 @@ protected:
         auto& hub = As<Pastrino::GUIStartGameLogicWindow>(Game().startGameLogicWindow);
         player.Phase("day " + std::to_string(day));
         const std::uint32_t moneyBefore = run.Profile()->GetMoney();
+        const std::uint32_t tipsBefore = run.Profile()->GetTips();
         const std::string track = std::to_string(5 + Game().GetDayMusic());
         const std::uint64_t start = run.Next();
         player.Click(hub, "/window/play");
@@ -272,6 +273,13 @@ protected:
         player.Phase("results " + std::to_string(day));
         const std::uint64_t counting = run.Next();
         player.WaitFor("the money counted", [&] { return results.GetElapsed() > 4.5f; }, Seconds(10));
+        // What the count ends on is what the day earned, as saved.
+        const auto shown = [&results](const std::string& path) {
+            return Said(*results.GetTextControl("window_day_complete/window/" + path));
+        };
+        EXPECT_EQ(shown("total_sales"), L"Today: " + std::to_wstring(run.Profile()->GetMoney() - moneyBefore))
+            << player.Moment();
+        EXPECT_EQ(shown("tips"), L"Tips: " + std::to_wstring(run.Profile()->GetTips() - tipsBefore)) << player.Moment();
         EXPECT_FALSE(player.FramesOf("effect " + std::to_string(Pastrino::GUIDayCompleteWindow::kCashSound), counting)
                          .empty())
             << player.Moment();
