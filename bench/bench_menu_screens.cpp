@@ -6,20 +6,33 @@
 //                        changes: the preview's material, the level and cost texts laid out twice, the buy
 //                        hint restarted (the shop's small description, a catalogue of 15 machines)
 //   bare_frame:          the same engine frame with nothing in it
+// and, in process on the content build's data (<tree>/data) through the tests' game run (headless, 1024 x 768):
+//   hub_busiest_frame:   one frame of the hub counting a day's results (money, qualification beside it with its
+//                        new level's dialogue, the mood after them) with every hint and both bursts playing,
+//                        all started again every two seconds
+//   results_to_hub:      the change from the day's results into the hub: the hub hidden, shown from the results
+//                        (its set-up, every view drawn at once, the story's decision) and one frame run
+//   game_menu_frame:     one frame of the same game at the main menu over the menu background
 // Pinned to one core. Reproduce: taskset -c 2 build/bin/bench-menu-screens --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
 #include "MenuBackgroundWorkload.h"
 #include "Pinning.h"
 
+#include "core/Random.h"
+#include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "game/screens/GUIBackground.h"
 #include "game/screens/GUIMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIParticlesEffect.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "game/simulation/GameData.h"
 #include "game/simulation/Profile.h"
 #include "game/simulation/ProfileManager.h"
+#include "render/ParticleSystem.h"
 #include "support/CafeFixture.h"
+#include "support/GameRun.h"
 #include "support/HeadlessSession.h"
 #include "tools/TestFontFixture.h"
 #include "tools/GUIToolManager.h"
@@ -279,8 +292,136 @@ void BM_BareFrame(benchmark::State& state)
     BenchSupport::CountFrames(state);
 }
 
+/// A player on day 5 whose story is told, with a machine and a house part, at the game's main menu.
+TestSupport::SavedFiles HubSaves()
+{
+    Formats::ProfileGameRecord cafe;
+    cafe.days = 5;
+    cafe.flags = TestSupport::kStoryTold & ~Pastrino::GUIStartGameLogicWindow::kFirstBuildFlag;
+    cafe.money = 1150;
+    cafe.tips = 170;
+    cafe.mood = 0.5f;
+    cafe.upgrades.push_back({"coffee"});
+    cafe.houseParts.push_back({"upgrade_walls"});
+    return TestSupport::OnePlayerSaves(TestSupport::SeasonedProfile(u"Ann", cafe));
+}
+
+class HubWorkload
+{
+public:
+    /// Two seconds of 1/32 s frames.
+    static constexpr int kRestartFrames = 64;
+
+    HubWorkload()
+    {
+        TestSupport::GameRunSettings settings;
+        settings.savedFiles = HubSaves();
+        run = std::make_unique<TestSupport::GameRun>(std::move(settings));
+        run->SkipToMenus();
+        run->Frames(60);
+    }
+
+    void MenuFrame() { run->Frame(); }
+
+    /// From the main menu into the hub, settled.
+    void EnterHub()
+    {
+        Nerovane::SetRandomSeed(2026);
+        TestSupport::GameRun::Answer(run->Game().mainMenuWindow, 24);
+        run->Frames(60);
+        frame = 0;
+    }
+
+    /// The hub shown again from the day's results: the money counted up to the profile's, tips that reach the next
+    /// level, the mood falling to the profile's.
+    void FromResults()
+    {
+        Pastrino::Profile& player = *run->Profile();
+        player.SetDaySales(120);
+        player.SetDayTips(30);
+        player.SetDayMood(0.7f);
+        Hub().Hide();
+        Hub().Show(29);
+    }
+
+    /// The counters, hints and bursts started again when due, then one frame.
+    void BusiestFrame()
+    {
+        if (frame++ % kRestartFrames == 0)
+        {
+            FromResults();
+            for (std::size_t c = 0; c < Pastrino::GUIStartGameLogicWindow::kCafeClasses; ++c)
+                Hub().GetCafeHint(c).Restart();
+            for (Pastrino::GUIParticlesEffect* hint :
+                 {&Hub().GetQualificationHint(), &Hub().GetMoodGoodHint(), &Hub().GetMoodBadHint(),
+                  &Hub().GetPlayHint(), &Hub().GetUpgradeHint(), &Hub().GetBuildHint()})
+                hint->Restart();
+            for (Nerovane::ParticleSystem* burst : {Hub().GetCafeBurst(), Hub().GetQualificationBurst()})
+            {
+                burst->time = 0.0f;
+                burst->playing = true;
+            }
+        }
+        run->Frame();
+    }
+
+    /// The change from the results into the hub with its first frame.
+    void ResultsToHub()
+    {
+        FromResults();
+        run->Frame();
+    }
+
+private:
+    Pastrino::GUIStartGameLogicWindow& Hub()
+    {
+        return dynamic_cast<Pastrino::GUIStartGameLogicWindow&>(*run->Game().startGameLogicWindow);
+    }
+
+    std::unique_ptr<TestSupport::GameRun> run;
+    int frame = 0;
+};
+
+HubWorkload& TheHubWorkload()
+{
+    static HubWorkload workload;
+    return workload;
+}
+
+void BM_GameMenuFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    HubWorkload& workload = TheHubWorkload();
+    for (auto _ : state)
+        workload.MenuFrame();
+    BenchSupport::CountFrames(state);
+}
+
+void BM_HubBusiestFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    HubWorkload& workload = TheHubWorkload();
+    workload.EnterHub();
+    for (auto _ : state)
+        workload.BusiestFrame();
+    BenchSupport::CountFrames(state);
+}
+
+void BM_ResultsToHub(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    HubWorkload& workload = TheHubWorkload();
+    for (auto _ : state)
+        workload.ResultsToHub();
+    BenchSupport::CountFrames(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ScreenChangeFrame)->Name("screen_change_frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShopPageFrame)->Name("shop_page_frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFrame)->Name("bare_frame")->Unit(benchmark::kMillisecond);
+// The game's menu frame runs first: the hub is entered from the main menu and never left.
+BENCHMARK(BM_GameMenuFrame)->Name("game_menu_frame")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HubBusiestFrame)->Name("hub_busiest_frame")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsToHub)->Name("results_to_hub")->Unit(benchmark::kMillisecond);
