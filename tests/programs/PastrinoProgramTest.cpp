@@ -1087,8 +1087,9 @@ TEST_F(PastrinoMenus, TheHubsPhraseThenADaysPauseAndMenuWhoseDraggedSoundIsHeard
 }
 
 /// At 10 frames a second (--frame-step 100), from Ann's "play" in the main menu: the hidden phrase at the hub,
-/// a day left through its menu's question, the main menu and the hub again, a second day restarted through its
-/// question, and the restarted day ended by "F10": its letters, its results, and the hub after them.
+/// a day whose menu's questions are answered "no" and then left through its question, the main menu and the hub
+/// again, a second day restarted through its question, and the restarted day ended by "F10": its letters, its
+/// results, and the hub after them.
 constexpr GuiPoint kDayMenuLeave{255, 145};
 constexpr GuiPoint kDayMenuRestart{400, 145};
 constexpr GuiPoint kResultsContinue{400, 113};
@@ -1118,20 +1119,24 @@ TEST_F(PastrinoMenus, ADayLeftAndOneRestartedThroughTheirQuestionsThenF10GivesTh
     }
     script.Key(219, "~");
     Click(234, kHubPlay);
+    // Each question's "no" gives the menu back; then the day is left.
     script.Key(259, "ESCAPE");
     Click(274, kDayMenuLeave);
-    Click(289, kDialogRight);
-    Click(319, kMenuStart);
-    Click(349, kHubPlay);
-    script.Key(374, "ESCAPE");
-    Click(389, kDayMenuRestart);
-    Click(404, kDialogRight);
+    Click(289, kDialogLeft);
+    Click(304, kDayMenuRestart);
+    Click(319, kDialogLeft);
+    Click(334, kDayMenuLeave);
+    Click(349, kDialogRight);
+    Click(379, kMenuStart);
+    Click(409, kHubPlay);
+    script.Key(434, "ESCAPE");
+    Click(449, kDayMenuRestart);
+    Click(464, kDialogRight);
     // Half a second after "yes" the day starts again; "F10" before its first customer can come in, as on a
     // first day a waiting customer never leaves.
-    script.Key(417, "F10");
-    Click(534, kResultsContinue);
-    const Ending run = Run("--headless --frame-step 100 --frames 570 --input '" +
-                           script.Write(shots.Path() / "input.txt") + "'");
+    script.Key(477, "F10");
+    Click(594, kResultsContinue);
+    const Ending run = RunScript(630, "--frame-step 100");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
 
@@ -1175,8 +1180,7 @@ TEST_F(PastrinoMenus, WhenTheDiskRefusesTheWritesTheDaysMenuLeavesBothFilesAsThe
     Move(280, kDayMenuSoundRight);
     script.Text(282, "button up left");
     Click(292, kDayMenuResume);
-    const Ending run = Run("--headless --frame-step 100 --frames 310 --fail MoveFileExA --input '" +
-                           script.Write(shots.Path() / "input.txt") + "'");
+    const Ending run = RunScript(310, "--frame-step 100 --fail MoveFileExA");
     ASSERT_EQ(run.status, 0) << run.errors;
     // The .ini's refused writes are logged, once as the menu hides and once at the end; the profile's are
     // dropped quietly.

@@ -195,6 +195,8 @@ TEST_F(GameDays, ARestartGivesTheHubWithTheBackgroundInAndTheDayTrackPlayingOn)
     EXPECT_EQ(Game().gameLogicLoadingWindow->openedFrom, 15);
     EXPECT_NE(Game().GetLevelLogic(), nullptr);
     EXPECT_FALSE(hub.IsShown() || hub.IsShowPending());
+    // The day begun again takes the other day track, as any next day does.
+    EXPECT_EQ(run->PlayingTracks(), std::vector<std::string>{"6:6"});
 }
 
 TEST_F(GameDays, ResumingFromEachDialogTakesTheMenuEffectsAwayAgain)
