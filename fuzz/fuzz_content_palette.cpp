@@ -1,6 +1,6 @@
 // Fuzz target of the content builder's style readers: the input's first line is read as a palette document
-// (Palette::Read, through the content XML reader), the rest as a drawing checked against it. Every mistake must
-// come back as the builder's RecipeError, never a crash, a hang or a read out of bounds.
+// (Palette::Read, through the content XML reader), the rest as a drawing checked against it. Every mistake
+// must come back as the builder's RecipeError, never a crash, a hang or a read out of bounds.
 #include "FuzzTarget.h"
 
 #include "Palette.h"
@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<FuzzInput> FuzzSeeds()
 {
     return {
-        Input(kPalette, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><circle r=\"3\" "
-                        "fill=\"#ef7b62\" stroke=\"#2e2433cc\" style=\"stroke-width:1.5;fill-opacity:0.5\"/></svg>"),
+        Input(kPalette,
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><circle r=\"3\" "
+              "fill=\"#ef7b62\" stroke=\"#2e2433cc\" style=\"stroke-width:1.5;fill-opacity:0.5\"/></svg>"),
         Input(kPalette, "<svg><style>.a { fill: #fff; stroke: url(#g) }</style><!-- a <text> comment -->"
                         "<rect class=\"a\" fill=\"none\"/><stop stop-color=\"#ffffff\"/></svg>"),
         Input(kPalette, "<svg><text>no</text></svg>"),

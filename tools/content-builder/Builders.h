@@ -11,6 +11,7 @@
 #include "core/XMLNode.h"
 #include "formats/ModelWriter.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ namespace Content
 
 /// Builds one recipe kind: reads the recipe and records the files it makes in the build.
 using Builder = void (*)(const Recipe& recipe, ContentBuild& build);
+
+/// The builder of each recipe kind, by the manifest element's name.
+const std::map<std::string, Builder>& Builders();
 
 /// <picture>: shapes drawn by code, written as PNG, JPEG, TGA, BMP or DDS by the output's extension.
 void BuildPicture(const Recipe& recipe, ContentBuild& build);

@@ -13,35 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <thread>
 
 namespace
 {
-
-const std::map<std::string, Content::Builder>& Builders()
-{
-    static const std::map<std::string, Content::Builder> builders{
-        {"picture", Content::BuildPicture},
-        {"material", Content::BuildMaterial},
-        {"model", Content::BuildModel},
-        {"particles", Content::BuildParticles},
-        {"font", Content::BuildFont},
-        {"font-table", Content::BuildFontTable},
-        {"sound", Content::BuildSound},
-        {"pack", Content::BuildPack},
-        {"document", Content::BuildDocument},
-        {"text-table", Content::BuildTextTable},
-        {"food-places", Content::BuildFoodPlaces},
-        {"scene", Content::BuildScene},
-        {"pose-sheet", Content::BuildPoseSheet},
-        {"page-pack", Content::BuildPagePack},
-        {"house-upgrades", Content::BuildHouseUpgrades},
-        {"music", Content::BuildMusic},
-    };
-    return builders;
-}
 
 struct Options
 {
@@ -91,7 +67,7 @@ int Build(const Options& options)
         Content::ContentStore store(options.fonts, manifest.ContentFolder());
         store.SetMusicTools(options.music);
         const Content::RecipeCache cache(options.cache);
-        Content::RecipeRunner runner(manifest, Builders(), store, cache, options.jobs);
+        Content::RecipeRunner runner(manifest, Content::Builders(), store, cache, options.jobs);
         if (!runner.Run(stderr))
             return 1;
         store.CheckEveryPackBuilt();
