@@ -319,6 +319,27 @@ const BrokenCopy kBrokenCopies[] = {
      },
      R"(data\house\house_upgrades.hsu: the record "upgrade_door" names the rectangle "upgrade_doxr", which the )"
      "house pack lacks"},
+    {"a house part needing one listed after it",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/house/upgrades.xml", R"(<upgrade_walls cost="280"/>)",
+                 R"(<upgrade_walls cost="280"><upgrade_pool/></upgrade_walls>)");
+     },
+     R"(data\house\upgrades.xml: the house part "upgrade_walls" needs "upgrade_pool", which is not listed before it)"},
+    {"a house part whose name holds another's",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/house/upgrades.xml", R"(<upgrade_pool cost="840"><upgrade_garden/></upgrade_pool>)",
+                 R"(<upgrade_walls_top cost="840"><upgrade_garden/></upgrade_walls_top>)");
+     },
+     R"(data\house\upgrades.xml: the house part "upgrade_walls_top" contains "upgrade_walls")"},
+    {"a build layer of the house naming no part",
+     [](const fs::path& base)
+     {
+         Replace(base / "data/house/background.xml", R"(<texture_pack name="upgrade_pool"/>)",
+                 R"(<texture_pack name="upgrade_pools"/>)");
+     },
+     R"(data\house\background.xml, its build layers: "upgrade_pools" is no house part of data\house\upgrades.xml)"},
     {"a credits key without its text",
      [](const fs::path& base)
      {
