@@ -14,6 +14,7 @@
 #include "core/Config.h"
 #include "engine/Engine.h"
 #include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/HudDescription.h"
 #include "game/simulation/CustomerManager.h"
 #include "game/simulation/GameData.h"
 #include "game/simulation/GameLogic.h"
@@ -36,16 +37,6 @@ namespace
 constexpr std::uint32_t kCustomers = 6;
 constexpr int kExtraLayers = 5;
 
-/// The heads-up window as the game's lays it out: the money at the top right, the buttons at the top left.
-constexpr const char* kHudDescription = R"(<window name="window_game_logic" size="800 600">
-  <window name="money" position="600 552" size="190 44" shader="white">
-    <text_label name="text_right" position="40 0" size="140 44" font="plain" text="'%MONEY%'"/>
-  </window>
-  <button name="menu" position="10 556" size="40 40" shader="white"/>
-  <button name="minimize" position="54 556" size="40 40" shader="white"/>
-  <button name="close" position="98 556" size="40 40" shader="white"/>
-  <check_box name="fullscreen" position="142 556" size="40 40" shader="white"/>
-</window>)";
 /// The HUD's pictures: its controls' and the transition picture's.
 constexpr const char* kHudResources = "data\\ui\\hud_resources.xml";
 
@@ -53,7 +44,7 @@ constexpr const char* kHudResources = "data\\ui\\hud_resources.xml";
 void WriteHudData(const TestSupport::TempFolder& base)
 {
     TestSupport::WriteTestFonts(base, {"plain", "console"});
-    base.Write("data/ui/windows/game_logic.xml", kHudDescription);
+    base.Write("data/ui/windows/game_logic.xml", TestSupport::kHudDescription);
     std::string resources = "<ui>";
     for (const char* name : {"white", "comics/introduction/background"})
     {

@@ -506,6 +506,16 @@ protected:
         profile.extra = Formats::WriteProfileGamePart({});
         return profile;
     }
+    /// The hidden phrase from `frame`, a key every other frame: it is read from keys held down, not from typed
+    /// characters.
+    void TypeHiddenPhrase(int frame)
+    {
+        for (const char c : std::string(GameFramework::GameBase::kHiddenPhrase))
+        {
+            script.Key(frame, c == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(c))));
+            frame += 2;
+        }
+    }
     /// A returning player whose hub story is told, so the hub opens straight on its buttons: Ann's profile
     /// (her café's part as given) and the list naming her. Returns her record.
     Formats::ProfileRecord WriteReturningPlayer(Formats::ProfileGameRecord cafe = {}) const
@@ -1014,18 +1024,12 @@ TEST_F(PastrinoMenus, TheHubsPhraseThenADaysPauseAndMenuWhoseDraggedSoundIsHeard
     std::ofstream(UserFolder() / "Pastrino.ini", std::ios::binary) << "g_music_volume 0\r\n";
     script.Screen(1024, 768);
     Click(250, kMenuStart);
-    int frame = 285;
-    // The phrase is read from keys held down, not from typed characters.
-    for (const char c : std::string(GameFramework::GameBase::kHiddenPhrase))
-    {
-        script.Key(frame, c == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(c))));
-        frame += 2;
-    }
+    TypeHiddenPhrase(285);
     script.Key(330, "~");
     Click(350, kHubPlay);
     script.Key(390, "P");
     // Its own keys do not take the pause away: it is still there in the picture after them.
-    frame = 395;
+    int frame = 395;
     for (const char* key : {"P", "SPACE", "ESCAPE"})
         script.Key(frame += 4, key);
     Click(420, kPauseResume);
@@ -1111,12 +1115,7 @@ TEST_F(PastrinoMenus, ADayLeftAndOneRestartedThroughTheirQuestionsThenF10GivesTh
     const Formats::ProfileRecord ann = WriteReturningPlayer();
     script.Screen(1024, 768);
     Click(165, kMenuStart);
-    int frame = 190;
-    for (const char c : std::string(GameFramework::GameBase::kHiddenPhrase))
-    {
-        script.Key(frame, c == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(c))));
-        frame += 2;
-    }
+    TypeHiddenPhrase(190);
     script.Key(219, "~");
     Click(234, kHubPlay);
     // Each question's "no" gives the menu back; then the day is left.

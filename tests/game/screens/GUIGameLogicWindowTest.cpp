@@ -3,6 +3,7 @@
 // show, the statistics lines, minimising and the full-screen box.
 #include "game/screens/GUIGameLogicWindow.h"
 
+#include "HudDescription.h"
 #include "MenuWindowFixture.h"
 
 #include "core/Config.h"
@@ -31,17 +32,7 @@ namespace
 
 using Pastrino::GUIGameLogicWindow;
 
-constexpr const char* kDescription = R"(<window name="window_game_logic" size="800 600">
-  <window name="money" position="600 552" size="190 44" shader="white">
-    <text_label name="text_right" position="40 0" size="140 44" font="plain" text="'%MONEY%'"/>
-  </window>
-  <button name="menu" position="10 556" size="40 40" shader="white"/>
-  <button name="minimize" position="54 556" size="40 40" shader="white"/>
-  <button name="close" position="98 556" size="40 40" shader="white"/>
-  <check_box name="fullscreen" position="142 556" size="40 40" shader="white"/>
-</window>)";
-
-/// The centres of the controls, in GUI units.
+/// The centres of the description's controls, in GUI units.
 constexpr std::pair<int, int> kMenu{30, 576};
 constexpr std::pair<int, int> kMinimize{74, 576};
 constexpr std::pair<int, int> kClose{118, 576};
@@ -60,7 +51,7 @@ protected:
     HudWindow() : MenuWindows(ExactFrames()) {}
 
     /// The window over `description`, shown with a level; one frame run.
-    GUIGameLogicWindow& Build(const std::string& description = kDescription)
+    GUIGameLogicWindow& Build(const std::string& description = TestSupport::kHudDescription)
     {
         TestSupport::WriteTestFonts(temp);
         Picture("comics/introduction/background", 5);
