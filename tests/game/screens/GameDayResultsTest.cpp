@@ -1,6 +1,6 @@
 // The day's results on the built data in process: opened from the hub with a finished day's figures on the
-// current profile, the counters and the cash loop frame by frame at 1/32 s, pictures of the count, the face of
-// each rating, and the button that ends the count and hands the hub back.
+// current profile, the counters and the cash loop frame by frame at 1/32 s and in the mixed sound, pictures of
+// the count, the face of each rating, and the button that ends the count and hands the hub back.
 #include "GuiPixel.h"
 
 #include "core/Random.h"
@@ -9,6 +9,8 @@
 #include "game/screens/GUIDayCompleteWindow.h"
 #include "game/simulation/Profile.h"
 #include "gui/GUIWindow.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backends/headless/CaptureSink.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUITextControl.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,9 @@ TestSupport::GameRunSettings Saves()
     profile.extra = Formats::WriteProfileGamePart(cafe);
     TestSupport::GameRunSettings settings;
     settings.savedFiles = TestSupport::OnePlayerSaves(profile);
+    // No music: the sound heard is the screens' own.
+    const std::string ini = "g_music_volume 0\r\n";
+    settings.savedFiles.emplace_back("../Pastrino.ini", std::vector<std::uint8_t>(ini.begin(), ini.end()));
     return settings;
 }
 
@@ -121,10 +127,44 @@ protected:
     GameRun run;
 };
 
+/// The seconds, from the capture's start, at which sound starts again after at least a tenth of a second of
+/// silence, and the last second at which any sound is heard.
+struct Heard
+{
+    explicit Heard(const Platform::CaptureSink& capture)
+    {
+        constexpr int kAudible = 64;
+        const double rate = capture.Rate();
+        const std::vector<std::int16_t>& samples = capture.Samples();
+        const auto gap = static_cast<std::size_t>(rate / 10.0);
+        std::size_t quiet = gap;
+        // Interleaved left and right.
+        for (std::size_t at = 0; at + 1 < samples.size(); at += 2)
+        {
+            const double second = static_cast<double>(at / 2) / rate;
+            const bool loud = std::abs(samples[at]) > kAudible || std::abs(samples[at + 1]) > kAudible;
+            if (loud && quiet >= gap)
+                onsets.push_back(second);
+            if (loud)
+                last = second;
+            quiet = loud ? 0 : quiet + 1;
+        }
+    }
+    std::vector<double> onsets;
+    double last = -1.0;
+};
+
 TEST_F(GameDayResults, TheCountRunsWithTheCashLoopInItsSpansAndEndsOnTheDaysFigures)
 {
+    // The maker's jingle, which the skipped logos started, would still be heard.
+    run.Audio().StopSound(0);
     OpenResults();
     ASSERT_TRUE(run.RunUntil([this] { return Screen().GetElapsed() > 0.0f; }, 200));
+    // Heard from here on, the window's clock at its start.
+    Platform::CaptureSink* capture = Platform::AudioOutput::Capture();
+    ASSERT_NE(capture, nullptr);
+    capture->Clear();
+    const double heardFrom = Screen().GetElapsed();
 
     CountTo(1.0);
     EXPECT_EQ(Shown("title"), L"Day 4 is over");
@@ -142,6 +182,19 @@ TEST_F(GameDayResults, TheCountRunsWithTheCashLoopInItsSpansAndEndsOnTheDaysFigu
     CountTo(5.0);
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_end", Panel()));
     EXPECT_EQ(Screen().result, 0);
+
+    const Heard heard(*capture);
+    std::vector<double> onsets;
+    for (const double onset : heard.onsets)
+        onsets.push_back(onset + heardFrom);
+    // First the window's own appearance, then the cash loop in its three spans and in no other moment.
+    ASSERT_EQ(onsets.size(), 4u) << ::testing::PrintToString(onsets);
+    EXPECT_LT(onsets[0], 0.5);
+    const double starts[] = {GUIDayCompleteWindow::kSalesStart, GUIDayCompleteWindow::kTipsStart,
+                             GUIDayCompleteWindow::kTotalStart};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(onsets[i + 1], starts[i], 1.0 / 32.0) << i;
+    EXPECT_NEAR(heard.last + heardFrom, GUIDayCompleteWindow::kTotalStart + 1.0, 1.0 / 32.0);
 }
 
 TEST_F(GameDayResults, TheButtonEndsTheCountAtOnceAndTheHubComesBackWith29)
