@@ -69,6 +69,42 @@ TEST_F(Preview, DescribedWindowsShowEveryControl)
     }
 }
 
+/// The descriptions the test above does not show (the comic's pages are shown below), each with every control
+/// faded in; every fourth pixel, enough to show a control moved, missing or given another picture or text.
+class PreviewDescription : public Preview, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(PreviewDescription, ShowsEveryControl)
+{
+    EXPECT_TRUE(TestSupport::MatchesReference(
+        "content-builder", std::string("preview-") + GetParam(),
+        TestSupport::EveryFourthPixel(Shot(std::string("--window ") + GetParam(), 30)), 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PreviewDescription,
+    ::testing::Values("window_game_loading", "window_welcome", "window_exit", "window_profiles",
+                      "window_rename_profile", "window_delete_profile", "window_profile_name_conflict",
+                      "window_reset_profile", "window_continue_game_logic", "window_high_scores",
+                      "window_start_game", "window_upgrade", "window_meeting", "window_mechanic",
+                      "window_day_complete", "window_level_complete", "window_game_logic",
+                      "window_game_logic_pause", "window_game_logic_menu", "window_game_logic_menu_exit",
+                      "window_game_logic_restart", "window_game_logic_game_exit", "window_tutorial"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(Preview, TheMenuBackgroundWithItsBasicAndAdditionalLayers)
+{
+    // Both layers faded in: the sky and sea shown from the start, the beach once loading has ended.
+    EXPECT_TRUE(TestSupport::MatchesReference(
+        "content-builder", "preview-menu-background",
+        TestSupport::EveryFourthPixel(Shot("--list ui/background/resources_basic.xml --list "
+                                           "ui/background/resources_additional.xml --background "
+                                           "ui/background/background.xml",
+                                           30)),
+        4));
+}
+
 TEST_F(Preview, TheEndingsBackgroundWithItsPlaneCrossing)
 {
     // Three seconds in: the plane well on its way above the calm middle where the credits rise.
