@@ -6,6 +6,7 @@
 
 #include "Builders.h"
 #include "ContentStore.h"
+#include "FuzzTarget.h"
 #include "Manifest.h"
 #include "RecipeCache.h"
 #include "RecipeRunner.h"
@@ -22,6 +23,12 @@
 inline const char* const kFuzzPalette =
     "<palette><colour name=\"ink\" value=\"#2e2433\"/><colour name=\"coral\" "
     "value=\"#ef7b62\"/><colour name=\"white\" value=\"#ffffff\"/></palette>";
+
+/// A seed of text.
+inline FuzzInput TextInput(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 class ContentBuildFuzz
 {

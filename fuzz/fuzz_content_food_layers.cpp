@@ -1,7 +1,6 @@
 // Fuzz target of the content builder's food-places recipe: the input is the food-layer rules by which each
 // food's placement models are stacked from its ingredients' pictures inside the food's box.
 #include "ContentBuildFuzz.h"
-#include "FuzzTarget.h"
 
 #include <string>
 
@@ -16,11 +15,6 @@ std::string Pictures()
             text += std::string("<picture out=\"game_objects/provisions/ingredients/") + name + suffix +
                     ".png\" width=\"4\" height=\"4\"><fill colour=\"#ff0000\"/></picture>";
     return text + "<picture out=\"game_objects/provisions/clear.png\" width=\"4\" height=\"4\"/>";
-}
-
-FuzzInput Input(const std::string& rules)
-{
-    return {rules.begin(), rules.end()};
 }
 
 } // namespace
@@ -48,11 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<FuzzInput> FuzzSeeds()
 {
     return {
-        Input("<food-layers>\n  <base_thing width=\"40\" height=\"20\" low=\"-8\" high=\"6\"/>\n"
-              "  <filling width=\"30\" height=\"10\" on=\"base\" at=\"0 4\"/>\n"
-              "  <topping width=\"20\" height=\"10\" low=\"-3\" high=\"5\" sink=\"2\"/>\n</food-layers>\n"),
-        Input("<food-layers><base_thing width=\"4\" height=\"2\"/><filling width=\"3\" height=\"1\" "
-              "on=\"nothing\"/>"
-              "</food-layers>"),
+        TextInput(
+            "<food-layers>\n  <base_thing width=\"40\" height=\"20\" low=\"-8\" high=\"6\"/>\n"
+            "  <filling width=\"30\" height=\"10\" on=\"base\" at=\"0 4\"/>\n"
+            "  <topping width=\"20\" height=\"10\" low=\"-3\" high=\"5\" sink=\"2\"/>\n</food-layers>\n"),
+        TextInput("<food-layers><base_thing width=\"4\" height=\"2\"/><filling width=\"3\" height=\"1\" "
+                  "on=\"nothing\"/>"
+                  "</food-layers>"),
     };
 }

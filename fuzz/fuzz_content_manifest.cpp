@@ -2,7 +2,6 @@
 // that also holds an area manifest, a drawing, a hand-written document and a key file; it is read with its
 // includes and built.
 #include "ContentBuildFuzz.h"
-#include "FuzzTarget.h"
 
 #include <string>
 
@@ -12,11 +11,6 @@ namespace
 const std::string kDrawing =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><circle id=\"dot\" cx=\"4\" "
     "cy=\"4\" r=\"3\" fill=\"#ef7b62\" stroke=\"#2e2433\"/></svg>";
-
-FuzzInput Input(const std::string& manifest)
-{
-    return {manifest.begin(), manifest.end()};
-}
 
 } // namespace
 
@@ -36,17 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<FuzzInput> FuzzSeeds()
 {
     return {
-        Input("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- The root: one area and two recipes. "
-              "-->\n<content>\n"
-              "  <include file=\"area/manifest.xml\"/>\n"
-              "  <document out=\"ui/list.xml\" source=\"list.xml\"/>\n"
-              "  <text-table out=\"ui/texts.xml\" default-out=\"ui/default_texts.xml\"><source "
-              "file=\"texts.xml\"/>"
-              "</text-table>\n</content>\n"),
-        Input(
+        TextInput("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- The root: one area and two recipes. "
+                  "-->\n<content>\n"
+                  "  <include file=\"area/manifest.xml\"/>\n"
+                  "  <document out=\"ui/list.xml\" source=\"list.xml\"/>\n"
+                  "  <text-table out=\"ui/texts.xml\" default-out=\"ui/default_texts.xml\"><source "
+                  "file=\"texts.xml\"/>"
+                  "</text-table>\n</content>\n"),
+        TextInput(
             "<content><picture out=\"a.png\" width=\"4\" height=\"4\"><fill colour=\"#ff000080\"/></picture>"
             "<material out=\"a.srf\" blend=\"alpha\"><stage colour=\"a.png\" "
             "address=\"clamp\"/></material></content>"),
-        Input("<content><include file=\"../outside.xml\"/><!-- a \"quoted\" comment --></content>"),
+        TextInput("<content><include file=\"../outside.xml\"/><!-- a \"quoted\" comment --></content>"),
     };
 }

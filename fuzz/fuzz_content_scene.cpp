@@ -2,19 +2,8 @@
 // pictures and quad models in place, whose parts follow their key tracks about their pivots, and whose marker
 // rectangles in a hidden layer become models of their box.
 #include "ContentBuildFuzz.h"
-#include "FuzzTarget.h"
 
 #include <string>
-
-namespace
-{
-
-FuzzInput Input(const std::string& scene)
-{
-    return {scene.begin(), scene.end()};
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -28,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<FuzzInput> FuzzSeeds()
 {
     return {
-        Input(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 800 600" width="800" height="600">
+        TextInput(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 800 600" width="800" height="600">
   <g data-name="room/table">
     <rect x="100" y="400" width="200" height="100" rx="6" fill="#ef7b62" stroke="#2e2433" stroke-width="2.5"/>
   </g>
@@ -54,7 +43,7 @@ std::vector<FuzzInput> FuzzSeeds()
   </g>
 </svg>
 )"),
-        Input(
+        TextInput(
             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 800 600"><g data-name="a" data-frames="6">)"
             R"(<g data-part="p" data-parent="q" data-track="turn 0:0 5:90"><rect width="9" height="9" )"
             R"(fill="#ffffff"/></g></g></svg>)"),

@@ -2,19 +2,8 @@
 // another's into the localised and the default table (a key given twice, a malformed file or one that is not
 // a key file fails the build).
 #include "ContentBuildFuzz.h"
-#include "FuzzTarget.h"
 
 #include <string>
-
-namespace
-{
-
-FuzzInput Input(const std::string& keys)
-{
-    return {keys.begin(), keys.end()};
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -32,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<FuzzInput> FuzzSeeds()
 {
     return {
-        Input(
+        TextInput(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- The lines of the house. -->\n<texts>\n"
             "  <build>\n    <worker_build_cost><en text=\"That makes %COST% coins.\"/></worker_build_cost>\n"
             "    <girl_hello><en text=\"Hello! \xc3\xa9t\xc3\xa9 \xe2\x82\xac\"/></girl_hello>\n  "
             "</build>\n</texts>\n"),
-        Input("<texts><common><back><en text=\"Again\"/></back></common></texts>"),
-        Input("<texts><a><en/></a><b text=\"x\"/></texts>"),
+        TextInput("<texts><common><back><en text=\"Again\"/></back></common></texts>"),
+        TextInput("<texts><a><en/></a><b text=\"x\"/></texts>"),
     };
 }

@@ -2,6 +2,8 @@
 /// The story's characters, poses, balloons and lines on the built data.
 #include "StoryCheck.h"
 
+#include "WindowPaths.h"
+
 #include "core/StringUtils.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/simulation/GameData.h"
@@ -47,26 +49,6 @@ constexpr std::uint32_t kPoseRows = 2;
 constexpr std::uint32_t kPoseFrames = 8;
 constexpr float kPoseSpeed = 8.0f;
 
-constexpr const char* kTopics[] = {"first_upgrade",
-                                   "start_build",
-                                   "first_build",
-                                   "cafe_last_upgrade_with_house",
-                                   "cafe_last_upgrade_without_house",
-                                   "house_last_build_with_cafe",
-                                   "house_last_build_without_cafe",
-                                   "cafe_class_changed_1",
-                                   "cafe_class_changed_2",
-                                   "cafe_class_changed_3",
-                                   "cafe_class_changed_4",
-                                   "cafe_class_changed_5",
-                                   "qualification_changed_1",
-                                   "qualification_changed_2",
-                                   "qualification_changed_3",
-                                   "qualification_changed_4",
-                                   "qualification_changed_5",
-                                   "qualification_changed_6",
-                                   "qualification_changed_7",
-                                   "trip"};
 /// Counters looked for beyond the last line found; no dialogue comes near.
 constexpr int kMaxDialogueLines = 40;
 /// Lines each speaker has in a dialogue: enough for an exchange, few enough to keep the hub moving.
@@ -166,7 +148,7 @@ void StoryCheck::CheckPoses()
 
 void StoryCheck::CheckDialogues()
 {
-    for (const char* topic : kTopics)
+    for (const std::string& topic : DialogueTopics())
     {
         const auto key = [&](const char* speaker, int n)
         { return std::string("start_game/") + speaker + "_" + topic + "_" + std::to_string(n); };

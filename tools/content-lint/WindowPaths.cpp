@@ -202,6 +202,23 @@ std::vector<std::string> CodeFaders()
     return {"background_game_logic_animated", "text_fader", "fader"};
 }
 
+std::vector<std::string> DialogueTopics()
+{
+    std::vector<std::string> topics{"first_upgrade",
+                                    "start_build",
+                                    "first_build",
+                                    "cafe_last_upgrade_with_house",
+                                    "cafe_last_upgrade_without_house",
+                                    "house_last_build_with_cafe",
+                                    "house_last_build_without_cafe"};
+    for (int i = 1; i <= 5; ++i)
+        topics.push_back("cafe_class_changed_" + std::to_string(i));
+    for (int i = 1; i <= 7; ++i)
+        topics.push_back("qualification_changed_" + std::to_string(i));
+    topics.push_back("trip");
+    return topics;
+}
+
 std::vector<std::string> CodeTextKeys(const std::vector<std::string>& machines,
                                       const std::vector<std::string>& houseParts)
 {
@@ -247,20 +264,8 @@ std::vector<std::string> CodeTextKeys(const std::vector<std::string>& machines,
         keys.push_back("start_game/building_status_" + std::to_string(i));
     for (int i = 0; i < 8; ++i)
         keys.push_back("introduction/balloon_" + std::to_string(i));
-    std::vector<std::string> topics{"first_upgrade",
-                                    "start_build",
-                                    "first_build",
-                                    "cafe_last_upgrade_with_house",
-                                    "cafe_last_upgrade_without_house",
-                                    "house_last_build_with_cafe",
-                                    "house_last_build_without_cafe",
-                                    "trip"};
-    for (int i = 1; i <= 5; ++i)
-        topics.push_back("cafe_class_changed_" + std::to_string(i));
-    for (int i = 1; i <= 7; ++i)
-        topics.push_back("qualification_changed_" + std::to_string(i));
     // Each dialogue's first two lines of each speaker.
-    for (const std::string& topic : topics)
+    for (const std::string& topic : DialogueTopics())
         for (const char* speaker : {"owner_", "girl_"})
             for (const char* line : {"_0", "_1"})
                 keys.push_back("start_game/" + std::string(speaker) + topic + line);

@@ -45,6 +45,9 @@ std::vector<std::string> InDayDialogs();
 /// The faders the code gives controls by name: the in-day backdrop's, the balloons' text's and the comic's.
 std::vector<std::string> CodeFaders();
 
+/// The hub's dialogue topics: each a family "start_game/<speaker>_<topic>_<n>" of both speakers.
+std::vector<std::string> DialogueTopics();
+
 /// The text keys the code names, with the machines' and house parts' own.
 std::vector<std::string> CodeTextKeys(const std::vector<std::string>& machines,
                                       const std::vector<std::string>& houseParts);
