@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,21 @@ TEST_F(Preview, TheMenuBackgroundWithItsBasicAndAdditionalLayers)
                                            "ui/background/background.xml",
                                            30)),
         4));
+}
+
+TEST_F(Preview, EveryFontOfBothTablesWithTheSignsAndLettersTheTextsUse)
+{
+    // Each font by its name in the tables, in table order: its size, colours and outline as the texts show them.
+    std::string fonts;
+    for (const char* table : {"fonts_basic.xml", "fonts_additional.xml"})
+    {
+        std::ifstream in(std::filesystem::path(NEROVANE_BINARY_DIR) / "data/ui/fonts" / table);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::regex name(R"re(<font name="([a-z_0-9]+)")re");
+        for (auto found = std::sregex_iterator(text.begin(), text.end(), name); found != std::sregex_iterator(); ++found)
+            fonts += " --font " + (*found)[1].str();
+    }
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-fonts", Shot(fonts, 10), 4));
 }
 
 TEST_F(Preview, TheEndingsBackgroundWithItsPlaneCrossing)

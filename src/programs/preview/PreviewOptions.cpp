@@ -109,6 +109,12 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
                  options->credits = true;
                  return true;
              }},
+            {"--font", "NAME", "a line of sample text in the font NAME of the font tables; repeatable, each below the last",
+             [options](const std::string& value, std::string&)
+             {
+                 options->fonts.push_back(value);
+                 return true;
+             }},
             {"--window", "NAME", "show the window description NAME with every control, over the screens' lists",
              [options](const std::string& value, std::string&)
              {

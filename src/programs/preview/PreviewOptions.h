@@ -33,6 +33,8 @@ struct PreviewOptions : Programs::ProgramOptions
     bool customers = false;
     /// The ending as the game shows it: its background and the credits rising from their start (--credits).
     bool credits = false;
+    /// Fonts of the font tables, each shown as a line of sample text, from the top (--font, repeatable).
+    std::vector<std::string> fonts;
     /// A window description of "data\ui\windows" shown with every control (--window).
     std::string window;
     /// With a window: only the controls whose path holds one of these texts are shown (--only, repeatable).

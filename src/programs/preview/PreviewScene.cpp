@@ -50,6 +50,8 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
         keeper->LoadResourceFile(list, true);
     if (!options.window.empty())
         ShowWindow(options);
+    if (!options.fonts.empty())
+        ShowFonts(options.fonts);
     if (options.credits)
     {
         if (!tools)
@@ -92,6 +94,28 @@ void PreviewScene::LoadScreens()
     tools->GetFontTool()->LoadAdditionalFonts();
 }
 
+void PreviewScene::ShowFonts(const std::vector<std::string>& fonts)
+{
+    // Letters, digits, the signs the texts use and the code page's letters a profile name may hold.
+    constexpr const wchar_t* kSample = L"Aa Bb Gg Qq 0123456789 $%+-.:!?\"' \u00e9\u00fc\u00df\u00c5\u00f1\u20ac\u00ff";
+    constexpr float kLine = 40.0f;
+    if (!tools)
+        LoadScreens();
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+    {
+        GUITools::ControlAttributes attributes;
+        attributes.path = "font_" + fonts[i];
+        auto line = std::make_unique<GUITools::GUITextControl>(keeper.get(), tools->GetFontTool(),
+                                                               tools->GetTextTool(), attributes, nullptr);
+        line->position = {10.0f, 600.0f - kLine * static_cast<float>(i + 1)};
+        line->size = {780.0f, kLine};
+        line->SetFont(fonts[i]);
+        line->SetString(std::wstring(fonts[i].begin(), fonts[i].end()) + L": " + kSample);
+        line->Show(true, false);
+        fontLines.push_back(std::move(line));
+    }
+}
+
 void PreviewScene::ShowWindow(const PreviewOptions& options)
 {
     const std::string& name = options.window;
@@ -127,6 +151,8 @@ void PreviewScene::Update()
         cafe->Update();
     if (described)
         described->Update();
+    for (const auto& line : fontLines)
+        line->Update();
     if (credits)
         credits->Update();
 }
@@ -134,6 +160,7 @@ void PreviewScene::Update()
 PreviewScene::~PreviewScene()
 {
     described.reset();
+    fontLines.clear();
     credits.reset();
     tools.reset();
     cafe.reset();

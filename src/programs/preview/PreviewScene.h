@@ -20,6 +20,7 @@ class DataKeeper;
 namespace GUITools
 {
 class GUIBackgroundBase;
+class GUITextControl;
 class GUIToolManager;
 class GUIWindowBase;
 } // namespace GUITools
@@ -57,11 +58,13 @@ private:
     void ShowWindow(const PreviewOptions& options);
     /// The screens' lists in the game's start-up order, all made now, and both font tables.
     void LoadScreens();
+    void ShowFonts(const std::vector<std::string>& fonts);
 
     std::unique_ptr<PreviewCafe> cafe;
     std::unique_ptr<GameTools::DataKeeper> keeper;
     std::unique_ptr<GUITools::GUIToolManager> tools;
     std::unique_ptr<GUITools::GUIWindowBase> described;
+    std::vector<std::unique_ptr<GUITools::GUITextControl>> fontLines;
     std::unique_ptr<Pastrino::GUIFinalWindow> credits;
     std::unique_ptr<GUITools::GUIBackgroundBase> background;
     std::vector<Nerovane::GUIWindow*> windows;
