@@ -565,8 +565,11 @@ TEST_F(PastrinoMenus, APlayerNamesHimselfThenCreatesRenamesChoosesAndDeletesProf
     Click(1070, kListDone);
     Click(1130, kMenuExit);
     Click(1190, kDialogRight);
-    // The typed name inside its box, the question naming the profile to delete, the exit question.
+    // The typed name inside its box, the new profile's and the rename's boxes with their names, the question
+    // naming the profile to delete, the exit question.
     Picture(411, "pastrino_welcome_typed");
+    Picture(608, "pastrino_new_profile");
+    Picture(745, "pastrino_rename_profile");
     Picture(880, "pastrino_delete_question");
     Picture(1180, "pastrino_exit_question");
     const Ending run = RunScript(1300);
@@ -598,8 +601,15 @@ TEST_F(PastrinoMenus, TenProfilesScrollAndAClickedRowBecomesCurrentInTheListFile
     Click(460, kListScrollDown);
     Click(470, kListScrollDown);
     Click(490, ListRow(0));
+    // One window at a time over the menu background: the menu half hidden with nothing else on screen, then
+    // the list half appeared; the list at positions 0 and 2.
+    Picture(408, "pastrino_main_menu_half_hidden");
+    Picture(424, "pastrino_profiles_half_shown");
+    Picture(455, "pastrino_profiles_scrolled_0");
+    Picture(480, "pastrino_profiles_scrolled_2");
     const Ending run = RunScript(520);
     EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectPictures();
     EXPECT_EQ(ReadFile(SavedGames() / "profiles.pmf"), Text(ListNaming(u"Cook 9")));
 }
 
@@ -618,6 +628,7 @@ TEST_F(PastrinoMenus, TheBestDaysShowAndTheOptionsSaveTheDraggedVolumeAndTheSmal
     Move(578, {490, kOptionsSound.y});
     Move(580, kOptionsSoundRight);
     script.Text(583, "button up left");
+    Picture(582, "pastrino_options_dragged");
     Click(590, kOptionsDecreaseMode);
     Click(600, kOptionsAccept);
     // From now on the screen is 800 x 600.
@@ -627,6 +638,7 @@ TEST_F(PastrinoMenus, TheBestDaysShowAndTheOptionsSaveTheDraggedVolumeAndTheSmal
     const Ending run = RunScript(800);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+    ExpectPictures();
 
     const std::string ini = ReadFile(UserFolder() / "Pastrino.ini");
     EXPECT_NE(ini.find("v_mode 800x600x32\r\n"), std::string::npos) << ini;
