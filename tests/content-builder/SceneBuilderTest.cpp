@@ -62,13 +62,33 @@ const char* const kScene =
     </g>
   </g>
   <g data-name="room/girl">
-    <g data-character="girl" data-pose="hello" transform="translate(50 60) scale(2) "/>
+    <g data-character="girl" data-pose="hello" data-frame="2" transform="translate(50 60) scale(2) "/>
+  </g>
+  <g data-name="room/girl_standing">
+    <g data-character="girl" transform="translate(50 60) scale(2) "/>
   </g>
   <g style="display:none">
     <rect data-name="room/place_01" data-marker="1" x="400" y="300" width="50" height="40" fill="#ff0000"/>
   </g>
 </svg>
 )";
+
+/// A story character of two parts, drawn under a transform as the real figures are: a body (10, 20) to (40, 60)
+/// and an arm (40, 20) to (80, 24) on it, turning about its shoulder (40, 22), both in the cell's units. Its pose
+/// "hello" turns the arm down by frame 2; "stand" keeps it still.
+void WriteFigure(const TestSupport::TempFolder& temp)
+{
+    temp.Write("story/girl.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 300\">"
+               "<g id=\"girl-body\" data-part=\"body\"><g transform=\"scale(2)\" fill=\"#40a040\">"
+               "<rect x=\"5\" y=\"10\" width=\"15\" height=\"20\"/>"
+               "<g id=\"girl-arm\" data-part=\"arm\" data-pivot=\"40 22\">"
+               "<rect x=\"20\" y=\"10\" width=\"20\" height=\"2\"/></g></g></g></svg>");
+    temp.Write("poses.xml",
+               "<content><pose-sheet out=\"ui/characters/girl_hello.png\" svg=\"story/girl.svg\" net=\"4 2\" "
+               "frames=\"8\"><key part=\"arm\" track=\"turn 0:0 2:90 7:0\"/></pose-sheet>"
+               "<pose-sheet out=\"ui/characters/girl_stand.png\" svg=\"story/girl.svg\" net=\"4 2\"/></content>");
+}
 
 /// The colours the test drawings use.
 void WritePalette(const TestSupport::TempFolder& temp)
@@ -87,17 +107,13 @@ protected:
     {
         WritePalette(temp);
         temp.Write("scene.svg", kScene);
-        // A character of two poses, each a square of its own place.
-        temp.Write("ui/characters/girl.svg",
-                   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 300\">"
-                   "<g data-pose=\"hello\"><rect x=\"10\" y=\"20\" width=\"30\" height=\"40\" fill=\"#40a040\"/></g>"
-                   "<g data-pose=\"stand\"><rect x=\"100\" y=\"200\" width=\"30\" height=\"40\" fill=\"#40a040\"/></g>"
-                   "</svg>");
+        WriteFigure(temp);
         temp.Write("list.xml",
                    "<resources><model name=\"room/table\" file_name=\"room\\table.nvm\"/>"
                    "<model name=\"room/clock/model\" file_name=\"room\\clock\\model.nvm\"/>"
                    "<model name=\"room/lid\" file_name=\"room\\lid.nvm\"/>"
                    "<model name=\"room/girl\" file_name=\"room\\girl.nvm\"/>"
+                   "<model name=\"room/girl_standing\" file_name=\"room\\girl_standing.nvm\"/>"
                    "<model name=\"ui/bar\" file_name=\"ui\\bar.nvm\"/>"
                    "<model name=\"room/place_01\" file_name=\"room\\place_01.nvm\"/></resources>");
         temp.Write("layers.xml", "<resources><layers><model name=\"table\" file_name=\"room\\table.nvm\"/>"
@@ -105,7 +121,7 @@ protected:
         temp.Write("background.xml",
                    "<background resources_prefix=\"layers\"><model name=\"table\"/></background>");
         temp.Write("manifest.xml",
-                   "<content><scene svg=\"scene.svg\" out=\"objects\"/>"
+                   "<content><scene svg=\"scene.svg\" out=\"objects\" poses=\"poses.xml\"/>"
                    "<document out=\"objects/list.xml\" source=\"list.xml\"/>"
                    "<document out=\"objects/layers.xml\" source=\"layers.xml\"/>"
                    "<document out=\"objects/background.xml\" source=\"background.xml\"/></content>");
@@ -234,11 +250,12 @@ TEST_F(SceneBuild, PartsFollowTheirKeysAndParents)
     ExpectBox(lid->frameBoxes[2], 500.0f, 278.0f, 560.0f, 290.0f, 1.0f);
 }
 
-TEST_F(SceneBuild, ACharacterIsDrawnInTheChosenPoseWhereItsGroupPlacesIt)
+TEST_F(SceneBuild, ACharacterIsDrawnAtTheChosenFrameOfItsPoseWhereItsGroupPlacesIt)
 {
-    // The hello square (10, 20) to (40, 60) of the character, doubled and moved by (50, 60); the stand square
-    // is left out.
-    ExpectBox(Load("room/girl")->box, 70.0f, 100.0f, 130.0f, 180.0f, 1.0f);
+    // Doubled and moved by (50, 60): at frame 2 of "hello" the arm hangs down from its shoulder, (38, 22) to
+    // (42, 62) under the body (10, 20) to (40, 60); standing, it points out to (80, 24).
+    ExpectBox(Load("room/girl")->box, 70.0f, 100.0f, 134.0f, 184.0f, 1.0f);
+    ExpectBox(Load("room/girl_standing")->box, 70.0f, 100.0f, 210.0f, 180.0f, 1.0f);
 }
 
 TEST(SceneBuilder, BadDrawingsStopTheBuildNamingFileAndRecipe)
@@ -276,18 +293,18 @@ TEST(SceneBuilder, BadDrawingsStopTheBuildNamingFileAndRecipe)
         {group("<g data-name=\"a\"><rect width=\"9\" height=\"9\" fill=\"#123456\"/></g>"),
          "\"bad.svg\" line 2: the colour #123456 is not in the palette"},
         {group("<g data-name=\"a\">" + square + "<g data-character=\"nobody\"/></g>"),
-         "<g data-character=\"nobody\"> at line 2: the character \"nobody\" has no drawing"},
+         "<g data-character=\"nobody\"> at line 2: the character \"nobody\" has no pose \"stand\" in \"poses.xml\""},
         {group("<g data-name=\"a\">" + square + "<g data-character=\"girl\" data-pose=\"dance\"/></g>"),
-         "<g data-character=\"girl\"> at line 2: the character \"girl\" has no pose \"dance\""},
+         "<g data-character=\"girl\"> at line 2: the character \"girl\" has no pose \"dance\" in \"poses.xml\""},
+        {group("<g data-name=\"a\">" + square + "<g data-character=\"girl\" data-pose=\"hello\" data-frame=\"8\"/></g>"),
+         "data-frame=\"8\" is no frame of the pose's 8 (0 to 7)"},
         {group("<g data-name=\"a\">" + square + "<g data-character=\"girl\">" + square + "</g></g>"),
          "a character is drawn into an empty <g>"},
     };
     TestSupport::TempFolder temp;
     WritePalette(temp);
-    // A character without poses: its one pose is "stand".
-    temp.Write("ui/characters/girl.svg",
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 300\">" + square + "</svg>");
-    temp.Write("manifest.xml", "<content><scene svg=\"bad.svg\" out=\"objects\"/></content>");
+    WriteFigure(temp);
+    temp.Write("manifest.xml", "<content><scene svg=\"bad.svg\" out=\"objects\" poses=\"poses.xml\"/></content>");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.svg);

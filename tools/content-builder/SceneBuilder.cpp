@@ -7,6 +7,7 @@
 
 #include "ColourBleed.h"
 #include "CutoutModel.h"
+#include "SceneCharacters.h"
 #include "SvgDocument.h"
 #include "formats/MaterialWriter.h"
 #include "formats/PngWriter.h"
@@ -117,8 +118,7 @@ public:
         : recipe(recipe), build(build), svg(CheckedDrawing(recipe, build)), folder(recipe.Text("out", "")),
           scale(recipe.Number("scale", 1.28))
     {
-        svg.InlineCharacters([&](const std::string& name)
-                             { return build.SourceFile("ui/characters/" + name + ".svg"); });
+        DrawSceneCharacters(svg, recipe, build);
         if (!(scale > 0.0 && scale <= 16.0))
             throw RecipeError("scale " + recipe.Text("scale") + " is not above 0 and at most 16");
     }

@@ -56,22 +56,41 @@ template <typename Visit> void Walk(xmlNode* node, const Visit& visit)
         }
 }
 
-/// The scene's own marks (names, parts, tracks) belong to the drawing that uses a character, not to the
-/// character's copy.
-void DropDataAttributes(xmlNode* node)
+/// Ids and data- attributes of a copied element name things of the drawing it was copied from.
+void DropForeignMarks(xmlNode* node)
 {
     const auto drop = [](xmlNode* element)
     {
         for (xmlAttr* attribute = element->properties; attribute != nullptr;)
         {
             xmlAttr* next = attribute->next;
-            if (Text(attribute->name).starts_with("data-"))
+            const std::string name = Text(attribute->name);
+            if (name == "id" || name.starts_with("data-"))
                 xmlRemoveProp(attribute);
             attribute = next;
         }
     };
     drop(node);
     Walk(node, drop);
+}
+
+bool Listed(const std::vector<xmlNode*>& nodes, const xmlNode* node)
+{
+    return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
+}
+
+/// A copy of the element and its descendants into `into`, the `hidden` ones left out.
+xmlNode* CopyWithout(xmlNode* node, xmlDoc* into, const std::vector<xmlNode*>& hidden)
+{
+    xmlNode* copy = xmlDocCopyNode(node, into, 2);
+    for (xmlNode* child = node->children; child != nullptr; child = child->next)
+    {
+        if (child->type != XML_ELEMENT_NODE)
+            xmlAddChild(copy, xmlDocCopyNode(child, into, 1));
+        else if (!Listed(hidden, child))
+            xmlAddChild(copy, CopyWithout(child, into, hidden));
+    }
+    return copy;
 }
 
 } // namespace
@@ -171,38 +190,20 @@ SvgDocument::~SvgDocument()
     xmlFreeDoc(document);
 }
 
-void SvgDocument::InlineCharacters(const std::function<std::filesystem::path(const std::string& name)>& drawingOf)
+void SvgDocument::AppendCopy(Node group, Node element, const std::vector<Node>& hidden, const std::string& transform)
 {
-    for (Node group : ElementsWith("data-character"))
-    {
-        const std::string name = Attribute(group, "data-character");
-        const std::string pose = Has(group, "data-pose") ? Attribute(group, "data-pose") : std::string("stand");
-        const std::string where = "\"" + fileName + "\" " + Describe(group, "data-character");
-        if (ElementName(group) != "g" || xmlFirstElementChild(group) != nullptr)
-            throw RecipeError(where + ": a character is drawn into an empty <g>");
-        std::unique_ptr<SvgDocument> character;
-        try
-        {
-            character = std::make_unique<SvgDocument>(drawingOf(name));
-        }
-        catch (const RecipeError& error)
-        {
-            throw RecipeError(where + ": the character \"" + name + "\" has no drawing: " + error.what());
-        }
-        const std::vector<Node> poses = character->ElementsWith("data-pose");
-        const bool posed = std::ranges::any_of(poses, [&](Node each) { return Attribute(each, "data-pose") == pose; });
-        if (poses.empty() ? pose != "stand" : !posed)
-            throw RecipeError(where + ": the character \"" + name + "\" has no pose \"" + pose + "\"");
-        for (Node other : poses)
-            if (Attribute(other, "data-pose") != pose)
-            {
-                xmlUnlinkNode(other);
-                xmlFreeNode(other);
-            }
-        for (Node child = xmlDocGetRootElement(character->document)->children; child != nullptr; child = child->next)
-            if (child->type == XML_ELEMENT_NODE)
-                DropDataAttributes(xmlAddChild(group, xmlDocCopyNode(child, document, 1)));
-    }
+    const Node top = xmlNewChild(group, group->ns, Xml("g"), nullptr);
+    xmlSetProp(top, Xml("transform"), Xml(transform.c_str()));
+    Node at = top;
+    const Node root = xmlDocGetRootElement(element->doc);
+    std::vector<Node> ancestors;
+    for (Node node = element->parent; node != nullptr && node != root && node->type == XML_ELEMENT_NODE;
+         node = node->parent)
+        ancestors.push_back(node);
+    for (auto ancestor = ancestors.rbegin(); ancestor != ancestors.rend(); ++ancestor)
+        at = xmlAddChild(at, xmlDocCopyNode(*ancestor, document, 2));
+    xmlAddChild(at, CopyWithout(element, document, hidden));
+    DropForeignMarks(top);
 }
 
 std::vector<SvgDocument::Node> SvgDocument::ElementsWith(const char* attribute) const

@@ -7,7 +7,6 @@
 #include "Canvas.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,12 +49,11 @@ public:
     SvgDocument& operator=(const SvgDocument&) = delete;
 
     const std::string& FileName() const { return fileName; }
-    /// Draws the characters a drawing names: each `<g data-character="NAME" data-pose="POSE">` receives the
-    /// content of the drawing `drawingOf(NAME)` (in that drawing's units, placed by the group's transform). Of
-    /// the character's elements that carry `data-pose`, only those of POSE are kept; a drawing without any
-    /// has the one pose "stand". Throws RecipeError naming the group and its line for an unreadable drawing or
-    /// a pose the character lacks.
-    void InlineCharacters(const std::function<std::filesystem::path(const std::string& name)>& drawingOf);
+    /// Appends to `group` (an element of this drawing) a copy of `element` of another drawing as it draws there:
+    /// under `transform` (an SVG transform from that drawing's user units to the group's), inside copies of its
+    /// ancestors without their other children (their transforms and the paint they pass down), without the
+    /// `hidden` elements, and without ids and data- attributes, which are marks of the other drawing.
+    void AppendCopy(Node group, Node element, const std::vector<Node>& hidden, const std::string& transform);
     const SvgBox& ViewBox() const { return viewBox; }
 
     /// Every element carrying the attribute, in document order.
