@@ -277,3 +277,22 @@ TEST_F(Preview, APoseSheetPlaysItsEightCellsInOrderAndLoops)
     cells.resize(8);
     EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-story-girl-hello-frames", SideBySide(cells), 4));
 }
+
+TEST_F(Preview, EachStoryBalloonHoldsTheLongestLineThatUsesItInItsTextArea)
+{
+    // The band of the screen where the balloons sit, left and right ones where the screens put them, two a picture: the hub's girl (her speech
+    // in the meeting) and the owner's long line; her unused big balloon and the scenes' small right one, which
+    // holds the mechanic's line whatever its length; the unused very big one; the house's girl and builder,
+    // small and big, her second balloon holding an answer.
+    const std::vector<std::string> shots{
+        "--balloon main_menu:0=meeting/girl_hello --balloon main_menu:3=start_game/owner_upgrade_0",
+        "--balloon main_menu:1=meeting/girl_hello --balloon main_menu:2=mechanic/mechanic_text_0",
+        "--balloon main_menu:4=start_game/owner_upgrade_0",
+        "--balloon build:0=build/meeting_girl_build --balloon build:3=build/meeting_worker_build_1",
+        "--balloon build:1=build/girl_build_nothing --balloon build:2=build/worker_build_no_money",
+    };
+    std::vector<TestSupport::RgbImage> pictures;
+    for (const std::string& shot : shots)
+        pictures.push_back(Crop(Shot(shot, 30), 0, 80, 800, 220, 2));
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-story-balloons", SideBySide(pictures), 4));
+}

@@ -46,6 +46,17 @@ std::optional<PreviewOptions::PlacedControl> ParsePlacedControl(const std::strin
     return text;
 }
 
+/// "CHARACTER:KIND=KEY", KIND 0 to 4.
+std::optional<PreviewOptions::ShownBalloon> ParseShownBalloon(const std::string& value)
+{
+    const std::size_t colon = value.find(':');
+    const std::size_t equals = value.find('=');
+    if (colon == 0 || colon == std::string::npos || equals != colon + 2 || equals + 1 == value.size() ||
+        value[colon + 1] < '0' || value[colon + 1] > '4')
+        return std::nullopt;
+    return PreviewOptions::ShownBalloon{value.substr(0, colon), value[colon + 1] - '0', value.substr(equals + 1)};
+}
+
 std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
 {
     return {{"--list", "FILE",
@@ -139,6 +150,20 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
                      return true;
                  }
                  error = "--place takes PATH[=KEY]@X,Y,W,H, not \"" + value + "\"";
+                 return false;
+             }},
+            {"--balloon", "CHARACTER:KIND=KEY",
+             "show the story balloon of CHARACTER (main_menu, build) and KIND (0 to 4) with the text KEY laid out "
+             "in its text area, as the hub and the house show it; repeatable",
+             [options](const std::string& value, std::string& error)
+             {
+                 const std::optional<PreviewOptions::ShownBalloon> balloon = ParseShownBalloon(value);
+                 if (balloon)
+                 {
+                     options->balloons.push_back(*balloon);
+                     return true;
+                 }
+                 error = "--balloon takes CHARACTER:KIND=KEY with KIND 0 to 4, not \"" + value + "\"";
                  return false;
              }}};
 }

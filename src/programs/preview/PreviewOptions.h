@@ -50,6 +50,15 @@ struct PreviewOptions : Programs::ProgramOptions
         std::array<float, 4> rectangle{};
     };
     std::vector<PlacedControl> placed;
+    /// A story balloon as the hub and the house show it: the model "ui/characters/<character><kind's suffix>"
+    /// with the text of `key` laid out in its text area (--balloon, repeatable).
+    struct ShownBalloon
+    {
+        std::string character;
+        std::int32_t kind = 0;
+        std::string key;
+    };
+    std::vector<ShownBalloon> balloons;
 };
 
 std::optional<PreviewOptions> ParsePreviewOptions(const std::vector<std::string>& arguments,

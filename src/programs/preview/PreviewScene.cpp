@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/screens/GUIFinalWindow.h"
+#include "game/screens/GUITextBalloonWindow.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
@@ -84,6 +85,17 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
             quad->SetMaterial(*keeper->GetShaderUser(options.wear));
         windows.push_back(window);
     }
+    // Over the models, as the screens put them over their characters; shown at once.
+    for (const PreviewOptions::ShownBalloon& shown : options.balloons)
+    {
+        if (!tools)
+            LoadScreens();
+        auto balloon = std::make_unique<Pastrino::GUITextBalloonWindow>(shown.kind, parent, nullptr, keeper.get(),
+                                                                        tools.get(), shown.character, false);
+        balloon->AddTextByKey("center", shown.key, "center", true, {0.0f, 0.0f}, {1.0f, 1.0f}, 0);
+        balloon->Show(0.0f);
+        balloons.push_back(std::move(balloon));
+    }
 }
 
 void PreviewScene::LoadScreens()
@@ -155,6 +167,8 @@ void PreviewScene::Update()
         line->Update();
     if (credits)
         credits->Update();
+    for (const auto& balloon : balloons)
+        balloon->Update();
 }
 
 PreviewScene::~PreviewScene()
@@ -162,6 +176,7 @@ PreviewScene::~PreviewScene()
     described.reset();
     fontLines.clear();
     credits.reset();
+    balloons.clear();
     tools.reset();
     cafe.reset();
     // The windows go before the keeper whose models they show.

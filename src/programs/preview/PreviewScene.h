@@ -3,7 +3,7 @@
 /// background with every layer, and models in GUI windows where they are drawn,
 /// each held at one frame of its animation; or the café assembled from its
 /// classes; or a described window with every control shown; or the ending
-/// with its credits.
+/// with its credits; and story balloons holding their texts.
 #pragma once
 
 #include "PreviewOptions.h"
@@ -33,7 +33,8 @@ class GUIWindow;
 namespace Pastrino
 {
 class GUIFinalWindow;
-}
+class GUITextBalloonWindow;
+} // namespace Pastrino
 
 namespace Preview
 {
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<GUITools::GUIWindowBase> described;
     std::vector<std::unique_ptr<GUITools::GUITextControl>> fontLines;
     std::unique_ptr<Pastrino::GUIFinalWindow> credits;
+    std::vector<std::unique_ptr<Pastrino::GUITextBalloonWindow>> balloons;
     std::unique_ptr<GUITools::GUIBackgroundBase> background;
     std::vector<Nerovane::GUIWindow*> windows;
 };
