@@ -13,6 +13,11 @@
 //   results_to_hub:      the change from the day's results into the hub: the hub hidden, shown from the results
 //                        (its set-up, every view drawn at once, the story's decision) and one frame run
 //   game_menu_frame:     one frame of the same game at the main menu over the menu background
+//   comic_fade_frame:    one frame of the comic's busiest stretch, its last page (six panels, the seagulls
+//                        flapping, the captions) fading out with every control of the page, in a game of its
+//                        own on a first run
+//   credits_frame:       one frame of the credits with all 21 lines on screen over the ending's background, in a
+//                        game of its own
 // Pinned to one core. Reproduce: taskset -c 2 build/bin/bench-menu-screens --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
 #include "MenuBackgroundWorkload.h"
@@ -22,6 +27,8 @@
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "game/screens/GUIBackground.h"
+#include "game/screens/GUIFinalWindow.h"
+#include "game/screens/GUIIntroductionWindow.h"
 #include "game/screens/GUIMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/GUIParticlesEffect.h"
@@ -416,11 +423,65 @@ void BM_ResultsToHub(benchmark::State& state)
     BenchSupport::CountFrames(state);
 }
 
+/// The fade of the comic's last page lasts 3.1 s: a repetition stays inside it.
+constexpr int kComicFadeFrames = 96;
+
+void BM_ComicFadeFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    // A first run: the logos done, every wait of the comic clicked away, up to its last page's fade.
+    TestSupport::GameRun run;
+    run.Frame();
+    TestSupport::GameRun::Answer(run.Game().logosWindow, 1);
+    run.Frame();
+    const auto& comic = dynamic_cast<const Pastrino::GUIIntroductionWindow&>(*run.Game().GetIntroductionWindow());
+    const bool fading = run.RunUntil(
+        [&]
+        {
+            if (run.Next() % 16 == 0)
+                run.Click(run.Next(), 512, 384);
+            return comic.GetStep() == 28;
+        },
+        32 * 200);
+    if (!fading)
+        state.SkipWithError("the comic never reached its last page's fade");
+    for (auto _ : state)
+        run.Frame();
+    BenchSupport::CountFrames(state);
+}
+
+/// From 18.2 s to 20.2 s every line of the credits is between its start and its end.
+constexpr double kCreditsFullAt = 18.2;
+constexpr int kCreditsFullFrames = 64;
+
+void BM_CreditsFrame(benchmark::State& state)
+{
+    const Pinning pinning(true);
+    TestSupport::GameRunSettings settings;
+    settings.savedFiles = TestSupport::OnePlayerSaves(TestSupport::CafeProfile(u"Ann", TestSupport::kStoryTold));
+    TestSupport::GameRun run(std::move(settings));
+    run.SkipToMenus();
+    TestSupport::GameRun::Answer(run.Game().mainMenuWindow, 24);
+    run.Frame();
+    TestSupport::GameRun::Answer(run.Game().startGameLogicWindow, 31);
+    run.Frame();
+    const auto& credits =
+        dynamic_cast<const Pastrino::GUIFinalWindow&>(*run.Game().GetOwnWindow(Pastrino::Game::kFinalWindow));
+    if (!run.RunUntil([&] { return credits.GetClock() >= kCreditsFullAt; }, 32 * 30))
+        state.SkipWithError("the credits never rose");
+    for (auto _ : state)
+        run.Frame();
+    BenchSupport::CountFrames(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ScreenChangeFrame)->Name("screen_change_frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShopPageFrame)->Name("shop_page_frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFrame)->Name("bare_frame")->Unit(benchmark::kMillisecond);
+// Each in a game of its own, gone before the next game starts.
+BENCHMARK(BM_ComicFadeFrame)->Name("comic_fade_frame")->Iterations(kComicFadeFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreditsFrame)->Name("credits_frame")->Iterations(kCreditsFullFrames)->Unit(benchmark::kMillisecond);
 // The game's menu frame runs first: the hub is entered from the main menu and never left.
 BENCHMARK(BM_GameMenuFrame)->Name("game_menu_frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HubBusiestFrame)->Name("hub_busiest_frame")->Unit(benchmark::kMillisecond);
