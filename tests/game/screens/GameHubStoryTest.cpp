@@ -5,7 +5,9 @@
 #include "GuiPixel.h"
 
 #include "core/Random.h"
+#include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
+#include "framework/HighScoresTable.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/screens/GUICharacterWindow.h"
 #include "game/screens/GUIGameCursor.h"
@@ -571,7 +573,7 @@ TEST_F(GameHubStory, AFlagThatCannotBeSavedLeavesTheOldFileTheDialogueGoesOnAndT
     EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(saved)));
 }
 
-TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCreditsWithTheirMusic)
+TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCreditsWithTheirMusicThenTheHighScores)
 {
     Visit short1{.name = "one coin short",
                  .flags = 0xFFF,
@@ -604,6 +606,15 @@ TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCredits
     saved.money = 5000;
     saved.flags = 0x1FFF;
     EXPECT_EQ(run->ReadSaved("profiles/player.prf"), Formats::WriteProfile(Ann(saved)));
+
+    // The credits' end: the story's days and one more enter the first high-score table, written whole.
+    GameRun::Answer(run->Game().GetOwnWindow(Pastrino::Game::kFinalWindow), 10);
+    run->Frame();
+    EXPECT_EQ(run->Game().highScoresWindow->openedFrom, 32);
+    Formats::HighScoresRecord scores;
+    scores.nextSequence = 1;
+    scores.entries = {{{u"Ann"}, 1, saved.days + 1, 0}};
+    EXPECT_EQ(run->ReadSaved(GameFramework::HighScoresTable::kFileName), Formats::WriteHighScores(scores));
 }
 
 TEST_F(GameHubStory, AFinishedStoryFromTheMainMenuAsksWhetherToStartAgain)
