@@ -45,9 +45,13 @@ std::string FrameName(const std::string& frame)
     return "comics_frame_" + frame.substr(0, 3) + "_anim_" + frame.substr(4);
 }
 
+/// A panel of the first sheet naming a material, and one of the last naming a model, that no list declares.
+constexpr const char* kUndeclaredMaterialPanel = "1_0/0";
+constexpr const char* kUndeclaredModelPanel = "5_1/0";
+
 /// The description, without the controls named in `missing`; the last page's moving panel has a model of six
-/// frames.
-std::string Description(const std::set<std::string>& missing)
+/// frames; with `undeclared`, two panels name resources the keeper lacks.
+std::string Description(const std::set<std::string>& missing, bool undeclared)
 {
     std::string xml = R"(<window name="window_introduction" size="800 600">)";
     const auto add = [&](const std::string& element, const std::string& name, const std::string& look)
@@ -58,7 +62,14 @@ std::string Description(const std::set<std::string>& missing)
     for (const std::string& picture : kPictures)
         add("window", picture, "shader=\"white\"");
     for (const std::string& frame : kFrames)
-        add("window", FrameName(frame), frame == "5_2/0" ? "model=\"figure\"" : "shader=\"white\"");
+    {
+        std::string look = frame == "5_2/0" ? "model=\"figure\"" : "shader=\"white\"";
+        if (undeclared && frame == kUndeclaredMaterialPanel)
+            look = "shader=\"no_such_panel\"";
+        if (undeclared && frame == kUndeclaredModelPanel)
+            look = "model=\"no_such_figure\"";
+        add("window", FrameName(frame), look);
+    }
     for (const char* text : {"comics_text_0", "comics_text_1", "comics_text_2", "comics_balloon_text"})
         add("text_label", text, "font=\"common\" text=\"introduction/caption\"");
     return xml + "</window>";
@@ -74,9 +85,9 @@ bool WaitsForClick(int step)
 class IntroductionWindowTest : public TestSupport::MenuWindows
 {
 protected:
-    void Open(const std::set<std::string>& missing = {})
+    void Open(const std::set<std::string>& missing = {}, bool undeclared = false)
     {
-        Describe("introduction.xml", Description(missing));
+        Describe("introduction.xml", Description(missing, undeclared));
         Model("figure", TestSupport::GrowingPanelModel(6));
         TestSupport::WriteProportionalFont(temp.Path() / "data", "plain");
         temp.Write("data/ui/fonts/fonts_basic.xml",
@@ -341,11 +352,19 @@ TEST_F(IntroductionWindowTest, ShownAgainTheComicIsIdleAndDisabledOnceMore)
     EXPECT_FALSE(hint.has_value());
 }
 
-TEST_F(IntroductionWindowTest, ADescriptionLackingControlsPlaysToItsEndLoggingEachUnknownName)
+TEST_F(IntroductionWindowTest, ADescriptionLackingControlsOrTheirResourcesPlaysToItsEndLoggingEachName)
 {
     Open({"comics_balloon_300", "comics_mouse", "comics_text_1", "comics_frame_3_2_anim_1",
-          "comics_frame_5_2_anim_0", "comics_background_1"});
+          "comics_frame_5_2_anim_0", "comics_background_1"},
+         true);
     const TestSupport::CapturedLog log;
+    // Made again under the capture: the keeper's fallbacks stand in for the panels' undeclared material and
+    // model.
+    window.reset();
+    window = std::make_unique<GUIIntroductionWindow>(nullptr, audio.get(), *profiles, keeper.get(), tools.get());
+    window->Show(2);
+    for (const char* name : {"no_such_panel", "no_such_figure"})
+        EXPECT_TRUE(log.Contains(std::string("There is no \"ui/") + name + "\" resource")) << log.Text();
     window->Start();
     ASSERT_TRUE(PlayThrough().has_value());
     EXPECT_EQ(balloonKeys.size(), 8u);
