@@ -61,8 +61,13 @@ TEST_F(GameCredits, TheCreditsRiseWithTheEndingsTrackAndTheirPromptTakesAKeyOnly
     EXPECT_EQ(Final().openedFrom, 15);
     EXPECT_EQ(Final().GetClock(), 1.0f / 32.0f) << "the credits' first frame is the hub's handler's";
     EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"2:2"});
-    RunTo(18.0);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "credits_18s", run.Screenshot(), 2));
+    // The title and the design credits rising; every line on its way; the last ones resting in the middle.
+    for (const double seconds : {8.0, 18.0, 26.0})
+    {
+        RunTo(seconds);
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "credits_" + std::to_string(int(seconds)) + "s",
+                                                  run.Screenshot(), 2));
+    }
 
     RunTo(27.875);
     run.Press(run.Next(), "SPACE");
