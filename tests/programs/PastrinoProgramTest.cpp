@@ -1202,3 +1202,69 @@ TEST_F(PastrinoMenus, WhenTheDiskRefusesTheWritesTheDaysMenuLeavesBothFilesAsThe
     EXPECT_EQ(ReadFile(UserFolder() / "Pastrino.ini"), ini);
     EXPECT_EQ(ReadFile(SavedGames() / "profiles" / "ann.prf"), profile);
 }
+
+namespace
+{
+
+/// At 20 frames a second: Ann, back from the shop with her first machine, comes to the hub from the main menu;
+/// the first machine's dialogue is saved before its first line shows and clicked through pair by pair.
+constexpr int kStoryStart = 250;
+constexpr int kStoryClicks[] = {310, 350, 390};
+/// The first pair of lines fully shown.
+constexpr int kStoryFirstPair = 305;
+/// A frame between the first click and the second pair.
+constexpr int kStoryCut = 330;
+constexpr GuiPoint kHubUpgrade{668, 104};
+
+class PastrinoStory : public PastrinoMenus
+{
+protected:
+    static Formats::ProfileRecord Ann(std::uint32_t flags)
+    {
+        Formats::ProfileGameRecord cafe;
+        cafe.flags = flags;
+        cafe.days = 3;
+        cafe.upgrades.push_back({"coffee"});
+        Formats::ProfileRecord ann = CafeProfile(u"Ann", 0.32f, 0.26f);
+        ann.mode = 1;
+        ann.tutorialFlags = -1;
+        ann.extra = Formats::WriteProfileGamePart(cafe);
+        return ann;
+    }
+    std::string SavedProfile() const { return ReadFile(SavedGames() / "profiles" / "ann.prf"); }
+};
+
+TEST_F(PastrinoStory, TheFirstMachinesDialogueIsClickedThroughAndARunCutInItsMiddleDoesNotTellItAgain)
+{
+    WriteSaved("profiles/ann.prf", Formats::WriteProfile(Ann(0x7)));
+    WriteSaved("profiles.pmf", ListNaming(u"Ann"));
+    script.Screen(1024, 768);
+    Click(kStoryStart, kMenuStart);
+    for (const int at : kStoryClicks)
+        Click(at, {400, 300});
+    const std::string told = Text(Formats::WriteProfile(Ann(0x17)));
+    Ending run = Run("--headless --frame-step 50 --frames 440 --input '" + script.Write(shots.Path() / "input.txt") +
+                     "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+    EXPECT_EQ(SavedProfile(), told);
+
+    // The same run ended in the middle of the dialogue, then started again: the hub tells nothing, so its
+    // buttons take clicks at once. While a dialogue runs every one is disabled; "upgrade" pressed for the first
+    // time saves its flag on the way to the mechanic.
+    WriteSaved("profiles/ann.prf", Formats::WriteProfile(Ann(0x7)));
+    run = Run("--headless --frame-step 50 --frames " + std::to_string(kStoryCut) + " --input '" +
+              (shots.Path() / "input.txt").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(SavedProfile(), told);
+    TestSupport::ProgramScript again;
+    again.Screen(1024, 768);
+    again.Click(kStoryStart, kMenuStart.x, kMenuStart.y);
+    again.Click(kStoryFirstPair, kHubUpgrade.x, kHubUpgrade.y);
+    run = Run("--headless --frame-step 50 --frames " + std::to_string(kStoryFirstPair + 10) + " --input '" +
+              again.Write(shots.Path() / "again.txt") + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(SavedProfile(), Text(Formats::WriteProfile(Ann(0x1F))));
+}
+
+} // namespace
