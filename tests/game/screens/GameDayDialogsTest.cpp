@@ -1,7 +1,8 @@
 // The dialogs over a day as a player uses them, in process on the built data: the day's menu and its
 // questions clicked through and back, resuming, leaving and restarting through "yes", the volumes dragged in
 // the menu reaching the .ini and the .prf (byte for byte against the project's writer, and untouched when the
-// disk refuses the writes), and the won day's letters; with pictures of the dialogs over the day.
+// disk refuses the writes), and the won day's letters; with pictures of the dialogs over the day, and sequences
+// of the pause appearing, of the backdrop lifting after it and of the menu giving way to its question.
 #include "GuiPixel.h"
 
 #include "core/Random.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -52,6 +54,8 @@ constexpr GuiPoint kNo{305, 193};
 constexpr GuiPoint kYes{495, 193};
 constexpr GuiPoint kPauseResume{400, 193};
 constexpr double kFrameSeconds = 1.0 / 32.0;
+/// Frames from a dialog's first on screen until it has settled.
+constexpr std::uint64_t kSettleFrames = 30;
 
 Formats::ProfileRecord Ann()
 {
@@ -104,11 +108,24 @@ protected:
         run->Click(run->Next(), x, y);
         run->Frames(3);
     }
-    /// Runs until the dialog is on screen, then lets it settle.
-    void Settle(const Pastrino::GUIMenuWindow& dialog)
+    /// Runs until the dialog is on screen, then lets it settle over 30 frames, taking the pictures of `shots`
+    /// on the way (`ExpectSequence`).
+    void Settle(const Pastrino::GUIMenuWindow& dialog, const std::vector<std::pair<int, std::string>>& shots = {})
     {
         ASSERT_TRUE(run->RunUntil([&dialog] { return dialog.IsVisible(); }, 200));
-        run->Frames(30);
+        const std::uint64_t visible = run->Next();
+        ExpectSequence(shots);
+        run->Frames(static_cast<int>(visible + kSettleFrames - run->Next()));
+    }
+    /// Pictures taken the given number of frames from now, in order, each against the reference of its name.
+    void ExpectSequence(const std::vector<std::pair<int, std::string>>& shots)
+    {
+        const std::uint64_t start = run->Next();
+        for (const auto& [frames, name] : shots)
+        {
+            run->Frames(static_cast<int>(start + static_cast<std::uint64_t>(frames) - run->Next()));
+            EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, Picture())) << name;
+        }
     }
     /// The key that asks the day's window for its menu: pressed in one frame, handled in the next.
     void OpenMenu()
@@ -158,7 +175,8 @@ TEST_F(GameDayDialogs, TheMenusChoicesOpenTheirQuestionsNoComesBackAndResumeGoes
 
     Click(kLeave);
     EXPECT_EQ(LeaveQuestion().openedFrom, 18);
-    Settle(LeaveQuestion());
+    // The question's frame coming in place of the menu's over the backdrop, which stays as it was.
+    Settle(LeaveQuestion(), {{0, "day_menu_to_leave_question_0"}, {4, "day_menu_to_leave_question_1"}});
     // The backdrop held at full strength from the menu to the question.
     EXPECT_EQ(LeaveQuestion().GetFaders().GetBackdrop().at(0)->GetWindow()->GetAlpha(), 1.0f);
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_leave_question", Picture()));
@@ -197,7 +215,8 @@ TEST_F(GameDayDialogs, ThePauseResumesOnlyByItsButton)
     run->Press(run->Next(), "P");
     run->Frames(2);
     auto& pause = *static_cast<GUIGameLogicPauseWindow*>(Game().gameLogicPauseWindow);
-    Settle(pause);
+    // The dialog's frame comes in a quarter of a second, the backdrop darkens the café over two thirds.
+    Settle(pause, {{2, "day_pause_appearing_0"}, {8, "day_pause_appearing_1"}, {16, "day_pause_appearing_2"}});
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_pause", Picture()));
     for (const char* key : {"P", "SPACE", "ESCAPE"})
     {
@@ -209,6 +228,8 @@ TEST_F(GameDayDialogs, ThePauseResumesOnlyByItsButton)
     Click(kPauseResume);
     EXPECT_TRUE(pause.closed);
     EXPECT_FALSE(Paused());
+    // The backdrop lifting off the café again.
+    ExpectSequence({{4, "day_pause_resumed_0"}, {14, "day_pause_resumed_1"}});
 }
 
 TEST_F(GameDayDialogs, LeavingAnswersHalfASecondAfterYesWithTheNewVolumesSaved)
