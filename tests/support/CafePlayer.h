@@ -77,6 +77,8 @@ public:
     std::uint32_t ServedByRightClick() const { return servedRight; }
     std::uint32_t Thrown() const { return thrown; }
     std::uint32_t Ignored() const { return ignoredCount; }
+    /// A customer left unserved is still inside.
+    bool IgnoredOneInside() const { return !ignored.empty(); }
 
 private:
     enum class Phase

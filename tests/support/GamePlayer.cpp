@@ -191,7 +191,11 @@ void GamePlayer::Click(const GUITools::GUIWindowBase& screen, const std::string&
                    screen.IsControlEnabled(full);
         },
         limit);
-    const Nerovane::GUIWindow& window = *control->GetWindow();
+    ClickWindow(*control->GetWindow());
+}
+
+void GamePlayer::ClickWindow(const Nerovane::GUIWindow& window)
+{
     const auto [x, y] = window.GetScreenPosition();
     ClickAt(x + window.size[0] / 2.0f, y + window.size[1] / 2.0f);
     Frames(3);
@@ -229,15 +233,29 @@ void GamePlayer::ClickAway(const Pastrino::GUITextBalloonWindow& balloon, int li
 
 void GamePlayer::PlayDay(int limit, const std::function<void(CafePlayer&)>& setUp)
 {
-    const auto day = [this] { return dynamic_cast<Pastrino::GameLogic*>(run.Game().GetLevelLogic()); };
-    WaitFor("a day in play", [&] { return day() != nullptr; }, limit);
+    BeginDay(limit, setUp);
+    EndOfDay(limit);
+}
+
+Pastrino::GameLogic* GamePlayer::Day() const
+{
+    return dynamic_cast<Pastrino::GameLogic*>(run.Game().GetLevelLogic());
+}
+
+void GamePlayer::BeginDay(int limit, const std::function<void(CafePlayer&)>& setUp)
+{
+    WaitFor("a day in play", [&] { return Day() != nullptr; }, limit);
     cafe = std::make_unique<CafePlayer>(CafePlayer::Hands{
-        day, [this](std::pair<float, float> point) { PointerTo(0, point.first, point.second); },
+        [this] { return Day(); }, [this](std::pair<float, float> point) { PointerTo(0, point.first, point.second); },
         [this](bool down, std::uint8_t button) { Button(0, down, button); }});
     if (setUp)
         setUp(*cafe);
+}
+
+void GamePlayer::EndOfDay(int limit)
+{
     WaitFor("the day's end",
-            [&] { return day() == nullptr || day()->GetState() != GameFramework::kLevelPlaying; }, limit);
+            [&] { return Day() == nullptr || Day()->GetState() != GameFramework::kLevelPlaying; }, limit);
     // Its counts stay readable; it no longer plays, so it never meets the next day's customers.
     finished = std::move(cafe);
 }

@@ -34,12 +34,18 @@ class GUIWindowBase;
 
 namespace Pastrino
 {
+class GameLogic;
 class GUITextBalloonWindow;
-}
+} // namespace Pastrino
 
 namespace Platform
 {
 struct InputEvent;
+}
+
+namespace Nerovane
+{
+class GUIWindow;
 }
 
 namespace TestSupport
@@ -86,6 +92,8 @@ public:
     /// Waits until the screen shows its control (path below the screen's name, "/window/play") fully and
     /// enabled, then clicks its centre and runs the three frames of the click.
     void Click(const GUITools::GUIWindowBase& screen, const std::string& path, int limit = 300);
+    /// Clicks the centre of the window's screen rectangle and runs the three frames of the click.
+    void ClickWindow(const Nerovane::GUIWindow& window);
     /// The key (the engine's names: "ENTER", "F1", "~") down in the next frame and up in the one after.
     void Key(const std::string& name);
     /// The ASCII text, one character a frame from the next frame on, as text input delivers it; runs those
@@ -98,8 +106,12 @@ public:
     /// Plays the day in play with a café player until the day is no longer played; `setUp` sets the player's
     /// requests first. Throws `WaitFailed` after `limit` frames.
     void PlayDay(int limit, const std::function<void(CafePlayer&)>& setUp = {});
-    /// The café player of the day last played to its end, or null.
-    const CafePlayer* DayPlayer() const { return finished.get(); }
+    /// `PlayDay` in two halves, so that the test acts in between: a café player takes the day in play...
+    void BeginDay(int limit, const std::function<void(CafePlayer&)>& setUp = {});
+    /// ... and plays it until it is no longer played.
+    void EndOfDay(int limit);
+    /// The café player of the day in play, else of the day last played to its end, or null.
+    const CafePlayer* DayPlayer() const { return cafe != nullptr ? cafe.get() : finished.get(); }
 
     /// Every sound heard so far, in frame order.
     const std::vector<Heard>& Sounds() const { return heard; }
@@ -120,6 +132,8 @@ private:
     /// Notes the effects started and the tracks begun in the frame just run.
     void Listen();
     [[noreturn]] void Fail(const std::string& what) const;
+    /// The day in play, or null.
+    Pastrino::GameLogic* Day() const;
 
     GameRun& run;
     std::string runName;

@@ -1,10 +1,11 @@
-// A new player's game from the first start, in process on the built data at 1024 x 768 and ten frames a
-// second, played only through input by the scripted player: the logos, the comic clicked through, loading, the
-// name typed into the welcome, the main menu, the meeting scene when the story brings it, the hub, and a day
-// played to its end with its letters and results. After each phase the log holds no error or warning; the
-// saved files equal the project's writers' bytes where their values are known, and the sounds came at their
-// moments. The player's script, replayed through pastrino, leaves the same saved files and shows the same
-// pictures at the moments the run kept.
+// A player's whole game in process on the built data at 1024 x 768 and ten frames a second, played only through
+// input by the scripted player. Run A, a new player: the logos, the comic clicked through, loading, the name
+// typed into the welcome, the main menu, the meeting, the hub, three days (the first played to its end, the
+// others ended by "F10" in cheat mode, one with a food thrown away and a customer left unserved), the hub's
+// counting, money by "F1" until the shop opens, the mechanic, the shop and the first machine, and the way out.
+// After each phase the log holds no error or warning, the saved files equal the project's writers' bytes and the
+// sounds came at their moments. The run's script, replayed through pastrino, leaves the same saved files and
+// shows the same pictures at the moments the run kept.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
@@ -14,18 +15,30 @@
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUISceneWindows.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUITextBalloonWindow.h"
+#include "game/screens/GUIUpgradeWindow.h"
 #include "game/screens/GUIWelcomeWindow.h"
+#include "game/simulation/CustomerManager.h"
+#include "game/simulation/GameData.h"
+#include "game/simulation/GameLogic.h"
+#include "game/simulation/GameRecords.h"
 #include "game/simulation/Profile.h"
+#include "gui/Console.h"
+#include "gui/GUIButton.h"
 #include "support/GamePlayer.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "tools/GUITextControl.h"
+#include "tools/GUITextTool.h"
+#include "tools/GUIToolManager.h"
 #include "tools/GUIWindowControl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,18 +77,27 @@ TestSupport::GameRunSettings NewPlayer(TestSupport::SavedFiles saved)
 
 using Files = std::map<std::string, std::vector<std::uint8_t>>;
 
+/// The file's bytes, empty when it is missing.
+std::vector<std::uint8_t> Bytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 /// Every file below the folder with its bytes, by relative path.
 Files SavedGames(const fs::path& folder)
 {
     Files files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-        {
-            std::ifstream file(entry.path(), std::ios::binary);
-            files[fs::relative(entry.path(), folder).generic_string()] = {std::istreambuf_iterator<char>(file),
-                                                                        std::istreambuf_iterator<char>()};
-        }
+            files[fs::relative(entry.path(), folder).generic_string()] = Bytes(entry.path());
     return files;
+}
+
+/// Where two files part: the first byte that differs, or the shorter one's size.
+std::size_t FirstDifference(const std::vector<std::uint8_t>& one, const std::vector<std::uint8_t>& other)
+{
+    return static_cast<std::size_t>(std::mismatch(one.begin(), one.end(), other.begin(), other.end()).first - one.begin());
 }
 
 std::wstring Said(const GUITools::GUITextControl& text)
@@ -113,10 +135,23 @@ std::vector<std::string> Complaints(const std::string& html)
     return found;
 }
 
+/// How a day is played: to its end, or, with `served` above 0, ended by "F10" once that many were served.
+struct DayPlan
+{
+    std::uint32_t served = 0;
+    /// A food made and thrown into the dustbin.
+    std::string thrown;
+    /// A customer left to leave unserved.
+    bool ignored = false;
+};
+
 class NewPlayerRun : public testing::Test
 {
 protected:
-    explicit NewPlayerRun(TestSupport::SavedFiles saved = {}) : run(NewPlayer(std::move(saved))), player(run, "A") {}
+    explicit NewPlayerRun(TestSupport::SavedFiles saved = {}, const std::string& name = "A")
+        : run(NewPlayer(std::move(saved))), player(run, name), runName(name)
+    {
+    }
 
     TestSupport::RunGame& Game() { return run.Game(); }
     template <class Screen> Screen& As(GameFramework::GUIFrameworkWindow* window)
@@ -248,20 +283,35 @@ protected:
         ExpectQuietLog();
     }
 
-    /// "play" at the hub, the day played to its end, its letters, the results counted and closed: the hub again.
-    void PlayDay(int day)
+    Pastrino::GUIStartGameLogicWindow& Hub() { return As<Pastrino::GUIStartGameLogicWindow>(Game().startGameLogicWindow); }
+
+    /// "play" at the hub, the day played as planned, its letters, the results counted and closed: the hub again,
+    /// its counters run and any dialogue the day brought told.
+    void PlayDay(int day, const DayPlan& plan = {})
     {
-        auto& hub = As<Pastrino::GUIStartGameLogicWindow>(Game().startGameLogicWindow);
+        auto& hub = Hub();
         player.Phase("day " + std::to_string(day));
         const std::uint32_t moneyBefore = run.Profile()->GetMoney();
         const std::uint32_t tipsBefore = run.Profile()->GetTips();
         const std::string track = std::to_string(5 + Game().GetDayMusic());
+        EXPECT_NE(track, lastTrack) << player.Moment() << ": the days' music alternates";
+        lastTrack = track;
         const std::uint64_t start = run.Next();
         player.Click(hub, "/window/play");
-        player.PlayDay(Seconds(400));
+        player.BeginDay(Seconds(400), [&plan](TestSupport::CafePlayer& cafe) {
+            if (!plan.thrown.empty())
+                cafe.ThrowAway(plan.thrown);
+            if (plan.ignored)
+                cafe.IgnoreNextCustomer();
+        });
+        if (plan.served > 0)
+            EndDayWhenServed(plan);
+        player.EndOfDay(Seconds(400));
         const TestSupport::CafePlayer& served = *player.DayPlayer();
         EXPECT_GT(served.ServedByLeftClick(), 0u) << player.Moment();
         EXPECT_GT(served.ServedByRightClick(), 0u) << player.Moment();
+        EXPECT_EQ(served.Thrown(), plan.thrown.empty() ? 0u : 1u) << player.Moment();
+        EXPECT_EQ(served.Ignored(), plan.ignored ? 1u : 0u) << player.Moment();
         // Each day's track, and the bell and the closing time's sound at its end.
         ExpectHeard("music " + track + ":" + track, 1, start);
         ExpectHeard("effect 15", 1, start);
@@ -290,7 +340,243 @@ protected:
         const Pastrino::Profile& tess = *run.Profile();
         EXPECT_EQ(tess.GetDays(), static_cast<std::uint32_t>(day)) << player.Moment();
         EXPECT_GT(tess.GetDayServed(), 0u) << player.Moment();
+        if (plan.ignored)
+        {
+            EXPECT_GT(tess.GetDayCustomers(), tess.GetDayServed()) << player.Moment();
+        }
         EXPECT_EQ(tess.GetMoney(), moneyBefore + tess.GetDaySales() + tess.GetDayTips()) << player.Moment();
+        progress.days = static_cast<std::uint32_t>(day);
+        progress.inProgress = true;
+        progress.money += tess.GetDaySales() + tess.GetDayTips();
+        progress.tips += tess.GetDayTips();
+        CountAtTheHub(day);
+        ExpectProgress();
+        ExpectQuietLog();
+    }
+
+    /// Serves until `plan.served` customers were served, the food thrown away and the unserved customer gone,
+    /// then "F10": the day's last second. No one comes after it; those inside are served before the café closes.
+    void EndDayWhenServed(const DayPlan& plan)
+    {
+        player.WaitFor(
+            std::to_string(plan.served) + " served and the unserved one gone",
+            [&] {
+                const TestSupport::CafePlayer& cafe = *player.DayPlayer();
+                return cafe.ServedByLeftClick() + cafe.ServedByRightClick() >= plan.served &&
+                       cafe.Thrown() == (plan.thrown.empty() ? 0u : 1u) &&
+                       cafe.Ignored() == (plan.ignored ? 1u : 0u) && !cafe.IgnoredOneInside();
+            },
+            Seconds(400));
+        player.Key("F10");
+    }
+
+    /// The hub after a day: the money counted to its end with its sound, then the qualification and the mood;
+    /// a level the tips reached told in its dialogue, clicked through.
+    void CountAtTheHub(int day)
+    {
+        auto& hub = Hub();
+        player.Phase("hub counting " + std::to_string(day));
+        const std::uint64_t shown = run.Next();
+        player.WaitFor(
+            "the hub's counters at their end",
+            [&] {
+                return !hub.GetMoneyAnimation().running && !hub.GetQualificationAnimation().running &&
+                       !hub.GetMoodAnimation().running;
+            },
+            Seconds(20));
+        EXPECT_FALSE(
+            player.FramesOf("effect " + std::to_string(Pastrino::GUIStartGameLogicWindow::kMoneySound), shown - 1).empty())
+            << player.Moment();
+        if (hub.IsDialogueRunning())
+        {
+            EXPECT_TRUE(hub.GetTopic().starts_with("qualification_changed_")) << player.Moment() << ": " << hub.GetTopic();
+            ClickThrough(hub);
+        }
+    }
+
+    /// Each pair of lines of the hub's dialogue clicked away once more than half shown, to its end.
+    void ClickThrough(const Pastrino::GUIStartGameLogicWindow& hub)
+    {
+        const auto shown = [](const Pastrino::GUITextBalloonWindow* balloon) {
+            return balloon != nullptr && balloon->IsActive() && balloon->IsAppearing() &&
+                   balloon->GetBalloonWindow()->GetAlpha() > 0.5f;
+        };
+        player.WaitFor(
+            "the end of the dialogue " + hub.GetTopic(),
+            [&] {
+                if (!hub.IsDialogueRunning())
+                    return true;
+                if (shown(hub.GetOwnerBalloon()) || shown(hub.GetGirlBalloon()))
+                {
+                    player.ClickAt(16.0f, 584.0f);
+                    player.Frames(3);
+                }
+                return false;
+            },
+            Seconds(60));
+    }
+
+    /// The hidden phrase typed at the hub key by key opens the console; its key closes it again.
+    void TurnOnCheatMode()
+    {
+        player.Phase("cheat mode");
+        for (const char letter : std::string(GameFramework::GameBase::kHiddenPhrase))
+        {
+            player.Key(letter == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(letter))));
+            player.Frames(2);
+        }
+        const Nerovane::Console& console = *Nerovane::Console::Get();
+        player.WaitFor("the console open", [&] { return console.GetState() == Nerovane::kConsoleOpen; }, Seconds(5));
+        player.Key("~");
+        player.WaitFor("the console closed", [&] { return console.GetState() == Nerovane::kConsoleClosed; },
+                       Seconds(5));
+        EXPECT_TRUE(console.enabled) << player.Moment();
+    }
+
+    /// What Tess's saved files should hold by now.
+    struct Progress
+    {
+        std::uint32_t flags = 0;
+        std::uint32_t days = 0;
+        std::uint32_t money = 0;
+        std::uint32_t tips = 0;
+        std::vector<std::string> machines;
+        std::vector<std::string> parts;
+        std::uint32_t lastBuildDay = 0;
+        float mood = 0.5f;
+        bool inProgress = false;
+    };
+
+    /// The profile and the list equal the writers' bytes for `progress`. Only what a run cannot know before
+    /// is taken from the game: each day's time, the carried value and the score; the days' results must still
+    /// be one per day, each one level on, and the list's best times the same times.
+    void ExpectProgress()
+    {
+        ASSERT_NE(run.Profile(), nullptr) << player.Moment();
+        const Pastrino::Profile& tess = *run.Profile();
+        Formats::ProfileRecord expected = TestSupport::CafeProfile(u"Tess");
+        expected.musicVolume = Game::kDefaultMusicVolume;
+        expected.soundVolume = Game::kDefaultSoundVolume;
+        expected.carriedValue = tess.GetCarriedValue();
+        expected.score = tess.GetScore();
+        expected.level = static_cast<std::int32_t>(progress.days);
+        expected.furthestLevel = expected.level;
+        expected.gameInProgress = progress.inProgress ? 1 : 0;
+        EXPECT_EQ(tess.GetTutorialFlags() & 1, progress.days > 0 ? 1 : 0) << player.Moment();
+        expected.tutorialFlags = tess.GetTutorialFlags();
+        Formats::ProfileListRecord list;
+        list.current.text = u"Tess";
+        for (const auto& result : tess.GetResults())
+        {
+            expected.results.push_back({result->mode, result->stage, result->level, result->time});
+            list.records.push_back({result->stage, result->level, {u"Tess"}, result->mode, result->time});
+        }
+        EXPECT_EQ(tess.GetResults().size(), progress.days) << player.Moment();
+        for (std::size_t day = 0; day < expected.results.size(); ++day)
+            EXPECT_EQ(expected.results[day].level, static_cast<std::int32_t>(day)) << player.Moment();
+        Formats::ProfileGameRecord cafe;
+        cafe.flags = progress.flags;
+        cafe.days = progress.days;
+        cafe.money = progress.money;
+        cafe.tips = progress.tips;
+        cafe.mood = progress.mood;
+        cafe.lastBuildDay = progress.lastBuildDay;
+        for (const std::string& machine : progress.machines)
+            cafe.upgrades.push_back({machine});
+        for (const std::string& part : progress.parts)
+            cafe.houseParts.push_back({part});
+        expected.extra = Formats::WriteProfileGamePart(cafe);
+        const std::vector<std::uint8_t> saved = run.ReadSaved("profiles/" + tess.GetFileName());
+        const std::vector<std::uint8_t> written = Formats::WriteProfile(expected);
+        EXPECT_TRUE(saved == written) << player.Moment() << ": " << tess.GetFileName() << " differs from byte "
+                                      << FirstDifference(saved, written) << " on (flags " << tess.GetFlags()
+                                      << ", money " << tess.GetMoney() << ", tips " << tess.GetTips() << ", mood "
+                                      << tess.GetStoredMood() << ", in progress " << tess.IsGameInProgress() << ")";
+        EXPECT_EQ(run.ReadSaved(GameFramework::ProfileManagerBase::kListFileName), Formats::WriteProfileList(list))
+            << player.Moment() << ": profiles.pmf";
+    }
+
+    /// "F1" at the hub until the shop's second machine is affordable; "back", "start": the hub's word on the
+    /// shop, "upgrade", the mechanic's scene, the shop with its music, the first machine bought; back at the hub
+    /// the café's bar fills and the first machine's dialogue is told.
+    void BuyTheFirstMachine()
+    {
+        auto& hub = Hub();
+        player.Phase("money");
+        const auto& catalogue = static_cast<Pastrino::GameData&>(*Game().contentTables).GetMachineQualifications();
+        ASSERT_GE(catalogue.size(), 2u);
+        const auto shopOpens = static_cast<std::uint32_t>(catalogue[1]->cost);
+        // Else the word on the shop would have come at an earlier visit and locked "play".
+        ASSERT_GT(shopOpens, progress.money) << player.Moment() << ": the second machine's cost";
+        while (run.Profile()->GetMoney() < shopOpens)
+        {
+            player.Key("F1");
+            player.Frames(2);
+            progress.money += 1000;
+            ASSERT_EQ(run.Profile()->GetMoney(), progress.money) << player.Moment();
+        }
+        ExpectProgress();
+
+        player.Phase("back and start");
+        auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
+        player.Click(hub, "/window/back");
+        player.Click(menu, "/window/start");
+        player.WaitFor("the hub from the continue window", [&] { return hub.IsVisible() && hub.openedFrom == 0; },
+                       Seconds(5));
+        progress.inProgress = false;
+        progress.flags |= Pastrino::GUIStartGameLogicWindow::kUpgradeShopFlag;
+        ExpectProgress();
+        player.WaitFor("the owner's word on the shop",
+                       [&] { return hub.GetOwnerBalloon() != nullptr && hub.GetOwnerBalloon()->IsActive(); }, Seconds(5));
+        EXPECT_EQ(hub.GetOwnerBalloon()->GetTexts().front()->GetText(),
+                  Game().GetGUIToolManager()->GetTextTool()->GetText("start_game/owner_upgrade_0"))
+            << player.Moment();
+        EXPECT_TRUE(Pastrino::GUIStartGameLogicWindow::IsHintShowing(hub.GetUpgradeHint())) << player.Moment();
+        EXPECT_EQ(hub.GetPlayButton().GetState(), Nerovane::kButtonDisabled) << player.Moment();
+
+        player.Phase("mechanic");
+        player.Click(hub, "/window/button_0");
+        progress.flags |= Pastrino::GUIStartGameLogicWindow::kUpgradePressedFlag;
+        auto& mechanic = As<Pastrino::GUISceneWindow>(Game().GetOwnWindow(Game::kMechanicWindow));
+        player.WaitFor("the mechanic", [&] { return mechanic.IsVisible(); }, Seconds(5));
+        ExpectProgress();
+        for (std::size_t line = 0; line < 4; ++line)
+            player.ClickAway(mechanic.GetBalloon(line % 2 == 0 ? Pastrino::GUISceneWindow::kSpeakerSmall
+                                                               : Pastrino::GUISceneWindow::kGirlFirst));
+
+        player.Phase("shop");
+        auto& shop = As<Pastrino::GUIUpgradeWindow>(Game().GetOwnWindow(Game::kUpgradeWindow));
+        player.WaitFor("the shop", [&] { return shop.IsVisible(); }, Seconds(10));
+        EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"4:4"}) << player.Moment();
+        ASSERT_FALSE(shop.GetCatalogue().empty());
+        const Pastrino::MachineQualification& first = *shop.GetCatalogue().front();
+        player.Click(shop, "/window/button_1");
+        progress.money -= static_cast<std::uint32_t>(first.cost);
+        progress.machines.push_back(first.name);
+        ExpectProgress();
+        player.Click(shop, "/window/button_0");
+
+        player.Phase("first machine");
+        player.WaitFor("the hub from the shop", [&] { return hub.IsVisible() && hub.openedFrom == 28; }, Seconds(10));
+        progress.flags |= Pastrino::GUIStartGameLogicWindow::kFirstUpgradeFlag;
+        ExpectProgress();
+        EXPECT_EQ(hub.GetTopic(), "first_upgrade") << player.Moment();
+        player.WaitFor("the café's bar filling", [&] { return hub.GetCafeAnimation().running; }, Seconds(5));
+        ClickThrough(hub);
+        ExpectQuietLog();
+    }
+
+    /// "back" at the hub, "exit" and "yes": the game asks to end.
+    void Leave()
+    {
+        player.Phase("exit");
+        auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
+        player.Click(Hub(), "/window/back");
+        player.Click(menu, "/window/exit");
+        auto& exit = As<GUITools::GUIWindowBase>(Game().exitWindow);
+        player.Click(exit, "/window/button_1");
+        player.WaitFor("the end of the game", [&] { return run.ExitRequested(); }, Seconds(2));
+        ExpectProgress();
         ExpectQuietLog();
     }
 
@@ -319,12 +605,13 @@ protected:
             " --fail timeGetDevCaps --input '" + script.string() + "' --frames " + std::to_string(run.Next() + 5) +
             screenshots + " 2>&1");
         EXPECT_EQ(status, 0) << output;
+        const std::string replay = "run " + runName + " replayed";
         for (std::size_t i = 0; i < shots.size(); ++i)
         {
             TestSupport::RgbImage replayed;
             EXPECT_TRUE(TestSupport::ReadPng(appData.Path() / (std::to_string(i) + ".png"), replayed) &&
                         replayed.pixels == shots[i].picture.pixels)
-                << "run A replayed, " << shots[i].name << ", frame " << shots[i].frame << ": the picture differs";
+                << replay << ", " << shots[i].name << ", frame " << shots[i].frame << ": the picture differs";
         }
         return SavedGames(saves);
     }
@@ -338,7 +625,10 @@ protected:
 
     GameRun run;
     GamePlayer player;
+    std::string runName;
     std::vector<KeptShot> shots;
+    Progress progress;
+    std::string lastTrack;
 };
 
 TEST_F(NewPlayerRun, TheFirstStartPlaysTheLogosTheComicAndLoadingToTheWelcome)
@@ -359,12 +649,20 @@ protected:
     }
 };
 
-TEST_F(NamedPlayerRun, TessNamesHerselfReachesTheHubAndPlaysHerFirstDayAndTheScriptReplaysToTheSameFiles)
+TEST_F(NamedPlayerRun, TessPlaysThreeDaysBuysHerFirstMachineAndLeavesAndTheScriptReplaysToTheSameFiles)
 {
     UntilWelcome("logos and loading");
     NameTess();
     MeetTheGirl();
+    progress.flags = Pastrino::GUIStartGameLogicWindow::kMeetingFlag | Pastrino::GUIStartGameLogicWindow::kFirstPlayFlag;
+    progress.inProgress = true;
+    // The first day's customers wait for ever: it is played to its end.
     PlayDay(1);
+    TurnOnCheatMode();
+    PlayDay(2, {.served = 3, .thrown = "cake_13", .ignored = true});
+    PlayDay(3, {.served = 2});
+    BuyTheFirstMachine();
+    Leave();
     EXPECT_EQ(Replay(Saved()), SavedGames(run.SavesFolder()));
 }
 
