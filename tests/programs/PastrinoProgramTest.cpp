@@ -1147,9 +1147,16 @@ TEST_F(PastrinoMenus, ADayLeftAndOneRestartedThroughTheirQuestionsThenF10GivesTh
     // first day a waiting customer never leaves.
     script.Key(477, "F10");
     Click(594, kResultsContinue);
+    Picture(285, "pastrino_day_leave_question");
+    Picture(375, "pastrino_main_menu_after_a_day");
+    Picture(460, "pastrino_day_restart_question");
+    Picture(520, "pastrino_day_letters");
+    Picture(590, "pastrino_day_results");
+    Picture(625, "pastrino_hub_after_a_day");
     const Ending run = RunScript(630, "--frame-step 100");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
+    ExpectPictures();
 
     // One day counted: neither the day left nor the one restarted. The day ends in the mood's daily fall, as the
     // house is still to build; the next day is the stage's second, with the won day's result; the day marks the
