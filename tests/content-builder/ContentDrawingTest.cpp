@@ -92,6 +92,31 @@ TEST(ContentDrawing, OneElementIsDrawnAloneCentredAndItsEdgeColourBleedsUnderThe
     EXPECT_EQ(At(whole, 12, 4), (std::array<int, 4>{0x1d, 0x6a, 0x73, 255}));
 }
 
+TEST(ContentDrawing, ADrawingOfAnotherShapeThanItsPictureIsRefusedUnlessTheRecipeStretchesIt)
+{
+    DrawingFolder folder;
+    folder.temp.Write("boxes.svg", kBoxes);
+    // Kept in proportion, the drawing would sit between empty bands and a net's cells would miss the picture's.
+    const auto [refused, message] =
+        folder.Build(R"svg(<picture out="square.png" width="16" height="16" svg="boxes.svg"/>)svg");
+    EXPECT_EQ(refused, 1);
+    EXPECT_NE(message.find(folder.Manifest() + ": recipe 1 <picture out=\"square.png\">: boxes.svg: the drawing "
+                                               "is 40 x 20, not of the picture's shape 16 x 16"),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(std::filesystem::exists(folder.temp.Path() / "out"));
+
+    const auto [status, output] = folder.Build(
+        R"svg(<picture out="square.png" width="16" height="16" svg="boxes.svg" stretch="true" bleed="false"/>)svg");
+    ASSERT_EQ(status, 0) << output;
+    // Stretched, the square fills the left half from top to bottom and the wide box the right half's middle.
+    const auto square = folder.Picture("square.png");
+    EXPECT_EQ(At(square, 0, 0), (std::array<int, 4>{0xef, 0x7b, 0x62, 255}));
+    EXPECT_EQ(At(square, 7, 15), (std::array<int, 4>{0xef, 0x7b, 0x62, 255}));
+    EXPECT_EQ(At(square, 12, 8), (std::array<int, 4>{0x1d, 0x6a, 0x73, 255}));
+    EXPECT_EQ(At(square, 12, 1), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
 TEST(ContentDrawing, ADrawingThatBreaksTheStyleOrCannotBeReadStopsTheBuildNamingItsFileAndLine)
 {
     const struct

@@ -260,7 +260,7 @@ void BuildPicture(const Recipe& recipe, ContentBuild& build)
     const bool drawing = recipe.Has("svg");
     if (drawing)
         RenderSvg(build.SourceFile(recipe.Text("svg")), recipe.Text("svg"), recipe.Text("element", ""),
-                  build.DrawingPalette(), canvas);
+                  recipe.Flag("stretch", false), build.DrawingPalette(), canvas);
     else if (recipe.Has("element"))
         throw RecipeError("\"element\" names an element of the \"svg\" drawing, which the picture lacks");
     const Area whole{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};

@@ -12,12 +12,12 @@
 namespace Content
 {
 
-/// The drawing at `file` fitted to the canvas (its view box stretched over the whole picture), straight
-/// alpha; with an `element` id, that element alone, its drawn box fitted into the picture keeping its
+/// The drawing at `file` over the whole canvas, straight alpha: its view box must have the picture's shape
+/// unless `stretch` allows another; with an `element` id, that element alone, its drawn box fitted into the picture keeping its
 /// proportions and centred. The drawing is checked against the palette first. Throws RecipeError, its message
 /// starting with `name` (and the line where it is known), when the file cannot be read or drawn, breaks the
-/// style, or holds no element of that id.
+/// style, holds no element of that id, or is of another shape than the picture without `stretch`.
 void RenderSvg(const std::filesystem::path& file, const std::string& name, const std::string& element,
-               const Palette& palette, Canvas& canvas);
+               bool stretch, const Palette& palette, Canvas& canvas);
 
 } // namespace Content
