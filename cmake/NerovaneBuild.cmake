@@ -4,8 +4,14 @@
 # no fast-math and no host-specific instructions.
 add_library(nerovane_flags INTERFACE)
 target_compile_options(nerovane_flags INTERFACE -ffp-contract=off -fno-fast-math)
+# The sanitizer tree optimises the project's code too (asserts stay on): its tests play the game frame by
+# frame, thousands of software-rasterised frames a run, which at -O0 took most of the suite's time. The sources
+# of the tests and fuzz replays stay at -O0: they do little of the work, and optimised under the sanitizers they
+# would be most of the build's time.
+set(nerovane_test_folders "${PROJECT_SOURCE_DIR}/tests$<SEMICOLON>${PROJECT_SOURCE_DIR}/fuzz")
+set(nerovane_optimised "$<NOT:$<IN_LIST:$<TARGET_PROPERTY:SOURCE_DIR>,${nerovane_test_folders}>>")
 if(NEROVANE_SANITIZE)
-    target_compile_options(nerovane_flags INTERFACE
+    target_compile_options(nerovane_flags INTERFACE $<${nerovane_optimised}:-O2>
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(nerovane_flags INTERFACE -fsanitize=address,undefined)
 endif()
@@ -21,7 +27,8 @@ target_compile_options(nerovane_warnings INTERFACE -Wall -Wextra $<$<BOOL:${NERO
 # g++ 12 with optimisation reports "literal" + std::string as an overlapping memcpy inside libstdc++, a
 # false report gone in g++ 13.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(nerovane_warnings INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+    target_compile_options(nerovane_warnings INTERFACE
+        $<$<OR:$<NOT:$<CONFIG:Debug>>,$<AND:$<BOOL:${NEROVANE_SANITIZE}>,${nerovane_optimised}>>:-Wno-restrict>)
 endif()
 
 set(NEROVANE_LAYERS "" CACHE INTERNAL "")
