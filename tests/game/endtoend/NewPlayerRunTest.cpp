@@ -3,14 +3,20 @@
 // typed into the welcome, the main menu, the meeting, the hub, three days (the first played to its end, the
 // others ended by "F10" in cheat mode, one with a food thrown away and a customer left unserved), the hub's
 // counting, money by "F1" until the shop opens, the mechanic, the shop and the first machine, and the way out.
-// After each phase the log holds no error or warning, the saved files equal the project's writers' bytes and the
-// sounds came at their moments. The run's script, replayed through pastrino, leaves the same saved files and
-// shows the same pictures at the moments the run kept.
+// Run B, from prepared files near the story's end: the last machine, the last part of the house, a short day,
+// the trip, the credits, the high scores, the reset question and the way out. After each phase the log holds
+// no error or warning, the saved files equal the project's writers' bytes and the sounds came at their moments.
+// Each run's script, replayed through pastrino, leaves the same saved files and shows the same pictures at the
+// moments the run kept.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
 #include "framework/ProfileManagerBase.h"
+#include "framework/HighScoresTable.h"
+#include "game/screens/CafeCatalogue.h"
 #include "game/screens/GUIDayCompleteWindow.h"
+#include "game/screens/GUIFinalWindow.h"
+#include "game/screens/GUIHouseWindow.h"
 #include "game/screens/GUIIntroductionWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUISceneWindows.h"
@@ -35,6 +41,7 @@
 #include "tools/GUIToolManager.h"
 #include "tools/GUIWindowControl.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +150,9 @@ struct DayPlan
     std::string thrown;
     /// A customer left to leave unserved.
     bool ignored = false;
+    /// The dialogue the hub may tell after the day, by the start of its topic, and the story flags it sets.
+    std::string told = "qualification_changed_";
+    std::uint32_t storyFlags = 0;
 };
 
 class NewPlayerRun : public testing::Test
@@ -349,7 +359,8 @@ protected:
         progress.inProgress = true;
         progress.money += tess.GetDaySales() + tess.GetDayTips();
         progress.tips += tess.GetDayTips();
-        CountAtTheHub(day);
+        progress.flags |= plan.storyFlags;
+        CountAtTheHub(day, plan.told);
         ExpectProgress();
         ExpectQuietLog();
     }
@@ -371,8 +382,8 @@ protected:
     }
 
     /// The hub after a day: the money counted to its end with its sound, then the qualification and the mood;
-    /// a level the tips reached told in its dialogue, clicked through.
-    void CountAtTheHub(int day)
+    /// the dialogue the day brings (a level the tips reached), clicked through.
+    void CountAtTheHub(int day, const std::string& told)
     {
         auto& hub = Hub();
         player.Phase("hub counting " + std::to_string(day));
@@ -389,7 +400,7 @@ protected:
             << player.Moment();
         if (hub.IsDialogueRunning())
         {
-            EXPECT_TRUE(hub.GetTopic().starts_with("qualification_changed_")) << player.Moment() << ": " << hub.GetTopic();
+            EXPECT_TRUE(hub.GetTopic().starts_with(told)) << player.Moment() << ": " << hub.GetTopic();
             ClickThrough(hub);
         }
     }
@@ -664,6 +675,282 @@ TEST_F(NamedPlayerRun, TessPlaysThreeDaysBuysHerFirstMachineAndLeavesAndTheScrip
     BuyTheFirstMachine();
     Leave();
     EXPECT_EQ(Replay(Saved()), SavedGames(run.SavesFolder()));
+}
+
+/// Run B: Tess near the end of the story, from files the project's writers make: fourteen machines, every house
+/// part but the last, the money for both and for the trip besides, the tips at the last level.
+class StoryEndRun : public NewPlayerRun
+{
+protected:
+    StoryEndRun() : NewPlayerRun(Saved(), "B") { progress = Prepared(); }
+
+    static constexpr std::uint32_t kDays = 20;
+    /// The café's last machine and the house's last part.
+    static constexpr std::uint32_t kLastMachineCost = 1450;
+    static constexpr std::uint32_t kLastPartCost = 840;
+    static constexpr std::uint32_t kLastLevelTips = 600;
+    static constexpr const char* kParts[] = {"upgrade_walls",   "upgrade_roof",  "upgrade_door",   "upgrade_windows",
+                                             "upgrade_chimney", "upgrade_porch", "upgrade_garden", "upgrade_pool"};
+
+    static Progress Prepared()
+    {
+        Progress prepared;
+        prepared.flags = 0x1FF;
+        prepared.days = kDays;
+        prepared.money = kLastMachineCost + kLastPartCost + Pastrino::GUIStartGameLogicWindow::kTripCost + 5000;
+        prepared.tips = kLastLevelTips;
+        prepared.machines.assign(std::begin(TestSupport::kCatalogueMachines), std::begin(TestSupport::kCatalogueMachines) + 14);
+        prepared.parts.assign(std::begin(kParts), std::end(kParts) - 1);
+        prepared.lastBuildDay = kDays - 1;
+        return prepared;
+    }
+
+    static TestSupport::SavedFiles Saved()
+    {
+        const Progress prepared = Prepared();
+        Formats::ProfileRecord tess = TestSupport::CafeProfile(u"Tess");
+        tess.musicVolume = Game::kDefaultMusicVolume;
+        tess.soundVolume = Game::kDefaultSoundVolume;
+        tess.level = static_cast<std::int32_t>(kDays);
+        tess.furthestLevel = tess.level;
+        tess.tutorialFlags = -1;
+        Formats::ProfileListRecord list;
+        list.current.text = u"Tess";
+        for (std::int32_t day = 0; day < tess.level; ++day)
+        {
+            tess.results.push_back({0, 0, day, 180.0f});
+            list.records.push_back({0, day, {u"Tess"}, 0, 180.0f});
+        }
+        Formats::ProfileGameRecord cafe;
+        cafe.flags = prepared.flags;
+        cafe.days = prepared.days;
+        cafe.money = prepared.money;
+        cafe.tips = prepared.tips;
+        cafe.lastBuildDay = prepared.lastBuildDay;
+        for (const std::string& machine : prepared.machines)
+            cafe.upgrades.push_back({machine});
+        for (const std::string& part : prepared.parts)
+            cafe.houseParts.push_back({part});
+        tess.extra = Formats::WriteProfileGamePart(cafe);
+        return {{"profiles/tess.prf", Formats::WriteProfile(tess)},
+                {GameFramework::ProfileManagerBase::kListFileName, Formats::WriteProfileList(list)}};
+    }
+
+    Pastrino::GUIMainMenuWindow& Menu() { return As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow); }
+    Pastrino::GUIHouseWindow& House() { return As<Pastrino::GUIHouseWindow>(Game().GetOwnWindow(Game::kHouseWindow)); }
+
+    /// Logos and loading: the main menu greets Tess.
+    void UntilMainMenu()
+    {
+        player.Phase("logos and loading");
+        player.WaitFor(
+            "the main menu",
+            [&] {
+                return Game().mainMenuWindow != nullptr && Menu().IsVisible() &&
+                       Menu().GetFrameControl()->GetFadeValue() >= 1.0f;
+            },
+            Seconds(60));
+        EXPECT_EQ(Said(*Menu().GetTitleControl()), L"Hello, Tess!") << player.Moment();
+        ExpectQuietLog();
+    }
+
+    /// "start": the girl wishes for the last machine; "upgrade", the shop on its one page not bought, the machine
+    /// bought; back at the hub the fifth café class fills and the café's last dialogue is told.
+    void BuyTheLastMachine()
+    {
+        auto& hub = Hub();
+        player.Phase("wish");
+        player.Click(Menu(), "/window/start");
+        player.WaitFor("the hub", [&] { return hub.IsVisible() && hub.openedFrom == 6; }, Seconds(5));
+        EXPECT_TRUE(hub.WantsUpgrade()) << player.Moment();
+        player.Click(hub, "/window/button_0");
+        player.Phase("last machine");
+        auto& shop = As<Pastrino::GUIUpgradeWindow>(Game().GetOwnWindow(Game::kUpgradeWindow));
+        player.WaitFor("the shop", [&] { return shop.IsVisible(); }, Seconds(10));
+        EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"4:4"}) << player.Moment();
+        ASSERT_EQ(shop.GetCatalogue().size(), 15u);
+        EXPECT_EQ(shop.GetPage(), 14u) << player.Moment();
+        const Pastrino::MachineQualification& last = *shop.GetCatalogue().back();
+        EXPECT_EQ(static_cast<std::uint32_t>(last.cost), kLastMachineCost);
+        player.Click(shop, "/window/button_1");
+        progress.money -= kLastMachineCost;
+        progress.machines.push_back(last.name);
+        ExpectProgress();
+        player.Click(shop, "/window/button_0");
+        player.Phase("café complete");
+        const std::uint64_t back = run.Next();
+        player.WaitFor("the hub from the shop", [&] { return hub.IsVisible() && hub.openedFrom == 28; }, Seconds(10));
+        progress.flags |= Pastrino::GUIStartGameLogicWindow::kLastUpgradeFlag;
+        ExpectProgress();
+        EXPECT_EQ(hub.GetTopic(), "cafe_last_upgrade_without_house") << player.Moment();
+        ClickThrough(hub);
+        player.WaitFor("the café's class reached", [&] { return !hub.GetCafeAnimation().running; }, Seconds(20));
+        ExpectHeard("effect " + std::to_string(Pastrino::GUIStartGameLogicWindow::kNewCafeClassSound), 1, back);
+    }
+
+    /// "build": the house with its music, the last part chosen, its sounds and the hundred balloons; back at the
+    /// hub the mood rises and the house's last dialogue is told.
+    void BuildTheLastPart()
+    {
+        auto& hub = Hub();
+        player.Phase("house");
+        const std::uint64_t entered = run.Next();
+        player.Click(hub, "/window/button_1");
+        auto& house = House();
+        player.WaitFor("the house", [&] { return house.IsShowing(); }, Seconds(5));
+        EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"3:3"}) << player.Moment();
+        TalkUntil(7);
+        Answer(Pastrino::GUIHouseWindow::kQuestionBalloon, 1);
+        player.WaitFor("the offers", [&] { return house.GetState() == 9; }, Seconds(10));
+        ASSERT_EQ(house.GetOffers().size(), 1u);
+        EXPECT_EQ(house.GetOffers().front()->name, kParts[7]);
+        Answer(Pastrino::GUIHouseWindow::kOffersBalloon, 1);
+        player.WaitFor("the part built", [&] { return house.GetState() == 11; }, Seconds(10));
+        progress.money -= kLastPartCost;
+        progress.parts.push_back(kParts[7]);
+        progress.lastBuildDay = progress.days;
+        progress.mood = 1.0f;
+        ExpectProgress();
+        TalkUntil(13);
+        player.WaitFor("the hundred balloons", [&] {
+            return house.GetNextDecoration() == Pastrino::GUIHouseWindow::kDecorationCount; }, Seconds(30));
+        ExpectHeard("effect " + std::to_string(Pastrino::GUIHouseWindow::kUpgradeSound), 1, entered);
+        ExpectHeard("effect " + std::to_string(Pastrino::GUIHouseWindow::kHouseCompleteSound), 1, entered);
+        TalkUntil(8);
+        player.WaitFor("the hint to leave", [&] { return house.GetHintLevel() > 0.2f; }, Seconds(10));
+        player.Phase("house complete");
+        const std::uint64_t left = run.Next();
+        player.ClickAt(400.0f, 60.0f);
+        player.WaitFor("the hub from the house", [&] { return hub.IsVisible() && hub.openedFrom == 26; }, Seconds(10));
+        progress.flags |= Pastrino::GUIStartGameLogicWindow::kLastBuildFlag | Pastrino::GUIStartGameLogicWindow::kLastTaskFlag;
+        ExpectProgress();
+        EXPECT_EQ(hub.GetTopic(), "house_last_build_with_cafe") << player.Moment();
+        ClickThrough(hub);
+        player.WaitFor("the mood risen", [&] { return !hub.GetMoodAnimation().running; }, Seconds(20));
+        ExpectHeard("effect " + std::to_string(Pastrino::GUIStartGameLogicWindow::kMoodGoodSound), 1, left);
+    }
+
+    /// The house's plain lines clicked away below every balloon until the scene reaches `state`.
+    void TalkUntil(std::int32_t state)
+    {
+        player.WaitFor(
+            "the house's state " + std::to_string(state),
+            [&] {
+                if (House().GetState() == state)
+                    return true;
+                player.Frames(30);
+                if (House().GetState() != state)
+                    player.ClickAt(400.0f, 60.0f);
+                return false;
+            },
+            Seconds(120));
+    }
+
+    /// Waits for the balloon and clicks its `answer`-th answer.
+    void Answer(std::size_t balloon, std::int32_t answer)
+    {
+        const Pastrino::GUITextBalloonWindow& shown = House().GetBalloon(balloon);
+        int waited = 0;
+        player.WaitFor(
+            "the house's balloon " + std::to_string(balloon),
+            [&] {
+                if (shown.IsActive() && shown.IsAppearing())
+                    return true;
+                // The worker's line before it clicked away.
+                if (++waited % 20 == 0)
+                    player.ClickAt(400.0f, 60.0f);
+                return false;
+            },
+            Seconds(20));
+        // Its answers take clicks once it has faded in.
+        player.Frames(12);
+        std::int32_t seen = 0;
+        for (const Nerovane::GUIButton* region : shown.GetAnswerRegions())
+            if (region != nullptr && ++seen == answer)
+                return player.ClickWindow(*region);
+        FAIL() << player.Moment() << ": no answer " << answer;
+    }
+
+    /// After the trip's dialogue the credits with their music, a key after the prompt: the high scores with
+    /// Tess's entry, then the main menu.
+    void TheTrip()
+    {
+        player.Phase("credits");
+        auto& credits = As<Pastrino::GUIFinalWindow>(Game().GetOwnWindow(Game::kFinalWindow));
+        player.WaitFor("the credits", [&] { return credits.IsRunning(); }, Seconds(5));
+        EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"2:2"}) << player.Moment();
+        player.WaitFor("the credits' prompt", [&] { return credits.GetFade() >= Pastrino::GUIFinalWindow::kFadeTop; },
+                       Seconds(40));
+        player.Key("SPACE");
+        player.Phase("high scores");
+        auto& scores = As<GUITools::GUIWindowBase>(Game().highScoresWindow);
+        player.WaitFor("the high scores", [&] { return scores.IsVisible() && Game().highScoresWindow->openedFrom == 32; },
+                       Seconds(5));
+        Formats::HighScoresRecord table;
+        table.nextSequence = 1;
+        table.entries.push_back({{u"Tess"}, 0, progress.days + 1, 0});
+        EXPECT_EQ(run.ReadSaved(GameFramework::HighScoresTable::kFileName), Formats::WriteHighScores(table))
+            << player.Moment() << ": " << GameFramework::HighScoresTable::kFileName;
+        player.Click(scores, "/window/button_0");
+        player.WaitFor("the main menu", [&] { return Menu().IsVisible(); }, Seconds(5));
+    }
+
+    /// The story over: "start" passes the continue window to a plain visit with every button open; "back" and
+    /// "start" again ask whether to start anew, "no" is the hub once more.
+    void AfterTheStory()
+    {
+        auto& hub = Hub();
+        player.Phase("story over");
+        player.Click(Menu(), "/window/start");
+        player.WaitFor("the hub from the continue window", [&] { return hub.IsVisible() && hub.openedFrom == 0; },
+                       Seconds(5));
+        progress.inProgress = false;
+        ExpectProgress();
+        for (const auto* button : {&hub.GetBackButton(), &hub.GetPlayButton(), &hub.GetBuildButton(), &hub.GetUpgradeButton()})
+            EXPECT_NE(button->GetState(), Nerovane::kButtonDisabled) << player.Moment();
+        EXPECT_FALSE(hub.WantsBuild() || hub.WantsUpgrade()) << player.Moment();
+        EXPECT_TRUE(Pastrino::GUIStartGameLogicWindow::IsHintShowing(hub.GetPlayHint())) << player.Moment();
+        player.Click(hub, "/window/back");
+        player.Phase("reset question");
+        player.Click(Menu(), "/window/start");
+        auto& question = As<GUITools::GUIWindowBase>(Game().GetOwnWindow(Game::kResetProfileWindow));
+        player.Click(question, "/window/button_0");
+        player.WaitFor("the hub after no", [&] { return hub.IsVisible() && hub.openedFrom == 33; }, Seconds(5));
+        ExpectProgress();
+    }
+};
+
+TEST_F(StoryEndRun, TessBuysTheLastMachineAndPartTakesHerTripSeesTheCreditsAndHerScoreAndTheScriptReplays)
+{
+    UntilMainMenu();
+    ExpectProgress();
+    BuyTheLastMachine();
+    BuildTheLastPart();
+    TurnOnCheatMode();
+    // The last task met: the hub tells the trip after the day.
+    PlayDay(static_cast<int>(kDays) + 1,
+            {.served = 2, .told = "trip", .storyFlags = Pastrino::GUIStartGameLogicWindow::kStoryCompleteFlag});
+    TheTrip();
+    AfterTheStory();
+    Leave();
+    EXPECT_EQ(Replay(Saved()), SavedGames(run.SavesFolder()));
+}
+
+TEST_F(StoryEndRun, AnExpectedFieldChangedFailsTheCheckNamingTheMomentAndTheFile)
+{
+    UntilMainMenu();
+    ++progress.money;
+    testing::TestPartResultArray failures;
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        ExpectProgress();
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("run B, phase logos and loading, frame " + std::to_string(run.Next()) + ": tess.prf differs"),
+              std::string::npos)
+        << message;
 }
 
 } // namespace
