@@ -65,4 +65,26 @@ float RandomSpread(float center, float spread)
     return center + spread * factor;
 }
 
+std::uint32_t RandomSeedFor(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return hash;
+}
+
+RandomStreamScope::RandomStreamScope(std::uint32_t* own) : stream(own), shared(seed)
+{
+    if (stream != nullptr)
+        seed = *stream;
+}
+
+RandomStreamScope::~RandomStreamScope()
+{
+    if (stream == nullptr)
+        return;
+    *stream = seed;
+    seed = shared;
+}
+
 } // namespace Nerovane

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace Nerovane
 {
@@ -27,5 +28,26 @@ float RandomFloatRange(float a, float b);
 std::uint32_t RandomInt(std::uint32_t low, std::uint32_t high);
 /// center + spread x (2 x RandomFloat - 1).
 float RandomSpread(float center, float spread);
+
+/// A seed of its own for a named user of a sequence of its own (FNV-1a of the name): users of the same name
+/// draw alike, users of different names differently.
+std::uint32_t RandomSeedFor(std::string_view name);
+
+/// While alive, every draw above comes from `stream` (with the same step) instead of the shared sequence,
+/// which goes on afterwards from where it was; `stream` keeps where its draws got to. A null stream leaves
+/// the shared sequence in use. A visual effect drawing from a sequence of its own looks the same whatever
+/// else drew before it.
+class RandomStreamScope
+{
+public:
+    explicit RandomStreamScope(std::uint32_t* stream);
+    ~RandomStreamScope();
+    RandomStreamScope(const RandomStreamScope&) = delete;
+    RandomStreamScope& operator=(const RandomStreamScope&) = delete;
+
+private:
+    std::uint32_t* stream;
+    std::uint32_t shared;
+};
 
 } // namespace Nerovane

@@ -262,10 +262,25 @@ void ParticleSystem::Update()
     Update(timers != nullptr ? timers->frameTime : 0.0f);
 }
 
+void ParticleSystem::Restart()
+{
+    time = 0.0f;
+    playing = true;
+    if (ownSeed)
+        ownRandom = *ownSeed;
+}
+
+void ParticleSystem::UseOwnRandom(std::uint32_t seed)
+{
+    ownSeed = seed;
+    ownRandom = seed;
+}
+
 void ParticleSystem::Update(float seconds)
 {
     if (paused || (spriteGroup->model->flags & ModelVisible) == 0)
         return;
+    const RandomStreamScope draws(ownSeed ? &ownRandom : nullptr);
     const float step = UsableStep(seconds);
     if (playing)
         AdvanceCycle(step);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,13 @@ public:
     /// Once per frame with the frame's time step; nothing while paused or while the group's model is hidden.
     void Update();
     void Update(float seconds);
+    /// From the start of its cycle, playing. A system with a sequence of its own starts that again from its
+    /// seed too, so every run of an effect looks alike.
+    void Restart();
+    /// Its draws come from a sequence of its own from now on (until this is called again), started at `seed`,
+    /// instead of the shared one: an effect of the interface then looks the same whatever the rest of the
+    /// program drew before it or between its frames.
+    void UseOwnRandom(std::uint32_t seed);
 
     std::string name = "self_made";
     ParticleSystemParameters parameters;
@@ -153,6 +161,9 @@ private:
 
     /// The sprite group when no sprite group service exists (tools).
     std::unique_ptr<SpriteGroup> ownGroup;
+    /// The seed of the system's own sequence and where its draws got to; no seed: the shared sequence.
+    std::optional<std::uint32_t> ownSeed;
+    std::uint32_t ownRandom = 0;
 };
 
 } // namespace Nerovane

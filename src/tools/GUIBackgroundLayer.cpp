@@ -2,6 +2,7 @@
 /// Building, moving, fading and colouring one background layer.
 #include "tools/GUIBackgroundLayer.h"
 
+#include "core/Random.h"
 #include "core/TimerManager.h"
 #include "gui/GUIManager.h"
 #include "render/AnimationControl.h"
@@ -70,7 +71,8 @@ bool FadeReached(float value, float target)
 
 GUIBackgroundLayer::GUIBackgroundLayer(const GUIBackgroundLayerSettings& settings, GameTools::DataKeeper& dataKeeper,
                                        std::int32_t order, Nerovane::GUIWindow* parent)
-    : name(settings.name), keeper(dataKeeper), randomStartFrame(settings.randomStartFrame)
+    : name(settings.name), keeper(dataKeeper), randomStartFrame(settings.randomStartFrame),
+      ownRandom(Nerovane::RandomSeedFor(name))
 {
     CreateWindow(settings, parent);
     if (!settings.particles.empty())
@@ -157,6 +159,7 @@ void GUIBackgroundLayer::CreateParticleSystem(const std::string& particles)
     Nerovane::Camera* camera = GUIManager::Get()->GetCamera();
     sprites.camera = camera;
     sprites.model->camera = camera;
+    particleSystem->UseOwnRandom(Nerovane::RandomSeedFor(name));
     // The timeline wraps at the system's duration, so the service never drops it as finished.
     particleSystem->playing = true;
     particleSystem->looping = true;
@@ -170,8 +173,10 @@ void GUIBackgroundLayer::CreateAnimator(const GUIBackgroundLayerSettings& settin
     AnimationControl& animation = *animator->animation;
     SetSpeedAndLoop(animation, settings.animationSpeed, settings.animationLoop);
     animation.Restart();
-    if (randomStartFrame)
-        animation.RandomizeStart();
+    if (!randomStartFrame)
+        return;
+    const Nerovane::RandomStreamScope draws(&ownRandom);
+    animation.RandomizeStart();
 }
 
 Nerovane::ShaderUser* GUIBackgroundLayer::Material() const
@@ -257,10 +262,7 @@ void GUIBackgroundLayer::SetVisible(bool show, bool fade, float speed)
         window->SetVisible(true);
         SetSpritesVisible(true);
         alpha = fade ? 0.0f : 1.0f;
-        if (window->GetQuad() != nullptr)
-            StartAnimation(window->GetQuad()->GetAnimation(), randomStartFrame);
-        if (animator)
-            StartAnimation(animator->animation.get(), randomStartFrame);
+        StartParts();
     }
     else
     {
@@ -269,6 +271,20 @@ void GUIBackgroundLayer::SetVisible(bool show, bool fade, float speed)
         alpha = 1.0f;
     }
     ApplyColour(1.0f);
+}
+
+void GUIBackgroundLayer::StartParts()
+{
+    // Drawn again from the layer's seed at each showing: what the layer shows never depends on what the rest
+    // of the program drew before, nor on how often it was shown.
+    ownRandom = Nerovane::RandomSeedFor(name);
+    if (particleSystem != nullptr)
+        particleSystem->UseOwnRandom(ownRandom);
+    const Nerovane::RandomStreamScope draws(&ownRandom);
+    if (window->GetQuad() != nullptr)
+        StartAnimation(window->GetQuad()->GetAnimation(), randomStartFrame);
+    if (animator)
+        StartAnimation(animator->animation.get(), randomStartFrame);
 }
 
 void GUIBackgroundLayer::Reset()

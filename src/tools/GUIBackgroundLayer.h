@@ -94,6 +94,8 @@ private:
     Nerovane::ShaderUser* Material() const;
     void PlaceEmitter();
     void AdvanceFade();
+    /// The animations from their (random) start and the particles' draws from the layer's seed.
+    void StartParts();
     void HideParts();
     void SetSpritesVisible(bool visible);
 
@@ -109,6 +111,8 @@ private:
     float fadeSpeed = 1.0f;
     float fadeTime = 0.0f;
     float alpha = 0.0f;
+    /// The layer's own random sequence: its start frames and particles look the same whatever else was drawn.
+    std::uint32_t ownRandom = 0;
 };
 
 /// A fade speed that ends a fade: positive and finite.

@@ -91,3 +91,31 @@ TEST_F(RandomTest, IntegerRangesIncludingDegenerateOnes)
     EXPECT_EQ(Random(0), 0u);
     EXPECT_EQ(GetRandomSeed(), 777u << 16);
 }
+
+TEST_F(RandomTest, AStreamScopeDrawsTheSameStepsFromItsOwnSeedAndLeavesTheSharedSequenceWhereItWas)
+{
+    SetRandomSeed(42);
+    std::uint32_t stream = 1;
+    {
+        const RandomStreamScope scope(&stream);
+        EXPECT_EQ(RandomStep(), 15496u);
+    }
+    EXPECT_EQ(stream, 1015568748u) << "the stream keeps where its draws got to";
+    EXPECT_EQ(GetRandomSeed(), 42u);
+    {
+        const RandomStreamScope scope(&stream);
+        EXPECT_EQ(RandomStep(), (1015568748u * Multiplier + Increment) >> 16 & 0x7FFFu);
+    }
+    {
+        const RandomStreamScope shared(nullptr);
+        RandomStep();
+    }
+    EXPECT_EQ(GetRandomSeed(), 42u * Multiplier + Increment) << "a null stream draws from the shared sequence";
+}
+
+TEST_F(RandomTest, SeedsForNamesDifferByNameOnly)
+{
+    EXPECT_EQ(RandomSeedFor("ui/cursor_click"), RandomSeedFor("ui/cursor_click"));
+    EXPECT_NE(RandomSeedFor("ui/cursor_click"), RandomSeedFor("ui/cursor_train"));
+    EXPECT_EQ(RandomSeedFor(""), 2166136261u);
+}

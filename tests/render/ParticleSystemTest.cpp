@@ -11,6 +11,7 @@
 #include "render/SpriteGroupManager.h"
 #include "support/RunProgram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -532,6 +533,65 @@ TEST_F(ParticleSystemTest, CopiesAreSimulatedAndDrawnThroughTheirOwnGroup)
     Frames(10, 0.05f);
     EXPECT_EQ(system.liveCount, live);
     EXPECT_EQ(system.time, time);
+}
+
+namespace
+{
+
+/// The draws the live particles show, in the order they were emitted (a fresh system takes its particles in
+/// index order): where each started and its first direction.
+std::vector<float> Draws(const ParticleSystem& system)
+{
+    std::vector<float> draws;
+    for (const Particle& particle : system.particles)
+    {
+        if (particle.dead)
+            continue;
+        const Vector3& start = system.spriteGroup->sprites[particle.spriteIndex].position;
+        const Vector3& direction = particle.keyDirection[0];
+        draws.insert(draws.end(), {start.x, start.y, direction.x, direction.y, direction.z});
+    }
+    return draws;
+}
+
+} // namespace
+
+TEST_F(ParticleSystemTest, SystemsWithTheirOwnSequenceEmitAlikeWhateverIsDrawnAroundThemAndAgainWhenRestarted)
+{
+    ParticleSystemRecord record = Resting();
+    record.emitterType = EmitterBox;
+    ParticleSystem& alone = Started(record, true);
+    ParticleSystem& crowded = Started(record, true);
+    ParticleSystem& sharing = Started(record, true);
+    alone.UseOwnRandom(7);
+    crowded.UseOwnRandom(7);
+
+    SetRandomSeed(1);
+    for (int frame = 0; frame < 10; ++frame)
+        alone.Update(0.05f);
+    EXPECT_EQ(GetRandomSeed(), 1u) << "a system with its own sequence leaves the shared one alone";
+    SetRandomSeed(99);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        sharing.Update(0.05f);
+        RandomStep();
+        crowded.Update(0.05f);
+    }
+    groups.Update();
+    const std::vector<float> first = Draws(alone);
+    ASSERT_GE(first.size(), 4u * 5u);
+    EXPECT_EQ(Draws(crowded), first);
+    EXPECT_NE(Draws(sharing), first) << "the shared sequence draws otherwise";
+
+    // Started again, the system draws its first particles' values once more.
+    alone.Restart();
+    RandomStep();
+    for (int frame = 0; frame < 10; ++frame)
+        alone.Update(0.05f);
+    groups.Update();
+    const std::vector<float> both = Draws(alone);
+    ASSERT_GE(both.size(), 2 * first.size() - 5);
+    EXPECT_TRUE(std::equal(both.begin() + static_cast<std::ptrdiff_t>(first.size()), both.end(), first.begin()));
 }
 
 TEST(ParticlesTool, PrintsASummaryOrTheReadersError)

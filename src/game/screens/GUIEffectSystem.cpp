@@ -2,6 +2,7 @@
 /// Making and giving back the GUI's particle systems.
 #include "game/screens/GUIEffectSystem.h"
 
+#include "core/Random.h"
 #include "gui/GUIManager.h"
 #include "render/Model.h"
 #include "render/ParticleSystem.h"
@@ -23,6 +24,7 @@ Nerovane::ParticleSystem* CreateGUIEffectSystem(const GameTools::DataKeeper& kee
     sprites.model->camera = camera;
     sprites.model->flags |= Nerovane::ModelFixedDepth | Nerovane::ModelVisible;
     sprites.model->depth = depth;
+    system->UseOwnRandom(Nerovane::RandomSeedFor(name));
     return system;
 }
 

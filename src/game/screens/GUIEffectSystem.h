@@ -20,7 +20,8 @@ namespace Pastrino
 {
 
 /// A registered copy of the keeper's system `name` (its logged fallback when missing), drawn visible with the
-/// GUI camera at the depth key `depth`.
+/// GUI camera at the depth key `depth`. It draws from a sequence of its own seeded from `name`: an effect of the
+/// interface looks the same whatever else drew before it.
 Nerovane::ParticleSystem* CreateGUIEffectSystem(const GameTools::DataKeeper& keeper, const std::string& name,
                                                 float depth);
 /// Takes the system out of the service and deletes it. A system the service no longer holds is left alone:

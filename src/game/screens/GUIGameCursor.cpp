@@ -55,8 +55,7 @@ bool GUIGameCursor::Update()
     {
         click->position = GameTools::GUIToScene(position[0], position[1]);
         click->paused = false;
-        click->time = 0.0f;
-        click->playing = true;
+        click->Restart();
     }
     return GUIGameCursorBase::Update();
 }

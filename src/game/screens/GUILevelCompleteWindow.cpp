@@ -2,6 +2,7 @@
 /// The won day's letters.
 #include "game/screens/GUILevelCompleteWindow.h"
 
+#include "core/Random.h"
 #include "game/screens/GUIEffectSystem.h"
 #include "game/simulation/GameData.h"
 #include "gui/GUIManager.h"
@@ -67,6 +68,8 @@ GUILevelCompleteWindow::GUILevelCompleteWindow(GUIMenuWindowManager* manager, Ga
         model->animation->repeat = false;
         model->animation->speed = 0.0f;
         Nerovane::ParticleSystem* effect = CreateGUIEffectSystem(*tables, kLetterEffect, depth);
+        // Each letter's burst its own, not a copy of its neighbours'.
+        effect->UseOwnRandom(Nerovane::RandomSeedFor(kLetterEffect + std::to_string(i)));
         SetVisible(*effect, false);
         effect->playing = false;
         letterEffects.push_back(effect);
@@ -166,8 +169,7 @@ void GUILevelCompleteWindow::Burst(std::size_t index, const std::array<std::arra
     effect.position =
         GameTools::GUIToScene((corners[0][0] + corners[1][0]) * 0.5f, (corners[0][1] + corners[1][1]) * 0.5f);
     SetVisible(effect, true);
-    effect.time = 0.0f;
-    effect.playing = true;
+    effect.Restart();
 }
 
 } // namespace Pastrino

@@ -2,6 +2,7 @@
 /// The GUI's animated particle effects.
 #include "game/screens/GUIParticlesEffect.h"
 
+#include "core/Random.h"
 #include "game/screens/GUIEffectSystem.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
@@ -66,11 +67,12 @@ GUIParticlesEffect::GUIParticlesEffect(std::array<float, 2> origin, const GameTo
 
         Nerovane::ParticleSystem* system =
             CreateGUIEffectSystem(keeper, "ui/" + effectName, parent.GetZ() + depthOffset);
+        // The cycle wraps: the model's animation, not the system's duration, ends the emission. Each model's
+        // sparks are their own, not a copy of the others'.
+        system->UseOwnRandom(Nerovane::RandomSeedFor(effectName + std::to_string(particleSystems.size())));
         particleSystems.push_back(system);
-        // The cycle wraps: the model's animation, not the system's duration, ends the emission.
         system->looping = true;
-        system->time = 0.0f;
-        system->playing = true;
+        system->Restart();
     }
 }
 
@@ -102,9 +104,8 @@ void GUIParticlesEffect::Restart()
         PlayLooped(model->animation.get());
     for (Nerovane::ParticleSystem* system : particleSystems)
     {
-        system->time = 0.0f;
         system->spriteGroup->model->flags |= Nerovane::ModelVisible;
-        system->playing = true;
+        system->Restart();
     }
 }
 

@@ -247,8 +247,7 @@ void GUIStartGameLogicWindow::StartBurst(Nerovane::ParticleSystem* burst, const 
         y += source->worldMatrix.At(1, 3);
     }
     burst->position = GameTools::GUIToScene(x, y);
-    burst->time = 0.0f;
-    burst->playing = true;
+    burst->Restart();
 }
 
 void GUIStartGameLogicWindow::CreateCafeClasses()

@@ -113,8 +113,7 @@ void HouseBackground::StartBurst(const Nerovane::GUIWindow& window)
     burst->box.localMin = GameTools::GUIToScene(x, y);
     burst->box.localMax = GameTools::GUIToScene(x + window.size[0], y + window.size[1]);
     burst->box.Transform(false);
-    burst->time = 0.0f;
-    burst->playing = true;
+    burst->Restart();
 }
 
 } // namespace Pastrino

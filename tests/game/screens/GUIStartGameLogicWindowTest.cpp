@@ -128,18 +128,6 @@ protected:
             full += Enabled("/window/star_experience_" + std::to_string(i) + "/full") ? 1 : 0;
         return full;
     }
-    /// The screenshot without its left edge, where the menu background's sparkles differ from run to run.
-    static TestSupport::RgbImage WithoutLeftEdge(const TestSupport::RgbImage& full)
-    {
-        constexpr int kLeft = 16;
-        TestSupport::RgbImage cut{full.width - kLeft, full.height, {}};
-        for (int y = 0; y < full.height; ++y)
-        {
-            const auto row = full.pixels.begin() + 3 * (y * full.width + kLeft);
-            cut.pixels.insert(cut.pixels.end(), row, row + 3 * cut.width);
-        }
-        return cut;
-    }
     bool Plays(std::int32_t sound)
     {
         return run.Audio().GetSoundState(sound) == Nerovane::SoundState::Playing;
@@ -214,7 +202,7 @@ TEST_F(GameHubScreen, AVisitShowsTheDayTheMoneyTheQualificationTheMoodAndTheCafe
     EXPECT_FLOAT_EQ(BarFrame("/window/cafe_0/progress"), 10.0f);
     EXPECT_EQ(Screen().GetGirl().GetPose(), "girl_stand");
     EXPECT_EQ(Screen().result, 0);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "hub", WithoutLeftEdge(run.Screenshot())));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "hub", run.Screenshot()));
 
     // Machines past the café's last class fill every bar; the qualification at its last level shows the
     // maximum.

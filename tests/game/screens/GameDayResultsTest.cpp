@@ -85,9 +85,6 @@ protected:
     {
         return Shown("window/food_sales") + L"|" + Shown("window/tips") + L"|" + Shown("window/total_sales");
     }
-    /// The results panel and its ribbon of a screenshot: the edges of the screen carry the hub's effects,
-    /// whose sparkles are not the window's to fix.
-    TestSupport::RgbImage Panel() { return Crop(run.Screenshot(), 50, 34, 156, 144); }
     /// The smile's rectangle of the screen, every second pixel.
     TestSupport::RgbImage Smile()
     {
@@ -170,17 +167,17 @@ TEST_F(GameDayResults, TheCountRunsWithTheCashLoopInItsSpansAndEndsOnTheDaysFigu
     EXPECT_EQ(Shown("title"), L"Day 4 is over");
     EXPECT_EQ(Shown("window/customers_served"), L"Customers served: 8 of 10");
     EXPECT_EQ(Shown("window/service"), L"A good day.");
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_counting", Panel()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_counting", run.Screenshot()));
     CountTo(1.875);
     EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 0|Today: 0");
     CountTo(2.5);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_tips", Panel()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_tips", run.Screenshot()));
     CountTo(3.125);
     EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 30|Today: 0");
     CountTo(4.375);
     EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 30|Today: 150");
     CountTo(5.0);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_end", Panel()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_results_end", run.Screenshot()));
     EXPECT_EQ(Screen().result, 0);
 
     const Heard heard(*capture);

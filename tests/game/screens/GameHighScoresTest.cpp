@@ -59,9 +59,6 @@ protected:
         run.reset();
         run = std::make_unique<GameRun>(std::move(settings));
         run->SkipToMenus();
-        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up
-        // drew.
-        Nerovane::SetRandomSeed(2026);
     }
     GUIHighScoresWindow& Screen() { return *static_cast<GUIHighScoresWindow*>(run->Game().highScoresWindow); }
     void Click(TestSupport::GuiPoint at)

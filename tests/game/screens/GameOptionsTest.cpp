@@ -73,9 +73,6 @@ protected:
         run.reset();
         run = std::make_unique<GameRun>(std::move(settings));
         run->SkipToMenus();
-        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up
-        // drew.
-        Nerovane::SetRandomSeed(2026);
         const auto* menu = dynamic_cast<Pastrino::GUIMenuWindow*>(Game().mainMenuWindow);
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(run->RunUntil([menu] { return menu->IsVisible(); }, 200));

@@ -113,23 +113,6 @@ protected:
         return {L"", 9};
     }
 
-    /// The shop's panel above its buttons, left of the mechanic and his balloons, from a picture of every 4th
-    /// pixel. The buy hint's sparks below draw from the generator every frame, so they are followed in numbers.
-    TestSupport::RgbImage Panel()
-    {
-        const TestSupport::RgbImage full = run->Screenshot();
-        const int left = full.width * 20 / 800;
-        const int width = full.width * 460 / 800 - left;
-        const int top = full.height * 80 / 600;
-        const int bottom = full.height * (600 - 112) / 600;
-        TestSupport::RgbImage panel{width, bottom - top, {}};
-        for (int y = top; y < bottom; ++y)
-        {
-            const auto row = full.pixels.begin() + 3 * (y * full.width + left);
-            panel.pixels.insert(panel.pixels.end(), row, row + 3 * width);
-        }
-        return panel;
-    }
 
     std::unique_ptr<GameRun> run;
 };
@@ -237,11 +220,11 @@ TEST_F(GameShop, TheBuyablePageWithItsHintThePurchasedPageAndADimmedPage)
 {
     Open(Cafe(kTwoMachines));
     static_cast<Pastrino::GUIGameCursor*>(run->Game().GetCursor())->SetEffectsEnabled(false);
-    // The hint's pause and sparks draw from the global generator.
+    // The hint's pause draws from the global generator.
     Nerovane::SetRandomSeed(2026);
     Shop().ShowUpgrade(0);
     run->Frames(30);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_buyable", Panel()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_buyable", run->Screenshot()));
     // The hint circles the buy button: its emitter within reach of the button's edges.
     const Nerovane::GUIWindow& buy = *Shop().GetControl("window_upgrade/window/button_1")->GetWindow();
     const auto [buyX, buyY] = buy.GetScreenPosition();
@@ -253,13 +236,13 @@ TEST_F(GameShop, TheBuyablePageWithItsHintThePurchasedPageAndADimmedPage)
     }
     Click("button_1");
     run->Frames(30);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_purchased", Panel()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_purchased", run->Screenshot()));
     std::size_t above = 0;
     while (Shop().GetCatalogue()[above]->qualification < 2)
         ++above;
     Shop().ShowUpgrade(above);
     run->Frames(30);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_dimmed", Panel()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_dimmed", run->Screenshot()));
 }
 
 TEST_F(GameShop, TheGirlWhoComesAlongStandsBehindTheShopsPanel)
@@ -280,7 +263,7 @@ TEST_F(GameShop, TheGirlWhoComesAlongStandsBehindTheShopsPanel)
     ASSERT_TRUE(run->RunUntil([&] { return Shop().IsVisible(); }, 100));
     run->Frames(40);
     ASSERT_EQ(hub.GetGirl().GetPose(), "girl_stand");
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_girl_behind_panel", Panel()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "shop_girl_behind_panel", run->Screenshot()));
 }
 
 } // namespace

@@ -87,19 +87,6 @@ Files SavedGames(const GameRun& run)
     return files;
 }
 
-/// The middle of a picture, where the menus sit: the background's edges move from run to run.
-TestSupport::RgbImage Middle(const TestSupport::RgbImage& full)
-{
-    const int left = full.width / 8;
-    TestSupport::RgbImage middle{full.width - 2 * left, full.height, {}};
-    for (int y = 0; y < full.height; ++y)
-    {
-        const auto row = full.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * full.width + left) * 3;
-        middle.pixels.insert(middle.pixels.end(), row, row + static_cast<std::ptrdiff_t>(middle.width) * 3);
-    }
-    return middle;
-}
-
 /// True in the frames that draw an active edit box's caret.
 bool CaretDrawn()
 {
@@ -200,7 +187,7 @@ protected:
     }
     void ExpectPicture(const std::string& name)
     {
-        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, Middle(run->Screenshot(2))));
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, run->Screenshot(2)));
     }
 
     std::unique_ptr<GameRun> run;

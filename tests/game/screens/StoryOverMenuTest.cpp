@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -72,8 +71,6 @@ protected:
     /// stays.
     StoryOverMenu()
     {
-        // The menu background's effects at the bottom-left draw random numbers from the first frame on.
-        Nerovane::SetRandomSeed(2026);
         run.Frame();
         GameRun::Answer(run.Game().logosWindow, 1);
         run.Frame();
@@ -207,16 +204,6 @@ TEST_F(StoryOverMenu, EveryCharacterPoseAndBalloonTheScreensNameIsBuilt)
         EXPECT_TRUE(keeper.ShaderUsers().contains(std::string("ui/characters/") + pose)) << pose;
 }
 
-/// The picture with its bottom-left corner, where the cursor rests and its sparkles play, blacked out: they
-/// differ with the machine's load.
-TestSupport::RgbImage WithoutCursorCorner(TestSupport::RgbImage image)
-{
-    for (int y = image.height - 24; y < image.height; ++y)
-        for (int x = 0; x < 16; ++x)
-            std::fill_n(image.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * image.width + x) * 3, 3, 0);
-    return image;
-}
-
 /// One picture: a left and a right balloon (kind -1: none) with a short or a long text; the left one is
 /// standing, so that only the right one shows its click hint, faded or drawn directly.
 struct Picture
@@ -285,8 +272,7 @@ TEST_F(StoryOverMenu, PicturesOfEveryKindOverTheMenuBackground)
         {
             EXPECT_LT(right->GetTexts()[0]->GetEffectiveFontSize(), 18.0f) << "shrunk to fit";
         }
-        EXPECT_TRUE(
-            TestSupport::MatchesReference("game/screens", picture.name, WithoutCursorCorner(run.Screenshot())));
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", picture.name, run.Screenshot()));
         updates.resize(1);
     }
     EXPECT_EQ(run.Log().find("There is no"), std::string::npos) << run.Log();
