@@ -13,6 +13,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -70,6 +71,30 @@ TEST_F(Preview, DescribedWindowsShowEveryControl)
         SCOPED_TRACE(window);
         EXPECT_TRUE(TestSupport::MatchesReference("content-builder", std::string("preview-") + window,
                                                   Shot(std::string("--window ") + window, 30), 4));
+    }
+}
+
+TEST_F(Preview, AButtonInItsFourStates)
+{
+    // The pointer rests on "Play", then presses it; "Exit" is disabled, the others stay normal. Each state's
+    // cell must fall on the button's place: a hovered or pressed button that moved sideways shows here.
+    const std::string input = (temp.Path() / "input.txt").string();
+    std::ofstream(input) << "0 move 410 221\n20 button down left\n";
+    const std::string hovered = (temp.Path() / "hovered.png").string();
+    const std::string pressed = (temp.Path() / "pressed.png").string();
+    const auto [status, output] = TestSupport::RunCommand(
+        std::string(NEROVANE_PREVIEW_PROGRAM) + " --headless --frame-step 50 --base '" + NEROVANE_BINARY_DIR +
+        "' --frames 24 --input '" + input + "' --screenshot '19:" + hovered + "' --screenshot '23:" + pressed +
+        "' --window window_main_menu --disable window/exit 2>&1");
+    ASSERT_EQ(status, 0) << output;
+    const std::pair<const char*, std::string> shots[] = {{"preview-button-hovered", hovered},
+                                                         {"preview-button-pressed", pressed}};
+    for (const auto& [name, file] : shots)
+    {
+        SCOPED_TRACE(name);
+        TestSupport::RgbImage image;
+        ASSERT_TRUE(TestSupport::ReadPng(file, image));
+        EXPECT_TRUE(TestSupport::MatchesReference("content-builder", name, image, 4));
     }
 }
 

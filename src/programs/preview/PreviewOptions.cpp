@@ -165,6 +165,12 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
                  }
                  error = "--balloon takes CHARACTER:KIND=KEY with KIND 0 to 4, not \"" + value + "\"";
                  return false;
+             }},
+            {"--disable", "PATH", "with --window: the button PATH shows its disabled state; repeatable",
+             [options](const std::string& value, std::string&)
+             {
+                 options->disabled.push_back(value);
+                 return true;
              }}};
 }
 

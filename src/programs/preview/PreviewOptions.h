@@ -59,6 +59,8 @@ struct PreviewOptions : Programs::ProgramOptions
         std::string key;
     };
     std::vector<ShownBalloon> balloons;
+    /// With a window: buttons shown disabled, by their path after the description's name (--disable, repeatable).
+    std::vector<std::string> disabled;
 };
 
 std::optional<PreviewOptions> ParsePreviewOptions(const std::vector<std::string>& arguments,

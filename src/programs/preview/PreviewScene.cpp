@@ -8,6 +8,7 @@
 
 #include "game/screens/GUIFinalWindow.h"
 #include "game/screens/GUITextBalloonWindow.h"
+#include "gui/GUIButton.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIModel.h"
 #include "gui/GUIWindow.h"
@@ -15,6 +16,7 @@
 #include "render/ShaderUser.h"
 #include "tools/DataKeeper.h"
 #include "tools/GUIBackgroundBase.h"
+#include "tools/GUIButtonControl.h"
 #include "tools/GUIControl.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUIFontTool.h"
@@ -153,6 +155,10 @@ void PreviewScene::ShowWindow(const PreviewOptions& options)
         if (auto* text = dynamic_cast<GUITools::GUITextControl*>(control); text != nullptr && !placed.key.empty())
             text->SetText(placed.key);
     }
+    for (const std::string& path : options.disabled)
+        if (auto* button = dynamic_cast<GUITools::GUIButtonControl*>(described->GetControl(name + "/" + path));
+            button != nullptr)
+            button->GetButton()->SetEnabled(false);
 }
 
 void PreviewScene::Update()
