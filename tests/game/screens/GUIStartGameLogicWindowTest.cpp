@@ -269,6 +269,12 @@ TEST_F(GameHubScreen,
         for (auto [count, end] : {std::pair{&money, &moneyEnd}, {&qualification, &qualificationEnd}, {&mood, &moodEnd}})
             if (!count->running && *end == 0)
                 *end = frame;
+        for (const auto& [at, name] :
+             {std::pair{16, "hub_count_0_5s"}, std::pair{56, "hub_count_1_75s"}, std::pair{96, "hub_count_3s"}})
+            if (frame == at)
+            {
+                EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, run.Screenshot()));
+            }
         // The qualification waits for the money, and the mood for both.
         EXPECT_TRUE(!money.running || qualification.clock == 0.0f) << frame;
         EXPECT_TRUE(!qualification.running || mood.clock == 0.0f) << frame;
@@ -287,6 +293,7 @@ TEST_F(GameHubScreen,
     EXPECT_GT(moodEnd, onsets[Hub::kMoodBadSound]);
     EXPECT_FALSE(Plays(Hub::kMoneySound) || Plays(Hub::kQualificationSound));
     EXPECT_FALSE(money.running || qualification.running || mood.running);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "hub_count_end", run.Screenshot()));
     EXPECT_EQ(Shown("/window/money/text"), L"1150");
     EXPECT_EQ(FullStars(), 2);
     EXPECT_EQ(Shown("/window/experience_progress/text"), L"10 / 60");

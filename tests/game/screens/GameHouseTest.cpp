@@ -227,6 +227,7 @@ TEST_F(GameHouse, AReturningPlayerWithMoneyBuildsThePartWhichFadesInAndIsSavedWi
     run->Frames(30);
     EXPECT_GT(walls.GetAlpha(), 0.2f);
     EXPECT_LT(walls.GetAlpha(), 0.8f);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "house_part_bought_fading_in", run->Screenshot()));
     ASSERT_TRUE(TalkUntil(7));
 }
 
