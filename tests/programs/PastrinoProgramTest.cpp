@@ -1250,11 +1250,13 @@ TEST_F(PastrinoStory, TheFirstMachinesDialogueIsClickedThroughAndARunCutInItsMid
     for (const int at : kStoryClicks)
         Click(at, {400, 300});
     const std::string told = Text(Formats::WriteProfile(Ann(0x17)));
-    Ending run = Run("--headless --frame-step 50 --frames 440 --input '" + script.Write(shots.Path() / "input.txt") +
-                     "'");
+    Picture(kStoryFirstPair, "pastrino_story_first_pair");
+    Picture(385, "pastrino_story_last_pair");
+    Ending run = RunScript(440, "--frame-step 50");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Complaints(run.log), std::vector<std::string>());
     EXPECT_EQ(SavedProfile(), told);
+    ExpectPictures();
 
     // The same run ended in the middle of the dialogue, then started again: the hub tells nothing, so its
     // buttons take clicks at once. While a dialogue runs every one is disabled; "upgrade" pressed for the first
