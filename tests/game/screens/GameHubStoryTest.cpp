@@ -18,6 +18,7 @@
 #include "gui/GUIButton.h"
 #include "support/DataCopy.h"
 #include "support/GameRun.h"
+#include "support/ReferenceImage.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUITextTool.h"
 #include "tools/GUIToolManager.h"
@@ -590,6 +591,7 @@ TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCredits
     ASSERT_TRUE(owner->IsActive());
     EXPECT_NE(owner->GetTexts().front()->GetText().find(L" 1 "), std::wstring::npos);
     EXPECT_EQ(Screen().GetOwner().GetPose(), "owner_stand");
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "hub_last_task", run->Screenshot()));
     Click(kBackButton);
     ASSERT_EQ(Screen().result, Hub::kBack);
     ASSERT_TRUE(run->RunUntil([this] { return run->Game().mainMenuWindow->openedFrom != 0; }, 60));
