@@ -458,6 +458,23 @@ protected:
         bool inProgress = false;
     };
 
+    /// The café's part of a profile that holds `progress`.
+    static std::vector<std::uint8_t> CafePart(const Progress& progress)
+    {
+        Formats::ProfileGameRecord cafe;
+        cafe.flags = progress.flags;
+        cafe.days = progress.days;
+        cafe.money = progress.money;
+        cafe.tips = progress.tips;
+        cafe.mood = progress.mood;
+        cafe.lastBuildDay = progress.lastBuildDay;
+        for (const std::string& machine : progress.machines)
+            cafe.upgrades.push_back({machine});
+        for (const std::string& part : progress.parts)
+            cafe.houseParts.push_back({part});
+        return Formats::WriteProfileGamePart(cafe);
+    }
+
     /// The profile and the list equal the writers' bytes for `progress`. Only what a run cannot know before
     /// is taken from the game: each day's time, the carried value and the score; the days' results must still
     /// be one per day, each one level on, and the list's best times the same times.
@@ -485,18 +502,7 @@ protected:
         EXPECT_EQ(tess.GetResults().size(), progress.days) << player.Moment();
         for (std::size_t day = 0; day < expected.results.size(); ++day)
             EXPECT_EQ(expected.results[day].level, static_cast<std::int32_t>(day)) << player.Moment();
-        Formats::ProfileGameRecord cafe;
-        cafe.flags = progress.flags;
-        cafe.days = progress.days;
-        cafe.money = progress.money;
-        cafe.tips = progress.tips;
-        cafe.mood = progress.mood;
-        cafe.lastBuildDay = progress.lastBuildDay;
-        for (const std::string& machine : progress.machines)
-            cafe.upgrades.push_back({machine});
-        for (const std::string& part : progress.parts)
-            cafe.houseParts.push_back({part});
-        expected.extra = Formats::WriteProfileGamePart(cafe);
+        expected.extra = CafePart(progress);
         const std::vector<std::uint8_t> saved = run.ReadSaved("profiles/" + tess.GetFileName());
         const std::vector<std::uint8_t> written = Formats::WriteProfile(expected);
         EXPECT_TRUE(saved == written) << player.Moment() << ": " << tess.GetFileName() << " differs from byte "
@@ -721,17 +727,7 @@ protected:
             tess.results.push_back({0, 0, day, 180.0f});
             list.records.push_back({0, day, {u"Tess"}, 0, 180.0f});
         }
-        Formats::ProfileGameRecord cafe;
-        cafe.flags = prepared.flags;
-        cafe.days = prepared.days;
-        cafe.money = prepared.money;
-        cafe.tips = prepared.tips;
-        cafe.lastBuildDay = prepared.lastBuildDay;
-        for (const std::string& machine : prepared.machines)
-            cafe.upgrades.push_back({machine});
-        for (const std::string& part : prepared.parts)
-            cafe.houseParts.push_back({part});
-        tess.extra = Formats::WriteProfileGamePart(cafe);
+        tess.extra = CafePart(prepared);
         return {{"profiles/tess.prf", Formats::WriteProfile(tess)},
                 {GameFramework::ProfileManagerBase::kListFileName, Formats::WriteProfileList(list)}};
     }
