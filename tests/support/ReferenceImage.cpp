@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,20 @@ std::uint32_t RgbImage::At(int x, int y) const
 {
     const std::uint8_t* p = pixels.data() + (std::size_t(y) * width + x) * 3;
     return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
+int LargestDifference(const RgbImage& screen, const RgbImage& picture, int x, int y, int scale)
+{
+    int largest = 0;
+    for (int row = 0; row < picture.height * scale; ++row)
+        for (int column = 0; column < picture.width * scale; ++column)
+        {
+            const std::uint32_t p = screen.At(x + column, y + row);
+            const std::uint32_t q = picture.At(column / scale, row / scale);
+            for (int shift = 0; shift < 24; shift += 8)
+                largest = std::max(largest, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+        }
+    return largest;
 }
 
 bool WritePng(const std::filesystem::path& path, const RgbImage& image)

@@ -36,6 +36,10 @@ bool ReadPng(const std::filesystem::path& path, RgbImage& image);
 /// tests cover such details.
 RgbImage EveryFourthPixel(const RgbImage& full);
 
+/// The largest difference of any channel between `picture`, stretched `scale` times, and the part of `screen` it
+/// covers from `x`, `y` (which must hold it).
+int LargestDifference(const RgbImage& screen, const RgbImage& picture, int x, int y, int scale = 1);
+
 /// Passes when every channel of every pixel is within `tolerance` of the reference.
 ::testing::AssertionResult MatchesReference(const std::string& folder, const std::string& name,
                                             const RgbImage& actual, int tolerance = 0);
