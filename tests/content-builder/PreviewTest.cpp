@@ -321,3 +321,16 @@ TEST_F(Preview, EachStoryBalloonHoldsTheLongestLineThatUsesItInItsTextArea)
         pictures.push_back(Crop(Shot(shot, 30), 0, 80, 800, 220, 2));
     EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-story-balloons", SideBySide(pictures), 4));
 }
+
+TEST_F(Preview, TheShopsFifteenMachinePreviewsInShopOrder)
+{
+    // Each drawn from its machine in the café's drawing, whole within its square and on a clear ground.
+    std::string arguments = "--list ui/resources_additional.xml";
+    for (const char* machine : {"coffee", "soda", "ice_cream_vanilla", "cream", "popcorn", "ice_cream_chocolate",
+                                "candyfloss", "coffee_2", "soda_2", "cream_2", "popcorn_2", "ice_cream_vanilla_2",
+                                "candyfloss_2", "ice_cream_chocolate_2", "coffee_3"})
+        arguments += std::string(" --material ui/machines/preview_") + machine;
+    // The three rows of squares at half size.
+    EXPECT_TRUE(TestSupport::MatchesReference("content-builder", "preview-shop-machines",
+                                              Crop(Shot(arguments, 2), 0, 0, 800, 480, 2), 4));
+}

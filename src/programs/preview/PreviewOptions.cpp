@@ -78,6 +78,13 @@ std::vector<Programs::ExtraOption> PreviewExtras(PreviewOptions* options)
                  options->wear = value;
                  return true;
              }},
+            {"--material", "NAME",
+             "show the keeper's material NAME on a square; repeatable, five to a row from the top left",
+             [options](const std::string& value, std::string&)
+             {
+                 options->materials.push_back(value);
+                 return true;
+             }},
             {"--frame", "N", "show every model at its animation frame N (default 0)",
              [options](const std::string& value, std::string& error)
              {

@@ -1,7 +1,7 @@
 /// @file
 /// pastrino-preview's options: the shared table of the engine's programs plus
-/// what to show (resource lists, a model at a frame, a background, the café,
-/// a described window).
+/// what to show (resource lists, a model at a frame, a material on a square,
+/// a background, the café, a described window).
 #pragma once
 
 #include "common/ProgramOptions.h"
@@ -23,6 +23,8 @@ struct PreviewOptions : Programs::ProgramOptions
     std::vector<std::string> models;
     /// A material of the keeper every model wears in place of its own, playing its own animation (--wear).
     std::string wear;
+    /// Materials of the keeper each shown on a square quad, five to a row from the top left (--material, repeatable).
+    std::vector<std::string> materials;
     /// The frame every model is shown at (--frame).
     float frame = 0.0f;
     /// A background description shown behind the models, all its layers ("data\..."; --background).

@@ -87,6 +87,7 @@ PreviewScene::PreviewScene(const PreviewOptions& options)
             quad->SetMaterial(*keeper->GetShaderUser(options.wear));
         windows.push_back(window);
     }
+    ShowMaterials(options.materials, parent);
     // Over the models, as the screens put them over their characters; shown at once.
     for (const PreviewOptions::ShownBalloon& shown : options.balloons)
     {
@@ -127,6 +128,22 @@ void PreviewScene::ShowFonts(const std::vector<std::string>& fonts)
         line->SetString(std::wstring(fonts[i].begin(), fonts[i].end()) + L": " + kSample);
         line->Show(true, false);
         fontLines.push_back(std::move(line));
+    }
+}
+
+void PreviewScene::ShowMaterials(const std::vector<std::string>& materials, Nerovane::GUIWindow* parent)
+{
+    // Squares of 150 units in cells of 160: five to the 800 units of a row, three rows to the 600 of the screen.
+    constexpr float kCell = 160.0f;
+    constexpr float kSide = 150.0f;
+    constexpr std::size_t kPerRow = 5;
+    Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    for (std::size_t i = 0; i < materials.size(); ++i)
+    {
+        const float left = 5.0f + kCell * static_cast<float>(i % kPerRow);
+        const float bottom = 600.0f - kCell * static_cast<float>(i / kPerRow + 1) + 5.0f;
+        windows.push_back(gui.CreateWindow(Nerovane::kWindowShown, {left, bottom}, {kSide, kSide}, nullptr,
+                                           keeper->GetShaderUser(materials[i]), parent));
     }
 }
 

@@ -3,7 +3,8 @@
 /// background with every layer, and models in GUI windows where they are drawn,
 /// each held at one frame of its animation; or the café assembled from its
 /// classes; or a described window with every control shown; or the ending
-/// with its credits; and story balloons holding their texts.
+/// with its credits; and story balloons holding their texts; or materials
+/// each on a square, as pictures are looked over side by side.
 #pragma once
 
 #include "PreviewOptions.h"
@@ -60,6 +61,8 @@ private:
     /// The screens' lists in the game's start-up order, all made now, and both font tables.
     void LoadScreens();
     void ShowFonts(const std::vector<std::string>& fonts);
+    /// Each material on a square window under `parent`, five to a row from the top left.
+    void ShowMaterials(const std::vector<std::string>& materials, Nerovane::GUIWindow* parent);
 
     std::unique_ptr<PreviewCafe> cafe;
     std::unique_ptr<GameTools::DataKeeper> keeper;
