@@ -1,7 +1,6 @@
 // The high-score screen in the running game on the built data: opened from the main menu over a table the
 // project's writer made, over no table, and after the final window with the player's new entry in or out of
 // the ten; rows, fonts and the button's text, and pictures of the screen.
-#include "GuiPixel.h"
 #include "HighScoreTables.h"
 
 #include "core/Random.h"
@@ -26,9 +25,6 @@ namespace
 
 using Pastrino::GUIHighScoresWindow;
 using TestSupport::GameRun;
-
-constexpr TestSupport::GuiPoint kHighScoresButton{400, 315};
-constexpr TestSupport::GuiPoint kBackButton{400, 85};
 
 /// Ann on `days` days, in mode 0.
 Formats::ProfileRecord Ann(std::int32_t days)
@@ -61,10 +57,10 @@ protected:
         run->SkipToMenus();
     }
     GUIHighScoresWindow& Screen() { return *static_cast<GUIHighScoresWindow*>(run->Game().highScoresWindow); }
-    void Click(TestSupport::GuiPoint at)
+    /// The screen's control of `path` clicked, and the frames that see the click.
+    void Click(const GUITools::GUIWindowBase& screen, const std::string& path)
     {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        run->Click(run->Next(), x, y);
+        run->ClickControl(run->Next(), screen.GetControl(path));
         run->Frames(3);
     }
     void UntilOnScreen()
@@ -78,7 +74,7 @@ protected:
         const auto* menu = dynamic_cast<Pastrino::GUIMenuWindow*>(run->Game().mainMenuWindow);
         ASSERT_TRUE(run->RunUntil([menu] { return menu->IsVisible(); }, 200));
         run->Frames(40);
-        Click(kHighScoresButton);
+        Click(*menu, "window_main_menu/window/high_scores");
         ASSERT_EQ(Screen().openedFrom, 6);
         UntilOnScreen();
     }
@@ -134,7 +130,7 @@ TEST_F(GameHighScores, TheTenBestDaysOfKeyZeroFromTheFileAndBackToTheMainMenu)
     EXPECT_EQ(Title(), "common/back");
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "high_scores_table", run->Screenshot()));
 
-    Click(kBackButton);
+    Click(Screen(), "window_high_scores/window/button_0");
     run->Frame();
     EXPECT_EQ(run->Game().mainMenuWindow->openedFrom, 7);
     EXPECT_TRUE(Screen().closed);

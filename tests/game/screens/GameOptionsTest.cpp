@@ -2,8 +2,6 @@
 // scroll dragged (heard while it moves), cancel, defaults, a new video mode accepted, an unchanged accept,
 // the window mode turned by Alt+Enter, and accept with the disk refusing the writes; the .ini and the .prf
 // against the project's writers, and pictures of the screen.
-#include "GuiPixel.h"
-
 #include "core/Config.h"
 #include "core/Random.h"
 #include "formats/ProfileWriter.h"
@@ -35,18 +33,22 @@ namespace
 using Pastrino::GUIOptionsWindow;
 using TestSupport::GameRun;
 
-using TestSupport::GuiPoint;
-
-/// Where the real description puts the controls.
-constexpr GuiPoint kOptionsButton{400, 253};
+/// Points of the GUI on the scrolls' tracks, away from their thumbs, where the real description puts them.
+struct GuiPoint
+{
+    float x;
+    float y;
+};
 constexpr GuiPoint kSoundTrackMiddle{455, 380};
 constexpr GuiPoint kSoundTrackRight{530, 380};
 constexpr GuiPoint kMusicTrackLeft{380, 330};
-constexpr GuiPoint kFullScreenBox{420, 280};
-constexpr GuiPoint kDecreaseMode{376, 230};
-constexpr GuiPoint kCancel{255, 135};
-constexpr GuiPoint kDefaults{400, 135};
-constexpr GuiPoint kAccept{545, 135};
+
+/// The options screen's controls.
+constexpr const char* kFullScreenBox = "window_options/window/fullscreen";
+constexpr const char* kDecreaseMode = "window_options/window/decrease_video_mode";
+constexpr const char* kCancel = "window_options/window/button_0";
+constexpr const char* kDefaults = "window_options/window/button_1";
+constexpr const char* kAccept = "window_options/window/button_2";
 
 Formats::ProfileRecord Ann()
 {
@@ -87,22 +89,30 @@ protected:
     {
         run->Backend().Schedule(run->Backend().Frame() + ahead, event);
     }
-    void MoveTo(GuiPoint at)
+    void MoveTo(GuiPoint at) { run->MoveGui(run->Next(), at.x, at.y); }
+    /// The left button down in the next frame, after the move scripted for it.
+    void PressAfterMove()
     {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        Schedule(Platform::InputEvent::MouseTo(x, y));
+        run->At(run->Next(), [this] { Schedule(Platform::InputEvent::Button(true, 0)); });
     }
     /// A click on the point, ending with the frame after the release.
     void Click(GuiPoint at)
     {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        run->Click(run->Next(), x, y);
+        run->ClickGui(run->Next(), at.x, at.y);
+        run->Frames(3);
+    }
+    /// A click on the options screen's control.
+    void Click(const char* path)
+    {
+        run->ClickControl(run->Next(), Options().GetControl(path));
         run->Frames(3);
     }
     /// The options screen opened from the main menu by its button, on screen and faded in.
     void OpenOptions()
     {
-        Click(kOptionsButton);
+        const auto& menu = dynamic_cast<const Pastrino::GUIMenuWindow&>(*Game().mainMenuWindow);
+        run->ClickControl(run->Next(), menu.GetControl("window_main_menu/window/options"));
+        run->Frames(3);
         ASSERT_EQ(Options().openedFrom, 6);
         ASSERT_TRUE(run->RunUntil([this] { return Options().IsVisible(); }, 200));
         run->Frames(40);
@@ -156,7 +166,7 @@ TEST_F(GameOptions, TheSoundIsHeardWhileItsScrollIsDraggedAndCancelPutsTheOpenin
 
     const float neverStarted = SliderSound().lastStart;
     MoveTo(kSoundTrackMiddle);
-    Schedule(Platform::InputEvent::Button(true, 0));
+    PressAfterMove();
     run->Frames(3);
     ASSERT_TRUE(Options().GetSoundScroll()->IsDragging());
     const float held = Audio().GetSoundVolume();

@@ -2,8 +2,6 @@
 // day's logic would, the steps' layouts, the right-button icon after a scripted cursor, the hint sound once
 // per hint, the flags, what hiding leaves, pictures of two steps, and the fatal end of a step outside the
 // table.
-#include "GuiPixel.h"
-
 #include "core/Random.h"
 #include "engine/Engine.h"
 #include "framework/GameAudio.h"
@@ -13,7 +11,6 @@
 #include "game/screens/GUITutorialWindow.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWindow.h"
-#include "platform/InputEvent.h"
 #include "platform/PathTranslation.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/win32/Kernel32.h"
@@ -33,6 +30,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -109,10 +107,10 @@ protected:
     {
         return Window().IsControlEnabled("window_tutorial/" + part) && Control(part).GetWindow()->IsVisible();
     }
-    void MoveTo(TestSupport::GuiPoint at)
+    /// The pointer to the point of the GUI, and the frames that see it there.
+    void MoveTo(float x, float y)
     {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        run->Backend().Schedule(run->Backend().Frame(), Platform::InputEvent::MouseTo(x, y));
+        run->MoveGui(run->Next(), x, y);
         Steps(2);
     }
     static std::array<float, 2> Cursor()
@@ -167,9 +165,9 @@ TEST_F(GameTutorial, TheRightButtonIconFollowsTheCursorInStep18AndStaysInStep21)
 {
     ShowHint(18);
     EXPECT_TRUE(OnScreen("mouse_right_small"));
-    for (const TestSupport::GuiPoint at : {TestSupport::GuiPoint{300, 200}, TestSupport::GuiPoint{520, 90}})
+    for (const auto& [x, y] : {std::pair(300.0f, 200.0f), std::pair(520.0f, 90.0f)})
     {
-        MoveTo(at);
+        MoveTo(x, y);
         const std::array<float, 2> cursor = Cursor();
         EXPECT_EQ(Control("mouse_right_small").position,
                   (std::array<float, 2>{cursor[0] - 8.0f, cursor[1] - 39.0f}));
@@ -179,7 +177,7 @@ TEST_F(GameTutorial, TheRightButtonIconFollowsTheCursorInStep18AndStaysInStep21)
     EndHint();
 
     ShowHint(21);
-    MoveTo({100, 500});
+    MoveTo(100.0f, 500.0f);
     EXPECT_TRUE(OnScreen("mouse_right_small"));
     EXPECT_EQ(Control("mouse_right_small").position, (std::array<float, 2>{508.0f, 405.0f}));
 }
