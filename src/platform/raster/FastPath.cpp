@@ -3,6 +3,7 @@
 #include "platform/raster/FastPath.h"
 
 #include "platform/raster/PixelMath.h"
+#include "platform/raster/TexelPairs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -586,6 +587,12 @@ template <bool Bounded>
         const __m256i row0 = _mm256_mullo_epi32(y0, width);
         const __m256i row1 = _mm256_mullo_epi32(y1, width);
         const int* texels = reinterpret_cast<const int*>(texture.texels);
+        if (AllSet(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, _mm256_set1_epi32(1)))))
+        {
+            LoadTexelPairs8(texture.texels, _mm256_add_epi32(row0, x0), f.t00, f.t10);
+            LoadTexelPairs8(texture.texels, _mm256_add_epi32(row1, x0), f.t01, f.t11);
+            return;
+        }
         f.t00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4);
         f.t10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4);
         f.t01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4);

@@ -290,7 +290,7 @@ private:
     }
 
     /// The texels of one level for the lanes, as 16-bit channels.
-    Wide Sample(const LevelChoice& choice, F u, F v) const
+    [[gnu::always_inline]] Wide Sample(const LevelChoice& choice, F u, F v) const
     {
         const Texture& texture = *stage.texture;
         const int width = texture.LevelWidth(choice.level0);
@@ -390,17 +390,15 @@ std::uint64_t Rows(const TriangleSetup& t, const PixelState& state, int rowBegin
         shader.StartRow(py);
         if (py < y1)
             Prefetch(state, py + 1, first, last);
-        if (last - first + 1 < N)
+        // Groups start at multiples of N, so no group's loads straddle the stores of the one before
+        // (which would stall their forwarding) and whole groups are aligned; one that would pass the
+        // row's end is moved back and masked.
+        for (int px = first & -N; px <= last; px += N)
         {
-            const int start = std::min(first, groupLimit - N);
-            written += unsigned(shader.Group(start, LanesWithin(start, first, last)));
-            continue;
+            const int start = std::min(px, groupLimit - N);
+            const bool whole = start == px && px >= first && px + N - 1 <= last;
+            written += unsigned(shader.Group(start, whole ? all : LanesWithin(start, std::max(first, px), last)));
         }
-        int px = first;
-        for (; px + N - 1 <= last; px += N)
-            written += unsigned(shader.Group(px, all));
-        if (px <= last)
-            written += unsigned(shader.Group(last - N + 1, LanesWithin(last - N + 1, px, last)));
     }
     return written;
 }

@@ -4,6 +4,8 @@
 /// AVX2: every header is included before the target changes.
 #include "platform/raster/TexturedSpans.h"
 
+#include "platform/raster/TexelPairs.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -52,18 +54,13 @@ I Gather(const std::uint32_t* texels, int width, I x, I y)
     return (I)_mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), (__m256i)(y * width + x), 4);
 }
 
-/// The texels at (x, y) and (x + 1, y), each pair read as one 64-bit element of two gathers.
+/// The texels at (x, y) and (x + 1, y).
 Pair GatherPairs(const std::uint32_t* texels, int width, I x, I y)
 {
-    const __m256i index = (__m256i)(y * width + x);
-    const long long* base = reinterpret_cast<const long long*>(texels);
-    const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(index), 4));
-    const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(index, 1), 4));
-    // Lefts and rights of pixels 0, 1, 4, 5 | 2, 3, 6, 7, then put in order.
-    const __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
-    return {(I)_mm256_permute4x64_epi64(left, _MM_SHUFFLE(3, 1, 2, 0)),
-            (I)_mm256_permute4x64_epi64(right, _MM_SHUFFLE(3, 1, 2, 0))};
+    __m256i left;
+    __m256i right;
+    LoadTexelPairs8(texels, (__m256i)(y * width + x), left, right);
+    return {(I)left, (I)right};
 }
 
 /// Every lane set to lane `lane` of `v`.
