@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -165,28 +167,56 @@ TEST_F(Preview, TheCreditsRiseOverTheEndingsCalmMiddle)
                                               TestSupport::EveryFourthPixel(Shot("--credits", 200)), 4));
 }
 
-TEST_F(Preview, TheComicAtEachPageWithItsBalloonHoldingItsText)
+/// What the comic shows when a balloon waits for its click: the pages so far, and the balloon with its text and
+/// click symbol where the comic puts them; first the letter page, last the final sheet. Each a reference picture
+/// named after it.
+struct ComicPage
 {
-    // What the comic shows when a balloon waits for its click: the pages so far, and the balloon with its text
-    // and click symbol where the comic puts them; first the letter page, last the final sheet.
+    const char* name;
+    std::string shown;
+};
+
+void PrintTo(const ComicPage& page, std::ostream* out)
+{
+    *out << page.name;
+}
+
+std::vector<ComicPage> ComicPages()
+{
     const std::string pageA = "--only comics_background_1 --only comics_text_ --only comics_frame_0_";
-    const struct
-    {
-        const char* name;
-        std::string shown;
-    } pages[] = {
+    // Pages 1 and 2 as balloons 1 to 3 find them, then as balloons 4 and 5 do.
+    const std::string pageB = " --only comics_frame_1_0_anim_1 --only comics_frame_1_2_anim_1 "
+                              "--only comics_frame_1_3_anim_1 --only comics_frame_2_0_anim_0 "
+                              "--only comics_frame_2_1_anim_0 --only comics_frame_2_2_anim_0";
+    const std::string pageC = " --only comics_frame_1_0_anim_2 --only comics_frame_1_2_anim_2 "
+                              "--only comics_frame_1_3_anim_2 --only comics_frame_2_0_anim_1 "
+                              "--only comics_frame_2_1_anim_1 --only comics_frame_2_2_anim_1";
+    return {
         {"letter", "--only comics_background_0 --only comics_paper --only comics_photo --only comics_clip "
                    "--only comics_accepted --only comics_text_"},
         {"balloon-0", pageA + " --only comics_frame_1_0_anim_0 --only comics_frame_1_2_anim_0 "
                               "--only comics_frame_1_3_anim_0 --only comics_balloon_160 --only comics_balloon_text "
                               "--only comics_mouse --place comics_balloon_text=introduction/balloon_0@209,401,207,85 "
                               "--place comics_mouse@178,375,26,34"},
-        {"balloon-5", pageA + " --only comics_frame_1_0_anim_2 --only comics_frame_1_2_anim_2 "
-                              "--only comics_frame_1_3_anim_2 --only comics_frame_2_0_anim_1 "
-                              "--only comics_frame_2_1_anim_1 --only comics_frame_2_2_anim_1 "
-                              "--only comics_balloon_250_1 --only comics_balloon_text --only comics_mouse "
-                              "--place comics_balloon_text=introduction/balloon_5@539,235,206,85 "
-                              "--place comics_mouse@509,204,26,34"},
+        {"balloon-1", pageA + pageB + " --only comics_balloon_175_1 --only comics_balloon_text --only comics_mouse "
+                                      "--place comics_balloon_text=introduction/balloon_1@335,394,252,105 "
+                                      "--place comics_mouse@306,364,26,34"},
+        {"balloon-2", pageA + pageB + " --only comics_balloon_175_0 --only comics_balloon_text --only comics_mouse "
+                                      "--place comics_balloon_text=introduction/balloon_2@161,243,206,86 "
+                                      "--place comics_mouse@132,211,26,34"},
+        {"balloon-3", pageA + pageB + " --only comics_balloon_175_1 --only comics_balloon_text --only comics_mouse "
+                                      "--place comics_balloon_text=introduction/balloon_3@335,394,252,105 "
+                                      "--place comics_mouse@306,366,26,34"},
+        {"balloon-4", pageA + pageC + " --only comics_balloon_250_0 --only comics_balloon_text --only comics_mouse "
+                                      "--place comics_balloon_text=introduction/balloon_4@219,423,254,105 "
+                                      "--place comics_mouse@456,398,26,34"},
+        {"balloon-5", pageA + pageC + " --only comics_balloon_250_1 --only comics_balloon_text --only comics_mouse "
+                                      "--place comics_balloon_text=introduction/balloon_5@539,235,206,85 "
+                                      "--place comics_mouse@509,204,26,34"},
+        {"balloon-6", "--only comics_text_ --only comics_frame_3_0_anim_0 --only comics_frame_3_1_anim_0 "
+                      "--only comics_frame_3_3_anim_0 --only comics_balloon_300 --only comics_balloon_text "
+                      "--only comics_mouse --place comics_balloon_text=introduction/balloon_6@356,469,208,85 "
+                      "--place comics_mouse@549,443,26,34"},
         {"balloon-7", "--only comics_text_ --only comics_frame_3_0_anim_1 --only comics_frame_3_1_anim_1 "
                       "--only comics_frame_3_2_anim_1 --only comics_frame_3_3_anim_1 --only comics_frame_4_0_anim_0 "
                       "--only comics_frame_4_1_anim_0 --only comics_frame_4_2_anim_0 --only comics_frame_4_3_anim_0 "
@@ -195,15 +225,26 @@ TEST_F(Preview, TheComicAtEachPageWithItsBalloonHoldingItsText)
                       "--place comics_mouse@240,368,26,34"},
         {"final", "--only comics_text_ --only comics_frame_5_"},
     };
-    for (const auto& page : pages)
-    {
-        SCOPED_TRACE(page.name);
-        EXPECT_TRUE(TestSupport::MatchesReference("content-builder", std::string("preview-comic-") + page.name,
-                                                  TestSupport::EveryFourthPixel(
-                                                      Shot("--window window_introduction " + page.shown, 30)),
-                                                  4));
-    }
 }
+
+class PreviewComicPage : public Preview, public ::testing::WithParamInterface<ComicPage>
+{
+};
+
+TEST_P(PreviewComicPage, ShowsItsPanelsAndTheWaitingBalloonHoldingItsText)
+{
+    EXPECT_TRUE(TestSupport::MatchesReference(
+        "content-builder", std::string("preview-comic-") + GetParam().name,
+        TestSupport::EveryFourthPixel(Shot("--window window_introduction " + GetParam().shown, 30)), 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Comic, PreviewComicPage, ::testing::ValuesIn(ComicPages()),
+                         [](const ::testing::TestParamInfo<ComicPage>& info)
+                         {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 
