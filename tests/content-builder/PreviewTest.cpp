@@ -181,6 +181,15 @@ void PrintTo(const ComicPage& page, std::ostream* out)
     *out << page.name;
 }
 
+/// The balloon control `control` holding the text of balloon `balloon` at the script's rectangle `text`
+/// ("X,Y,W,H"), and the click symbol at `mouse` ("X,Y").
+std::string WaitingBalloon(const std::string& control, int balloon, const std::string& text, const std::string& mouse)
+{
+    return " --only comics_balloon_" + control + " --only comics_balloon_text --only comics_mouse "
+           "--place comics_balloon_text=introduction/balloon_" + std::to_string(balloon) + "@" + text +
+           " --place comics_mouse@" + mouse + ",26,34";
+}
+
 std::vector<ComicPage> ComicPages()
 {
     const std::string pageA = "--only comics_background_1 --only comics_text_ --only comics_frame_0_";
@@ -195,34 +204,20 @@ std::vector<ComicPage> ComicPages()
         {"letter", "--only comics_background_0 --only comics_paper --only comics_photo --only comics_clip "
                    "--only comics_accepted --only comics_text_"},
         {"balloon-0", pageA + " --only comics_frame_1_0_anim_0 --only comics_frame_1_2_anim_0 "
-                              "--only comics_frame_1_3_anim_0 --only comics_balloon_160 --only comics_balloon_text "
-                              "--only comics_mouse --place comics_balloon_text=introduction/balloon_0@209,401,207,85 "
-                              "--place comics_mouse@178,375,26,34"},
-        {"balloon-1", pageA + pageB + " --only comics_balloon_175_1 --only comics_balloon_text --only comics_mouse "
-                                      "--place comics_balloon_text=introduction/balloon_1@335,394,252,105 "
-                                      "--place comics_mouse@306,364,26,34"},
-        {"balloon-2", pageA + pageB + " --only comics_balloon_175_0 --only comics_balloon_text --only comics_mouse "
-                                      "--place comics_balloon_text=introduction/balloon_2@161,243,206,86 "
-                                      "--place comics_mouse@132,211,26,34"},
-        {"balloon-3", pageA + pageB + " --only comics_balloon_175_1 --only comics_balloon_text --only comics_mouse "
-                                      "--place comics_balloon_text=introduction/balloon_3@335,394,252,105 "
-                                      "--place comics_mouse@306,366,26,34"},
-        {"balloon-4", pageA + pageC + " --only comics_balloon_250_0 --only comics_balloon_text --only comics_mouse "
-                                      "--place comics_balloon_text=introduction/balloon_4@219,423,254,105 "
-                                      "--place comics_mouse@456,398,26,34"},
-        {"balloon-5", pageA + pageC + " --only comics_balloon_250_1 --only comics_balloon_text --only comics_mouse "
-                                      "--place comics_balloon_text=introduction/balloon_5@539,235,206,85 "
-                                      "--place comics_mouse@509,204,26,34"},
+                              "--only comics_frame_1_3_anim_0" +
+                          WaitingBalloon("160", 0, "209,401,207,85", "178,375")},
+        {"balloon-1", pageA + pageB + WaitingBalloon("175_1", 1, "335,394,252,105", "306,364")},
+        {"balloon-2", pageA + pageB + WaitingBalloon("175_0", 2, "161,243,206,86", "132,211")},
+        {"balloon-3", pageA + pageB + WaitingBalloon("175_1", 3, "335,394,252,105", "306,366")},
+        {"balloon-4", pageA + pageC + WaitingBalloon("250_0", 4, "219,423,254,105", "456,398")},
+        {"balloon-5", pageA + pageC + WaitingBalloon("250_1", 5, "539,235,206,85", "509,204")},
         {"balloon-6", "--only comics_text_ --only comics_frame_3_0_anim_0 --only comics_frame_3_1_anim_0 "
-                      "--only comics_frame_3_3_anim_0 --only comics_balloon_300 --only comics_balloon_text "
-                      "--only comics_mouse --place comics_balloon_text=introduction/balloon_6@356,469,208,85 "
-                      "--place comics_mouse@549,443,26,34"},
+                      "--only comics_frame_3_3_anim_0" +
+                          WaitingBalloon("300", 6, "356,469,208,85", "549,443")},
         {"balloon-7", "--only comics_text_ --only comics_frame_3_0_anim_1 --only comics_frame_3_1_anim_1 "
                       "--only comics_frame_3_2_anim_1 --only comics_frame_3_3_anim_1 --only comics_frame_4_0_anim_0 "
-                      "--only comics_frame_4_1_anim_0 --only comics_frame_4_2_anim_0 --only comics_frame_4_3_anim_0 "
-                      "--only comics_balloon_382 --only comics_balloon_text --only comics_mouse "
-                      "--place comics_balloon_text=introduction/balloon_7@268,392,215,94 "
-                      "--place comics_mouse@240,368,26,34"},
+                      "--only comics_frame_4_1_anim_0 --only comics_frame_4_2_anim_0 --only comics_frame_4_3_anim_0" +
+                          WaitingBalloon("382", 7, "268,392,215,94", "240,368")},
         {"final", "--only comics_text_ --only comics_frame_5_"},
     };
 }
