@@ -10,6 +10,7 @@
 #include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/simulation/GameLogic.h"
+#include "gui/Console.h"
 #include "platform/InputEvent.h"
 #include "platform/KeyTable.h"
 #include "support/GameRun.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -218,6 +220,21 @@ void GamePlayer::Type(const std::string& text)
                  "char " + CharacterWord(character));
         Frame();
     }
+}
+
+void GamePlayer::TurnOnCheatMode(int limit)
+{
+    for (const char letter : std::string(GameFramework::GameBase::kHiddenPhrase))
+    {
+        Key(letter == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(letter))));
+        Frames(2);
+    }
+    const Nerovane::Console& console = *Nerovane::Console::Get();
+    WaitFor("the console open", [&] { return console.GetState() == Nerovane::kConsoleOpen; }, limit);
+    Key("~");
+    WaitFor("the console closed", [&] { return console.GetState() == Nerovane::kConsoleClosed; }, limit);
+    if (!console.enabled)
+        Fail("the cheats on");
 }
 
 void GamePlayer::ClickAway(const Pastrino::GUITextBalloonWindow& balloon, int limit)

@@ -100,6 +100,10 @@ public:
     /// frames.
     void Type(const std::string& text);
 
+    /// The hidden phrase typed key by key turns the cheats on and opens the console; its key closes it again, so
+    /// that later keys do not fill its line. Each wait of the console takes at most `limit` frames.
+    void TurnOnCheatMode(int limit);
+
     /// Waits for the balloon to be more than half shown, clicks beside it and waits for it to go.
     void ClickAway(const Pastrino::GUITextBalloonWindow& balloon, int limit = 400);
 

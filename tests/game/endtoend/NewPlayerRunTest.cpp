@@ -431,17 +431,7 @@ protected:
     void TurnOnCheatMode()
     {
         player.Phase("cheat mode");
-        for (const char letter : std::string(GameFramework::GameBase::kHiddenPhrase))
-        {
-            player.Key(letter == ' ' ? std::string("SPACE") : std::string(1, static_cast<char>(std::toupper(letter))));
-            player.Frames(2);
-        }
-        const Nerovane::Console& console = *Nerovane::Console::Get();
-        player.WaitFor("the console open", [&] { return console.GetState() == Nerovane::kConsoleOpen; }, Seconds(5));
-        player.Key("~");
-        player.WaitFor("the console closed", [&] { return console.GetState() == Nerovane::kConsoleClosed; },
-                       Seconds(5));
-        EXPECT_TRUE(console.enabled) << player.Moment();
+        player.TurnOnCheatMode(Seconds(5));
     }
 
     /// What Tess's saved files should hold by now.
