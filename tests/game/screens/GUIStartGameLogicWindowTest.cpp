@@ -2,7 +2,6 @@
 // the day's results and the upgrade window with their sounds and bursts, its buttons and their results, and
 // the cheat keys with the saved file compared with the project's writer.
 #include "CafeCatalogue.h"
-#include "GuiPixel.h"
 
 #include "core/Random.h"
 #include "formats/ProfileWriter.h"
@@ -21,6 +20,7 @@
 #include "render/ParticleSystem.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
+#include "tools/GUIButtonControl.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUIWindowControl.h"
 
@@ -39,10 +39,6 @@ namespace
 using Hub = Pastrino::GUIStartGameLogicWindow;
 using TestSupport::GameRun;
 
-constexpr TestSupport::GuiPoint kBackButton{90, 46};
-constexpr TestSupport::GuiPoint kPlayButton{668, 50};
-constexpr TestSupport::GuiPoint kUpgradeButton{668, 104};
-constexpr TestSupport::GuiPoint kBuildButton{668, 150};
 constexpr auto& kMachines = TestSupport::kCatalogueMachines;
 
 Formats::ProfileGameRecord Cafe(std::uint32_t machines, std::uint32_t flags)
@@ -132,10 +128,16 @@ protected:
     {
         return run.Audio().GetSoundState(sound) == Nerovane::SoundState::Playing;
     }
-    void Click(TestSupport::GuiPoint at)
+    /// The button clicked, the click seen by the next frames.
+    void Click(const Pastrino::GUIMenuButton& button)
     {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        run.Click(run.Next(), x, y);
+        run.ClickControl(run.Next(), button.GetControl());
+        run.Frames(2);
+    }
+    /// A click in the middle of the screen, away from the buttons.
+    void ClickAnywhere()
+    {
+        run.ClickGui(run.Next(), 400.0f, 300.0f);
         run.Frames(2);
     }
     /// The saved profile as the writer makes it with `change` made to the café part.
@@ -312,7 +314,7 @@ protected:
 TEST_F(GameHubCafe, ThreeMachinesFromTheShopFillTheFirstBarAtOneASecondThenItsFullStarBursts)
 {
     ShowFrom(0);
-    Click(kUpgradeButton);
+    Click(Screen().GetUpgradeButton());
     EXPECT_EQ(Screen().result, Hub::kMechanic);
     EXPECT_EQ(Saved(), SavedWith([](auto& changed) { changed.flags |= Hub::kUpgradePressedFlag; }));
     run.Frame();
@@ -371,17 +373,17 @@ TEST_F(GameHubCafe, ThreeMachinesFromTheShopFillTheFirstBarAtOneASecondThenItsFu
     for (int line = 0; line < 10 && Screen().IsDialogueRunning(); ++line)
     {
         run.Frames(32);
-        Click({400, 300});
+        ClickAnywhere();
     }
     ASSERT_FALSE(Screen().IsDialogueRunning());
-    Click(kUpgradeButton);
+    Click(Screen().GetUpgradeButton());
     EXPECT_EQ(Screen().result, Hub::kUpgradeShop);
 }
 
 TEST_F(GameHubScreen, BuildBackAndPlayGiveTheirResultsAndTheHouseHandsTheHubBack)
 {
     ShowFrom(0);
-    Click(kBuildButton);
+    Click(Screen().GetBuildButton());
     EXPECT_EQ(Screen().result, Hub::kBuild);
     run.Frame();
     GameFramework::GUIFrameworkWindow* house = run.Game().GetOwnWindow(Pastrino::Game::kHouseWindow);
@@ -391,12 +393,12 @@ TEST_F(GameHubScreen, BuildBackAndPlayGiveTheirResultsAndTheHouseHandsTheHubBack
     ASSERT_EQ(Screen().openedFrom, 26);
     ASSERT_TRUE(run.RunUntil([this] { return Screen().IsShown() && Screen().IsVisible(); }, 60));
 
-    Click(kBackButton);
+    Click(Screen().GetBackButton());
     EXPECT_EQ(Screen().result, Hub::kBack);
     auto& menu = dynamic_cast<Pastrino::GUIMenuWindow&>(*run.Game().mainMenuWindow);
     ASSERT_TRUE(run.RunUntil([&menu] { return menu.IsShown() && menu.IsVisible(); }, 60));
     ShowFrom(0);
-    Click(kPlayButton);
+    Click(Screen().GetPlayButton());
     EXPECT_EQ(Screen().result, Hub::kPlay);
 }
 

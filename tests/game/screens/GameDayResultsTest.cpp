@@ -1,8 +1,6 @@
 // The day's results on the built data in process: opened from the hub with a finished day's figures on the
 // current profile, the counters and the cash loop frame by frame at 1/32 s and in the mixed sound, pictures of
 // the count, the face of each rating, and the button that ends the count and hands the hub back.
-#include "GuiPixel.h"
-
 #include "core/Random.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
@@ -28,9 +26,6 @@ namespace
 
 using Pastrino::GUIDayCompleteWindow;
 using TestSupport::GameRun;
-
-/// The centre of the built description's button.
-constexpr TestSupport::GuiPoint kCloseButton{400, 113};
 
 TestSupport::GameRunSettings Saves()
 {
@@ -199,8 +194,7 @@ TEST_F(GameDayResults, TheButtonEndsTheCountAtOnceAndTheHubComesBackWith29)
     OpenResults();
     CountTo(1.2);
     ASSERT_TRUE(CashPlays());
-    const auto [x, y] = TestSupport::ClientPixel(kCloseButton);
-    run.Click(run.Next(), x, y);
+    run.ClickControl(run.Next(), Screen().GetControl("window_day_complete/window/button_0"));
     ASSERT_TRUE(run.RunUntil([this] { return Screen().GetElapsed() >= GUIDayCompleteWindow::kSkippedElapsed; },
                              3));
     EXPECT_EQ(Counters(), L"Food sales: 120|Tips: 30|Today: 150");

@@ -1,8 +1,6 @@
 // Days as the game runs them, in process on the built data: from the hub into a day and back out through the
 // menu-exit question, a restart, or a lost day, with the music, the menu background and the cursor each step
 // leaves.
-#include "GuiPixel.h"
-
 #include "core/Timer.h"
 #include "framework/GUIGameCursorBase.h"
 #include "framework/GUIGameLogicWindowBase.h"
@@ -16,6 +14,7 @@
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/simulation/Profile.h"
 #include "support/GameRun.h"
+#include "tools/GUIWindowBase.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +28,6 @@ namespace
 
 using GameFramework::FaderState;
 using TestSupport::GameRun;
-
-/// The day's close button in the real description.
-constexpr TestSupport::GuiPoint kClose{118, 576};
-
 
 /// A later run of one player, taken to the hub through the main menu's "play".
 class GameDays : public testing::Test
@@ -68,10 +63,10 @@ protected:
         run->Frames(2);
     }
     /// A button of the day's window: pressed, released (the click the window answers), handled.
-    void ClickInTheDay(TestSupport::GuiPoint at)
+    void ClickInTheDay(const std::string& path)
     {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        run->Click(run->Next(), x, y);
+        const auto& day = dynamic_cast<const GUITools::GUIWindowBase&>(*Game().gameLogicWindow);
+        run->ClickControl(run->Next(), day.GetControl(path));
         run->Frames(3);
     }
 
@@ -210,7 +205,7 @@ TEST_F(GameDays, ResumingFromEachDialogTakesTheMenuEffectsAwayAgain)
     {
         SCOPED_TRACE(input);
         if (input == std::string("close"))
-            ClickInTheDay(kClose);
+            ClickInTheDay("window_game_logic/close");
         else
             PressInTheDay(input);
         EXPECT_TRUE(Effects());

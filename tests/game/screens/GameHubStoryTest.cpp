@@ -2,7 +2,6 @@
 // flags saved for it (compared with the project's writer), the arrow, the buttons, the hints and what the
 // girl wishes for.
 #include "CafeCatalogue.h"
-#include "GuiPixel.h"
 
 #include "core/Random.h"
 #include "formats/ProfileListWriter.h"
@@ -19,6 +18,7 @@
 #include "support/DataCopy.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
+#include "tools/GUIButtonControl.h"
 #include "tools/GUITextControl.h"
 #include "tools/GUITextTool.h"
 #include "tools/GUIToolManager.h"
@@ -43,12 +43,6 @@ using TestSupport::GameRun;
 constexpr auto& kMachines = TestSupport::kCatalogueMachines;
 constexpr const char* kParts[] = {"upgrade_walls",   "upgrade_roof",  "upgrade_door",   "upgrade_windows",
                                   "upgrade_chimney", "upgrade_porch", "upgrade_garden", "upgrade_pool"};
-
-constexpr TestSupport::GuiPoint kAnywhere{400, 300};
-constexpr TestSupport::GuiPoint kPlayButton{668, 50};
-constexpr TestSupport::GuiPoint kUpgradeButton{668, 104};
-constexpr TestSupport::GuiPoint kBuildButton{668, 150};
-constexpr TestSupport::GuiPoint kBackButton{90, 46};
 
 /// Every event before the café's and the house's last ones told: the shop, building and a first part.
 constexpr std::uint32_t kMidGame = 0x177;
@@ -162,7 +156,7 @@ protected:
         {
             run->Frames(70);
             if (Screen().IsDialogueRunning())
-                Click(kAnywhere);
+                ClickAnywhere();
         }
         ASSERT_FALSE(Screen().IsDialogueRunning());
     }
@@ -264,11 +258,16 @@ protected:
         return {index(Screen().GetOwnerBalloon()), index(Screen().GetGirlBalloon())};
     }
 
-    /// The GUI point clicked, the click seen by the next frames.
-    void Click(TestSupport::GuiPoint at)
+    /// The button clicked, the click seen by the next frames.
+    void Click(const Pastrino::GUIMenuButton& button)
     {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        run->Click(run->Next(), x, y);
+        run->ClickControl(run->Next(), button.GetControl());
+        run->Frames(2);
+    }
+    /// A click in the middle of the screen, away from the buttons: what moves a dialogue on.
+    void ClickAnywhere()
+    {
+        run->ClickGui(run->Next(), 400.0f, 300.0f);
         run->Frames(2);
     }
 
@@ -476,7 +475,7 @@ TEST_F(GameHubFixtureTexts, ADialogueRunsPairByPairUntilNeitherSpeakerHasALineAn
             EXPECT_LT(owner.front()->GetEffectiveFontSize(), shortLineSize);
         }
         EXPECT_EQ(Buttons(), "----");
-        Click(kAnywhere);
+        ClickAnywhere();
     }
     run->Frames(40);
     EXPECT_FALSE(Screen().IsDialogueRunning());
@@ -527,11 +526,11 @@ TEST_F(GameHubStory, ANewPlayersFirstVisitOpensTheMeetingAfterWhichTheOwnerPoint
     run->Frames(80);
     const Pastrino::GUITextBalloonWindow& said = Screen().GetBalloon(Hub::kOwnerSmall);
     ASSERT_TRUE(said.IsActive() && said.IsAppearing());
-    Click(kAnywhere);
+    ClickAnywhere();
     run->Frames(30);
     EXPECT_TRUE(said.IsActive() && said.IsAppearing());
     EXPECT_EQ(Screen().GetOwner().GetPose(), "owner_look");
-    Click(kPlayButton);
+    Click(Screen().GetPlayButton());
     EXPECT_EQ(Screen().result, Hub::kPlay);
     run->Frame();
     EXPECT_FALSE(said.IsAppearing());
@@ -567,7 +566,7 @@ TEST_F(GameHubStory, AFlagThatCannotBeSavedLeavesTheOldFileTheDialogueGoesOnAndT
     ASSERT_EQ(Screen().GetTopic(), "first_upgrade");
     ClickThrough();
     EXPECT_EQ(Screen().GetLineCounter(), 3u);
-    Click(kUpgradeButton);
+    Click(Screen().GetUpgradeButton());
     EXPECT_EQ(Screen().result, Hub::kMechanic);
     Formats::ProfileGameRecord saved = Cafe(first);
     saved.flags |= Hub::kFirstUpgradeFlag | Hub::kUpgradePressedFlag;
@@ -592,7 +591,7 @@ TEST_F(GameHubStory, TheLastTaskCountsDownToTheTripWhoseDialogueEndsInTheCredits
     EXPECT_NE(owner->GetTexts().front()->GetText().find(L" 1 "), std::wstring::npos);
     EXPECT_EQ(Screen().GetOwner().GetPose(), "owner_stand");
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "hub_last_task", run->Screenshot()));
-    Click(kBackButton);
+    Click(Screen().GetBackButton());
     ASSERT_EQ(Screen().result, Hub::kBack);
     ASSERT_TRUE(run->RunUntil([this] { return run->Game().mainMenuWindow->openedFrom != 0; }, 60));
 
@@ -661,12 +660,12 @@ TEST_F(GameHubStory, ThreePlaysInARowWhileTheGirlWishesLockPlayUntilAnotherButto
             ShowFrom(0);
             run->Frames(10);
             ASSERT_NE(Screen().GetPlayButton().GetState(), Nerovane::kButtonDisabled);
-            const std::map<char, TestSupport::GuiPoint> buttons{{'p', kPlayButton},
-                                                                {'q', kPlayButton},
-                                                                {'b', kBackButton},
-                                                                {'u', kUpgradeButton},
-                                                                {'h', kBuildButton}};
-            Click(buttons.at(*press));
+            const std::map<char, const Pastrino::GUIMenuButton*> buttons{{'p', &Screen().GetPlayButton()},
+                                                                         {'q', &Screen().GetPlayButton()},
+                                                                         {'b', &Screen().GetBackButton()},
+                                                                         {'u', &Screen().GetUpgradeButton()},
+                                                                         {'h', &Screen().GetBuildButton()}};
+            Click(*buttons.at(*press));
             ASSERT_NE(Screen().result, 0);
             // The screen it leads to is not opened: the next visit follows at once.
             Screen().result = 0;
