@@ -34,6 +34,33 @@ constexpr std::int64_t ParallelMinimumPixels = 8192;
 constexpr std::size_t ParallelMinimumTriangles = 1024;
 /// A batch holding this many triangles is written out early, so its memory stays bounded (about 20 MiB).
 constexpr std::size_t MaxPendingTriangles = 65536;
+/// A small draw in a batch with vertices of at most this many bytes is set up when the batch is written,
+/// over the threads; copying larger vertex arrays would cost more than sharing their set-up saves.
+constexpr std::size_t MaxDeferredVertexBytes = 256 * 1024;
+
+std::size_t TriangleCount(Primitive primitive, std::size_t indexCount)
+{
+    if (primitive == Primitive::TriangleList)
+        return indexCount / 3;
+    return indexCount < 3 ? 0 : indexCount - 2;
+}
+
+/// The indices of triangle k.
+template <typename Index>
+std::array<Index, 3> Corners(Primitive primitive, std::span<const Index> indices, std::size_t k)
+{
+    if (primitive == Primitive::TriangleList)
+        return {indices[3 * k], indices[3 * k + 1], indices[3 * k + 2]};
+    if (k % 2 == 0)
+        return {indices[k], indices[k + 1], indices[k + 2]};
+    return {indices[k + 1], indices[k], indices[k + 2]};
+}
+
+Clipper ViewportClipper(const Viewport& viewport)
+{
+    return Clipper(std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.width)),
+                   std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.height)));
+}
 
 std::uint64_t Rasterize(const TriangleSetup& t, const PixelState& state, int rowBegin, int rowEnd)
 {
@@ -371,26 +398,21 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
         return;
 
     PrepareVertexState();
+    const PixelState pixelState = CurrentPixelState(useDepth);
+    const std::size_t triangleCount = TriangleCount(primitive, indices.size());
+    const unsigned parts = triangleCount >= ParallelMinimumTriangles ? pool->Size() : 1;
+    if (batching && pool->Size() > 1 && parts == 1 && vertices.size() <= MaxDeferredVertexBytes)
+    {
+        Defer(primitive, layout, vertices, indices, scissor, pixelState, triangleCount);
+        return;
+    }
     processor.Begin(vertexState, layout, vertices);
     const std::uint32_t count = processor.VertexCount();
-    const Clipper clipper(std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.width)),
-                          std::max(1.0f, 2.0f * GuardBandPixels / float(viewport.height)));
-    const PixelState pixelState = CurrentPixelState(useDepth);
-
-    const std::size_t triangleCount = primitive == Primitive::TriangleList
-                                          ? indices.size() / 3
-                                          : (indices.size() < 3 ? 0 : indices.size() - 2);
-    const auto corners = [&](std::size_t k) -> std::array<Index, 3> {
-        if (primitive == Primitive::TriangleList)
-            return {indices[3 * k], indices[3 * k + 1], indices[3 * k + 2]};
-        if (k % 2 == 0)
-            return {indices[k], indices[k + 1], indices[k + 2]};
-        return {indices[k + 1], indices[k], indices[k + 2]};
-    };
+    const Clipper clipper = ViewportClipper(viewport);
+    const auto corners = [&](std::size_t k) { return Corners(primitive, indices, k); };
     const auto valid = [count](const std::array<Index, 3>& c) {
         return c[0] < count && c[1] < count && c[2] < count;
     };
-    const unsigned parts = triangleCount >= ParallelMinimumTriangles ? pool->Size() : 1;
     PendingDraw& draw = StartPendingDraw(pixelState, parts);
     std::vector<std::uint64_t> fastCounts(parts, 0);
     // Part k takes the k-th slice of the triangles, so the parts in order keep the draw's order.
@@ -402,8 +424,8 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
             const std::array<Index, 3> c = corners(k);
             if (valid(c))
                 fastCounts[part] +=
-                    AddTriangle(processor.Get(c[0]), processor.Get(c[1]), processor.Get(c[2]), scissor, clipper,
-                                pixelState, out);
+                    AddTriangle(processor.Get(c[0]), processor.Get(c[1]), processor.Get(c[2]), scissor, viewport,
+                                states.cull, clipper, pixelState, out);
         }
     };
     if (parts == 1)
@@ -436,12 +458,72 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     QueuePendingDraw(draw);
 }
 
+template <typename Index>
+void Device::Defer(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+                   std::span<const Index> indices, const Scissor& scissor, const PixelState& pixelState,
+                   std::size_t triangleCount)
+{
+    PendingDraw& draw = StartPendingDraw(pixelState, 1);
+    draw.deferred = true;
+    DeferredSetUp& setUp = draw.setUp;
+    setUp.vertexState = vertexState;
+    setUp.layout = layout;
+    setUp.primitive = primitive;
+    setUp.vertices.assign(vertices.begin(), vertices.end());
+    setUp.indices.assign(indices.begin(), indices.end());
+    setUp.scissor = scissor;
+    setUp.viewport = viewport;
+    setUp.cull = states.cull;
+    ++pendingCount;
+    pendingTriangles += triangleCount;
+    if (pendingTriangles >= MaxPendingTriangles)
+        Flush();
+}
+
+void Device::SetUpDeferred()
+{
+    const auto deferred = [](const PendingDraw& draw) { return draw.deferred; };
+    if (std::none_of(pending.begin(), pending.begin() + std::ptrdiff_t(pendingCount), deferred))
+        return;
+    setUpProcessors.resize(pool->Size());
+    std::atomic<std::size_t> next{0};
+    pool->Run([&](unsigned thread) {
+        for (std::size_t i = next++; i < pendingCount; i = next++)
+            if (pending[i].deferred)
+                SetUpDeferredDraw(pending[i], setUpProcessors[thread]);
+    });
+    for (std::size_t i = 0; i < pendingCount; ++i)
+        if (pending[i].deferred)
+            fastPathTriangles += pending[i].fastTriangles;
+}
+
+void Device::SetUpDeferredDraw(PendingDraw& draw, VertexProcessor& processor)
+{
+    const DeferredSetUp& setUp = draw.setUp;
+    processor.Begin(setUp.vertexState, setUp.layout, setUp.vertices);
+    const std::uint32_t count = processor.VertexCount();
+    const Clipper clipper = ViewportClipper(setUp.viewport);
+    const std::span<const std::uint32_t> indices(setUp.indices);
+    std::vector<TriangleSetup>& out = draw.parts[0];
+    draw.fastTriangles = 0;
+    const std::size_t triangles = TriangleCount(setUp.primitive, indices.size());
+    for (std::size_t k = 0; k < triangles; ++k)
+    {
+        const std::array<std::uint32_t, 3> c = Corners(setUp.primitive, indices, k);
+        if (c[0] < count && c[1] < count && c[2] < count)
+            draw.fastTriangles += AddTriangle(processor.Get(c[0]), processor.Get(c[1]), processor.Get(c[2]),
+                                              setUp.scissor, setUp.viewport, setUp.cull, clipper, draw.state, out);
+    }
+    Summarise(draw);
+}
+
 Device::PendingDraw& Device::StartPendingDraw(const PixelState& pixelState, unsigned parts)
 {
     if (pendingCount == pending.size())
         pending.emplace_back();
     PendingDraw& draw = pending[pendingCount];
     draw.clear.reset();
+    draw.deferred = false;
     draw.state = pixelState;
     if (draw.parts.size() < parts)
         draw.parts.resize(parts);
@@ -451,6 +533,18 @@ Device::PendingDraw& Device::StartPendingDraw(const PixelState& pixelState, unsi
 }
 
 void Device::QueuePendingDraw(PendingDraw& draw)
+{
+    Summarise(draw);
+    if (draw.area > 0)
+    {
+        ++pendingCount;
+        pendingTriangles += draw.rows.size();
+    }
+    if (!batching || pendingTriangles >= MaxPendingTriangles)
+        Flush();
+}
+
+void Device::Summarise(PendingDraw& draw)
 {
     draw.rows.clear();
     draw.area = 0;
@@ -464,16 +558,9 @@ void Device::QueuePendingDraw(PendingDraw& draw)
             draw.firstBand = std::min(draw.firstBand, t.minY / BandRows);
             draw.lastBand = std::max(draw.lastBand, t.maxY / BandRows);
         }
-    if (draw.area > 0)
-    {
-        ++pendingCount;
-        pendingTriangles += draw.rows.size();
-    }
-    if (!batching || pendingTriangles >= MaxPendingTriangles)
-        Flush();
 }
 
-ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective) const
+ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective, const Viewport& viewport)
 {
     ScreenVertex s;
     s.invW = 1.0f / v.w;
@@ -490,8 +577,8 @@ ScreenVertex Device::ToScreen(const ClipVertex& v, bool perspective) const
 }
 
 std::uint64_t Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
-                                 const Scissor& scissor, const Clipper& clipper, const PixelState& pixelState,
-                                 std::vector<TriangleSetup>& out) const
+                                 const Scissor& scissor, const Viewport& viewport, Cull cull, const Clipper& clipper,
+                                 const PixelState& pixelState, std::vector<TriangleSetup>& out)
 {
     ClippedPolygon polygon;
     if (!clipper.Clip(a, b, c, polygon))
@@ -505,8 +592,8 @@ std::uint64_t Device::AddTriangle(const ClipVertex& a, const ClipVertex& b, cons
         // The set-up interpolates affinely exactly when the three w agree; divide by w otherwise.
         const bool perspective = 1.0f / first.w != 1.0f / second.w || 1.0f / first.w != 1.0f / third.w;
         TriangleSetup setup;
-        if (SetUpTriangle(ToScreen(first, perspective), ToScreen(second, perspective),
-                          ToScreen(third, perspective), states.cull, scissor, setup))
+        if (SetUpTriangle(ToScreen(first, perspective, viewport), ToScreen(second, perspective, viewport),
+                          ToScreen(third, perspective, viewport), cull, scissor, setup))
         {
             ChooseTriangleLevels(setup, pixelState);
             setup.fast = FitsFastPath(setup, pixelState);
@@ -521,6 +608,7 @@ void Device::Flush()
 {
     if (pendingCount == 0)
         return;
+    SetUpDeferred();
     const std::uint64_t written = RasterizePending();
     pendingCount = 0;
     pendingTriangles = 0;

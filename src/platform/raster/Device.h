@@ -168,11 +168,30 @@ private:
         void Rows(int y0, int y1) const;
     };
 
+    /// What transforming a draw's vertices and setting up its triangles needs, copied as it was at the
+    /// draw: a small draw in a batch is set up when the batch is written, together with the batch's
+    /// other small draws over the threads, instead of on the calling thread alone.
+    struct DeferredSetUp
+    {
+        VertexState vertexState;
+        VertexLayout layout = VertexLayout::PositionNormalTexture;
+        Primitive primitive = Primitive::TriangleList;
+        std::vector<std::byte> vertices;
+        std::vector<std::uint32_t> indices;
+        Scissor scissor;
+        Viewport viewport;
+        Cull cull = Cull::None;
+    };
     /// A draw set up and waiting for its pixels: its states as they were, its triangles in order; or
-    /// a clear waiting in a batch.
+    /// a draw waiting for its set-up; or a clear waiting in a batch.
     struct PendingDraw
     {
         std::optional<QueuedClear> clear;
+        /// The triangles are set up from `setUp` when the batch is written.
+        bool deferred = false;
+        DeferredSetUp setUp;
+        /// Triangles of the deferred set-up that took a fast path.
+        std::uint64_t fastTriangles = 0;
         PixelState state;
         /// One list per thread that set the triangles up, in draw order over the lists.
         std::vector<std::vector<TriangleSetup>> parts;
@@ -191,10 +210,21 @@ private:
     PixelState CurrentPixelState(bool useDepth) const;
     Scissor ComputeScissor(bool useDepth) const;
     /// Clips and sets up one triangle into `out`; returns how many of its pieces take a fast path.
-    std::uint64_t AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Scissor& scissor,
-                              const Clipper& clipper, const PixelState& pixelState,
-                              std::vector<TriangleSetup>& out) const;
-    ScreenVertex ToScreen(const ClipVertex& v, bool perspective) const;
+    static std::uint64_t AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                                     const Scissor& scissor, const Viewport& viewport, Cull cull,
+                                     const Clipper& clipper, const PixelState& pixelState,
+                                     std::vector<TriangleSetup>& out);
+    static ScreenVertex ToScreen(const ClipVertex& v, bool perspective, const Viewport& viewport);
+    /// Queues a small draw of a batch for set-up when the batch is written, its data copied.
+    template <typename Index>
+    void Defer(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
+               std::span<const Index> indices, const Scissor& scissor, const PixelState& pixelState,
+               std::size_t triangleCount);
+    /// Sets up the deferred draws among the pending ones, over the threads.
+    void SetUpDeferred();
+    static void SetUpDeferredDraw(PendingDraw& draw, VertexProcessor& processor);
+    /// The draw's rows, area and bands from its set-up triangles.
+    static void Summarise(PendingDraw& draw);
     /// Runs job(first row, end row) over rows 0 .. rows - 1, in bands over the threads when the area is large.
     void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
     /// Runs job(thread, band) once for every band from firstBand to lastBand, over the threads.
@@ -220,6 +250,8 @@ private:
 
     VertexState vertexState;
     VertexProcessor processor;
+    /// One per thread, for the deferred set-ups.
+    std::vector<VertexProcessor> setUpProcessors;
     /// The first pendingCount entries are waiting; the rest keep their memory for later draws.
     std::vector<PendingDraw> pending;
     std::size_t pendingCount = 0;

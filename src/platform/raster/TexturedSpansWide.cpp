@@ -55,7 +55,7 @@ I Gather(const std::uint32_t* texels, int width, I x, I y)
 }
 
 /// The texels at (x, y) and (x + 1, y).
-Pair GatherPairs(const std::uint32_t* texels, int width, I x, I y)
+[[gnu::always_inline]] inline Pair GatherPairs(const std::uint32_t* texels, int width, I x, I y)
 {
     __m256i left;
     __m256i right;

@@ -14,9 +14,17 @@ using namespace RasterTest;
 namespace
 {
 
+struct Rendered
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t pixels = 0;
+    std::uint64_t fastTriangles = 0;
+};
+
 /// Random overlapping, blended, depth-tested triangles on a target large enough to be split into bands;
-/// `batched` draws them all in one batch.
-std::vector<std::uint8_t> Render(unsigned threads, bool batched, std::uint64_t& pixels)
+/// `batched` draws them all in one batch (the small draws' set-up then waits for the batch's end, their
+/// vertex and index arrays long gone).
+Rendered Render(unsigned threads, bool batched)
 {
     ColourSurface target(256, 200, ColourFormat::X8R8G8B8);
     DepthSurface depth(256, 200, DepthFormat::D24S8);
@@ -53,6 +61,9 @@ std::vector<std::uint8_t> Render(unsigned threads, bool batched, std::uint64_t& 
             vertices.push_back({x(random), x(random) * 0.8f, z(random), std::uint32_t(random())});
             indices.push_back(std::uint16_t(i));
         }
+        // A triangle with an index past the vertices is skipped.
+        if (draw % 4 == 1)
+            indices.insert(indices.end(), {0, 1, 30});
         DrawList(device, vertices, indices);
     }
     // One draw large enough to be set up over the threads: a culled strip whose triangles cross the
@@ -68,29 +79,29 @@ std::vector<std::uint8_t> Render(unsigned threads, bool batched, std::uint64_t& 
     DrawList(device, vertices, indices, Primitive::TriangleStrip);
     if (batched)
         device.EndBatch();
-    pixels = device.PixelsShaded();
-    std::vector<std::uint8_t> bytes;
+    Rendered out{{}, device.PixelsShaded(), device.FastPathTriangles()};
     for (int y = 0; y < 200; ++y)
     {
-        bytes.insert(bytes.end(), target.Row(y), target.Row(y) + target.Pitch());
-        bytes.insert(bytes.end(), depth.Row(y), depth.Row(y) + depth.Pitch());
+        out.bytes.insert(out.bytes.end(), target.Row(y), target.Row(y) + target.Pitch());
+        out.bytes.insert(out.bytes.end(), depth.Row(y), depth.Row(y) + depth.Pitch());
     }
-    return bytes;
+    return out;
 }
 
 } // namespace
 
 TEST(RasterParallel, EveryThreadCountGivesTheSameBytesAndCountBatchedOrNot)
 {
-    std::uint64_t onePixels = 0;
-    const std::vector<std::uint8_t> one = Render(1, false, onePixels);
-    EXPECT_GT(onePixels, 100000u);
+    const Rendered one = Render(1, false);
+    EXPECT_GT(one.pixels, 100000u);
     for (const bool batched : {false, true})
         for (const unsigned threads : {1u, 2u, 3u, 8u})
         {
-            std::uint64_t pixels = 0;
-            EXPECT_TRUE(Render(threads, batched, pixels) == one) << threads << (batched ? " batched" : "");
-            EXPECT_EQ(pixels, onePixels) << threads << (batched ? " batched" : "");
+            SCOPED_TRACE(testing::Message() << threads << (batched ? " batched" : ""));
+            const Rendered other = Render(threads, batched);
+            EXPECT_TRUE(other.bytes == one.bytes);
+            EXPECT_EQ(other.pixels, one.pixels);
+            EXPECT_EQ(other.fastTriangles, one.fastTriangles);
         }
 }
 
