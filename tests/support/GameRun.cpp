@@ -209,6 +209,11 @@ void GameRun::MoveGui(std::uint64_t frame, float x, float y)
     At(frame, [this, x, y] { MoveToGui(x, y); });
 }
 
+void GameRun::Button(std::uint64_t frame, bool down)
+{
+    At(frame, [this, down] { Backend().Schedule(Backend().Frame(), Platform::InputEvent::Button(down, 0)); });
+}
+
 void GameRun::ClickGui(std::uint64_t frame, float x, float y)
 {
     At(frame, [this, x, y] {

@@ -159,6 +159,8 @@ public:
     /// before `frame`. The pixel is worked out then, as the game maps the cursor: in full screen on a desktop
     /// of another aspect a plain 800 x 600 scale misses small controls.
     void MoveGui(std::uint64_t frame, float x, float y);
+    /// The left button goes down (or up) before `frame`, after the moves scripted for that frame: a drag.
+    void Button(std::uint64_t frame, bool down);
     /// `Click` on the point of the GUI.
     void ClickGui(std::uint64_t frame, float x, float y);
     /// `ClickGui` on the centre of the window's screen rectangle as it lies before `frame`; the window lives

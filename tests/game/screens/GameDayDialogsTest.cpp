@@ -3,8 +3,6 @@
 // the menu reaching the .ini and the .prf (byte for byte against the project's writer, and untouched when the
 // disk refuses the writes), and the won day's letters; with pictures of the dialogs over the day, and sequences
 // of the pause appearing, of the backdrop lifting after it and of the menu giving way to its question.
-#include "GuiPixel.h"
-
 #include "core/Random.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GUIGameLogicWindowBase.h"
@@ -19,7 +17,6 @@
 #include "game/screens/Game.h"
 #include "game/simulation/Profile.h"
 #include "gui/GUIScroll.h"
-#include "platform/InputEvent.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUIControl.h"
@@ -42,17 +39,22 @@ using Pastrino::GUIGameLogicPauseWindow;
 using Pastrino::GUIGameLogicRestartWindow;
 using Pastrino::GUILevelCompleteWindow;
 using TestSupport::GameRun;
-using TestSupport::GuiPoint;
-
-/// Where the real descriptions put the controls.
-constexpr GuiPoint kLeave{255, 145};
-constexpr GuiPoint kRestart{400, 145};
-constexpr GuiPoint kResume{545, 145};
+/// Points of the GUI on the menu's sound scroll, away from its thumb, where the real description puts it.
+struct GuiPoint
+{
+    float x;
+    float y;
+};
 constexpr GuiPoint kSoundTrackMiddle{455, 360};
 constexpr GuiPoint kSoundTrackRight{530, 360};
-constexpr GuiPoint kNo{305, 193};
-constexpr GuiPoint kYes{495, 193};
-constexpr GuiPoint kPauseResume{400, 193};
+
+/// The dialogs' buttons below their own windows: the menu's, the questions' and the pause's.
+constexpr const char* kLeave = "/window/button_0";
+constexpr const char* kRestart = "/window/button_1";
+constexpr const char* kResume = "/window/button_2";
+constexpr const char* kNo = "/window/button_0";
+constexpr const char* kYes = "/window/button_1";
+constexpr const char* kPauseResume = "/window/button_0";
 constexpr double kFrameSeconds = 1.0 / 32.0;
 /// Frames from a dialog's first on screen until it has settled.
 constexpr std::uint64_t kSettleFrames = 30;
@@ -76,7 +78,7 @@ protected:
         run->Frame();
         ASSERT_NE(Game().GetLevelLogic(), nullptr);
         run->Frames(40);
-        // The cursor's sparkles draw from the global generator: pictures stay the same whatever start-up drew.
+        // The day's customers draw from the global generator: pictures stay the same whatever start-up drew.
         Nerovane::SetRandomSeed(2026);
     }
 
@@ -91,21 +93,12 @@ protected:
         return *static_cast<GUIGameLogicRestartWindow*>(Game().gameLogicRestartWindow);
     }
 
-    void Schedule(const Platform::InputEvent& event, std::uint64_t ahead = 0)
+    void MoveTo(GuiPoint at) { run->MoveGui(run->Next(), at.x, at.y); }
+    /// The dialog's button pressed before the next frame, released before the one after, and the frame that
+    /// hands the answer to its handler.
+    void Click(const Pastrino::GUIMenuWindow& dialog, const char* button)
     {
-        run->Backend().Schedule(run->Backend().Frame() + ahead, event);
-    }
-    void MoveTo(GuiPoint at)
-    {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        Schedule(Platform::InputEvent::MouseTo(x, y));
-    }
-    /// Pressed before the next frame, released before the one after, and the frame that hands the answer to
-    /// its handler.
-    void Click(GuiPoint at)
-    {
-        const auto [x, y] = TestSupport::ClientPixel(at);
-        run->Click(run->Next(), x, y);
+        run->ClickControl(run->Next(), dialog.GetControl(dialog.GetName() + button));
         run->Frames(3);
     }
     /// Runs until the dialog is on screen, then lets it settle over 30 frames, taking the pictures of `shots`
@@ -124,7 +117,7 @@ protected:
         for (const auto& [frames, name] : shots)
         {
             run->Frames(static_cast<int>(start + static_cast<std::uint64_t>(frames) - run->Next()));
-            EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, Picture())) << name;
+            EXPECT_TRUE(TestSupport::MatchesReference("game/screens", name, run->Screenshot())) << name;
         }
     }
     /// The key that asks the day's window for its menu: pressed in one frame, handled in the next.
@@ -134,15 +127,6 @@ protected:
         run->Frames(2);
         ASSERT_EQ(Menu().openedFrom, 17);
         Settle(Menu());
-    }
-    /// The picture without its lowest rows, where the menu background's sparkles and the cursor's trail vary.
-    TestSupport::RgbImage Picture()
-    {
-        TestSupport::RgbImage full = run->Screenshot();
-        const int rows = full.height * 5 / 6;
-        full.pixels.resize(static_cast<std::size_t>(3 * full.width * rows));
-        full.height = rows;
-        return full;
     }
     std::string Ini() const
     {
@@ -171,28 +155,28 @@ TEST_F(GameDayDialogs, TheMenusChoicesOpenTheirQuestionsNoComesBackAndResumeGoes
     OpenMenu();
     EXPECT_TRUE(Paused());
     EXPECT_FALSE(Game().gameLogicWindow->active);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_menu", Picture()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_menu", run->Screenshot()));
 
-    Click(kLeave);
+    Click(Menu(), kLeave);
     EXPECT_EQ(LeaveQuestion().openedFrom, 18);
     // The question's frame coming in place of the menu's over the backdrop, which stays as it was.
     Settle(LeaveQuestion(), {{0, "day_menu_to_leave_question_0"}, {4, "day_menu_to_leave_question_1"}});
     // The backdrop held at full strength from the menu to the question.
     EXPECT_EQ(LeaveQuestion().GetFaders().GetBackdrop().at(0)->GetWindow()->GetAlpha(), 1.0f);
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_leave_question", Picture()));
-    Click(kNo);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_leave_question", run->Screenshot()));
+    Click(LeaveQuestion(), kNo);
     EXPECT_EQ(Menu().openedFrom, 20);
     Settle(Menu());
 
-    Click(kRestart);
+    Click(Menu(), kRestart);
     EXPECT_EQ(RestartQuestion().openedFrom, 18);
     Settle(RestartQuestion());
-    Click(kNo);
+    Click(RestartQuestion(), kNo);
     EXPECT_EQ(Menu().openedFrom, 19);
     Settle(Menu());
     EXPECT_TRUE(Paused());
 
-    Click(kResume);
+    Click(Menu(), kResume);
     EXPECT_TRUE(Menu().closed);
     EXPECT_FALSE(Paused());
     EXPECT_TRUE(Game().gameLogicWindow->active);
@@ -217,7 +201,7 @@ TEST_F(GameDayDialogs, ThePauseResumesOnlyByItsButton)
     auto& pause = *static_cast<GUIGameLogicPauseWindow*>(Game().gameLogicPauseWindow);
     // The dialog's frame comes in a quarter of a second, the backdrop darkens the café over two thirds.
     Settle(pause, {{2, "day_pause_appearing_0"}, {8, "day_pause_appearing_1"}, {16, "day_pause_appearing_2"}});
-    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_pause", Picture()));
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "day_pause", run->Screenshot()));
     for (const char* key : {"P", "SPACE", "ESCAPE"})
     {
         run->Press(run->Next(), key);
@@ -225,7 +209,7 @@ TEST_F(GameDayDialogs, ThePauseResumesOnlyByItsButton)
         EXPECT_TRUE(pause.IsVisible()) << key;
         EXPECT_TRUE(Paused()) << key;
     }
-    Click(kPauseResume);
+    Click(pause, kPauseResume);
     EXPECT_TRUE(pause.closed);
     EXPECT_FALSE(Paused());
     // The backdrop lifting off the café again.
@@ -236,7 +220,7 @@ TEST_F(GameDayDialogs, LeavingAnswersHalfASecondAfterYesWithTheNewVolumesSaved)
 {
     OpenMenu();
     MoveTo(kSoundTrackMiddle);
-    Schedule(Platform::InputEvent::Button(true, 0));
+    run->Button(run->Next(), true);
     run->Frames(3);
     ASSERT_TRUE(Menu().GetSoundScroll()->IsDragging());
     EXPECT_EQ(run->Audio().GetSoundState(Pastrino::GUIVolumeScrolls::kSliderSound), Nerovane::SoundState::Playing);
@@ -244,18 +228,18 @@ TEST_F(GameDayDialogs, LeavingAnswersHalfASecondAfterYesWithTheNewVolumesSaved)
     run->Frames(3);
     const float sound = run->Audio().GetSoundVolume();
     EXPECT_EQ(sound, static_cast<float>(Menu().GetSoundScroll()->value) / 1000.0f);
-    Schedule(Platform::InputEvent::Button(false, 0));
+    run->Button(run->Next(), false);
     run->Frames(3);
     EXPECT_NE(run->Audio().GetSoundState(Pastrino::GUIVolumeScrolls::kSliderSound), Nerovane::SoundState::Playing);
 
     // Hiding the menu for the question saves the volumes.
-    Click(kLeave);
+    Click(Menu(), kLeave);
     EXPECT_EQ(run->ReadSaved("profiles/player.prf"), AnnWith(sound, Pastrino::Game::kDefaultMusicVolume));
     EXPECT_EQ(run->Profile()->GetSoundVolume(), sound);
     EXPECT_NE(Ini().find("g_sound_volume " + std::to_string(sound).substr(0, 4)), std::string::npos) << Ini();
     Settle(LeaveQuestion());
 
-    Click(kYes);
+    Click(LeaveQuestion(), kYes);
     const std::uint64_t clicked = run->Next() - 2;
     EXPECT_FALSE(LeaveQuestion().IsShown());
     ASSERT_TRUE(run->RunUntil([this] { return Game().mainMenuWindow->openedFrom == 20; }, 40));
@@ -272,12 +256,12 @@ TEST_F(GameDayDialogs, LeavingTheMenuWithTheDiskRefusingTheWritesKeepsBothFiles)
     const std::vector<std::uint8_t> profile = run->ReadSaved("profiles/player.prf");
     ASSERT_FALSE(profile.empty());
     MoveTo(kSoundTrackMiddle);
-    Schedule(Platform::InputEvent::Button(true, 0));
-    Schedule(Platform::InputEvent::Button(false, 0), 2);
+    run->Button(run->Next(), true);
+    run->Button(run->Next() + 2, false);
     run->Frames(4);
     ASSERT_NE(run->Audio().GetSoundVolume(), Pastrino::Game::kDefaultSoundVolume);
     run->FailAt(run->Next(), "MoveFileExA", 10);
-    Click(kResume);
+    Click(Menu(), kResume);
     EXPECT_TRUE(Menu().closed);
     EXPECT_EQ(Ini(), ini);
     EXPECT_EQ(run->ReadSaved("profiles/player.prf"), profile);
@@ -286,9 +270,9 @@ TEST_F(GameDayDialogs, LeavingTheMenuWithTheDiskRefusingTheWritesKeepsBothFiles)
 TEST_F(GameDayDialogs, RestartingAnswersOnceUnderTheOpaquePictureAndGivesTheHub)
 {
     OpenMenu();
-    Click(kRestart);
+    Click(Menu(), kRestart);
     Settle(RestartQuestion());
-    Click(kYes);
+    Click(RestartQuestion(), kYes);
     const Pastrino::GUITransitionPicture& picture = RestartQuestion().GetPicture();
     int answers = 0;
     bool hubPlays = false;
@@ -327,7 +311,7 @@ TEST_F(GameDayDialogs, AWonDaysLettersFallInAndTheHubFollows)
     for (const auto& picture : pictures)
     {
         run->Frames(static_cast<int>(shown + static_cast<std::uint64_t>(picture.seconds / kFrameSeconds) - run->Next()));
-        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", picture.name, Picture())) << picture.name;
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", picture.name, run->Screenshot())) << picture.name;
     }
     // Shown from the finished day, the hub asks for the day's results at its first update.
     ASSERT_TRUE(run->RunUntil([this] { return Game().startGameLogicWindow->result == 28; }, 200));

@@ -90,11 +90,6 @@ protected:
         run->Backend().Schedule(run->Backend().Frame() + ahead, event);
     }
     void MoveTo(GuiPoint at) { run->MoveGui(run->Next(), at.x, at.y); }
-    /// The left button down in the next frame, after the move scripted for it.
-    void PressAfterMove()
-    {
-        run->At(run->Next(), [this] { Schedule(Platform::InputEvent::Button(true, 0)); });
-    }
     /// A click on the point, ending with the frame after the release.
     void Click(GuiPoint at)
     {
@@ -166,7 +161,7 @@ TEST_F(GameOptions, TheSoundIsHeardWhileItsScrollIsDraggedAndCancelPutsTheOpenin
 
     const float neverStarted = SliderSound().lastStart;
     MoveTo(kSoundTrackMiddle);
-    PressAfterMove();
+    run->Button(run->Next(), true);
     run->Frames(3);
     ASSERT_TRUE(Options().GetSoundScroll()->IsDragging());
     const float held = Audio().GetSoundVolume();
@@ -178,7 +173,7 @@ TEST_F(GameOptions, TheSoundIsHeardWhileItsScrollIsDraggedAndCancelPutsTheOpenin
     EXPECT_EQ(Audio().GetSoundVolume(), static_cast<float>(Options().GetSoundScroll()->value) / 1000.0f);
     EXPECT_EQ(Audio().GetMusicVolume(), kMusic);
     EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "options_dragged", run->Screenshot()));
-    Schedule(Platform::InputEvent::Button(false, 0));
+    run->Button(run->Next(), false);
     run->Frames(3);
     EXPECT_NE(Audio().GetSoundState(GUIOptionsWindow::kSliderSound), Nerovane::SoundState::Playing);
 
