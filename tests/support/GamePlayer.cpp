@@ -212,6 +212,18 @@ void GamePlayer::Key(const std::string& name)
     Schedule(1, Platform::InputEvent::Key(false, key->virtualKey, key->scanCode), "up " + name);
 }
 
+void GamePlayer::KeyWith(const std::string& held, const std::string& name)
+{
+    const Platform::KeyInfo* modifier = Platform::FindKey(held);
+    const Platform::KeyInfo* key = Platform::FindKey(name);
+    if (modifier == nullptr || key == nullptr)
+        throw std::invalid_argument("no key named " + (modifier == nullptr ? held : name));
+    Schedule(0, Platform::InputEvent::Key(true, modifier->virtualKey, modifier->scanCode), "down " + held);
+    Schedule(1, Platform::InputEvent::Key(true, key->virtualKey, key->scanCode), "down " + name);
+    Schedule(2, Platform::InputEvent::Key(false, key->virtualKey, key->scanCode), "up " + name);
+    Schedule(3, Platform::InputEvent::Key(false, modifier->virtualKey, modifier->scanCode), "up " + held);
+}
+
 void GamePlayer::Type(const std::string& text)
 {
     for (const char character : text)

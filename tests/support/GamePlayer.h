@@ -96,6 +96,9 @@ public:
     void ClickWindow(const Nerovane::GUIWindow& window);
     /// The key (the engine's names: "ENTER", "F1", "~") down in the next frame and up in the one after.
     void Key(const std::string& name);
+    /// The key with `held` ("LSHIFT") held around it: `held` down in the next frame, the key down and up in
+    /// the two after, `held` up in the one after those; run four frames before scheduling more.
+    void KeyWith(const std::string& held, const std::string& name);
     /// The ASCII text, one character a frame from the next frame on, as text input delivers it; runs those
     /// frames.
     void Type(const std::string& text);

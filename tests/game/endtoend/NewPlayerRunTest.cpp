@@ -2,9 +2,12 @@
 // input by the scripted player. Run A, a new player: the logos, the comic clicked through, loading, the name
 // typed into the welcome, the main menu, the meeting, the hub, three days (the first played to its end, the
 // others ended by "F10" in cheat mode, one with a food thrown away and a customer left unserved), the hub's
-// counting, money by "F1" until the shop opens, the mechanic, the shop and the first machine, and the way out.
+// counting, money by "F1" until the shop opens, the mechanic, the shop (the first machine bought, a page above
+// the level, the last page) and the way out.
 // Run B, from prepared files near the story's end: the last machine, the last part of the house, a short day,
-// the trip, the credits, the high scores, the reset question and the way out. After each phase the log holds
+// the trip, the credits, the high scores, the reset question and the way out. Run C, from prepared files between
+// days: the hub, a day of three customers ended by "F10", the hub's counting pictured with its sounds' onsets,
+// and the cheat keys saved at once. After each phase the log holds
 // no error or warning, the saved files equal the project's writers' bytes and the sounds came at their moments.
 // Each run's script, replayed through pastrino, leaves the same saved files and shows the same pictures at the
 // moments the run kept.
@@ -31,6 +34,7 @@
 #include "game/simulation/Profile.h"
 #include "gui/Console.h"
 #include "gui/GUIButton.h"
+#include "render/ParticleSystem.h"
 #include "support/GamePlayer.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
@@ -153,6 +157,8 @@ struct DayPlan
     /// The dialogue the hub may tell after the day, by the start of its topic, and the story flags it sets.
     std::string told = "qualification_changed_";
     std::uint32_t storyFlags = 0;
+    /// The hub's counting after the day pictured against references, and its sounds' onsets checked.
+    bool pictured = false;
 };
 
 class NewPlayerRun : public testing::Test
@@ -199,6 +205,14 @@ protected:
     void Shot(const std::string& name)
     {
         shots.push_back({name, run.Next() - 1, run.Screenshot(1)});
+    }
+    /// The picture on screen now, kept for the replay and compared with its reference.
+    void Pictured(const std::string& name)
+    {
+        Shot(name);
+        EXPECT_TRUE(TestSupport::MatchesReference("game/endtoend", name,
+                                                  TestSupport::EveryFourthPixel(shots.back().picture), 2))
+            << player.Moment();
     }
 
     /// `what` heard exactly `count` times from `from` on.
@@ -282,8 +296,19 @@ protected:
         {
             player.Phase("meeting");
             for (std::size_t line = 0; line < 4; ++line)
-                player.ClickAway(meeting.GetBalloon(line % 2 == 0 ? Pastrino::GUISceneWindow::kSpeakerSmall
-                                                                  : Pastrino::GUISceneWindow::kGirlFirst));
+            {
+                const Pastrino::GUITextBalloonWindow& balloon = meeting.GetBalloon(
+                    line % 2 == 0 ? Pastrino::GUISceneWindow::kSpeakerSmall : Pastrino::GUISceneWindow::kGirlFirst);
+                if (line < 2)
+                {
+                    const std::string name = "meeting_line_" + std::to_string(line + 1);
+                    player.WaitFor(name + " fully shown",
+                                   [&] { return balloon.IsActive() && balloon.GetBalloonWindow()->GetAlpha() >= 1.0f; },
+                                   Seconds(5));
+                    Pictured(name);
+                }
+                player.ClickAway(balloon);
+            }
             player.WaitFor("the hub after the meeting", [&] { return hub.IsVisible() && hub.openedFrom == 30; },
                            Seconds(5));
         }
@@ -328,7 +353,20 @@ protected:
         ExpectHeard("effect 29", 1, start);
         player.Phase("letters " + std::to_string(day));
         auto& results = As<Pastrino::GUIDayCompleteWindow>(Game().GetOwnWindow(Game::kDayCompleteWindow));
-        player.WaitFor("the results", [&] { return results.IsVisible(); }, Seconds(20));
+        // Shown from the finished day, the hub asks for the results at its first update, in the frame it is
+        // shown, and is never seen: its code is 0 again.
+        bool hubSeen = false;
+        bool resultsAsked = false;
+        player.WaitFor(
+            "the results",
+            [&] {
+                hubSeen = hubSeen || hub.IsVisible();
+                resultsAsked = resultsAsked || (hub.openedFrom == 0 && hub.result == 28);
+                return results.IsVisible();
+            },
+            Seconds(20));
+        EXPECT_FALSE(hubSeen) << player.Moment();
+        EXPECT_TRUE(resultsAsked) << player.Moment();
         Shot("results " + std::to_string(day));
         player.Phase("results " + std::to_string(day));
         const std::uint64_t counting = run.Next();
@@ -360,7 +398,11 @@ protected:
         progress.money += tess.GetDaySales() + tess.GetDayTips();
         progress.tips += tess.GetDayTips();
         progress.flags |= plan.storyFlags;
-        CountAtTheHub(day, plan.told);
+        // While the house is still to build, every day ends in the mood's daily fall.
+        const auto& tables = static_cast<Pastrino::GameData&>(*Game().contentTables);
+        if ((progress.flags & Pastrino::GameLogic::kHouseFlag) != 0 && progress.parts.size() < tables.GetUpgrades().size())
+            progress.mood = std::max(0.0f, progress.mood + tables.GetMoodDayChange());
+        CountAtTheHub(day, plan);
         ExpectProgress();
         ExpectQuietLog();
     }
@@ -383,11 +425,13 @@ protected:
 
     /// The hub after a day: the money counted to its end with its sound, then the qualification and the mood;
     /// the dialogue the day brings (a level the tips reached), clicked through.
-    void CountAtTheHub(int day, const std::string& told)
+    void CountAtTheHub(int day, const DayPlan& plan)
     {
         auto& hub = Hub();
         player.Phase("hub counting " + std::to_string(day));
         const std::uint64_t shown = run.Next();
+        if (plan.pictured)
+            PictureTheCount(shown);
         player.WaitFor(
             "the hub's counters at their end",
             [&] {
@@ -398,11 +442,51 @@ protected:
         EXPECT_FALSE(
             player.FramesOf("effect " + std::to_string(Pastrino::GUIStartGameLogicWindow::kMoneySound), shown - 1).empty())
             << player.Moment();
+        if (plan.pictured)
+            Pictured("hub_count_end");
         if (hub.IsDialogueRunning())
         {
-            EXPECT_TRUE(hub.GetTopic().starts_with(told)) << player.Moment() << ": " << hub.GetTopic();
+            EXPECT_TRUE(hub.GetTopic().starts_with(plan.told)) << player.Moment() << ": " << hub.GetTopic();
             ClickThrough(hub);
         }
+    }
+
+    /// The counters from `shown`, the frame after the hub's first frame on screen, pictured at 0.5 s, 1.8 s (the
+    /// frame nearest 1.75 s) and 3 s, with their sounds' onsets. The new level starts a dialogue and lets the
+    /// qualification go first: it sounds past its own 0.5 s with the new star's burst; the money's clock starts in
+    /// the next frame and sounds past its 1 s; the mood's starts in the frame the money ends, falling past 0.75 s.
+    void PictureTheCount(std::uint64_t shown)
+    {
+        auto& hub = Hub();
+        // Frames since the hub came on screen, 0 its first.
+        const auto since = [&] { return static_cast<std::int64_t>(run.Next() - shown); };
+        std::int64_t qualificationEnd = 0, moneyEnd = 0;
+        player.WaitFor(
+            "the mood counted",
+            [&] {
+                if (qualificationEnd == 0 && !hub.GetQualificationAnimation().running)
+                    qualificationEnd = since();
+                if (moneyEnd == 0 && !hub.GetMoneyAnimation().running)
+                    moneyEnd = since();
+                for (const auto& [tenths, name] :
+                     {std::pair{5, "hub_count_0_5s"}, {18, "hub_count_1_8s"}, {30, "hub_count_3s"}})
+                    if (since() == tenths)
+                        Pictured(name);
+                return !hub.GetMoodAnimation().running;
+            },
+            Seconds(10));
+        const auto onset = [&](std::int32_t effect) {
+            const std::vector<std::uint64_t> frames = player.FramesOf("effect " + std::to_string(effect), shown);
+            return frames.empty() ? std::int64_t{-1} : static_cast<std::int64_t>(frames.front() + 1 - shown);
+        };
+        using Window = Pastrino::GUIStartGameLogicWindow;
+        EXPECT_EQ(onset(Window::kQualificationSound), 6) << player.Moment();
+        EXPECT_GT(onset(Window::kNewQualificationSound), onset(Window::kQualificationSound)) << player.Moment();
+        EXPECT_LE(onset(Window::kNewQualificationSound), qualificationEnd) << player.Moment();
+        // Ten frames of 0.1 s come to a hair over 1 s, within the counters' margin: the 11th passes it.
+        EXPECT_EQ(onset(Window::kMoneySound), qualificationEnd + 11) << player.Moment();
+        EXPECT_EQ(onset(Window::kMoodBadSound), moneyEnd + 7) << player.Moment();
+        EXPECT_EQ(onset(Window::kMoodGoodSound), -1) << player.Moment();
     }
 
     /// Each pair of lines of the hub's dialogue clicked away once more than half shown, to its end.
@@ -463,6 +547,45 @@ protected:
         for (const std::string& part : progress.parts)
             cafe.houseParts.push_back({part});
         return Formats::WriteProfileGamePart(cafe);
+    }
+
+    /// Saved files the project's writers make for a player who has played `prepared.days` days, one result
+    /// each, and seen every hint of the tutorial.
+    static TestSupport::SavedFiles PreparedFiles(const Progress& prepared)
+    {
+        Formats::ProfileRecord tess = TestSupport::CafeProfile(u"Tess");
+        tess.musicVolume = Game::kDefaultMusicVolume;
+        tess.soundVolume = Game::kDefaultSoundVolume;
+        tess.level = static_cast<std::int32_t>(prepared.days);
+        tess.furthestLevel = tess.level;
+        tess.tutorialFlags = -1;
+        Formats::ProfileListRecord list;
+        list.current.text = u"Tess";
+        for (std::int32_t day = 0; day < tess.level; ++day)
+        {
+            tess.results.push_back({0, 0, day, 180.0f});
+            list.records.push_back({0, day, {u"Tess"}, 0, 180.0f});
+        }
+        tess.extra = CafePart(prepared);
+        return {{"profiles/tess.prf", Formats::WriteProfile(tess)},
+                {GameFramework::ProfileManagerBase::kListFileName, Formats::WriteProfileList(list)}};
+    }
+
+    Pastrino::GUIMainMenuWindow& Menu() { return As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow); }
+
+    /// Logos and loading: the main menu greets Tess.
+    void UntilMainMenu()
+    {
+        player.Phase("logos and loading");
+        player.WaitFor(
+            "the main menu",
+            [&] {
+                return Game().mainMenuWindow != nullptr && Menu().IsVisible() &&
+                       Menu().GetFrameControl()->GetFadeValue() >= 1.0f;
+            },
+            Seconds(60));
+        EXPECT_EQ(Said(*Menu().GetTitleControl()), L"Hello, Tess!") << player.Moment();
+        ExpectQuietLog();
     }
 
     /// The profile and the list equal the writers' bytes for `progress`. Only what a run cannot know before
@@ -556,21 +679,51 @@ protected:
         player.WaitFor("the shop", [&] { return shop.IsVisible(); }, Seconds(10));
         EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"4:4"}) << player.Moment();
         ASSERT_FALSE(shop.GetCatalogue().empty());
+        EXPECT_EQ(shop.GetPage(), 0u) << player.Moment();
+        player.WaitFor("the shop's panel in", [&] { return shop.GetFrameControl()->GetFadeValue() >= 1.0f; },
+                       Seconds(3));
+        Shot("shop buyable");
         const Pastrino::MachineQualification& first = *shop.GetCatalogue().front();
         player.Click(shop, "/window/button_1");
         progress.money -= static_cast<std::uint32_t>(first.cost);
         progress.machines.push_back(first.name);
         ExpectProgress();
+        MechanicSays(shop, Pastrino::GUIUpgradeWindow::kGoodNews, "upgrade/mechanic_buy");
+        Shot("shop purchased");
+        // "next" to the first page above the shop's level: its preview dimmed and the mechanic's bad news; on
+        // to the last page, where "next" is disabled.
+        const auto previewMax = [&shop] { return shop.GetControl("window_upgrade/window/preview")->fader.max; };
+        while (previewMax() != Pastrino::GUIUpgradeWindow::kDimmedPreview && shop.GetPage() + 1 < shop.GetCatalogue().size())
+            player.Click(shop, "/window/button_next");
+        ASSERT_EQ(previewMax(), Pastrino::GUIUpgradeWindow::kDimmedPreview) << player.Moment();
+        MechanicSays(shop, Pastrino::GUIUpgradeWindow::kBadNews, "upgrade/mechanic_low_qualification");
+        Shot("shop dimmed");
+        while (shop.GetPage() + 1 < shop.GetCatalogue().size())
+            player.Click(shop, "/window/button_next");
+        player.Frames(3);
+        EXPECT_FALSE(shop.IsControlEnabled("window_upgrade/window/button_next")) << player.Moment();
         player.Click(shop, "/window/button_0");
 
         player.Phase("first machine");
         player.WaitFor("the hub from the shop", [&] { return hub.IsVisible() && hub.openedFrom == 28; }, Seconds(10));
+        EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"0:0"}) << player.Moment();
         progress.flags |= Pastrino::GUIStartGameLogicWindow::kFirstUpgradeFlag;
         ExpectProgress();
         EXPECT_EQ(hub.GetTopic(), "first_upgrade") << player.Moment();
         player.WaitFor("the café's bar filling", [&] { return hub.GetCafeAnimation().running; }, Seconds(5));
         ClickThrough(hub);
         ExpectQuietLog();
+    }
+
+    /// Waits for the mechanic to say the text of `key` in the shop's `balloon`.
+    void MechanicSays(const Pastrino::GUIUpgradeWindow& shop, std::size_t balloon, const std::string& key)
+    {
+        const std::wstring text = Game().GetGUIToolManager()->GetTextTool()->GetText(key);
+        const Pastrino::GUITextBalloonWindow& said = shop.GetBalloon(balloon);
+        player.WaitFor(
+            "the mechanic saying " + key,
+            [&] { return said.IsActive() && !said.GetTexts().empty() && said.GetTexts().front()->GetText() == text; },
+            Seconds(5));
     }
 
     /// "back" at the hub, "exit" and "yes": the game asks to end.
@@ -701,44 +854,9 @@ protected:
         return prepared;
     }
 
-    static TestSupport::SavedFiles Saved()
-    {
-        const Progress prepared = Prepared();
-        Formats::ProfileRecord tess = TestSupport::CafeProfile(u"Tess");
-        tess.musicVolume = Game::kDefaultMusicVolume;
-        tess.soundVolume = Game::kDefaultSoundVolume;
-        tess.level = static_cast<std::int32_t>(kDays);
-        tess.furthestLevel = tess.level;
-        tess.tutorialFlags = -1;
-        Formats::ProfileListRecord list;
-        list.current.text = u"Tess";
-        for (std::int32_t day = 0; day < tess.level; ++day)
-        {
-            tess.results.push_back({0, 0, day, 180.0f});
-            list.records.push_back({0, day, {u"Tess"}, 0, 180.0f});
-        }
-        tess.extra = CafePart(prepared);
-        return {{"profiles/tess.prf", Formats::WriteProfile(tess)},
-                {GameFramework::ProfileManagerBase::kListFileName, Formats::WriteProfileList(list)}};
-    }
+    static TestSupport::SavedFiles Saved() { return PreparedFiles(Prepared()); }
 
-    Pastrino::GUIMainMenuWindow& Menu() { return As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow); }
     Pastrino::GUIHouseWindow& House() { return As<Pastrino::GUIHouseWindow>(Game().GetOwnWindow(Game::kHouseWindow)); }
-
-    /// Logos and loading: the main menu greets Tess.
-    void UntilMainMenu()
-    {
-        player.Phase("logos and loading");
-        player.WaitFor(
-            "the main menu",
-            [&] {
-                return Game().mainMenuWindow != nullptr && Menu().IsVisible() &&
-                       Menu().GetFrameControl()->GetFadeValue() >= 1.0f;
-            },
-            Seconds(60));
-        EXPECT_EQ(Said(*Menu().GetTitleControl()), L"Hello, Tess!") << player.Moment();
-        ExpectQuietLog();
-    }
 
     /// "start": the girl wishes for the last machine; "upgrade", the shop on its one page not bought, the machine
     /// bought; back at the hub the fifth café class fills and the café's last dialogue is told.
@@ -918,6 +1036,115 @@ TEST_F(StoryEndRun, TessBuysTheLastMachineAndPartTakesHerTripSeesTheCreditsAndHe
             {.served = 2, .told = "trip", .storyFlags = Pastrino::GUIStartGameLogicWindow::kStoryCompleteFlag});
     TheTrip();
     AfterTheStory();
+    Leave();
+    EXPECT_EQ(Replay(Saved()), SavedGames(run.SavesFolder()));
+}
+
+/// Run C: Tess between days from files the project's writers make: one machine, the house's first part, the
+/// story told up to it, the tips 5 below the third qualification threshold.
+class HubCountRun : public NewPlayerRun
+{
+protected:
+    HubCountRun() : NewPlayerRun(Saved(), "C") { progress = Prepared(); }
+
+    static constexpr std::uint32_t kDays = 4;
+    /// The content's third running total of the qualification is 160.
+    static constexpr std::uint32_t kTips = 160 - 5;
+
+    static Progress Prepared()
+    {
+        Progress prepared;
+        prepared.flags = 0x1FF;
+        prepared.days = kDays;
+        prepared.money = 240;
+        prepared.tips = kTips;
+        prepared.machines.assign(std::begin(TestSupport::kCatalogueMachines), std::begin(TestSupport::kCatalogueMachines) + 1);
+        prepared.parts.assign({"upgrade_walls"});
+        prepared.lastBuildDay = kDays - 1;
+        return prepared;
+    }
+    static TestSupport::SavedFiles Saved() { return PreparedFiles(Prepared()); }
+
+    /// "start": the hub on the café as the files have it.
+    void VisitTheHub()
+    {
+        auto& hub = Hub();
+        player.Phase("hub");
+        const auto& thresholds = static_cast<Pastrino::GameData&>(*Game().contentTables).GetQualificationTips();
+        ASSERT_GE(thresholds.size(), 3u);
+        ASSERT_EQ(static_cast<std::uint32_t>(thresholds[2]), kTips + 5);
+        player.Click(Menu(), "/window/start");
+        player.WaitFor("the hub", [&] { return hub.IsVisible() && hub.GetFrameControl()->GetFadeValue() >= 1.0f; },
+                       Seconds(5));
+        EXPECT_EQ(hub.openedFrom, 6) << player.Moment();
+        EXPECT_FALSE(hub.IsDialogueRunning()) << player.Moment() << ": " << hub.GetTopic();
+        Pictured("hub_visit");
+    }
+
+    bool StarFull(int star)
+    {
+        return Hub().IsControlEnabled("window_start_game/window/star_experience_" + std::to_string(star) + "/full");
+    }
+    std::string MoodKey()
+    {
+        return Hub().GetTextControl("window_start_game/window/mood_progress/text")->GetKey();
+    }
+
+    /// The cheat keys, each saved at once: "F1" adds 1000 and "LSHIFT" + "F1" takes it back, below 1000 leaving
+    /// the file as it was; "F4" fills the next star with its burst; "F6" and "LSHIFT" + "F6" give the mood's top
+    /// and bottom bands.
+    void UseTheCheats()
+    {
+        player.Phase("cheat keys");
+        player.Key("F1");
+        player.Frames(3);
+        progress.money += 1000;
+        ExpectProgress();
+        Pictured("hub_cheat_money");
+        player.KeyWith("LSHIFT", "F1");
+        player.Frames(5);
+        progress.money -= 1000;
+        ExpectProgress();
+        ASSERT_LT(progress.money, 1000u) << player.Moment();
+        const std::vector<std::uint8_t> before = run.ReadSaved("profiles/tess.prf");
+        player.KeyWith("LSHIFT", "F1");
+        player.Frames(5);
+        EXPECT_EQ(run.ReadSaved("profiles/tess.prf"), before) << player.Moment();
+        EXPECT_EQ(run.Profile()->GetMoney(), progress.money) << player.Moment();
+
+        const std::int32_t level = Hub().GetQualificationLevel(progress.tips);
+        player.Key("F4");
+        player.Frames(3);
+        progress.tips += 100;
+        ExpectProgress();
+        ASSERT_EQ(Hub().GetQualificationLevel(progress.tips), level + 1) << player.Moment();
+        EXPECT_TRUE(StarFull(level)) << player.Moment();
+        EXPECT_TRUE(Hub().GetQualificationBurst()->playing) << player.Moment();
+        player.Frames(3);
+        Pictured("hub_cheat_star");
+
+        player.Key("F6");
+        player.Frames(3);
+        EXPECT_EQ(MoodKey(), "start_game/mood_4") << player.Moment();
+        Pictured("hub_cheat_mood_4");
+        player.KeyWith("LSHIFT", "F6");
+        player.Frames(5);
+        EXPECT_EQ(MoodKey(), "start_game/mood_0") << player.Moment();
+        Pictured("hub_cheat_mood_0");
+        progress.mood = 0.0f;
+        ExpectProgress();
+    }
+};
+
+TEST_F(HubCountRun, TessServesThreeTheHubCountsHerDayAndHerCheatsAreSavedAndTheScriptReplays)
+{
+    UntilMainMenu();
+    ExpectProgress();
+    VisitTheHub();
+    TurnOnCheatMode();
+    // The second star's level starts its dialogue.
+    PlayDay(static_cast<int>(kDays) + 1, {.served = 3, .pictured = true});
+    UseTheCheats();
     Leave();
     EXPECT_EQ(Replay(Saved()), SavedGames(run.SavesFolder()));
 }
