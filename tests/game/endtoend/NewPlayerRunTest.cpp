@@ -9,8 +9,8 @@
 // days: the hub, a day of three customers ended by "F10", the hub's counting pictured with its sounds' onsets,
 // and the cheat keys saved at once. After each phase the log holds
 // no error or warning, the saved files equal the project's writers' bytes and the sounds came at their moments.
-// Each run's script, replayed through pastrino, leaves the same saved files and shows the same pictures at the
-// moments the run kept.
+// Each run's script, replayed through pastrino, leaves the same saved files, shows the same pictures at the
+// moments the run kept and mixes the same sound.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
@@ -33,6 +33,8 @@
 #include "game/simulation/GameRecords.h"
 #include "game/simulation/Profile.h"
 #include "gui/Console.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backends/headless/CaptureSink.h"
 #include "gui/GUIButton.h"
 #include "render/ParticleSystem.h"
 #include "support/GamePlayer.h"
@@ -50,10 +52,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -165,7 +169,7 @@ class NewPlayerRun : public testing::Test
 {
 protected:
     explicit NewPlayerRun(TestSupport::SavedFiles saved = {}, const std::string& name = "A")
-        : run(NewPlayer(std::move(saved))), player(run, name), runName(name)
+        : sound(FreshCapture()), run(NewPlayer(std::move(saved))), player(run, name), runName(name)
     {
     }
 
@@ -740,6 +744,38 @@ protected:
         ExpectQuietLog();
     }
 
+    /// A capture of its own for this run's sound, as the program installs one for "--audio-out".
+    static std::shared_ptr<Platform::CaptureSink> FreshCapture()
+    {
+        auto capture = std::make_shared<Platform::CaptureSink>();
+        Platform::AudioOutput::Install(capture);
+        return capture;
+    }
+
+    /// The replay's WAV holds the run's sound byte for byte. The program also mixes the frames it runs after
+    /// the run's last (the one it ends on, or up to the frame limit), so its data is compared over the run's
+    /// length and its size only bounded; the header's format fields (bytes 8 to 39) must agree, its two sizes
+    /// cannot.
+    void ExpectSameSound(const fs::path& replayed, std::uint64_t extraFrames)
+    {
+        const fs::path mine = replayed.parent_path() / "in-process.wav";
+        ASSERT_TRUE(sound->WriteWav(mine.string()));
+        const std::vector<std::uint8_t> expected = Bytes(mine);
+        const std::vector<std::uint8_t> actual = Bytes(replayed);
+        const std::string replay = "run " + runName + " replayed, " + replayed.filename().string();
+        constexpr std::size_t kHeader = 44;
+        ASSERT_GT(expected.size(), kHeader) << replay << ": the run heard nothing";
+        const std::size_t frameBytes = std::size_t{sound->Rate()} * 4 / kFramesPerSecond;
+        ASSERT_GE(actual.size(), expected.size()) << replay << ": shorter than the run's sound";
+        EXPECT_LE(actual.size(), expected.size() + extraFrames * frameBytes) << replay << ": too long";
+        EXPECT_TRUE(std::equal(expected.begin() + 8, expected.begin() + 40, actual.begin() + 8))
+            << replay << ": the format differs";
+        const std::vector<std::uint8_t> data(expected.begin() + kHeader, expected.end());
+        const std::vector<std::uint8_t> heard(actual.begin() + kHeader,
+                                              actual.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+        EXPECT_TRUE(data == heard) << replay << ": the sound differs from byte " << kHeader + FirstDifference(data, heard);
+    }
+
     /// The player's script through pastrino from `saved`, headless on the run's desktop and clock, for the
     /// frames the run took and a few more: the saved-games folder it leaves, by relative path. Its pictures of
     /// the frames the run kept equal the run's.
@@ -762,9 +798,11 @@ protected:
         const auto [status, output] = TestSupport::RunCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + appData.Path().string() + "' '" NEROVANE_GAME_PROGRAM
             "' --headless --desktop 1024x768x32 --frame-step " + std::to_string(1000 / kFramesPerSecond) +
-            " --fail timeGetDevCaps --input '" + script.string() + "' --frames " + std::to_string(run.Next() + 5) +
-            screenshots + " 2>&1");
+            " --fail timeGetDevCaps --input '" + script.string() + "' --frames " +
+            std::to_string(run.Next() + kReplayMargin) + " --audio-out '" + (appData.Path() / "replay.wav").string() +
+            "'" + screenshots + " 2>&1");
         EXPECT_EQ(status, 0) << output;
+        ExpectSameSound(appData.Path() / "replay.wav", run.ExitRequested() ? 1 : kReplayMargin);
         const std::string replay = "run " + runName + " replayed";
         for (std::size_t i = 0; i < shots.size(); ++i)
         {
@@ -783,6 +821,10 @@ protected:
         TestSupport::RgbImage picture;
     };
 
+    /// Frames the replay may run past the run's last before the limit ends it.
+    static constexpr std::uint64_t kReplayMargin = 5;
+
+    std::shared_ptr<Platform::CaptureSink> sound;
     GameRun run;
     GamePlayer player;
     std::string runName;
