@@ -8,83 +8,16 @@
 /// each with the process's peak resident memory so far (peak_MiB). A frame is what the host's loop runs:
 /// Engine::Update, the scene's update, Engine::EndFrame with the draw and presentation. Run from the build
 /// tree's bin/ (the scene loads <tree>/data and <tree>/content.pak).
-#include "Pinning.h"
-#include "SampleScene.h"
-
-#include "core/EngineParameters.h"
-#include "engine/Engine.h"
-#include "platform/Clock.h"
-#include "platform/PathTranslation.h"
-#include "platform/Session.h"
-#include "platform/backends/headless/HeadlessBackend.h"
+#include "SampleSceneWorkload.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace
 {
 
-std::filesystem::path BuildTree()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-/// A configuration folder asking for the 1024 x 768 window.
-std::filesystem::path ConfigFolder()
-{
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("nerovane-bench-scene-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "Nerovane.ini") << "v_mode 1024x768x32\r\nv_fullscreen 0\r\n";
-    return folder;
-}
-
-std::unique_ptr<Nerovane::Engine> StartEngine()
-{
-    Platform::HeadlessConfig config;
-    config.desktop.mode = {1920, 1080, 32, 60};
-    Platform::Session::Start(std::make_unique<Platform::HeadlessBackend>(config));
-    Nerovane::EngineParameters parameters;
-    parameters.baseFolder = Platform::ToDrivePath(BuildTree().string());
-    parameters.configFolder = Platform::ToDrivePath(ConfigFolder().string());
-    return std::make_unique<Nerovane::Engine>(parameters);
-}
-
-void Frame(Nerovane::Engine& engine, Host::SampleScene& scene)
-{
-    const std::uint64_t started = Platform::Clock::Now();
-    engine.Update();
-    scene.Update();
-    engine.EndFrame();
-    if (Platform::Clock::Now() == started)
-        Platform::Clock::AdvanceFrame();
-}
-
-double PeakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-void SampleSceneFrames(benchmark::State& state)
-{
-    const Pinning pinning(state.range(0) == 1);
-    auto engine = StartEngine();
-    Host::SampleScene scene;
-    // Past the first frames' texture uploads.
-    for (int i = 0; i < 10; ++i)
-        Frame(*engine, scene);
-    for (auto _ : state)
-        Frame(*engine, scene);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["peak_MiB"] = PeakMiB();
-}
+using SampleSceneWorkload::Frame;
+using SampleSceneWorkload::PeakMiB;
+using SampleSceneWorkload::StartEngine;
 
 void FirstFrame(benchmark::State& state)
 {
@@ -102,6 +35,6 @@ void FirstFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(SampleSceneFrames)->Name("sample_scene")->ArgName("cores")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+BENCHMARK(SampleSceneWorkload::Frames)->Name("sample_scene")->ArgName("cores")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(FirstFrame)->Name("first_frame")->Unit(benchmark::kMillisecond)->UseRealTime();

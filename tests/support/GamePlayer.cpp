@@ -7,6 +7,7 @@
 #include "framework/SoundInstance.h"
 #include "game/screens/GUIFinalWindow.h"
 #include "game/screens/GUIHouseWindow.h"
+#include "game/screens/GUIIntroductionWindow.h"
 #include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/simulation/GameLogic.h"
@@ -23,6 +24,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 namespace TestSupport
 {
@@ -104,6 +106,20 @@ void GamePlayer::Phase(const std::string& phase)
     std::fflush(stdout);
 }
 
+void GamePlayer::PrintPace(const std::string& what, std::uint64_t frames, std::chrono::steady_clock::time_point since)
+{
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - since;
+    std::printf("%s: %llu frames in %.1f s, %.1f frames a second\n", what.c_str(),
+                static_cast<unsigned long long>(frames), wall.count(),
+                wall.count() > 0.0 ? static_cast<double>(frames) / wall.count() : 0.0);
+    std::fflush(stdout);
+}
+
+void GamePlayer::PrintPace() const
+{
+    PrintPace("run " + runName, run.Next(), started);
+}
+
 std::string GamePlayer::Moment() const
 {
     return "run " + runName + ", phase " + currentPhase + ", frame " + std::to_string(run.Next());
@@ -180,7 +196,8 @@ void GamePlayer::ClickAt(float x, float y, std::uint8_t button)
     Button(2, false, button);
 }
 
-void GamePlayer::Click(const GUITools::GUIWindowBase& screen, const std::string& path, int limit)
+const GUITools::GUIControl& GamePlayer::WaitForControl(const GUITools::GUIWindowBase& screen, const std::string& path,
+                                                       int limit)
 {
     const std::string full = screen.GetName() + path;
     const GUITools::GUIControl* control = screen.GetControl(full);
@@ -193,7 +210,12 @@ void GamePlayer::Click(const GUITools::GUIWindowBase& screen, const std::string&
                    screen.IsControlEnabled(full);
         },
         limit);
-    ClickWindow(*control->GetWindow());
+    return *control;
+}
+
+void GamePlayer::Click(const GUITools::GUIWindowBase& screen, const std::string& path, int limit)
+{
+    ClickWindow(*WaitForControl(screen, path, limit).GetWindow());
 }
 
 void GamePlayer::ClickWindow(const Nerovane::GUIWindow& window)
@@ -258,6 +280,30 @@ void GamePlayer::ClickAway(const Pastrino::GUITextBalloonWindow& balloon, int li
     // The top left corner: no balloon or button of the game lies there.
     ClickAt(16.0f, 584.0f);
     WaitFor("the balloon clicked away", [&] { return !balloon.IsActive(); }, limit);
+}
+
+void GamePlayer::ClickThroughComic(int limit, const std::function<void(int)>& beforeClick)
+{
+    // The steps that wait for a click on the comic's balloon or hint.
+    static const std::set<int> kClickSteps{7, 12, 14, 15, 16, 18, 19, 20, 25};
+    RunGame& game = run.Game();
+    WaitFor(
+        "loading after the comic",
+        [&] {
+            if (game.loadingWindow->openedFrom == 27)
+                return true;
+            const auto* comic = dynamic_cast<const Pastrino::GUIIntroductionWindow*>(game.GetIntroductionWindow());
+            if (comic == nullptr || !kClickSteps.contains(comic->GetStep()) || comic->IsClicked() ||
+                comic->GetClock() < 0.5f)
+                return false;
+            // Each wait is clicked away once its half second has passed.
+            if (beforeClick)
+                beforeClick(comic->GetStep());
+            ClickAt(400.0f, 300.0f);
+            Frames(3);
+            return false;
+        },
+        limit);
 }
 
 void GamePlayer::PlayDay(int limit, const std::function<void(CafePlayer&)>& setUp)

@@ -29,8 +29,9 @@
 
 namespace GUITools
 {
+class GUIControl;
 class GUIWindowBase;
-}
+} // namespace GUITools
 
 namespace Pastrino
 {
@@ -78,6 +79,10 @@ public:
     const std::string& CurrentPhase() const { return currentPhase; }
     /// "run A, phase welcome, frame 412": where a check stands.
     std::string Moment() const;
+    /// Prints the frames run so far, the wall time since the player began and the frames a second.
+    void PrintPace() const;
+    /// Prints "what: N frames in S s, F frames a second" for frames run since `since`.
+    static void PrintPace(const std::string& what, std::uint64_t frames, std::chrono::steady_clock::time_point since);
 
     /// One frame: the day's player reads the day and moves when one plays, then the game runs the frame.
     void Frame();
@@ -90,7 +95,10 @@ public:
     /// The pointer to the GUI point in the next frame, the button down in the one after and up in the next.
     void ClickAt(float x, float y, std::uint8_t button = 0);
     /// Waits until the screen shows its control (path below the screen's name, "/window/play") fully and
-    /// enabled, then clicks its centre and runs the three frames of the click.
+    /// enabled.
+    const GUITools::GUIControl& WaitForControl(const GUITools::GUIWindowBase& screen, const std::string& path,
+                                               int limit = 300);
+    /// `WaitForControl`, then clicks its centre and runs the three frames of the click.
     void Click(const GUITools::GUIWindowBase& screen, const std::string& path, int limit = 300);
     /// Clicks the centre of the window's screen rectangle and runs the three frames of the click.
     void ClickWindow(const Nerovane::GUIWindow& window);
@@ -107,6 +115,9 @@ public:
     /// that later keys do not fill its line. Each wait of the console takes at most `limit` frames.
     void TurnOnCheatMode(int limit);
 
+    /// Clicks away each of the comic's waits for a click once its half second has passed, until loading follows
+    /// the comic; `beforeClick` sees the waiting step before each click.
+    void ClickThroughComic(int limit, const std::function<void(int)>& beforeClick = {});
     /// Waits for the balloon to be more than half shown, clicks beside it and waits for it to go.
     void ClickAway(const Pastrino::GUITextBalloonWindow& balloon, int limit = 400);
 
