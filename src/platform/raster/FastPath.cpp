@@ -583,6 +583,25 @@ template <bool Bounded>
     if (Address8(texture.addressU, u0, texture.width, x0, x1) &&
         Address8(texture.addressV, v0, texture.height, y0, y1))
     {
+        if (texture.width <= 8 &&
+            AllSet(_mm256_cmpeq_epi32(y0, _mm256_permutevar8x32_epi32(y0, _mm256_setzero_si256()))) &&
+            AllSet(_mm256_cmpeq_epi32(y1, _mm256_permutevar8x32_epi32(y1, _mm256_setzero_si256()))))
+        {
+            // A narrow level stretched over the pixels: its two rows whole in one vector each, spread by the
+            // columns.
+            const __m256i within = _mm256_cmpgt_epi32(_mm256_set1_epi32(texture.width),
+                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const int* texels = reinterpret_cast<const int*>(texture.texels);
+            const __m256i top = _mm256_maskload_epi32(
+                texels + std::size_t(_mm256_cvtsi256_si32(y0)) * std::size_t(texture.width), within);
+            const __m256i bottom = _mm256_maskload_epi32(
+                texels + std::size_t(_mm256_cvtsi256_si32(y1)) * std::size_t(texture.width), within);
+            f.t00 = _mm256_permutevar8x32_epi32(top, x0);
+            f.t10 = _mm256_permutevar8x32_epi32(top, x1);
+            f.t01 = _mm256_permutevar8x32_epi32(bottom, x0);
+            f.t11 = _mm256_permutevar8x32_epi32(bottom, x1);
+            return;
+        }
         const __m256i width = _mm256_set1_epi32(texture.width);
         const __m256i row0 = _mm256_mullo_epi32(y0, width);
         const __m256i row1 = _mm256_mullo_epi32(y1, width);

@@ -43,7 +43,9 @@ struct Frame
 Frame Draw(bool fast, unsigned threads, unsigned seed, bool wide = true)
 {
     std::mt19937 random(seed);
-    const Texture textures[] = {RandomTexture(random, 16, 16), RandomTexture(random, 13, 7)};
+    // Narrow ones too: a level of at most eight texels a row is read whole.
+    const Texture textures[] = {RandomTexture(random, 16, 16), RandomTexture(random, 13, 7),
+                                RandomTexture(random, 4, 2), RandomTexture(random, 5, 3)};
     ColourSurface target(192, 160, ColourFormat::X8R8G8B8);
     Device device(threads);
     SetUpFlat(device, target);
@@ -65,7 +67,7 @@ Frame Draw(bool fast, unsigned threads, unsigned seed, bool wide = true)
         states.sourceBlend = blends[blend % 4].first;
         states.destinationBlend = blends[blend % 4].second;
         StageState& stage = device.Stage(0);
-        stage = {&textures[random() % 2], TextureFilter::Linear, TextureFilter::Linear,
+        stage = {&textures[random() % std::size(textures)], TextureFilter::Linear, TextureFilter::Linear,
                  random() % 2 ? MipFilter::Point : MipFilter::None,
                  random() % 2 ? TextureAddress::Wrap : TextureAddress::Clamp,
                  random() % 2 ? TextureAddress::Wrap : TextureAddress::Clamp};
