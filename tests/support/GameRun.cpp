@@ -38,6 +38,25 @@ namespace TestSupport
 namespace
 {
 
+/// The desktop pixel the game maps to the point of the GUI now.
+POINT ScreenPixel(float x, float y)
+{
+    RECT client{};
+    GetClientRect(Nerovane::Window::Get()->handle, &client);
+    const Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
+    const auto width = static_cast<float>(client.right);
+    const auto height = static_cast<float>(client.bottom);
+    // The controls' own placement inverts the game's mapping; the cursor goes back where it was.
+    POINT before{};
+    GetCursorPos(&before);
+    Nerovane::Controls::Get()->SetCursorPosition(x / gui.GetWidth() * width,
+                                                 height - 1.0f - y / gui.GetHeight() * height);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetCursorPos(before.x, before.y);
+    return cursor;
+}
+
 std::string BaseFolder(const std::filesystem::path& base)
 {
     return Platform::ToDrivePath(base.empty() ? std::string(NEROVANE_BINARY_DIR) : base.string());
@@ -242,8 +261,10 @@ void GameRun::ClickControl(std::uint64_t frame, const GUITools::GUIControl* cont
 
 void GameRun::MoveToGui(float x, float y)
 {
-    const auto [px, py] = GuiPixel(x, y);
-    Backend().Schedule(Backend().Frame(), Platform::InputEvent::MouseTo(px, py));
+    // The input device moves the pointer on the desktop: in a window that is not full screen the client pixel
+    // lies elsewhere.
+    const POINT screen = ScreenPixel(x, y);
+    Backend().Schedule(Backend().Frame(), Platform::InputEvent::MouseTo(screen.x, screen.y));
 }
 
 void GameRun::PressButton()
@@ -254,21 +275,8 @@ void GameRun::PressButton()
 
 std::pair<int, int> GameRun::GuiPixel(float x, float y)
 {
-    const HWND handle = Nerovane::Window::Get()->handle;
-    RECT client{};
-    GetClientRect(handle, &client);
-    const Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();
-    const auto width = static_cast<float>(client.right);
-    const auto height = static_cast<float>(client.bottom);
-    // The controls' own placement inverts the game's mapping; the cursor goes back where it was.
-    POINT before{};
-    GetCursorPos(&before);
-    Nerovane::Controls::Get()->SetCursorPosition(x / gui.GetWidth() * width,
-                                                 height - 1.0f - y / gui.GetHeight() * height);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    SetCursorPos(before.x, before.y);
-    ScreenToClient(handle, &cursor);
+    POINT cursor = ScreenPixel(x, y);
+    ScreenToClient(Nerovane::Window::Get()->handle, &cursor);
     return {cursor.x, cursor.y};
 }
 

@@ -1,6 +1,5 @@
 // The day's heads-up window in the game, in process on the built data: a later run taken through the menus to a
-// day, then played by keys and clicks at the window's pixels (the GUI's 800 x 600 shown at 1024 x 768): pause
-// and menu, a modal window, minimising, the full-screen box and its failing save, the money and the
+// day, then played by keys and clicks on the bar's controls: pause and menu, a modal window, minimising, the full-screen box and its failing save, the money and the
 // statistics, and the transition picture as the day begins.
 #include "game/screens/GUIGameLogicWindow.h"
 
@@ -18,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,16 +28,11 @@ namespace
 
 using TestSupport::GameRun;
 
-/// The client pixel of a GUI point.
-std::pair<int, int> Pixel(float x, float y)
-{
-    return {static_cast<int>(std::lround(x * 1.28f)), static_cast<int>(std::lround((600.0f - y) * 1.28f))};
-}
-/// The centres of the bar's controls (content/ui/windows/game_logic.xml).
-const std::pair<int, int> kMenu = Pixel(30.0f, 576.0f);
-const std::pair<int, int> kMinimize = Pixel(74.0f, 576.0f);
-const std::pair<int, int> kClose = Pixel(118.0f, 576.0f);
-const std::pair<int, int> kFullScreen = Pixel(162.0f, 576.0f);
+/// The bar's controls (content/ui/windows/game_logic.xml).
+constexpr const char* kMenu = "window_game_logic/menu";
+constexpr const char* kMinimize = "window_game_logic/minimize";
+constexpr const char* kClose = "window_game_logic/close";
+constexpr const char* kFullScreen = "window_game_logic/fullscreen";
 
 class DayHud : public testing::Test
 {
@@ -66,7 +59,7 @@ protected:
     Pastrino::GUIGameLogicWindow& Hud() { return dynamic_cast<Pastrino::GUIGameLogicWindow&>(*Game().gameLogicWindow); }
     Pastrino::GameLogic& Day() { return dynamic_cast<Pastrino::GameLogic&>(*Game().GetLevelLogic()); }
 
-    void Click(std::pair<int, int> at) { run->Click(run->Next(), at.first, at.second); }
+    void Click(const char* control) { run->ClickControl(run->Next(), Hud().GetControl(control)); }
     void Press(const char* key) { run->Press(run->Next(), key); }
 
     std::unique_ptr<GameRun> run;
@@ -179,11 +172,9 @@ TEST_F(DayHud, TheFullScreenBoxSavesTheSettingAndTheModeChangesTwoFramesLaterWhi
     EXPECT_NE(saved.find("v_fullscreen 0"), std::string::npos) << saved;
 
     // The next save fails at its rename: the file stays as it was and the day goes on. The window is no longer
-    // full screen, so the click's pixel is the box's client pixel on the desktop.
-    POINT box{kFullScreen.first, kFullScreen.second};
-    ASSERT_TRUE(ClientToScreen(Nerovane::Window::Get()->handle, &box));
+    // full screen: the click lands on the box where the window lies on the desktop.
     run->FailAt(run->Next() + 1, "MoveFileExA");
-    Click({box.x, box.y});
+    Click(kFullScreen);
     run->Frames(6);
     EXPECT_TRUE(Nerovane::Config::Get()->settings.fullScreen);
     EXPECT_EQ(read(), saved);

@@ -4,7 +4,6 @@
 // the screens against reference pictures.
 #include "core/Random.h"
 #include "core/TimerManager.h"
-#include "core/Window.h"
 #include "formats/ProfileListWriter.h"
 #include "framework/GUILoadingWindowBase.h"
 #include "framework/GUIPlainWindowBases.h"
@@ -134,33 +133,17 @@ protected:
         run->Frames(2);
     }
 
-    /// The client pixel of a GUI point (y grows upwards).
-    static std::pair<int, int> Client(float x, float y)
-    {
-        const Nerovane::Window& window = *Nerovane::Window::Get();
-        return {static_cast<int>(x / 800.0f * static_cast<float>(window.width)),
-                static_cast<int>(static_cast<float>(window.height) * (1.0f - y / 600.0f)) - 1};
-    }
-    static std::pair<int, int> CentreOf(const Nerovane::GUIWindow& window)
-    {
-        const auto [x, y] = window.GetScreenPosition();
-        return Client(x + window.size[0] / 2.0f, y + window.size[1] / 2.0f);
-    }
-    static std::pair<int, int> CentreOf(const GUITools::GUIWindowBase& screen, const std::string& path)
-    {
-        return CentreOf(*screen.GetControl(screen.GetName() + path)->GetWindow());
-    }
     /// The pointer to the control's centre in the next frame, without a click.
     void PointAt(const GUITools::GUIWindowBase& screen, const std::string& path)
     {
-        const auto [x, y] = CentreOf(screen, path);
-        run->Backend().Schedule(run->Backend().Frame(), Platform::InputEvent::MouseTo(x, y));
+        const Nerovane::GUIWindow& window = *screen.GetControl(screen.GetName() + path)->GetWindow();
+        const auto [x, y] = window.GetScreenPosition();
+        run->MoveGui(run->Next(), x + window.size[0] / 2.0f, y + window.size[1] / 2.0f);
     }
     /// A click on the window in the next frame, and the frame that sees it.
     void Click(const Nerovane::GUIWindow& window)
     {
-        const auto [x, y] = CentreOf(window);
-        run->Click(run->Next(), x, y);
+        run->ClickControl(run->Next(), &window);
         run->Frames(2);
     }
     void Click(const GUITools::GUIWindowBase& screen, const std::string& path)
@@ -386,9 +369,7 @@ TEST_F(ProfileScreensRun, TheMenuAndTheOptionsAppearOneAtATimeOverTheBackgroundE
     ExpectPicture("background_fading_in");
     ASSERT_TRUE(until([&] { return menu.IsVisible() && menu.GetFrameControl()->GetFadeValue() >= 1.0f; }));
 
-    PointAt(menu, "/window/options");
-    const auto [x, y] = CentreOf(menu, "/window/options");
-    run->Click(run->Next(), x, y);
+    run->ClickControl(run->Next(), menu.GetControl("window_main_menu/window/options"));
     ASSERT_TRUE(until([&] { return menu.GetFrameControl()->GetFadeValue() <= 0.5f; }));
     EXPECT_FALSE(options.GetOwnWindow()->IsVisible());
     ExpectPicture("main_menu_half_hidden_for_options");
