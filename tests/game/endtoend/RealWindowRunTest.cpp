@@ -46,9 +46,11 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 /// Above any rounding of a converted silence, far below the jingle's and the music's peaks.
 constexpr int kQuiet = 8;
-/// How long the device plays on while the game waits at a gate where its sound is checked: longer than the
-/// device's queue and buffers, so that everything mixed before the gate has been played by then.
-constexpr auto kListen = std::chrono::milliseconds(700);
+/// How much the device plays on while the game waits at a gate where its sound is checked: more than the
+/// device's queue and buffers, so that everything mixed before the gate has been played by then. A loaded
+/// machine may let the device fall behind the clock: it is waited for, up to a patience.
+constexpr std::uintmax_t kListenMilliseconds = 700;
+constexpr auto kListenPatience = std::chrono::seconds(20);
 
 TestSupport::GameRunSettings FirstStart(TestSupport::SavedFiles saved = {})
 {
@@ -87,6 +89,8 @@ struct Gate
 struct Opening
 {
     std::string title;
+    /// The bytes a second the device plays: 16-bit stereo at the mixer's rate.
+    std::uintmax_t bytesPerSecond = 0;
     /// Where the saved games are below the user folder.
     fs::path saves;
     /// The frame in which the comic's paper appears.
@@ -137,6 +141,7 @@ Opening PlayOpening()
     while (run.Next() < opening.gates.back().frame)
         frame();
     EXPECT_GT(Comic(run)->GetStep(), 7) << "the comic's first wait taken by a key";
+    opening.bytesPerSecond = std::uintmax_t{capture.Rate()} * 4;
     opening.saves = fs::relative(run.SavesFolder(), run.UserFolder());
     opening.title = Nerovane::ToNarrow(run.Game().GetGUIToolManager()->GetTextTool()->GetText("game_title"));
     return opening;
@@ -221,7 +226,7 @@ TEST(RealWindowRun, TheFirstStartInAWindowShowsAndSoundsAsTheHeadlessRunAndClose
         const Gate& gate = opening.gates[i];
         const std::string moment = "frame " + std::to_string(gate.frame - 1);
         ASSERT_TRUE(waits[i]->Held()) << moment << "\n" << game.Output();
-        const auto heldAt = std::chrono::steady_clock::now();
+        const std::uintmax_t playedAtGate = Played(device);
         const TestSupport::RgbImage screen = client.Screen();
         ASSERT_EQ(screen.width, kWidth);
         ASSERT_EQ(screen.height, kHeight);
@@ -237,7 +242,10 @@ TEST(RealWindowRun, TheFirstStartInAWindowShowsAndSoundsAsTheHeadlessRunAndClose
         }
         if (gate.listen)
         {
-            std::this_thread::sleep_until(heldAt + kListen);
+            const auto patience = std::chrono::steady_clock::now() + kListenPatience;
+            while (Played(device) < playedAtGate + opening.bytesPerSecond * kListenMilliseconds / 1000 &&
+                   std::chrono::steady_clock::now() < patience)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const std::uintmax_t played = Played(device);
             const int expected = *std::max_element(opening.loudest.begin() + static_cast<long>(listenedFrame),
                                                    opening.loudest.begin() + static_cast<long>(gate.frame) + 1);
