@@ -115,16 +115,8 @@ protected:
         for (int i = 0; i < count; ++i)
             Step();
     }
-    /// The mouse to a point in GUI units (800 x 600 from the bottom left) of the 4:3 client area.
-    void MouseTo(float x, float y)
-    {
-        const Platform::CapturedFrame& shown = run.Backend().LastFrames().back();
-        const auto width = static_cast<float>(shown.width);
-        const auto height = static_cast<float>(shown.height);
-        const auto pixelX = static_cast<std::int32_t>(x * width / 800.0f);
-        const auto pixelY = static_cast<std::int32_t>((600.0f - y) * height / 600.0f);
-        run.Backend().Schedule(run.Backend().Frame(), Platform::InputEvent::MouseTo(pixelX, pixelY));
-    }
+    /// The mouse to a point in GUI units (800 x 600 from the bottom left) before the next frame.
+    void MouseTo(float x, float y) { run.MoveGui(run.Next(), x, y); }
     static float FrameTime() { return Nerovane::TimerManager::Get()->frameTime; }
     /// When the game's one "balloon" instance last started.
     float BalloonStart()
