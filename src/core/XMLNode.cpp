@@ -125,6 +125,12 @@ XMLNode::Indexes& XMLNode::GetIndexes() const
 
 XMLNode::XMLNode() = default;
 
+XMLNode::XMLNode(XMLArena& arena)
+    : attributes(XMLArenaAllocator<std::unique_ptr<XMLAttribute>>(&arena)),
+      children(XMLArenaAllocator<std::unique_ptr<XMLNode>>(&arena))
+{
+}
+
 XMLNode::XMLNode(std::string nodeName, XMLNode* parentNode) : name(std::move(nodeName))
 {
     if (parentNode != nullptr)
@@ -143,7 +149,7 @@ XMLNode::~XMLNode()
     // Deleted directly while attached: the parent must forget it without deleting it again.
     if (parent != nullptr)
         static_cast<void>(Detach().release());
-    std::vector<std::unique_ptr<XMLNode>> pending = std::move(children);
+    Children pending = std::move(children);
     children.clear();
     indexes.reset();
     while (!pending.empty())

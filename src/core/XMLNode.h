@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/XMLArena.h"
+#include "core/XMLArenaAllocator.h"
 #include "core/XMLValue.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ enum XMLSeverity : int
 class XMLNode
 {
 public:
+    using Attributes = std::vector<std::unique_ptr<XMLAttribute>, XMLArenaAllocator<std::unique_ptr<XMLAttribute>>>;
+    using Children = std::vector<std::unique_ptr<XMLNode>, XMLArenaAllocator<std::unique_ptr<XMLNode>>>;
+
     XMLNode();
     /// Appended to `parent`'s children when a parent is given.
     XMLNode(std::string name, XMLNode* parent);
@@ -65,12 +69,12 @@ public:
     XMLValue& GetValue() { return value; }
     const XMLValue& GetValue() const { return value; }
     XMLNode* GetParent() const { return parent; }
-    const std::vector<std::unique_ptr<XMLAttribute>>& GetAttributes() const
+    const Attributes& GetAttributes() const
     {
         MakePendingAttributes();
         return attributes;
     }
-    const std::vector<std::unique_ptr<XMLNode>>& GetAllChildren() const { return children; }
+    const Children& GetAllChildren() const { return children; }
 
     /// Replaces an existing attribute's value, or appends a new attribute.
     void SetAttribute(const std::string& attributeName, std::wstring text);
@@ -102,6 +106,9 @@ public:
 
 private:
     struct Indexes;
+
+    /// A parsed node, whose lists take their storage from `arena` (which the node is placed in).
+    explicit XMLNode(XMLArena& arena);
 
     // The parser appends attributes it has already checked for duplicates.
     template <typename Unit>
@@ -139,8 +146,8 @@ private:
 
     std::string name;
     XMLValue value;
-    mutable std::vector<std::unique_ptr<XMLAttribute>> attributes;
-    std::vector<std::unique_ptr<XMLNode>> children;
+    mutable Attributes attributes;
+    Children children;
     // Name indexes of the larger attribute lists and families, made when a
     // lookup first needs one; most nodes never do, and stay small without them.
     mutable std::unique_ptr<Indexes> indexes;

@@ -955,7 +955,7 @@ template <typename Unit> bool XMLScanner<Unit>::HasAttribute(const XMLNode& elem
 {
     // Most names of one element differ in length or first letter: those are
     // told apart without a call, which a document's many short lists favour.
-    const std::vector<std::unique_ptr<XMLAttribute>>& attributes = element.attributes;
+    const XMLNode::Attributes& attributes = element.attributes;
     if (attributes.size() > kDirectDuplicateSearchLimit)
         return element.FindAttribute(name) != nullptr;
     for (const std::unique_ptr<XMLAttribute>& attribute : attributes)
@@ -970,7 +970,7 @@ template <typename Unit> bool XMLScanner<Unit>::HasAttribute(const XMLNode& elem
 template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string_view elementName, XMLNode* parent)
 {
     // The name is copied once, straight into the node.
-    std::unique_ptr<XMLNode> made(new (arena) XMLNode());
+    std::unique_ptr<XMLNode> made(new (arena) XMLNode(arena));
     made->name.assign(elementName);
     XMLNode* const element = made.get();
     if (parent != nullptr)

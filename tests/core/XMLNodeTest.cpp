@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using GameTools::XMLNode;
 using GameTools::XMLValue;
@@ -240,6 +241,17 @@ TEST(XMLNode, ParsedNodesKeepTheirOwnershipRulesAcrossTrees)
         EXPECT_EQ(b->GetAttribute("x", 0)->GetString(), "a long value, longer than a short string");
         EXPECT_EQ(b->GetAllChildren()[0]->GetName(), "c");
         EXPECT_EQ(XMLNode::SelectAttribute("b/c", "z", &holder)->GetInt(), 3);
+        // Its lists still grow where they were parsed, past the room they had.
+        XMLNode* const moved = holder.GetChild("b", 0);
+        for (int i = 0; i < 20; ++i)
+        {
+            moved->AddChild(new XMLNode("late", nullptr));
+            moved->SetAttribute("a" + std::to_string(i), L"v");
+        }
+        EXPECT_EQ(moved->GetAllChildren().size(), 21u);
+        EXPECT_EQ(moved->GetAllChildren()[0]->GetName(), "c");
+        EXPECT_EQ(moved->GetAttributes().size(), 22u);
+        EXPECT_EQ(moved->GetAttribute("a19", 0)->GetString(), "v");
         // Two documents parsed into one container, then freed with it.
         auto container = std::make_unique<XMLNode>();
         XMLNode* into = container.get();
