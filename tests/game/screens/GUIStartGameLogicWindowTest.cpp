@@ -18,6 +18,7 @@
 #include "gui/GUIWindow.h"
 #include "render/AnimationControl.h"
 #include "render/ParticleSystem.h"
+#include "support/DataCopy.h"
 #include "support/GameRun.h"
 #include "support/ReferenceImage.h"
 #include "tools/GUIButtonControl.h"
@@ -27,6 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <array>
 #include <limits>
 #include <map>
 #include <string>
@@ -176,6 +181,69 @@ TEST(GUIStartGameLogicWindow, TheQualificationLevelIsTheLastThresholdReachedBefo
     };
     for (const Row& row : rows)
         EXPECT_EQ(Hub::GetQualificationLevel(row.points, row.thresholds), row.level) << row.points;
+}
+
+/// The hub on a copy of the built data with one thing changed, for a player with 600 tips: a qualification table
+/// of one threshold or none is at its last level, the maximum shown at once; a description without the maximum's
+/// text logs the getter's line and goes on without it.
+TEST(GameHubBadData, ATableOfOneThresholdOrNoneShowsTheMaximumAndAMissingPathIsLoggedAndLeftOut)
+{
+    const std::string maximum = "window_start_game/window/experience_max";
+    const auto qualification = [](const std::string& levels)
+    {
+        return [levels](const TestSupport::DataCopy& copy)
+        {
+            const std::string file = "game_objects/character.xml";
+            std::ifstream in(copy.Data() / file, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::size_t from = text.find("<qualification>");
+            const std::size_t to = text.find("</qualification>");
+            ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+            copy.Replace(file, text.substr(0, from) + "<qualification>" + levels + text.substr(to));
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const TestSupport::DataCopy&)> change;
+        bool maximumShown;
+    };
+    const Case cases[] = {
+        {"one threshold", qualification("<level tips=\"0\"/>"), true},
+        {"no threshold", qualification(""), true},
+        {"no maximum's text",
+         [](const TestSupport::DataCopy& copy)
+         {
+             const std::string file = "ui/windows/start_game.xml";
+             std::ifstream in(copy.Data() / file, std::ios::binary);
+             std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+             const std::size_t from = text.find("<text_label name=\"experience_max\"");
+             ASSERT_NE(from, std::string::npos);
+             text.erase(from, text.find('\n', from) - from);
+             copy.Replace(file, text);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TestSupport::DataCopy copy;
+        c.change(copy);
+        Formats::ProfileGameRecord cafe = Cafe(1, 0x1FF);
+        cafe.tips = 600;
+        TestSupport::GameRunSettings settings = Saves(cafe);
+        settings.base = copy.Base();
+        GameRun run(std::move(settings));
+        run.SkipToMenus();
+        GameRun::Answer(run.Game().mainMenuWindow, 24);
+        auto& hub = dynamic_cast<Hub&>(*run.Game().startGameLogicWindow);
+        ASSERT_TRUE(run.RunUntil([&hub] { return hub.IsShown() && hub.IsVisible(); }, 60));
+        run.Frames(30);
+        EXPECT_FALSE(hub.IsControlEnabled("window_start_game/window/experience_progress"));
+        EXPECT_EQ(hub.IsControlEnabled(maximum), c.maximumShown);
+        const bool logged = run.Log().find("Unknown \"" + maximum + "\" control") != std::string::npos;
+        EXPECT_EQ(logged, !c.maximumShown) << run.Log();
+    }
 }
 
 TEST_F(GameHubScreen, AVisitShowsTheDayTheMoneyTheQualificationTheMoodAndTheCafeClassesOfTheProfile)
@@ -461,6 +529,7 @@ TEST_F(GameHubScreen, CheatKeysChangeAndSaveTheMoneyTheQualificationAndTheMoodAt
     EXPECT_EQ(status.GetKey(), "start_game/building_status_5");
     EXPECT_EQ(status.GetColor().r, 1.0f);
     EXPECT_EQ(status.GetColor().g, 0.0f);
+    EXPECT_TRUE(TestSupport::MatchesReference("game/screens", "hub_cheat_built_mood_0", run.Screenshot()));
 }
 
 TEST_F(GameHubScreen, AMoneyCheatThatCannotBeSavedShowsTheNewMoneyAndTheNextChangeSavesBoth)
@@ -478,24 +547,44 @@ TEST_F(GameHubScreen, AMoneyCheatThatCannotBeSavedShowsTheNewMoneyAndTheNextChan
     EXPECT_EQ(Saved(), SavedWith([](auto& changed) { changed.money = 2244; }));
 }
 
-TEST_F(GameHubScreen, TheArrowHidesBeforeItMovesToItsNextTarget)
+TEST_F(GameHubScreen, TheArrowPointsAtEachTargetAndHidesBeforeItMovesToTheNext)
 {
+    struct Target
+    {
+        std::int32_t target;
+        std::array<float, 2> position;
+        float angle;
+        const char* picture;
+    };
+    const Target targets[] = {
+        {Hub::kCafeArrow, {191.0f, 355.0f}, 5.75f, "hub_arrow_cafe"},
+        {Hub::kQualificationArrow, {191.0f, 234.0f}, 5.75f, "hub_arrow_qualification"},
+        {Hub::kMoodArrow, {191.0f, 134.0f}, 5.75f, "hub_arrow_mood"},
+        {Hub::kUpgradeArrow, {558.0f, 119.0f}, 9.95f, "hub_arrow_upgrade"},
+        {Hub::kBuildArrow, {558.0f, 147.0f}, 9.95f, "hub_arrow_build"},
+    };
     ShowFrom(0);
-    Screen().SetArrowTarget(Hub::kCafeArrow);
-    ASSERT_TRUE(run.RunUntil([this] { return Screen().GetShownArrowTarget() == Hub::kCafeArrow; }, 10));
     const GUITools::GUIWindowControl& arrow = *Screen().GetWindowControl("window_start_game/arrow");
-    EXPECT_EQ(arrow.position, (std::array<float, 2>{191.0f, 355.0f}));
-    EXPECT_FLOAT_EQ(Screen().GetArrowAngle(), 5.75f);
-    run.Frames(20);
-    ASSERT_TRUE(arrow.IsVisible());
-
-    Screen().SetArrowTarget(Hub::kUpgradeArrow);
-    run.Frame();
-    EXPECT_FALSE(arrow.IsShown());
-    EXPECT_EQ(Screen().GetShownArrowTarget(), Hub::kCafeArrow);
-    ASSERT_TRUE(run.RunUntil([this] { return Screen().GetShownArrowTarget() == Hub::kUpgradeArrow; }, 40));
-    EXPECT_EQ(arrow.position, (std::array<float, 2>{558.0f, 119.0f}));
-    EXPECT_FLOAT_EQ(Screen().GetArrowAngle(), 9.95f);
+    for (const Target& t : targets)
+    {
+        SCOPED_TRACE(t.picture);
+        const std::int32_t before = Screen().GetShownArrowTarget();
+        Screen().SetArrowTarget(t.target);
+        run.Frame();
+        if (before != Hub::kNoArrow)
+        {
+            // Hidden first, while it still stands at the old target.
+            EXPECT_FALSE(arrow.IsShown());
+            EXPECT_EQ(Screen().GetShownArrowTarget(), before);
+        }
+        ASSERT_TRUE(run.RunUntil([&] { return Screen().GetShownArrowTarget() == t.target; }, 40));
+        EXPECT_EQ(arrow.position, t.position);
+        EXPECT_FLOAT_EQ(Screen().GetArrowAngle(), t.angle);
+        // A third of its bob, fully faded in.
+        run.Frames(20);
+        ASSERT_TRUE(arrow.IsVisible());
+        EXPECT_TRUE(TestSupport::MatchesReference("game/screens", t.picture, run.Screenshot()));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/screens/GUIGameLogicMenuWindow.h"
 #include "game/screens/GUIGameLogicQuestions.h"
 #include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
 #include "game/screens/Game.h"
 #include "game/simulation/Profile.h"
 #include "gui/GUIScroll.h"
@@ -276,11 +277,14 @@ TEST_F(GameDayDialogs, RestartingAnswersOnceUnderTheOpaquePictureAndGivesTheHub)
     const Pastrino::GUITransitionPicture& picture = RestartQuestion().GetPicture();
     int answers = 0;
     bool hubPlays = false;
+    bool hubSeen = false;
+    const auto& hub = dynamic_cast<const Pastrino::GUIStartGameLogicWindow&>(*Game().startGameLogicWindow);
     for (int i = 0; i < 40; ++i)
     {
         run->Frame();
         // Shown from the restart, the hub starts the next day at its first update, never seen.
         hubPlays = hubPlays || Game().startGameLogicWindow->result == 24;
+        hubSeen = hubSeen || hub.IsVisible();
         if (RestartQuestion().result == GUIGameLogicRestartWindow::kRestart)
         {
             ++answers;
@@ -291,6 +295,8 @@ TEST_F(GameDayDialogs, RestartingAnswersOnceUnderTheOpaquePictureAndGivesTheHub)
     }
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(hubPlays);
+    EXPECT_FALSE(hubSeen);
+    EXPECT_NE(Game().GetLevelLogic(), nullptr) << "a new day";
     EXPECT_FALSE(picture.GetWindow()->IsVisible());
 }
 
