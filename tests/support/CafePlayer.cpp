@@ -63,6 +63,11 @@ void CafePlayer::Step()
     switch (phase)
     {
     case Phase::Idle:
+        if (resting > 0)
+        {
+            --resting;
+            return;
+        }
         if (const std::optional<Click> next = Decide())
         {
             click = *next;
@@ -77,6 +82,7 @@ void CafePlayer::Step()
     case Phase::Pressed:
         hands.button(false, click.button);
         phase = Phase::Idle;
+        resting = restFrames;
         return;
     }
 }
@@ -121,6 +127,18 @@ std::optional<CafePlayer::Click> CafePlayer::WithHeldFood(const Pastrino::Food& 
         ++thrown;
         return ClickMachine(*Logic()->FindAutomaticMachine(Pastrino::GameLogic::kDustbin));
     }
+    if (target && *target == name && Neediest(name) != nullptr)
+        return Deliver(held);
+    // On the way to the item it is for: into the next machine, or waiting for one to come free.
+    if (target && *target != name)
+    {
+        if (const Pastrino::AutomaticMachine* machine = NextMachine(name, *target, true))
+            return ClickMachine(*machine);
+        // A machine still at work is waited for; one whose product waits for hands is not.
+        const Pastrino::AutomaticMachine* busy = NextMachine(name, *target, false);
+        if (busy != nullptr && busy->GetProduct() == nullptr && Neediest(*target) != nullptr)
+            return std::nullopt;
+    }
     if (Pastrino::AutomaticMachine* machine = TakerOf(name); machine != nullptr && IsIdle(*machine))
         return ClickMachine(*machine);
     if (Neediest(name) != nullptr)
@@ -134,7 +152,18 @@ std::optional<CafePlayer::Click> CafePlayer::WithEmptyHands()
     const Pastrino::GameLogic& logic = *Logic();
     for (const auto& machine : logic.GetAutomaticMachines())
         if (const Pastrino::Food* product = machine->GetProduct(); product != nullptr && Neediest(product->GetName()))
+        {
+            target = product->GetName();
             return ClickMachine(*machine);
+        }
+    // A product on its way through another machine to an item someone waits for.
+    for (const auto& machine : logic.GetAutomaticMachines())
+        if (const Pastrino::Food* product = machine->GetProduct())
+            if (const std::optional<std::string> item = ItemMadeFrom(product->GetName()))
+            {
+                target = item;
+                return ClickMachine(*machine);
+            }
     if (throwAway)
     {
         building = RecipeFor(*throwAway);
@@ -142,14 +171,35 @@ std::optional<CafePlayer::Click> CafePlayer::WithEmptyHands()
         throwing = true;
         return ClickDispenserOf(logic.GetGameData().FindFood(*building)->ingredients.front());
     }
-    const Pastrino::Customer* customer = Neediest("");
-    if (customer == nullptr)
-        return std::nullopt;
-    const std::optional<std::string> item = NextItem(*customer);
-    if (!item)
-        return std::nullopt;
-    building = RecipeFor(*item);
-    return ClickDispenserOf(logic.GetGameData().FindFood(*building)->ingredients.front());
+    if (const std::optional<std::string> item = NextItemOfAny())
+    {
+        target = item;
+        building = RecipeFor(*item);
+        return ClickDispenserOf(logic.GetGameData().FindFood(*building)->ingredients.front());
+    }
+    // A product nobody waits for any more blocks its machine: taken out, it goes into the dustbin.
+    for (const auto& machine : logic.GetAutomaticMachines())
+        if (machine->GetProduct() != nullptr)
+        {
+            target.reset();
+            return ClickMachine(*machine);
+        }
+    return std::nullopt;
+}
+
+std::optional<std::string> CafePlayer::NextItemOfAny() const
+{
+    // The least patient first; one whose items all wait for busy machines lets the next one be served.
+    std::vector<const Pastrino::Customer*> waiting;
+    for (const auto& customer : Logic()->GetCustomerManager().GetCustomers())
+        if (IsServable(*customer))
+            waiting.push_back(customer.get());
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const auto* one, const auto* other) { return one->GetPatience() < other->GetPatience(); });
+    for (const Pastrino::Customer* customer : waiting)
+        if (std::optional<std::string> item = NextItem(*customer))
+            return item;
+    return std::nullopt;
 }
 
 std::optional<CafePlayer::Click> CafePlayer::NextIngredient(const Pastrino::Food& held)
@@ -183,8 +233,7 @@ const Pastrino::Customer* CafePlayer::Neediest(const std::string& food) const
     const Pastrino::Customer* neediest = nullptr;
     for (const auto& customer : Logic()->GetCustomerManager().GetCustomers())
     {
-        if (customer->GetState() != Pastrino::Customer::kWaiting || IsIgnored(*customer) ||
-            !customer->GetFlyingFoods().empty() || customer->GetPatience() <= 0.02f)
+        if (!IsServable(*customer))
             continue;
         const auto& items = customer->GetOrderedFoods();
         const bool wants = std::any_of(items.begin(), items.end(), [&food](const auto& item)
@@ -193,6 +242,12 @@ const Pastrino::Customer* CafePlayer::Neediest(const std::string& food) const
             neediest = customer.get();
     }
     return neediest;
+}
+
+bool CafePlayer::IsServable(const Pastrino::Customer& customer) const
+{
+    return customer.GetState() == Pastrino::Customer::kWaiting && !IsIgnored(customer) &&
+           customer.GetFlyingFoods().empty() && customer.GetPatience() > 0.02f;
 }
 
 bool CafePlayer::IsIgnored(const Pastrino::Customer& customer) const
@@ -212,8 +267,7 @@ std::optional<std::string> CafePlayer::NextItem(const Pastrino::Customer& custom
     {
         if (IsServed(*item))
             continue;
-        const Pastrino::AutomaticMachine* maker = MakerOf(item->GetName());
-        if (maker == nullptr || IsIdle(*maker))
+        if (MachinesIdle(item->GetName()))
             return item->GetName();
     }
     return std::nullopt;
@@ -243,12 +297,87 @@ Pastrino::AutomaticMachine* CafePlayer::TakerOf(const std::string& food) const
 
 std::string CafePlayer::RecipeFor(const std::string& item) const
 {
-    const Pastrino::AutomaticMachine* maker = MakerOf(item);
-    if (maker == nullptr)
-        return item;
-    const Pastrino::MachineRecord& record = maker->GetRecord();
-    const auto output = std::find(record.outputs.begin(), record.outputs.end(), item);
-    return record.inputs[static_cast<std::size_t>(output - record.outputs.begin())];
+    // Back through the machines (a mocha with cream: the cream's coffee mocha, the chocolate's black coffee, the
+    // coffee machine's cup) to what the dispensers make.
+    std::string food = item;
+    for (std::size_t step = 0; step < Logic()->GetAutomaticMachines().size(); ++step)
+    {
+        const Pastrino::AutomaticMachine* maker = MakerOf(food);
+        if (maker == nullptr)
+            break;
+        const Pastrino::MachineRecord& record = maker->GetRecord();
+        const auto output = std::find(record.outputs.begin(), record.outputs.end(), food);
+        food = record.inputs[static_cast<std::size_t>(output - record.outputs.begin())];
+    }
+    return food;
+}
+
+bool CafePlayer::MachinesIdle(const std::string& item) const
+{
+    std::string food = item;
+    for (std::size_t step = 0; step < Logic()->GetAutomaticMachines().size(); ++step)
+    {
+        const Pastrino::AutomaticMachine* maker = MakerOf(food);
+        if (maker == nullptr)
+            return true;
+        if (!IsIdle(*maker))
+            return false;
+        const Pastrino::MachineRecord& record = maker->GetRecord();
+        const auto output = std::find(record.outputs.begin(), record.outputs.end(), food);
+        food = record.inputs[static_cast<std::size_t>(output - record.outputs.begin())];
+    }
+    return true;
+}
+
+bool CafePlayer::Leads(const std::string& food, const std::string& item, std::size_t steps) const
+{
+    if (food == item)
+        return true;
+    if (steps == 0)
+        return false;
+    for (const auto& machine : Logic()->GetAutomaticMachines())
+    {
+        const Pastrino::MachineRecord& record = machine->GetRecord();
+        for (std::size_t i = 0; i < record.inputs.size() && i < record.outputs.size(); ++i)
+            if (record.inputs[i] == food && Leads(record.outputs[i], item, steps - 1))
+                return true;
+    }
+    return false;
+}
+
+const Pastrino::AutomaticMachine* CafePlayer::NextMachine(const std::string& food, const std::string& item,
+                                                          bool idle) const
+{
+    const std::size_t steps = Logic()->GetAutomaticMachines().size();
+    for (const auto& machine : Logic()->GetAutomaticMachines())
+    {
+        if (idle && !IsIdle(*machine))
+            continue;
+        const Pastrino::MachineRecord& record = machine->GetRecord();
+        for (std::size_t i = 0; i < record.inputs.size() && i < record.outputs.size(); ++i)
+            if (record.inputs[i] == food && Leads(record.outputs[i], item, steps))
+                return machine.get();
+    }
+    return nullptr;
+}
+
+std::optional<std::string> CafePlayer::ItemMadeFrom(const std::string& product) const
+{
+    const Pastrino::Customer* customer = nullptr;
+    std::optional<std::string> found;
+    for (const auto& waiting : Logic()->GetCustomerManager().GetCustomers())
+    {
+        if (!IsServable(*waiting) || (customer != nullptr && waiting->GetPatience() >= customer->GetPatience()))
+            continue;
+        for (const auto& item : waiting->GetOrderedFoods())
+            if (!IsServed(*item) && item->GetName() != product && NextMachine(product, item->GetName(), true) != nullptr)
+            {
+                customer = waiting.get();
+                found = item->GetName();
+                break;
+            }
+    }
+    return found;
 }
 
 bool CafePlayer::IsIdle(const Pastrino::AutomaticMachine& machine)

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Pastrino
 {
@@ -72,6 +73,8 @@ public:
 
     /// Every second delivery by a right click anywhere.
     bool rightClicks = true;
+    /// Frames without a move after each click: a player's time to look and reach the next place.
+    int restFrames = 0;
 
     std::uint32_t ServedByLeftClick() const { return servedLeft; }
     std::uint32_t ServedByRightClick() const { return servedRight; }
@@ -102,16 +105,28 @@ private:
     /// The waiting customer (not ignored, nothing flying to it) with the lowest patience who has `food` unserved,
     /// or any unserved item when `food` is empty.
     const Pastrino::Customer* Neediest(const std::string& food) const;
+    /// Waiting, not ignored, nothing flying to it, patience left.
+    bool IsServable(const Pastrino::Customer& customer) const;
     bool IsIgnored(const Pastrino::Customer& customer) const;
     bool IgnoredOneWaits() const;
+    /// `NextItem` of the least patient servable customer that has one.
+    std::optional<std::string> NextItemOfAny() const;
     /// The first unserved item of the customer that no machine is already making.
     std::optional<std::string> NextItem(const Pastrino::Customer& customer) const;
     /// The machine that makes `food`, or null.
     Pastrino::AutomaticMachine* MakerOf(const std::string& food) const;
     /// The machine that takes `food` as its input, or null.
     Pastrino::AutomaticMachine* TakerOf(const std::string& food) const;
-    /// The recipe to build for `item`: its own, or its machine's input's.
+    /// The recipe to build for `item`: its own, or that of what its machines start from.
     std::string RecipeFor(const std::string& item) const;
+    /// Every machine the item's recipe goes through on its way to `item` is idle.
+    bool MachinesIdle(const std::string& item) const;
+    /// `food` is `item` or becomes it through at most `steps` machines.
+    bool Leads(const std::string& food, const std::string& item, std::size_t steps) const;
+    /// A machine (an idle one with `idle`) that takes `food` on its way to `item`, or null.
+    const Pastrino::AutomaticMachine* NextMachine(const std::string& food, const std::string& item, bool idle) const;
+    /// The unserved item of the least patient servable customer that `product` becomes through an idle machine.
+    std::optional<std::string> ItemMadeFrom(const std::string& product) const;
     static bool IsIdle(const Pastrino::AutomaticMachine& machine);
     static std::pair<float, float> Centre(const Nerovane::GUIWindow& window);
     std::optional<Click> ClickDispenserOf(const std::string& ingredient) const;
@@ -122,8 +137,9 @@ private:
     Hands hands;
     Phase phase = Phase::Idle;
     Click click;
-    /// The recipe being built on the cursor.
+    /// The recipe being built on the cursor, and the item it is for.
     std::optional<std::string> building;
+    std::optional<std::string> target;
     std::optional<std::string> throwAway;
     bool throwing = false;
     bool ignoreNext = false;
@@ -136,6 +152,7 @@ private:
     std::uint32_t servedRight = 0;
     std::uint32_t thrown = 0;
     std::uint32_t deliveries = 0;
+    int resting = 0;
 };
 
 } // namespace TestSupport

@@ -42,6 +42,9 @@ constexpr int Seconds(int seconds)
     return seconds * kFramesPerSecond;
 }
 
+/// Frames the player rests after each click in the café: about 3.2 s an item, the normal player the content's
+/// numbers are worked out for (a player clicking on at once earns twice a normal player's day).
+constexpr int kRestFrames = 8;
 /// Where a click lands on no balloon or button: the top left corner.
 constexpr float kAsideX = 16.0f;
 constexpr float kAsideY = 584.0f;
@@ -365,7 +368,7 @@ void HonestPlayer::PlayADay(std::uint32_t dayLimit)
     const std::size_t machines = profile.GetUpgradeCount();
     player.Phase("day " + std::to_string(profile.GetDays() + 1));
     player.Click(Hub(), "/window/play");
-    player.PlayDay(Seconds(600));
+    player.PlayDay(Seconds(600), [](CafePlayer& cafe) { cafe.restFrames = kRestFrames; });
     auto& results = As<GUITools::GUIWindowBase>(run.Game().GetOwnWindow(Game::kDayCompleteWindow));
     player.WaitFor("the results", [&] { return results.IsVisible(); }, Seconds(30));
     player.Click(results, "/window/button_0", Seconds(30));
