@@ -19,7 +19,8 @@ constexpr std::uint32_t BytesPerPixel(PixelFormat format)
     return format == PixelFormat::R5G6B5 ? 2 : 4;
 }
 
-/// A presented picture: `height` rows of `pitch` bytes, each starting with `width` pixels.
+/// A presented picture: `height` rows of `pitch` bytes, each starting with `width` pixels; no pixels when the
+/// frame was presented without drawing its picture (frames deferred, see Raster::Device).
 struct FrameView
 {
     const std::uint8_t* pixels = nullptr;

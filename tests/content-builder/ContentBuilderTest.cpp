@@ -380,15 +380,22 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
 
 TEST(ContentBuilder, BuildsOnOneThreadAndOnEveryCoreGiveIdenticalBytes)
 {
+    // The tree's own data folder and packs were built by the same builder from the same manifest on every core
+    // (through its cache, which a clean tree starts empty), so one build on one thread is compared with them.
     TestSupport::TempFolder temp;
-    for (const auto& [base, jobs] : {std::pair{"a", "--jobs 1"}, std::pair{"b", ""}})
-        ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / base / "data").string(), jobs).first, 0) << jobs;
-    const auto a = FolderContents(temp.Path() / "a");
-    EXPECT_GT(a.size(), 40u);
-    EXPECT_TRUE(a == FolderContents(temp.Path() / "b"));
-    // The tree's own data folder was built with its cache.
-    EXPECT_TRUE(FolderContents(temp.Path() / "a" / "data") == FolderContents(kDataFolder));
-    EXPECT_EQ(a.at("content.pak"), ReadText(std::string(NEROVANE_BINARY_DIR) + "/content.pak"));
+    ASSERT_EQ(RunBuilder(kManifest, (temp.Path() / "data").string(), "--jobs 1").first, 0);
+    const auto data = FolderContents(temp.Path() / "data");
+    EXPECT_GT(data.size(), 40u);
+    EXPECT_TRUE(data == FolderContents(kDataFolder));
+    // The packs beside the data folder.
+    const auto built = FolderContents(temp.Path());
+    EXPECT_TRUE(built.contains("content.pak"));
+    for (const auto& [path, bytes] : built)
+    {
+        if (path.starts_with("data/"))
+            continue;
+        EXPECT_TRUE(bytes == ReadText(std::string(NEROVANE_BINARY_DIR) + "/" + path)) << path;
+    }
 }
 
 TEST(ContentBuilder, ARecipeWithAMistakeStopsTheBuildAndIsNamed)

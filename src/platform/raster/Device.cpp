@@ -144,6 +144,13 @@ std::vector<Device*>& Registry()
     return devices;
 }
 
+std::atomic<bool> framesDeferred{false};
+
+bool Covers(const Scissor& rect, int width, int height)
+{
+    return rect.x0 <= 0 && rect.y0 <= 0 && rect.x1 >= width && rect.y1 >= height;
+}
+
 } // namespace
 
 Device::Device(unsigned threads) : pool(std::make_unique<ThreadPool>(threads))
@@ -164,6 +171,56 @@ void Device::FlushAll()
     const std::lock_guard lock(RegistryMutex());
     for (Device* device : Registry())
         device->Flush();
+}
+
+void Device::FlushAllUsing(const void* resource)
+{
+    const std::lock_guard lock(RegistryMutex());
+    for (Device* device : Registry())
+        if (device->PendingUses(resource))
+            device->Flush();
+}
+
+bool Device::PendingUses(const void* resource) const
+{
+    for (std::size_t i = 0; i < pendingCount; ++i)
+    {
+        const PendingDraw& entry = pending[i];
+        if (entry.clear)
+        {
+            if (entry.clear->colour == resource || entry.clear->depth == resource)
+                return true;
+            continue;
+        }
+        if (entry.state.colour == resource || entry.state.depth == resource)
+            return true;
+        for (const StageState& stage : entry.state.stages)
+            if (stage.texture == resource)
+                return true;
+    }
+    return false;
+}
+
+void Device::SetFramesDeferred(bool deferred)
+{
+    framesDeferred = deferred;
+}
+
+bool Device::FramesDeferred()
+{
+    return framesDeferred;
+}
+
+void Device::EndBatch()
+{
+    batching = false;
+    if (!Waiting())
+        Flush();
+}
+
+bool Device::Waiting() const
+{
+    return batching || FramesDeferred();
 }
 
 void Device::SetRenderTarget(ColourSurface* newTarget)
@@ -266,9 +323,11 @@ void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t ste
         job.depthRect.y1 =
             int(std::clamp<std::int64_t>(std::int64_t(viewport.y) + viewport.height, 0, job.depth->Height()));
     }
+    if (FramesDeferred())
+        DropOverwritten(job);
     const int rows = std::max(job.colourRect.y1, job.depthRect.y1);
     const std::int64_t area = std::int64_t(std::max(job.colourRect.x1, job.depthRect.x1)) * rows;
-    if (!batching)
+    if (!Waiting())
     {
         Flush();
         ForEachRowBand(rows, area, [&](int y0, int y1) { job.Rows(y0, y1); });
@@ -294,6 +353,97 @@ void Device::QueuedClear::Rows(int y0, int y1) const
         ClearColourRows(*colour, colourRect, std::max(y0, colourRect.y0), std::min(y1, colourRect.y1), argb);
     if (depth)
         ClearDepthRows(*depth, depthRect, std::max(y0, depthRect.y0), std::min(y1, depthRect.y1), flags, z, stencil);
+}
+
+/// What a pending entry writes or reads of a surface: a colour surface's pixels, a depth surface's depth or stencil.
+struct Plane
+{
+    const void* surface = nullptr;
+    bool stencil = false;
+
+    bool operator==(const Plane&) const = default;
+};
+
+/// Planes whose contents nothing will read any more: the next thing done to each is a clear of all of it.
+class OverwrittenPlanes
+{
+public:
+    bool Holds(const Plane& plane) const
+    {
+        return plane.surface == nullptr || std::ranges::find(planes, plane) != planes.end();
+    }
+    void Add(const Plane& plane)
+    {
+        if (!Holds(plane))
+            planes.push_back(plane);
+    }
+    void Remove(const Plane& plane) { std::erase(planes, plane); }
+    bool Empty() const { return planes.empty(); }
+
+private:
+    std::vector<Plane> planes;
+};
+
+void Device::QueuedClear::AddWhole(OverwrittenPlanes& planes) const
+{
+    if (colour != nullptr && Covers(colourRect, colour->Width(), colour->Height()))
+        planes.Add({colour, false});
+    if (depth == nullptr || !Covers(depthRect, depth->Width(), depth->Height()))
+        return;
+    if (flags & ClearDepth)
+        planes.Add({depth, false});
+    if ((flags & ClearStencil) || !depth->HasStencil())
+        planes.Add({depth, true});
+}
+
+bool Device::QueuedClear::WritesOnly(const OverwrittenPlanes& planes) const
+{
+    return planes.Holds({colour, false}) && (!(flags & ClearDepth) || planes.Holds({depth, false})) &&
+           (!(flags & ClearStencil) || !depth->HasStencil() || planes.Holds({depth, true}));
+}
+
+void Device::DropOverwritten(const QueuedClear& clear)
+{
+    // Walked from the newest entry back: a plane is overwritten while the next thing done to it is a whole clear.
+    OverwrittenPlanes overwritten;
+    clear.AddWhole(overwritten);
+    if (overwritten.Empty())
+        return;
+    std::vector<bool> dropped(pendingCount);
+    for (std::size_t i = pendingCount; i-- > 0;)
+    {
+        const PendingDraw& entry = pending[i];
+        if (entry.clear)
+        {
+            dropped[i] = entry.clear->WritesOnly(overwritten);
+            entry.clear->AddWhole(overwritten);
+            continue;
+        }
+        // A draw with a depth surface may test and write its depth; the stencil only when its test is on.
+        const Plane used[] = {{entry.state.colour, false},
+                              {entry.state.depth, false},
+                              {entry.state.states.stencilEnable ? entry.state.depth : nullptr, true}};
+        dropped[i] = std::ranges::all_of(used, [&](const Plane& plane) { return overwritten.Holds(plane); });
+        // A kept draw reads what it uses (blending, depth and stencil tests): what came before it counts.
+        if (!dropped[i])
+            for (const Plane& plane : used)
+                overwritten.Remove(plane);
+    }
+    // Kept entries move up in order; the dropped ones keep their memory for later draws.
+    std::size_t kept = 0;
+    pendingTriangles = 0;
+    for (std::size_t i = 0; i < pendingCount; ++i)
+    {
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            std::swap(pending[kept], pending[i]);
+        const PendingDraw& entry = pending[kept];
+        pendingTriangles +=
+            entry.deferred ? TriangleCount(entry.setUp.primitive, entry.setUp.indices.size()) : entry.rows.size();
+        ++kept;
+    }
+    pendingCount = kept;
 }
 
 void Device::ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job)
@@ -401,7 +551,7 @@ void Device::Draw(Primitive primitive, VertexLayout layout, std::span<const std:
     const PixelState pixelState = CurrentPixelState(useDepth);
     const std::size_t triangleCount = TriangleCount(primitive, indices.size());
     const unsigned parts = triangleCount >= ParallelMinimumTriangles ? pool->Size() : 1;
-    if (batching && pool->Size() > 1 && parts == 1 && vertices.size() <= MaxDeferredVertexBytes)
+    if (Waiting() && pool->Size() > 1 && parts == 1 && vertices.size() <= MaxDeferredVertexBytes)
     {
         Defer(primitive, layout, vertices, indices, scissor, pixelState, triangleCount);
         return;
@@ -540,7 +690,7 @@ void Device::QueuePendingDraw(PendingDraw& draw)
         ++pendingCount;
         pendingTriangles += draw.rows.size();
     }
-    if (!batching || pendingTriangles >= MaxPendingTriangles)
+    if (!Waiting() || pendingTriangles >= MaxPendingTriangles)
         Flush();
 }
 

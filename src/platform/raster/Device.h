@@ -39,6 +39,8 @@
 namespace Platform::Raster
 {
 
+class OverwrittenPlanes;
+
 enum class Primitive
 {
     TriangleList,
@@ -104,17 +106,25 @@ public:
     /// together, band by band: the threads meet once per batch instead of once per draw. A Clear in a
     /// batch waits with the draws, so each band is cleared just before it is drawn. The pixels are
     /// those of drawing each at once. Until then the surfaces and textures of pending draws must stay
-    /// alive and unchanged: whoever changes, reads or frees one calls Flush (or FlushAll) first.
-    /// Outside a batch every draw and clear is done at once.
+    /// alive and unchanged: whoever changes, reads or frees one calls Flush (or FlushAll or
+    /// FlushAllUsing) first.
+    /// Outside a batch every draw and clear is done at once, unless frames are deferred.
     void BeginBatch() { batching = true; }
-    void EndBatch()
-    {
-        batching = false;
-        Flush();
-    }
+    /// Flushes, unless frames are deferred.
+    void EndBatch();
     void Flush();
     /// Flushes every device in the process.
     static void FlushAll();
+    /// Flushes every device whose pending draws or clears use `resource` (a surface they draw on or clear, a
+    /// texture they read): what whoever reads, changes or frees that one alone calls.
+    static void FlushAllUsing(const void* resource);
+    /// For runs whose presented frames nobody looks at (process-wide, off by default): draws and clears
+    /// wait as in a batch, also past its end, until something reads or changes what they use (which flushes),
+    /// and a clear drops the waiting draws and clears that it overwrites before anything read them, so
+    /// that a frame never read is never rasterized. What any flush then writes is what drawing each at
+    /// once would have left; only the pixel counts leave out the dropped draws.
+    static void SetFramesDeferred(bool deferred);
+    static bool FramesDeferred();
 
     /// Texture stage 0 or 1 (the index is clamped).
     StageState& Stage(int index) { return stages[index > 0 ? 1 : 0]; }
@@ -166,6 +176,10 @@ private:
 
         /// Clears the rows [y0, y1) of the rectangles.
         void Rows(int y0, int y1) const;
+        /// Adds the planes the clear overwrites whole.
+        void AddWhole(OverwrittenPlanes& planes) const;
+        /// Whether every plane the clear writes is in `planes`.
+        bool WritesOnly(const OverwrittenPlanes& planes) const;
     };
 
     /// What transforming a draw's vertices and setting up its triangles needs, copied as it was at the
@@ -233,6 +247,12 @@ private:
     PendingDraw& StartPendingDraw(const PixelState& pixelState, unsigned parts);
     /// Counts the set-up draw as pending (unless it covers nothing) and flushes outside a batch.
     void QueuePendingDraw(PendingDraw& draw);
+    bool PendingUses(const void* resource) const;
+    /// Draws and clears wait: in a batch, and always while frames are deferred.
+    bool Waiting() const;
+    /// Drops the pending entries whose every written surface `clear` wholly overwrites before a kept
+    /// entry reads it.
+    void DropOverwritten(const QueuedClear& clear);
     /// Rasterizes the pending draws, in row bands over the threads; returns the pixels written.
     std::uint64_t RasterizePending() const;
     static std::uint64_t RasterizeBand(std::span<const PendingDraw> draws, int rowBegin, int rowEnd);

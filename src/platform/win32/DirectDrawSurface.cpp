@@ -74,8 +74,8 @@ DirectDrawSurface::DirectDrawSurface(std::shared_ptr<DirectDrawCore> core_, Kind
 
 DirectDrawSurface::~DirectDrawSurface()
 {
-    // Draws still waiting in a scene may use this surface's memory.
-    Raster::Device::FlushAll();
+    // Draws still waiting may use this surface's memory.
+    Raster::Device::FlushAllUsing(RasterObject());
     LiveSurfaces().erase(static_cast<IDirectDrawSurface7*>(this));
     core->Unregister(this);
     for (DirectDrawSurface* surface : attached)
@@ -447,6 +447,15 @@ HRESULT DirectDrawSurface::Restore()
     return DD_OK;
 }
 
+const void* DirectDrawSurface::RasterObject() const
+{
+    if (colour != nullptr)
+        return colour.get();
+    if (depth != nullptr)
+        return depth.get();
+    return texture.get();
+}
+
 std::uint8_t* DirectDrawSurface::Bytes(std::size_t& pitch)
 {
     if (colour != nullptr)
@@ -478,7 +487,7 @@ HRESULT DirectDrawSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags,
     const bool compressed = kind == Kind::Texture && IsCompressed(textureFormat);
     if (rect != nullptr && (compressed || !ValidRect(*rect, width, height)))
         return DDERR_INVALIDRECT;
-    Raster::Device::FlushAll();
+    Raster::Device::FlushAllUsing(RasterObject());
     GetSurfaceDesc(desc);
     std::size_t pitch = 0;
     std::uint8_t* bytes = Bytes(pitch);
@@ -613,11 +622,14 @@ HRESULT DirectDrawSurface::FillColour(RECT dest, DWORD value)
 
 void DirectDrawSurface::Present(const RECT& from)
 {
-    Raster::Device::FlushAll();
+    // A deferred frame is not drawn for the presentation: it goes on without its picture.
+    const bool drawn = !Raster::Device::FramesDeferred();
+    if (drawn)
+        Raster::Device::FlushAll();
     Raster::FrameStatistics::EndFrame();
     const int bytes = colour->BytesPerPixel();
     FrameView view;
-    view.pixels = colour->Row(int(from.top)) + std::size_t(from.left) * bytes;
+    view.pixels = drawn ? colour->Row(int(from.top)) + std::size_t(from.left) * bytes : nullptr;
     view.width = std::uint32_t(from.right - from.left);
     view.height = std::uint32_t(from.bottom - from.top);
     view.pitch = std::uint32_t(colour->Pitch());
@@ -642,8 +654,9 @@ HRESULT DirectDrawSurface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags)
         return DDERR_SURFACEBUSY;
     if ((flags & DDFLIP_NOVSYNC) == 0)
         WaitForNextVerticalBlank(mode.frequency);
-    // A true flip: the back buffer now holds the frame shown before.
-    Raster::Device::FlushAll();
+    // A true flip: the back buffer now holds the frame shown before. Draws waiting keep their surfaces.
+    if (!Raster::Device::FramesDeferred())
+        Raster::Device::FlushAll();
     std::swap(colour, back->colour);
     Present(Whole(width, height));
     return DD_OK;

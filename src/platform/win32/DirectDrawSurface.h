@@ -93,6 +93,8 @@ private:
     HRESULT FillColour(RECT dest, DWORD value);
     void Present(const RECT& sourceRect);
     std::uint8_t* Bytes(std::size_t& pitch);
+    /// The rasterizer's colour surface, depth surface or texture behind this surface.
+    const void* RasterObject() const;
 
     std::shared_ptr<DirectDrawCore> core;
     Kind kind;

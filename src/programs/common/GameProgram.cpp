@@ -11,6 +11,7 @@
 #include "platform/PathTranslation.h"
 #include "platform/Session.h"
 #include "platform/backends/headless/CaptureSink.h"
+#include "platform/raster/Device.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -93,6 +94,9 @@ int RunGameProgram(const std::vector<std::string>& arguments, const std::string&
     if (!StartSession(options, program))
         return kUsageStatus;
     const bool headless = Platform::Session::Get().CurrentBackend().Name() == "headless";
+    // Headless, the presented frames go nowhere and a screenshot reads the back buffer, which draws what waits:
+    // only the frames read are rasterized.
+    Platform::Raster::Device::SetFramesDeferred(headless);
     const std::optional<long long> frames =
         options.frames || !headless ? options.frames : std::optional<long long>(kDefaultHeadlessFrames);
     const auto capture = InstallCapture(options);

@@ -227,3 +227,111 @@ TEST(RasterThreadPool, EveryPieceOfASharedJobIsDoneOnceWhicheverWorkersJoin)
         }
     }
 }
+
+namespace
+{
+
+/// Frames as a flipping presentation draws them: two colour targets in turn over one depth buffer, each frame a
+/// batch starting with a clear. Some clears leave parts of what came before: the depth buffer (frame 3), the
+/// edges of the target (frame 4, a viewport's rectangle). The bytes of every surface at each read are returned,
+/// and the pixels shaded in all and by the end of frame 0.
+std::vector<std::uint8_t> RenderFrames(bool deferred, unsigned threads, std::uint64_t& pixels,
+                                       std::uint64_t& firstFramePixels)
+{
+    Device::SetFramesDeferred(deferred);
+    ColourSurface targets[2] = {{64, 48, ColourFormat::X8R8G8B8}, {64, 48, ColourFormat::X8R8G8B8}};
+    DepthSurface depth(64, 48, DepthFormat::D24S8);
+    Device device(threads);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> x(-8.0f, 72.0f);
+    std::uniform_real_distribution<float> z(0.0f, 1.0f);
+    const unsigned everything = ClearColour | ClearDepth | ClearStencil;
+    const unsigned clears[] = {everything, everything, everything, ClearColour, everything, everything};
+    std::vector<std::uint8_t> bytes;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        ColourSurface& target = targets[frame % 2];
+        SetUpFlat(device, target);
+        device.SetDepthStencil(&depth);
+        device.BeginBatch();
+        if (frame == 4)
+            device.SetViewport({2, 2, 60, 44, 0.0f, 1.0f});
+        device.Clear(clears[frame], 0xFF000000u + std::uint32_t(frame) * 0x101010u, 1.0f, 0);
+        device.SetViewport({0, 0, 64, 48, 0.0f, 1.0f});
+        RenderStates& states = device.States();
+        states.depthEnable = true;
+        states.blendEnable = true;
+        states.sourceBlend = BlendFactor::SourceAlpha;
+        states.destinationBlend = BlendFactor::InverseSourceAlpha;
+        states.stencilEnable = true;
+        states.stencilPass = StencilOp::Increment;
+        for (int draw = 0; draw < 4; ++draw)
+        {
+            std::vector<TestVertex> vertices;
+            std::vector<std::uint16_t> indices;
+            for (int i = 0; i < 12; ++i)
+            {
+                vertices.push_back({x(random), x(random) * 0.75f, z(random), std::uint32_t(random())});
+                indices.push_back(std::uint16_t(i));
+            }
+            DrawList(device, vertices, indices);
+        }
+        device.EndBatch();
+        if (frame == 0)
+            firstFramePixels = device.PixelsShaded();
+        // Read after frames 2 and 5 only, as a screenshot would be: the others are never looked at.
+        if (frame != 2 && frame != 5)
+            continue;
+        Device::FlushAll();
+        for (const ColourSurface& surface : targets)
+            for (int y = 0; y < surface.Height(); ++y)
+                bytes.insert(bytes.end(), surface.Row(y), surface.Row(y) + surface.Pitch());
+        for (int y = 0; y < depth.Height(); ++y)
+            bytes.insert(bytes.end(), depth.Row(y), depth.Row(y) + depth.Pitch());
+    }
+    pixels = device.PixelsShaded();
+    Device::SetFramesDeferred(false);
+    return bytes;
+}
+
+} // namespace
+
+TEST(RasterDeferredFrames, OnlyDrawsOverwrittenUnreadAreDroppedAndWhatIsReadHasTheSameBytes)
+{
+    std::uint64_t everyPixel = 0;
+    std::uint64_t firstFrame = 0;
+    const std::vector<std::uint8_t> drawn = RenderFrames(false, 1, everyPixel, firstFrame);
+    ASSERT_GT(firstFrame, 0u);
+    for (const unsigned threads : {1u, 3u})
+    {
+        std::uint64_t pixels = 0;
+        std::uint64_t unused = 0;
+        EXPECT_TRUE(RenderFrames(true, threads, pixels, unused) == drawn) << threads;
+        // Only frame 0 is overwritten whole (by frame 2's clear) before anything reads it. Frame 3's draws stay:
+        // frame 4 tests their depth; and frame 4's, whose clear leaves the target's edges.
+        EXPECT_EQ(pixels, everyPixel - firstFrame) << threads;
+    }
+}
+
+TEST(RasterDeferredFrames, WaitingDrawsAreWrittenWhenWhatTheyUseIsFlushedOrTheDeviceGoes)
+{
+    Device::SetFramesDeferred(true);
+    ColourSurface target(16, 16, ColourFormat::X8R8G8B8);
+    ColourSurface other(16, 16, ColourFormat::X8R8G8B8);
+    auto device = std::make_unique<Device>(1);
+    SetUpFlat(*device, target);
+    device->BeginBatch();
+    DrawRect(*device, 0, 0, 8, 8, 0xFFFFFFFF);
+    device->EndBatch();
+    // Outside a batch too.
+    DrawRect(*device, 8, 8, 16, 16, 0xFF00FF00);
+    Device::FlushAllUsing(&other);
+    EXPECT_EQ(target.ReadRgb(4, 4), 0u);
+    Device::FlushAllUsing(&target);
+    EXPECT_EQ(target.ReadRgb(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(target.ReadRgb(12, 12), 0x00FF00u);
+    DrawRect(*device, 0, 0, 16, 16, 0xFF0000FF);
+    device.reset();
+    EXPECT_EQ(target.ReadRgb(4, 4), 0x0000FFu);
+    Device::SetFramesDeferred(false);
+}
