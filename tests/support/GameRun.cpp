@@ -21,6 +21,7 @@
 #include "platform/KeyTable.h"
 #include "platform/PathTranslation.h"
 #include "platform/crt/Multibyte.h"
+#include "platform/raster/Device.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 #include "support/FrameImage.h"
@@ -141,6 +142,8 @@ SavedFiles OnePlayerSaves(const Formats::ProfileRecord& profile, const std::stri
 GameRun::GameRun(GameRunSettings settings)
     : dataHome("XDG_DATA_HOME", appData.Path().string()), session(std::move(settings.session))
 {
+    // A test looks at the last presented frame only, when it reads it: the frames between are never rasterized.
+    Platform::Raster::Device::SetFramesDeferred(true);
     loader = std::make_unique<Pastrino::GameLoader>(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWDEFAULT,
                                                     BaseFolder(settings.base));
     for (const auto& [relative, bytes] : settings.savedFiles)
@@ -151,6 +154,7 @@ GameRun::GameRun(GameRunSettings settings)
 GameRun::~GameRun()
 {
     game.reset();
+    Platform::Raster::Device::SetFramesDeferred(false);
 }
 
 void GameRun::Frame()

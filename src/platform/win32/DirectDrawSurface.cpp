@@ -564,7 +564,7 @@ HRESULT DirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 sourceInter
     if (const HRESULT result = BltColour(dest, *source, from); FAILED(result))
         return result;
     if (kind == Kind::Primary)
-        source->Present(from);
+        source->Present(from, false);
     return DD_OK;
 }
 
@@ -620,16 +620,16 @@ HRESULT DirectDrawSurface::FillColour(RECT dest, DWORD value)
     return DD_OK;
 }
 
-void DirectDrawSurface::Present(const RECT& from)
+void DirectDrawSurface::Present(const RECT& from, bool waiting)
 {
-    // A deferred frame is not drawn for the presentation: it goes on without its picture.
-    const bool drawn = !Raster::Device::FramesDeferred();
-    if (drawn)
+    if (!waiting)
         Raster::Device::FlushAll();
     Raster::FrameStatistics::EndFrame();
     const int bytes = colour->BytesPerPixel();
     FrameView view;
-    view.pixels = drawn ? colour->Row(int(from.top)) + std::size_t(from.left) * bytes : nullptr;
+    if (waiting)
+        view.waitingSurface = colour;
+    view.pixels = colour->Row(int(from.top)) + std::size_t(from.left) * bytes;
     view.width = std::uint32_t(from.right - from.left);
     view.height = std::uint32_t(from.bottom - from.top);
     view.pitch = std::uint32_t(colour->Pitch());
@@ -654,11 +654,13 @@ HRESULT DirectDrawSurface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags)
         return DDERR_SURFACEBUSY;
     if ((flags & DDFLIP_NOVSYNC) == 0)
         WaitForNextVerticalBlank(mode.frequency);
-    // A true flip: the back buffer now holds the frame shown before. Draws waiting keep their surfaces.
-    if (!Raster::Device::FramesDeferred())
+    // A true flip: the back buffer now holds the frame shown before. With frames deferred the shown picture's
+    // draws wait until someone reads it (waiting draws keep their surfaces).
+    const bool waiting = Raster::Device::FramesDeferred();
+    if (!waiting)
         Raster::Device::FlushAll();
     std::swap(colour, back->colour);
-    Present(Whole(width, height));
+    Present(Whole(width, height), waiting);
     return DD_OK;
 }
 

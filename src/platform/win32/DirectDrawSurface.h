@@ -91,7 +91,8 @@ private:
     HRESULT Usable() const;
     HRESULT BltColour(RECT dest, DirectDrawSurface& source, RECT sourceRect);
     HRESULT FillColour(RECT dest, DWORD value);
-    void Present(const RECT& sourceRect);
+    /// `waiting`: the picture's draws may still wait (a flip with frames deferred).
+    void Present(const RECT& sourceRect, bool waiting);
     std::uint8_t* Bytes(std::size_t& pitch);
     /// The rasterizer's colour surface, depth surface or texture behind this surface.
     const void* RasterObject() const;
@@ -112,7 +113,8 @@ private:
     std::vector<DirectDrawSurface*> attached;
     DirectDrawClipper* clipper = nullptr;
 
-    std::unique_ptr<Raster::ColourSurface> colour;
+    /// Shared with the presented frame whose draws wait (frames deferred).
+    std::shared_ptr<Raster::ColourSurface> colour;
     std::unique_ptr<Raster::DepthSurface> depth;
     std::shared_ptr<Raster::Texture> texture;
     Raster::TextureFormat textureFormat = Raster::TextureFormat::A8R8G8B8;

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/FailureInjection.h"
 #include "platform/crt/Multibyte.h"
+#include "platform/raster/Device.h"
 #include "platform/win32/User32.h"
 
 #include <algorithm>
@@ -69,6 +70,30 @@ int HeadlessBackend::ShowMessageBox(std::string_view text, std::string_view capt
 void HeadlessBackend::Present(const FrameView& view)
 {
     ++presented;
+    waiting.reset();
+    if (view.waitingSurface == nullptr)
+    {
+        Keep(view);
+        return;
+    }
+    // The frames kept are no longer the last ones: the frames between were never drawn.
+    frames.clear();
+    waiting = view;
+}
+
+const std::deque<CapturedFrame>& HeadlessBackend::LastFrames() const
+{
+    if (waiting)
+    {
+        Raster::Device::FlushAllUsing(waiting->waitingSurface.get());
+        Keep(*waiting);
+        waiting.reset();
+    }
+    return frames;
+}
+
+void HeadlessBackend::Keep(const FrameView& view) const
+{
     const std::uint64_t rowBytes = std::uint64_t{view.width} * BytesPerPixel(view.format);
     if (config.framesKept == 0 || view.pixels == nullptr || view.width == 0 || view.height == 0 ||
         view.width > kMaxFrameExtent || view.height > kMaxFrameExtent || view.pitch < rowBytes)

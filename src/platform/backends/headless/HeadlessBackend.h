@@ -98,7 +98,9 @@ public:
     /// The frame the message loop runs next.
     std::uint64_t Frame() const { return frame; }
     std::uint64_t PresentedFrames() const { return presented; }
-    const std::deque<CapturedFrame>& LastFrames() const { return frames; }
+    /// With frames deferred (Raster::Device) a presented frame is drawn only when it is read here, and only
+    /// the last one is kept.
+    const std::deque<CapturedFrame>& LastFrames() const;
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return messageBoxes; }
     const std::vector<RecordedOpen>& OpenedDocuments() const { return opened; }
     const std::map<HWND, WindowView>& Windows() const { return windows; }
@@ -108,12 +110,15 @@ public:
 
 private:
     void Present(const FrameView& view) override;
+    void Keep(const FrameView& view) const;
 
     HeadlessConfig config;
     ScriptedInput script;
     std::uint64_t frame = 0;
     std::uint64_t presented = 0;
-    std::deque<CapturedFrame> frames;
+    /// Filled as they are read: the last presented frame may wait in `waiting`.
+    mutable std::deque<CapturedFrame> frames;
+    mutable std::optional<FrameView> waiting;
     std::vector<RecordedMessageBox> messageBoxes;
     std::vector<RecordedOpen> opened;
     std::function<void(const RecordedOpen&)> openListener;
