@@ -68,7 +68,7 @@ std::string Text(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-/// Every file of the user folder but the log, by relative path.
+/// Every file of the folder but the log, by relative path.
 std::map<std::string, std::string> UserFiles(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
@@ -140,7 +140,9 @@ TEST(PlayThroughRun, AnHonestPlayerReachesTheCreditsIn20To45DaysAndItsScriptRepl
         " --fail timeGetDevCaps --input '" + script.string() + "' --frames " + std::to_string(run.Next() + 5) +
         " 2>&1");
     EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(UserFiles(user), UserFiles(run.UserFolder())) << "run W replayed: the user folder differs";
+    // The saved games; the .ini is written by the program's exit, which the game in process has not had.
+    const fs::path saves = fs::relative(run.SavesFolder(), run.UserFolder());
+    EXPECT_EQ(UserFiles(user / saves), UserFiles(run.SavesFolder())) << "run W replayed: the saved games differ";
     std::printf("run W replayed: %.1f s\n", SecondsSince(replayStarted));
 }
 
