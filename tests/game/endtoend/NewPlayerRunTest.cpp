@@ -8,9 +8,10 @@
 // the trip, the credits, the high scores, the reset question and the way out. Run C, from prepared files between
 // days: the hub, a day of three customers ended by "F10", the hub's counting pictured with its sounds' onsets,
 // and the cheat keys saved at once. After each phase the log holds
-// no error or warning, the saved files equal the project's writers' bytes and the sounds came at their moments.
-// Each run's script, replayed through pastrino, leaves the same saved files, shows the same pictures at the
-// moments the run kept and mixes the same sound.
+// no error or warning, the saved files equal the project's writers' bytes, the sounds came at their moments and
+// the pictures of the runs' moments (every 4th pixel) equal their references. Each run's script, replayed through
+// pastrino, leaves the same saved files, shows the same pictures at the moments the run kept and mixes the same
+// sound.
 #include "formats/ProfileListWriter.h"
 #include "formats/ProfileWriter.h"
 #include "framework/GameAudio.h"
@@ -27,6 +28,7 @@
 #include "game/screens/GUITextBalloonWindow.h"
 #include "game/screens/GUIUpgradeWindow.h"
 #include "game/screens/GUIWelcomeWindow.h"
+#include "game/simulation/Clock.h"
 #include "game/simulation/CustomerManager.h"
 #include "game/simulation/GameData.h"
 #include "game/simulation/GameLogic.h"
@@ -52,13 +54,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,10 +103,12 @@ std::vector<std::uint8_t> Bytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-/// Every file below the folder with its bytes, by relative path.
+/// Every file below the folder with its bytes, by relative path; none when it was never made.
 Files SavedGames(const fs::path& folder)
 {
     Files files;
+    if (!fs::exists(folder))
+        return files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
             files[fs::relative(entry.path(), folder).generic_string()] = Bytes(entry.path());
@@ -163,6 +169,11 @@ struct DayPlan
     std::uint32_t storyFlags = 0;
     /// The hub's counting after the day pictured against references, and its sounds' onsets checked.
     bool pictured = false;
+    /// Pictures of the day at its start, at its busiest moment, at closing time and of its letters, and of the
+    /// hub counting after it.
+    bool dayPictured = false;
+    /// A picture of the hub's dialogue after the day.
+    bool toldPictured = false;
 };
 
 class NewPlayerRun : public testing::Test
@@ -205,15 +216,43 @@ protected:
         EXPECT_EQ(run.ReadSaved("profiles/" + run.Profile()->GetFileName()), Formats::WriteProfile(tess))
             << player.Moment() << ": " << run.Profile()->GetFileName();
     }
-    /// The picture on screen now, kept to be compared with the replay's of the same frame.
+    /// The picture on screen now: every 4th pixel against its reference, the whole kept to be compared with
+    /// the replay's of the same frame.
     void Shot(const std::string& name)
     {
-        shots.push_back({name, run.Next() - 1, run.Screenshot(1)});
+        Keep(name, run.Next() - 1, run.Screenshot(1));
+    }
+    void Keep(const std::string& name, std::uint64_t frame, TestSupport::RgbImage picture)
+    {
+        ExpectPicture(name, TestSupport::EveryFourthPixel(picture), frame);
+        Kept(name, frame, std::move(picture));
+    }
+    /// `Shot` on a pictured day, else the picture only kept for the replay.
+    void KeepOrShot(bool pictured, const std::string& name)
+    {
+        if (pictured)
+            return Shot(name);
+        Kept(name, run.Next() - 1, run.Screenshot(1));
+    }
+    /// The picture of `frame`, kept only to be compared with the replay's.
+    void Kept(const std::string& name, std::uint64_t frame, TestSupport::RgbImage picture)
+    {
+        shots.push_back({name, frame, std::move(picture)});
+    }
+    /// The picture of `frame` equals the run's reference of that name ("run_a_main_menu").
+    void ExpectPicture(const std::string& name, const TestSupport::RgbImage& small, std::uint64_t frame)
+    {
+        std::string file = "run_" + runName + "_" + name;
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) {
+            return std::isalnum(c) ? static_cast<char>(std::tolower(c)) : '_';
+        });
+        EXPECT_TRUE(TestSupport::MatchesReference("game/endtoend", file, small))
+            << "run " << runName << ", phase " << player.CurrentPhase() << ", frame " << frame << ": picture " << name;
     }
     /// The picture on screen now, kept for the replay and compared with its reference.
     void Pictured(const std::string& name)
     {
-        Shot(name);
+        Kept(name, run.Next() - 1, run.Screenshot(1));
         EXPECT_TRUE(TestSupport::MatchesReference("game/endtoend", name,
                                                   TestSupport::EveryFourthPixel(shots.back().picture), 2))
             << player.Moment();
@@ -235,21 +274,15 @@ protected:
 
         player.Phase("comic");
         const std::uint64_t comicStart = run.Next();
-        static const std::set<int> kClickSteps{7, 12, 14, 15, 16, 18, 19, 20, 25};
-        player.WaitFor(
-            "loading after the comic",
-            [&] {
-                if (Game().loadingWindow->openedFrom == 27)
-                    return true;
-                // Each wait is clicked away once its half second has passed.
-                if (kClickSteps.contains(Comic().GetStep()) && !Comic().IsClicked() && Comic().GetClock() >= 0.5f)
-                {
-                    player.ClickAt(400.0f, 300.0f);
-                    player.Frames(3);
-                }
-                return false;
-            },
-            Seconds(120));
+        // Pictured before their first click (the letter's hint may take more than one).
+        std::map<int, std::string> pictures{{7, "comic letter"}, {12, "comic first balloon"}};
+        player.ClickThroughComic(Seconds(120), [&](int step) {
+            if (const auto picture = pictures.find(step); picture != pictures.end())
+            {
+                Shot(picture->second);
+                pictures.erase(picture);
+            }
+        });
         ExpectHeard("effect " + std::to_string(Pastrino::GUIIntroductionWindow::kBalloonSound), 8, comicStart);
         ExpectHeard("music 0:0", 1, comicStart);
 
@@ -276,6 +309,7 @@ protected:
         player.WaitFor("the welcome's frame in", [&] { return welcome.GetFrameControl()->GetFadeValue() >= 1.0f; },
                        Seconds(2));
         player.Type("Tess");
+        Shot("welcome with the name");
         player.Key("ENTER");
         auto& menu = As<Pastrino::GUIMainMenuWindow>(Game().mainMenuWindow);
         player.WaitFor("the main menu", [&] { return menu.IsVisible() && menu.GetFrameControl()->GetFadeValue() >= 1.0f; },
@@ -299,27 +333,48 @@ protected:
         if (meeting.IsVisible())
         {
             player.Phase("meeting");
-            for (std::size_t line = 0; line < 4; ++line)
-            {
-                const Pastrino::GUITextBalloonWindow& balloon = meeting.GetBalloon(
-                    line % 2 == 0 ? Pastrino::GUISceneWindow::kSpeakerSmall : Pastrino::GUISceneWindow::kGirlFirst);
-                if (line < 2)
-                {
-                    const std::string name = "meeting_line_" + std::to_string(line + 1);
-                    player.WaitFor(name + " fully shown",
-                                   [&] { return balloon.IsActive() && balloon.GetBalloonWindow()->GetAlpha() >= 1.0f; },
-                                   Seconds(5));
-                    Pictured(name);
-                }
-                player.ClickAway(balloon);
-            }
+            TalkThrough(meeting, 2, [&](std::size_t line) { Pictured("meeting_line_" + std::to_string(line + 1)); });
             player.WaitFor("the hub after the meeting", [&] { return hub.IsVisible() && hub.openedFrom == 30; },
                            Seconds(5));
         }
         player.Phase("hub");
         player.WaitFor("the hub's frame in", [&] { return hub.GetFrameControl()->GetFadeValue() >= 1.0f; }, Seconds(3));
-        Shot("hub");
+        Shot("hub first visit");
         ExpectQuietLog();
+    }
+
+    const Pastrino::GameLogic& Day()
+    {
+        const auto* day = dynamic_cast<const Pastrino::GameLogic*>(Game().GetLevelLogic());
+        if (day == nullptr)
+            throw std::logic_error("no day in play");
+        return *day;
+    }
+
+    static bool WhollyShown(const Pastrino::GUITextBalloonWindow* balloon)
+    {
+        return balloon != nullptr && balloon->IsActive() && balloon->IsAppearing() &&
+               balloon->GetBalloonWindow()->GetAlpha() >= 1.0f;
+    }
+
+    /// The scene's four lines, the speaker's and the girl's in turn, each clicked away; each of the first
+    /// `pictured` lines is first waited for until fully shown and handed to `picture`.
+    void TalkThrough(const Pastrino::GUISceneWindow& scene, std::size_t pictured,
+                     const std::function<void(std::size_t)>& picture)
+    {
+        for (std::size_t line = 0; line < 4; ++line)
+        {
+            const Pastrino::GUITextBalloonWindow& balloon = scene.GetBalloon(
+                line % 2 == 0 ? Pastrino::GUISceneWindow::kSpeakerSmall : Pastrino::GUISceneWindow::kGirlFirst);
+            if (line < pictured)
+            {
+                player.WaitFor("line " + std::to_string(line + 1) + " fully shown",
+                               [&] { return balloon.IsActive() && balloon.GetBalloonWindow()->GetAlpha() >= 1.0f; },
+                               Seconds(5));
+                picture(line);
+            }
+            player.ClickAway(balloon);
+        }
     }
 
     Pastrino::GUIStartGameLogicWindow& Hub() { return As<Pastrino::GUIStartGameLogicWindow>(Game().startGameLogicWindow); }
@@ -343,9 +398,26 @@ protected:
             if (plan.ignored)
                 cafe.IgnoreNextCustomer();
         });
+        if (plan.dayPictured)
+        {
+            player.Frames(Seconds(1));
+            Shot("day start");
+        }
         if (plan.served > 0)
             EndDayWhenServed(plan);
+        if (plan.dayPictured)
+        {
+            player.WaitFor("closing time", [&] { return Day().GetClock().IsDayOver(); }, Seconds(5));
+            Shot("day closing time");
+        }
         player.EndOfDay(Seconds(400));
+        if (plan.dayPictured)
+        {
+            player.WaitFor("the letters", [&] { return As<GUITools::GUIWindowBase>(Game().levelCompleteWindow).IsVisible(); }, Seconds(10));
+            // Every letter landed.
+            player.Frames(Seconds(3) + Seconds(1) / 2);
+            Shot("day letters");
+        }
         const TestSupport::CafePlayer& served = *player.DayPlayer();
         EXPECT_GT(served.ServedByLeftClick(), 0u) << player.Moment();
         EXPECT_GT(served.ServedByRightClick(), 0u) << player.Moment();
@@ -371,7 +443,7 @@ protected:
             Seconds(20));
         EXPECT_FALSE(hubSeen) << player.Moment();
         EXPECT_TRUE(resultsAsked) << player.Moment();
-        Shot("results " + std::to_string(day));
+        KeepOrShot(plan.dayPictured, "results " + std::to_string(day));
         player.Phase("results " + std::to_string(day));
         const std::uint64_t counting = run.Next();
         player.WaitFor("the money counted", [&] { return results.GetElapsed() > 4.5f; }, Seconds(10));
@@ -388,7 +460,7 @@ protected:
         player.Click(results, "/window/button_0");
         player.WaitFor("the hub after the results", [&] { return hub.IsVisible() && hub.openedFrom == 29; },
                        Seconds(10));
-        Shot("hub after day " + std::to_string(day));
+        KeepOrShot(plan.dayPictured, "hub after day " + std::to_string(day));
         const Pastrino::Profile& tess = *run.Profile();
         EXPECT_EQ(tess.GetDays(), static_cast<std::uint32_t>(day)) << player.Moment();
         EXPECT_GT(tess.GetDayServed(), 0u) << player.Moment();
@@ -415,15 +487,35 @@ protected:
     /// then "F10": the day's last second. No one comes after it; those inside are served before the café closes.
     void EndDayWhenServed(const DayPlan& plan)
     {
+        // The café at its fullest: two seconds after the most customers came, when the last of them has walked in.
+        std::size_t most = 0;
+        std::uint64_t pictureAt = 0;
+        std::uint64_t busiest = 0;
+        TestSupport::RgbImage busiestPicture;
         player.WaitFor(
             std::to_string(plan.served) + " served and the unserved one gone",
             [&] {
+                if (const std::size_t inside = Day().GetCustomerManager().GetCustomers().size(); plan.dayPictured && inside > most)
+                {
+                    most = inside;
+                    pictureAt = run.Next() + Seconds(2);
+                }
+                if (plan.dayPictured && run.Next() == pictureAt)
+                {
+                    busiest = run.Next() - 1;
+                    busiestPicture = run.Screenshot(1);
+                }
                 const TestSupport::CafePlayer& cafe = *player.DayPlayer();
                 return cafe.ServedByLeftClick() + cafe.ServedByRightClick() >= plan.served &&
                        cafe.Thrown() == (plan.thrown.empty() ? 0u : 1u) &&
                        cafe.Ignored() == (plan.ignored ? 1u : 0u) && !cafe.IgnoredOneInside();
             },
             Seconds(400));
+        if (plan.dayPictured)
+        {
+            ASSERT_FALSE(busiestPicture.pixels.empty()) << player.Moment() << ": the busiest moment was not pictured";
+            Keep("day busiest", busiest, std::move(busiestPicture));
+        }
         player.Key("F10");
     }
 
@@ -436,6 +528,11 @@ protected:
         const std::uint64_t shown = run.Next();
         if (plan.pictured)
             PictureTheCount(shown);
+        else if (plan.dayPictured)
+        {
+            player.Frames(Seconds(1) + Seconds(1) / 2);
+            Shot("hub counting");
+        }
         player.WaitFor(
             "the hub's counters at their end",
             [&] {
@@ -451,7 +548,7 @@ protected:
         if (hub.IsDialogueRunning())
         {
             EXPECT_TRUE(hub.GetTopic().starts_with(plan.told)) << player.Moment() << ": " << hub.GetTopic();
-            ClickThrough(hub);
+            ClickThrough(hub, plan.toldPictured ? plan.told : std::string());
         }
     }
 
@@ -493,9 +590,16 @@ protected:
         EXPECT_EQ(onset(Window::kMoodGoodSound), -1) << player.Moment();
     }
 
-    /// Each pair of lines of the hub's dialogue clicked away once more than half shown, to its end.
-    void ClickThrough(const Pastrino::GUIStartGameLogicWindow& hub)
+    /// Each pair of lines of the hub's dialogue clicked away once more than half shown, to its end; the first
+    /// line wholly shown pictured when `picture` names it.
+    void ClickThrough(const Pastrino::GUIStartGameLogicWindow& hub, const std::string& picture = {})
     {
+        if (!picture.empty())
+        {
+            player.WaitFor("the dialogue's first line", [&] {
+                return WhollyShown(hub.GetOwnerBalloon()) || WhollyShown(hub.GetGirlBalloon()); }, Seconds(10));
+            Shot(picture);
+        }
         const auto shown = [](const Pastrino::GUITextBalloonWindow* balloon) {
             return balloon != nullptr && balloon->IsActive() && balloon->IsAppearing() &&
                    balloon->GetBalloonWindow()->GetAlpha() > 0.5f;
@@ -674,9 +778,7 @@ protected:
         auto& mechanic = As<Pastrino::GUISceneWindow>(Game().GetOwnWindow(Game::kMechanicWindow));
         player.WaitFor("the mechanic", [&] { return mechanic.IsVisible(); }, Seconds(5));
         ExpectProgress();
-        for (std::size_t line = 0; line < 4; ++line)
-            player.ClickAway(mechanic.GetBalloon(line % 2 == 0 ? Pastrino::GUISceneWindow::kSpeakerSmall
-                                                               : Pastrino::GUISceneWindow::kGirlFirst));
+        TalkThrough(mechanic, 1, [&](std::size_t) { Shot("mechanic"); });
 
         player.Phase("shop");
         auto& shop = As<Pastrino::GUIUpgradeWindow>(Game().GetOwnWindow(Game::kUpgradeWindow));
@@ -715,7 +817,7 @@ protected:
         ExpectProgress();
         EXPECT_EQ(hub.GetTopic(), "first_upgrade") << player.Moment();
         player.WaitFor("the café's bar filling", [&] { return hub.GetCafeAnimation().running; }, Seconds(5));
-        ClickThrough(hub);
+        ClickThrough(hub, "cafe bar filling");
         ExpectQuietLog();
     }
 
@@ -738,6 +840,8 @@ protected:
         player.Click(Hub(), "/window/back");
         player.Click(menu, "/window/exit");
         auto& exit = As<GUITools::GUIWindowBase>(Game().exitWindow);
+        player.WaitForControl(exit, "/window/button_1");
+        Shot("exit question");
         player.Click(exit, "/window/button_1");
         player.WaitFor("the end of the game", [&] { return run.ExitRequested(); }, Seconds(2));
         ExpectProgress();
@@ -752,10 +856,10 @@ protected:
         return capture;
     }
 
-    /// The replay's WAV holds the run's sound byte for byte. The program also mixes the frames it runs after
-    /// the run's last (the one it ends on, or up to the frame limit), so its data is compared over the run's
-    /// length and its size only bounded; the header's format fields (bytes 8 to 39) must agree, its two sizes
-    /// cannot.
+    /// The replay's WAV holds the run's sound byte for byte. The program also mixes the frame it ends on, and
+    /// the frames up to its frame limit when the run did not end the game, so its data is compared over the
+    /// run's length and its size only bounded by those `extraFrames`; the header's format fields (bytes 8 to 39)
+    /// must agree, its two sizes cannot.
     void ExpectSameSound(const fs::path& replayed, std::uint64_t extraFrames)
     {
         const fs::path mine = replayed.parent_path() / "in-process.wav";
@@ -795,14 +899,17 @@ protected:
         for (std::size_t i = 0; i < shots.size(); ++i)
             screenshots += " --screenshot " + std::to_string(shots[i].frame) + ":'" +
                            (appData.Path() / (std::to_string(i) + ".png")).string() + "'";
+        player.PrintPace();
+        const auto replayed = std::chrono::steady_clock::now();
         const auto [status, output] = TestSupport::RunCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + appData.Path().string() + "' '" NEROVANE_GAME_PROGRAM
             "' --headless --desktop 1024x768x32 --frame-step " + std::to_string(1000 / kFramesPerSecond) +
             " --fail timeGetDevCaps --input '" + script.string() + "' --frames " +
             std::to_string(run.Next() + kReplayMargin) + " --audio-out '" + (appData.Path() / "replay.wav").string() +
             "'" + screenshots + " 2>&1");
+        GamePlayer::PrintPace("run " + runName + " replayed", run.Next(), replayed);
         EXPECT_EQ(status, 0) << output;
-        ExpectSameSound(appData.Path() / "replay.wav", run.ExitRequested() ? 1 : kReplayMargin);
+        ExpectSameSound(appData.Path() / "replay.wav", (run.ExitRequested() ? 0 : kReplayMargin) + 1);
         const std::string replay = "run " + runName + " replayed";
         for (std::size_t i = 0; i < shots.size(); ++i)
         {
@@ -833,9 +940,10 @@ protected:
     std::string lastTrack;
 };
 
-TEST_F(NewPlayerRun, TheFirstStartPlaysTheLogosTheComicAndLoadingToTheWelcome)
+TEST_F(NewPlayerRun, TheFirstStartPlaysTheLogosTheComicAndLoadingToTheWelcomeAndTheScriptReplays)
 {
     PlayToWelcome();
+    EXPECT_EQ(Replay({}), SavedGames(run.SavesFolder()));
 }
 
 /// The run past the comic: a profile list naming nobody, as the welcome leaves it unanswered.
@@ -853,7 +961,13 @@ protected:
 
 TEST_F(NamedPlayerRun, TessPlaysThreeDaysBuysHerFirstMachineAndLeavesAndTheScriptReplaysToTheSameFiles)
 {
-    UntilWelcome("logos and loading");
+    player.Phase("logos");
+    player.Frames(Seconds(1) + Seconds(1) / 2);
+    Shot("makers logo");
+    player.WaitFor("loading", [&] { return As<GUITools::GUIWindowBase>(Game().loadingWindow).IsVisible(); }, Seconds(10));
+    player.Frames(Seconds(1) / 2);
+    Shot("loading");
+    UntilWelcome("loading");
     NameTess();
     MeetTheGirl();
     progress.flags = Pastrino::GUIStartGameLogicWindow::kMeetingFlag | Pastrino::GUIStartGameLogicWindow::kFirstPlayFlag;
@@ -861,7 +975,7 @@ TEST_F(NamedPlayerRun, TessPlaysThreeDaysBuysHerFirstMachineAndLeavesAndTheScrip
     // The first day's customers wait for ever: it is played to its end.
     PlayDay(1);
     TurnOnCheatMode();
-    PlayDay(2, {.served = 3, .thrown = "cake_13", .ignored = true});
+    PlayDay(2, {.served = 3, .thrown = "cake_13", .ignored = true, .dayPictured = true});
     PlayDay(3, {.served = 2});
     BuyTheFirstMachine();
     Leave();
@@ -929,7 +1043,8 @@ protected:
         progress.flags |= Pastrino::GUIStartGameLogicWindow::kLastUpgradeFlag;
         ExpectProgress();
         EXPECT_EQ(hub.GetTopic(), "cafe_last_upgrade_without_house") << player.Moment();
-        ClickThrough(hub);
+        player.WaitFor("the fifth class filling", [&] { return hub.GetCafeAnimation().running; }, Seconds(5));
+        ClickThrough(hub, "last machine");
         player.WaitFor("the café's class reached", [&] { return !hub.GetCafeAnimation().running; }, Seconds(20));
         ExpectHeard("effect " + std::to_string(Pastrino::GUIStartGameLogicWindow::kNewCafeClassSound), 1, back);
     }
@@ -952,6 +1067,8 @@ protected:
         EXPECT_EQ(house.GetOffers().front()->name, kParts[7]);
         Answer(Pastrino::GUIHouseWindow::kOffersBalloon, 1);
         player.WaitFor("the part built", [&] { return house.GetState() == 11; }, Seconds(10));
+        player.Frames(Seconds(2));
+        Shot("house last part");
         progress.money -= kLastPartCost;
         progress.parts.push_back(kParts[7]);
         progress.lastBuildDay = progress.days;
@@ -960,6 +1077,7 @@ protected:
         TalkUntil(13);
         player.WaitFor("the hundred balloons", [&] {
             return house.GetNextDecoration() == Pastrino::GUIHouseWindow::kDecorationCount; }, Seconds(30));
+        Shot("hundred balloons");
         ExpectHeard("effect " + std::to_string(Pastrino::GUIHouseWindow::kUpgradeSound), 1, entered);
         ExpectHeard("effect " + std::to_string(Pastrino::GUIHouseWindow::kHouseCompleteSound), 1, entered);
         TalkUntil(8);
@@ -971,7 +1089,7 @@ protected:
         progress.flags |= Pastrino::GUIStartGameLogicWindow::kLastBuildFlag | Pastrino::GUIStartGameLogicWindow::kLastTaskFlag;
         ExpectProgress();
         EXPECT_EQ(hub.GetTopic(), "house_last_build_with_cafe") << player.Moment();
-        ClickThrough(hub);
+        ClickThrough(hub, "house last build with cafe");
         player.WaitFor("the mood risen", [&] { return !hub.GetMoodAnimation().running; }, Seconds(20));
         ExpectHeard("effect " + std::to_string(Pastrino::GUIStartGameLogicWindow::kMoodGoodSound), 1, left);
     }
@@ -1027,6 +1145,7 @@ protected:
         EXPECT_EQ(run.PlayingTracks(), std::vector<std::string>{"2:2"}) << player.Moment();
         player.WaitFor("the credits' prompt", [&] { return credits.GetFade() >= Pastrino::GUIFinalWindow::kFadeTop; },
                        Seconds(40));
+        Shot("credits");
         player.Key("SPACE");
         player.Phase("high scores");
         auto& scores = As<GUITools::GUIWindowBase>(Game().highScoresWindow);
@@ -1037,6 +1156,8 @@ protected:
         table.entries.push_back({{u"Tess"}, 0, progress.days + 1, 0});
         EXPECT_EQ(run.ReadSaved(GameFramework::HighScoresTable::kFileName), Formats::WriteHighScores(table))
             << player.Moment() << ": " << GameFramework::HighScoresTable::kFileName;
+        player.WaitForControl(scores, "/window/button_0");
+        Shot("high scores");
         player.Click(scores, "/window/button_0");
         player.WaitFor("the main menu", [&] { return Menu().IsVisible(); }, Seconds(5));
     }
@@ -1056,10 +1177,14 @@ protected:
             EXPECT_NE(button->GetState(), Nerovane::kButtonDisabled) << player.Moment();
         EXPECT_FALSE(hub.WantsBuild() || hub.WantsUpgrade()) << player.Moment();
         EXPECT_TRUE(Pastrino::GUIStartGameLogicWindow::IsHintShowing(hub.GetPlayHint())) << player.Moment();
+        player.WaitForControl(hub, "/window/back");
+        Shot("hub story over");
         player.Click(hub, "/window/back");
         player.Phase("reset question");
         player.Click(Menu(), "/window/start");
         auto& question = As<GUITools::GUIWindowBase>(Game().GetOwnWindow(Game::kResetProfileWindow));
+        player.WaitForControl(question, "/window/button_0");
+        Shot("reset question");
         player.Click(question, "/window/button_0");
         player.WaitFor("the hub after no", [&] { return hub.IsVisible() && hub.openedFrom == 33; }, Seconds(5));
         ExpectProgress();
@@ -1069,13 +1194,15 @@ protected:
 TEST_F(StoryEndRun, TessBuysTheLastMachineAndPartTakesHerTripSeesTheCreditsAndHerScoreAndTheScriptReplays)
 {
     UntilMainMenu();
+    Shot("main menu");
     ExpectProgress();
     BuyTheLastMachine();
     BuildTheLastPart();
     TurnOnCheatMode();
     // The last task met: the hub tells the trip after the day.
     PlayDay(static_cast<int>(kDays) + 1,
-            {.served = 2, .told = "trip", .storyFlags = Pastrino::GUIStartGameLogicWindow::kStoryCompleteFlag});
+            {.served = 2, .told = "trip", .storyFlags = Pastrino::GUIStartGameLogicWindow::kStoryCompleteFlag,
+             .toldPictured = true});
     TheTrip();
     AfterTheStory();
     Leave();
@@ -1191,21 +1318,41 @@ TEST_F(HubCountRun, TessServesThreeTheHubCountsHerDayAndHerCheatsAreSavedAndTheS
     EXPECT_EQ(Replay(Saved()), SavedGames(run.SavesFolder()));
 }
 
-TEST_F(StoryEndRun, AnExpectedFieldChangedFailsTheCheckNamingTheMomentAndTheFile)
+TEST_F(StoryEndRun, AChangedExpectedFieldOrPictureFailsTheCheckNamingTheMomentAndWhatDiffers)
 {
     UntilMainMenu();
+    Shot("main menu");
+    const std::string moment = "run B, phase logos and loading, frame ";
+    // The failures a check reports, held back from the test.
+    const auto failures = [](const std::function<void()>& check) {
+        testing::TestPartResultArray held;
+        {
+            const testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &held);
+            check();
+        }
+        std::vector<std::string> messages;
+        for (int i = 0; i < held.size(); ++i)
+            messages.push_back(held.GetTestPartResult(i).message());
+        return messages;
+    };
+
     ++progress.money;
-    testing::TestPartResultArray failures;
-    {
-        const testing::ScopedFakeTestPartResultReporter reporter(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        ExpectProgress();
-    }
-    ASSERT_EQ(failures.size(), 1);
-    const std::string message = failures.GetTestPartResult(0).message();
-    EXPECT_NE(message.find("run B, phase logos and loading, frame " + std::to_string(run.Next()) + ": tess.prf differs"),
-              std::string::npos)
-        << message;
+    const std::vector<std::string> field = failures([&] { ExpectProgress(); });
+    ASSERT_EQ(field.size(), 1u);
+    EXPECT_NE(field[0].find(moment + std::to_string(run.Next()) + ": tess.prf differs"), std::string::npos) << field[0];
+
+    // One pixel of the main menu's picture changed: against its reference, the same fault as a changed reference.
+    // An update run would write the changed picture as the reference.
+    if (std::getenv("NEROVANE_UPDATE_REFERENCES") != nullptr)
+        GTEST_SKIP() << "an update run takes no changed picture";
+    ASSERT_FALSE(shots.empty());
+    TestSupport::RgbImage changed = TestSupport::EveryFourthPixel(shots.back().picture);
+    changed.pixels[0] ^= 0xFF;
+    const std::vector<std::string> picture = failures([&] { ExpectPicture("main menu", changed, shots.back().frame); });
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_NE(picture[0].find(moment + std::to_string(shots.back().frame) + ": picture main menu"), std::string::npos)
+        << picture[0];
 }
 
 } // namespace
