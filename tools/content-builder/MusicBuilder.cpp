@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -254,6 +255,16 @@ Settings SynthSettings(std::uint32_t rate)
     return settings;
 }
 
+/// FluidSynth fills its shared default modulators in its first new_fluid_synth without a lock, so a second
+/// thread's synthesiser made meanwhile can read them half set (and warn about them): synthesisers are made
+/// one at a time.
+fluid_synth_t* NewSynth(fluid_settings_t* settings)
+{
+    static std::mutex creating;
+    const std::lock_guard lock(creating);
+    return new_fluid_synth(settings);
+}
+
 struct Rendering
 {
     AudioClip clip;
@@ -266,7 +277,7 @@ Rendering RenderMidi(const Bytes& midi, const std::filesystem::path& soundFont, 
 {
     KeepSynthMessages();
     const Settings settings = SynthSettings(rate);
-    const Synth synth(new_fluid_synth(settings.get()), delete_fluid_synth);
+    const Synth synth(NewSynth(settings.get()), delete_fluid_synth);
     if (!synth || fluid_synth_sfload(synth.get(), soundFont.string().c_str(), 1) == FLUID_FAILED)
         throw RecipeError("cannot load the sound font " + soundFont.string() + ": " + synthReport);
     const Player player(new_fluid_player(synth.get()), delete_fluid_player);
