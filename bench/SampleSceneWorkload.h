@@ -54,12 +54,11 @@ inline std::unique_ptr<Nerovane::Engine> StartEngine()
 
 inline void Frame(Nerovane::Engine& engine, Host::SampleScene& scene)
 {
-    const std::uint64_t started = Platform::Clock::Now();
-    engine.Update();
-    scene.Update();
-    engine.EndFrame();
-    if (Platform::Clock::Now() == started)
-        Platform::Clock::AdvanceFrame();
+    Platform::Clock::RunFrame([&] {
+        engine.Update();
+        scene.Update();
+        engine.EndFrame();
+    });
 }
 
 /// The process's peak resident memory so far.

@@ -31,6 +31,17 @@ public:
 
     /// Suspends the caller: a real sleep, or a fake advance.
     static void Sleep(std::uint32_t milliseconds);
+
+    /// Runs one frame of a loop; a frame that presented nothing (so did not move the clock) moves it by a step,
+    /// so that a loop whose frames are not shown still sees time pass.
+    template <typename Body>
+    static void RunFrame(Body&& body)
+    {
+        const std::uint64_t started = Now();
+        body();
+        if (Now() == started)
+            AdvanceFrame();
+    }
 };
 
 } // namespace Platform

@@ -230,14 +230,12 @@ RunOutcome RunFrames(Nerovane::Engine& engine, Host::SampleScene& scene, std::op
                 outcome.stoppedBy = StopReason(true);
             continue;
         }
-        const std::uint64_t started = Platform::Clock::Now();
-        engine.Update();
-        scene.Update();
-        ApplyWindowMode(config);
-        engine.EndFrame();
-        // A presented frame has moved the fake clock already.
-        if (Platform::Clock::Now() == started)
-            Platform::Clock::AdvanceFrame();
+        Platform::Clock::RunFrame([&] {
+            engine.Update();
+            scene.Update();
+            ApplyWindowMode(config);
+            engine.EndFrame();
+        });
         ++frame;
         if (paced)
             std::this_thread::sleep_for(std::chrono::nanoseconds(Platform::Clock::FrameStep()));

@@ -58,12 +58,11 @@ long long RunFrames(Nerovane::Engine& engine, Preview::PreviewScene& scene, std:
             DispatchMessageA(&message);
             continue;
         }
-        const std::uint64_t started = Platform::Clock::Now();
-        engine.Update();
-        scene.Update();
-        engine.EndFrame();
-        if (Platform::Clock::Now() == started)
-            Platform::Clock::AdvanceFrame();
+        Platform::Clock::RunFrame([&] {
+            engine.Update();
+            scene.Update();
+            engine.EndFrame();
+        });
         ++frame;
     }
     engine.SetBeforePresent(nullptr);
