@@ -65,18 +65,22 @@ inline bool IsAsciiBlank(std::uint32_t c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Units of a plain tag (see XMLScanner::ReadPlainOpeningTag): the names'
-// ASCII letters, digits and "_", ":", ".", "-"; and the blanks around them.
+// Units of a plain tag (see XMLScanner::ReadPlainOpeningTag), as bits: the
+// names' ASCII letters, digits and "_", ":", ".", "-"; the blanks around them;
+// and where a value in either quote stops to be looked at: its quote, a line
+// feed, or a NUL (the unit after the text's end).
 enum PlainClass : std::uint8_t
 {
-    PlainOther = 0,
     PlainName = 1,
     PlainBlank = 2,
+    PlainStopDouble = 4,
+    PlainStopSingle = 8,
 };
 
-constexpr std::array<std::uint8_t, 128> MakePlainClasses()
+// Indexed by a byte (bytes beyond ASCII have no class) or an ASCII unit.
+constexpr std::array<std::uint8_t, 256> MakePlainClasses()
 {
-    std::array<std::uint8_t, 128> table{};
+    std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 128; ++c)
     {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
@@ -85,15 +89,22 @@ constexpr std::array<std::uint8_t, 128> MakePlainClasses()
         if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
             table[c] = PlainBlank;
     }
+    table['"'] |= PlainStopDouble;
+    table['\''] |= PlainStopSingle;
+    for (const int stop : {'\n', '\0'})
+        table[stop] |= PlainStopDouble | PlainStopSingle;
     return table;
 }
 
-constexpr std::array<std::uint8_t, 128> kPlainClasses = MakePlainClasses();
+constexpr std::array<std::uint8_t, 256> kPlainClasses = MakePlainClasses();
 
-template <typename Unit> inline bool IsPlain(Unit c, PlainClass wanted)
+template <typename Unit> inline bool IsPlain(Unit c, std::uint8_t wanted)
 {
     const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(c));
-    return code < 0x80 && kPlainClasses[code] == wanted;
+    if constexpr (sizeof(Unit) == 1)
+        return (kPlainClasses[code] & wanted) != 0;
+    else
+        return code < 0x80 && (kPlainClasses[code] & wanted) != 0;
 }
 
 template <typename Unit> inline bool IsPlainName(Unit c)
@@ -213,141 +224,6 @@ struct PlainAttribute
     std::size_t value;
     std::size_t valueLength;
 };
-
-#if defined(__SSE2__)
-// Bit i set when byte i of `block` is a plain name character: letters of
-// either case, digits, and "_", ":", ".", "-" (signed compares: bytes beyond
-// ASCII are below them all).
-inline unsigned PlainNameMask(__m128i block)
-{
-    const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
-                                         _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
-    // Digits, ":", "." and "-" lie in '-'..':' apart from "/".
-    const __m128i range = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('-' - 1)),
-                                        _mm_cmplt_epi8(block, _mm_set1_epi8(':' + 1)));
-    const __m128i slash = _mm_cmpeq_epi8(block, _mm_set1_epi8('/'));
-    const __m128i underscore = _mm_cmpeq_epi8(block, _mm_set1_epi8('_'));
-    const __m128i name = _mm_or_si128(_mm_or_si128(letter, underscore), _mm_andnot_si128(slash, range));
-    return static_cast<unsigned>(_mm_movemask_epi8(name));
-}
-#endif
-
-// Length of the run of plain name characters at `at`, sixteen bytes at a time.
-inline std::size_t PlainNameLength(std::string_view text, std::size_t at)
-{
-    std::size_t k = at;
-#if defined(__SSE2__)
-    for (; k + 16 <= text.size(); k += 16)
-    {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
-        const unsigned others = ~PlainNameMask(block) & 0xFFFFu;
-        if (others != 0)
-            return k + static_cast<unsigned>(__builtin_ctz(others)) - at;
-    }
-#endif
-    while (k < text.size() && IsPlainName(text[k]))
-        ++k;
-    return k - at;
-}
-
-// An attribute as most are written: blanks, a name, "=", a quoted value
-// without line feeds, all within the 32 bytes at `at`, read from one look at
-// them. Gives the name's and the value's places, the index of the closing
-// quote, and the line feeds passed; false (nothing changed) for anything
-// else, which is read unit by unit.
-inline bool ReadShortAttribute([[maybe_unused]] std::string_view text, [[maybe_unused]] std::size_t at,
-                               [[maybe_unused]] int& lines, [[maybe_unused]] PlainAttribute& attribute,
-                               [[maybe_unused]] std::size_t& close)
-{
-#if defined(__SSE2__)
-    if (at + 32 > text.size())
-        return false;
-    const auto* const data = reinterpret_cast<const __m128i*>(text.data() + at);
-    const __m128i low = _mm_loadu_si128(data);
-    const __m128i high = _mm_loadu_si128(data + 1);
-    const auto mask = [&](auto test) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(test(low))) |
-               static_cast<std::uint32_t>(_mm_movemask_epi8(test(high))) << 16;
-    };
-    const auto equal = [](char c) { return [c](__m128i block) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); }; };
-    const std::uint32_t doubles = mask(equal('"'));
-    const std::uint32_t singles = mask(equal('\''));
-    const std::uint32_t quotes = doubles | singles;
-    if (quotes == 0)
-        return false;
-    const std::uint32_t open = static_cast<std::uint32_t>(__builtin_ctz(quotes));
-    // The closing quote: the next of the same kind.
-    const std::uint32_t same = ((doubles >> open) & 1u) != 0 ? doubles : singles;
-    const std::uint32_t after = open == 31 ? 0u : same & ~((2u << open) - 1u);
-    // The name and its "=" lie in the first sixteen bytes: only those are classified.
-    if (after == 0 || open < 2 || open > 16)
-        return false;
-    const std::uint32_t end = static_cast<std::uint32_t>(__builtin_ctz(after));
-    const std::uint32_t feeds = mask(equal('\n'));
-    const auto blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(low, _mm_set1_epi8('\t'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(low, _mm_set1_epi8('\n'))))));
-    const std::uint32_t names = PlainNameMask(low);
-    const std::uint32_t equals = open - 1;
-    const std::uint32_t first = static_cast<std::uint32_t>(__builtin_ctz(~blanks));
-    // Blanks, then name characters up to the "=" right before the quote.
-    const std::uint32_t nameBits = ((1u << equals) - 1u) & ~((1u << first) - 1u);
-    if (first >= equals || text[at + equals] != '=' || (names & nameBits) != nameBits ||
-        (feeds & ((1u << end) - 1u) & ~((2u << open) - 1u)) != 0)
-        return false;
-    lines += CountBits(feeds & ((1u << first) - 1u));
-    attribute = {at + first, equals - first, at + open + 1, end - open - 1};
-    close = at + end;
-    return true;
-#else
-    return false;
-#endif
-}
-
-inline bool ReadShortAttribute(std::wstring_view, std::size_t, int&, PlainAttribute&, std::size_t&)
-{
-    return false;
-}
-
-inline std::size_t PlainNameLength(std::wstring_view text, std::size_t at)
-{
-    std::size_t k = at;
-    while (k < text.size() && IsPlainName(text[k]))
-        ++k;
-    return k - at;
-}
-
-// Index of the first `quote` at or after `from` (or the end), counting the
-// line feeds before it: a short value's search, inlined.
-[[gnu::always_inline]] inline std::size_t FindQuote(std::string_view text, std::size_t from, char quote, int& line)
-{
-#if defined(__SSE2__)
-    const char* const data = text.data();
-    const __m128i quotes = _mm_set1_epi8(quote);
-    const __m128i feeds = _mm_set1_epi8('\n');
-    for (; from + 16 <= text.size(); from += 16)
-    {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes)));
-        const auto fed = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feeds)));
-        if (found == 0)
-        {
-            line += CountBits(fed);
-            continue;
-        }
-        const unsigned first = static_cast<unsigned>(__builtin_ctz(found));
-        line += CountBits(fed & ((1u << first) - 1u));
-        return from + first;
-    }
-#endif
-    return quote == '"' ? FindCountingLines<'"'>(text, from, line) : FindCountingLines<'\''>(text, from, line);
-}
-
-inline std::size_t FindQuote(std::wstring_view text, std::size_t from, wchar_t quote, int& line)
-{
-    return quote == L'"' ? FindCountingLines<L'"'>(text, from, line) : FindCountingLines<L'\''>(text, from, line);
-}
 
 // Whether the byte scanner reads `bytes` exactly as the scanner of the
 // decoded text would: no NUL in ANSI text (decoding stops a line there), no
@@ -510,8 +386,6 @@ private:
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
     void AddPlainAttributes(XMLNode& element, std::span<const PlainAttribute> plainAttributes, bool allKept);
-    // The start of an attribute at `at` (not a blank): its name's length; `at` is left at its quote.
-    bool ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& length);
     std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
     void FinishTag(std::size_t end);
     void EndTag(std::size_t at);
@@ -763,27 +637,22 @@ template <typename Unit> inline std::size_t XMLScanner<Unit>::SkipPlainBlanks(st
 // plain tag that is an error, such as a repeated attribute) returns npos
 // having changed nothing, and the scan reads the tag unit by unit as it
 // would any other, reporting errors at the same line.
-template <typename Unit>
-bool XMLScanner<Unit>::ReadAttributeHeadByUnits(std::size_t& at, int& lines, std::size_t& length)
-{
-    const std::size_t size = text.size();
-    length = PlainNameLength(text, at);
-    if (length == 0)
-        return false;
-    at = SkipPlainBlanks(at + length, lines);
-    if (at == size || text[at] != '=')
-        return false;
-    at = SkipPlainBlanks(at + 1, lines);
-    return at != size && (text[at] == '"' || text[at] == '\'');
-}
-
 template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::size_t at)
 {
-    const std::size_t size = text.size();
-    const std::size_t nameStart = at + 1;
-    const std::size_t nameLength = PlainNameLength(text, nameStart);
-    std::size_t k = nameStart + nameLength;
-    if (nameLength == 0 || k == size || !(IsPlainBlank(text[k]) || text[k] == '>' || text[k] == '/'))
+    // The text is followed by a NUL unit (see Scan), which no class but the
+    // values' stops takes in: the loops below need no other bound.
+    const Unit* const begin = text.data();
+    const Unit* const end = begin + text.size();
+    const Unit* p = begin + at + 1;
+    const auto skipBlanks = [&p](int& lines) {
+        for (; IsPlainBlank(*p); ++p)
+            lines += *p == '\n';
+    };
+    const Unit* const nameStart = p;
+    while (IsPlainName(*p))
+        ++p;
+    const std::size_t nameLength = static_cast<std::size_t>(p - nameStart);
+    if (nameLength == 0 || !(IsPlainBlank(*p) || *p == '>' || *p == '/'))
         return View::npos;
     int lines = 0;
     bool selfClosing = false;
@@ -796,57 +665,70 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     std::size_t count = 0;
     for (;;)
     {
-        PlainAttribute attribute{};
-        std::size_t close = 0;
-        if (!ReadShortAttribute(text, k, lines, attribute, close))
+        skipBlanks(lines);
+        if (*p == '>')
+            break;
+        if (*p == '/')
         {
-            k = SkipPlainBlanks(k, lines);
-            if (k == size)
+            if (p[1] != '>')
                 return View::npos;
-            if (text[k] == '>')
-                break;
-            if (text[k] == '/')
-            {
-                if (k + 1 == size || text[k + 1] != '>')
-                    return View::npos;
-                selfClosing = true;
-                ++k;
-                break;
-            }
-            const std::size_t name = k;
-            if (!ReadAttributeHeadByUnits(k, lines, attribute.nameLength))
-                return View::npos;
-            const int linesBefore = lines;
-            close = FindQuote(text, k + 1, text[k], lines);
-            if (close == size)
-                return View::npos;
-            allKept = allKept && lines == linesBefore;
-            attribute = {name, attribute.nameLength, k + 1, close - k - 1};
+            selfClosing = true;
+            ++p;
+            break;
         }
-        if (count == found.size())
+        const Unit* const name = p;
+        while (IsPlainName(*p))
+            ++p;
+        const auto length = static_cast<std::size_t>(p - name);
+        if (length == 0 || count == found.size())
             return View::npos;
-        const std::size_t length = attribute.nameLength;
-        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + static_cast<std::size_t>(text[attribute.name])) & 63);
+        skipBlanks(lines);
+        if (*p != '=')
+            return View::npos;
+        ++p;
+        skipBlanks(lines);
+        const Unit quote = *p;
+        if (quote != '"' && quote != '\'')
+            return View::npos;
+        const Unit* const value = ++p;
+        const std::uint8_t stop = quote == '"' ? PlainStopDouble : PlainStopSingle;
+        for (;; ++p)
+        {
+            while (!IsPlain(*p, stop))
+                ++p;
+            if (*p == quote)
+                break;
+            if (*p == '\n')
+            {
+                ++lines;
+                allKept = false;
+            }
+            else if (p == end)
+                return View::npos;
+        }
+        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + static_cast<std::size_t>(*name)) & 63);
         if ((seen & bit) != 0)
         {
             for (const PlainAttribute& earlier : std::span(found.data(), count))
             {
-                if (earlier.nameLength == length &&
-                    text.compare(earlier.name, length, text.substr(attribute.name, length)) == 0)
+                if (earlier.nameLength == length && std::equal(name, name + length, begin + earlier.name))
                     return View::npos;
             }
         }
         seen |= bit;
-        found[count++] = attribute;
-        k = close + 1;
+        found[count++] = {static_cast<std::size_t>(name - begin), length, static_cast<std::size_t>(value - begin),
+                          static_cast<std::size_t>(p - value)};
+        ++p;
     }
+    const auto k = static_cast<std::size_t>(p - begin);
+    const std::size_t nameAt = at + 1;
     heldBlanks.clear();
     XMLNode* const parent = current;
     XMLNode* element = nullptr;
     if constexpr (kBytes)
-        element = CreateElement(text.substr(nameStart, nameLength), parent);
+        element = CreateElement(text.substr(nameAt, nameLength), parent);
     else
-        element = CreateElement(ToNarrowName(text.substr(nameStart, nameLength)), parent);
+        element = CreateElement(ToNarrowName(text.substr(nameAt, nameLength)), parent);
     if (count != 0)
         AddPlainAttributes(*element, std::span(found.data(), count), allKept);
     current = selfClosing ? parent : element;
@@ -1122,10 +1004,15 @@ void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncod
     // The tree's nodes hold the arena; the scanner lets go of it at the end.
     const std::unique_ptr<XMLArena, void (*)(XMLArena*)> arena(XMLArena::Create(),
                                                                 [](XMLArena* held) { held->Release(); });
+    // The scanner reads up to the unit after the text, a NUL: the kept
+    // document's, or that of a copy of wide text.
+    std::basic_string<Unit> copy;
     if constexpr (sizeof(Unit) == 1)
+        text = arena->Keep(std::move(*document)).substr(offset);
+    else
     {
-        if (document != nullptr)
-            text = arena->Keep(std::move(*document)).substr(offset);
+        copy.assign(text);
+        text = copy;
     }
     XMLScanner<Unit> scanner(root, text, encoding, beyondAscii, *arena, document != nullptr);
     try
