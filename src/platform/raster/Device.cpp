@@ -24,10 +24,13 @@ namespace
 
 /// Screen positions stay within about this many pixels of the viewport.
 constexpr float GuardBandPixels = 16384.0f;
-/// Rows per band: the unit of work one thread takes at a time.
+/// Rows per band of a clear outside a batch: the unit of work one thread takes at a time.
 constexpr int BandRows = 4;
-/// Bands one thread draws together: their rows of a large target stay in its cache.
-constexpr int CacheBands = 8;
+/// Rows one thread draws together: they stay in its cache from one pending entry to the next.
+constexpr int CacheRows = 32;
+/// Bands of a batch per thread: enough that a thread held up leaves its share to the others, few enough
+/// that a triangle is not entered afresh for every few of its rows.
+constexpr int BandsPerThread = 8;
 /// Draws covering fewer pixels than this are not worth waking the threads.
 constexpr std::int64_t ParallelMinimumPixels = 8192;
 /// Draws with fewer triangles than this are set up on the calling thread alone.
@@ -54,6 +57,12 @@ std::array<Index, 3> Corners(Primitive primitive, std::span<const Index> indices
     if (k % 2 == 0)
         return {indices[k], indices[k + 1], indices[k + 2]};
     return {indices[k + 1], indices[k], indices[k + 2]};
+}
+
+/// Rows per band when `rows` rows are shared over `threads` threads.
+int BandRowsFor(int rows, unsigned threads)
+{
+    return std::clamp(rows / int(threads * BandsPerThread), BandRows, CacheRows);
 }
 
 Clipper ViewportClipper(const Viewport& viewport)
@@ -342,8 +351,8 @@ void Device::Clear(unsigned flags, std::uint32_t argb, float z, std::uint8_t ste
     entry.clear = job;
     entry.rows.clear();
     entry.area = area;
-    entry.firstBand = std::min(colour ? job.colourRect.y0 : INT_MAX, depth ? job.depthRect.y0 : INT_MAX) / BandRows;
-    entry.lastBand = (rows - 1) / BandRows;
+    entry.firstRow = std::min(colour ? job.colourRect.y0 : INT_MAX, depth ? job.depthRect.y0 : INT_MAX);
+    entry.lastRow = rows - 1;
     ++pendingCount;
 }
 
@@ -453,12 +462,12 @@ void Device::ForEachRowBand(int rows, std::int64_t area, const std::function<voi
         job(0, rows);
         return;
     }
-    ShareBands(0, (rows - 1) / BandRows, [&](unsigned, int band) {
+    ShareBands(BandRows, 0, (rows - 1) / BandRows, [&](unsigned, int band) {
         job(band * BandRows, std::min(rows, band * BandRows + BandRows));
     });
 }
 
-void Device::ShareBands(int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const
+void Device::ShareBands(int bandRows, int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const
 {
     // Each thread starts on its own stretch of the target's bands, the same from call to call, so the rows it
     // touched last time are still in its cache; then it helps with the others' stretches, so one slow thread
@@ -469,7 +478,7 @@ void Device::ShareBands(int firstBand, int lastBand, const std::function<void(un
         int end = 0;
     };
     const unsigned threads = pool->Size();
-    const int targetBands = target ? (target->Height() + BandRows - 1) / BandRows : 0;
+    const int targetBands = target ? (target->Height() + bandRows - 1) / bandRows : 0;
     const std::int64_t bands = std::max(lastBand + 1, targetBands);
     std::vector<Stretch> stretches(threads);
     for (unsigned t = 0; t < threads; ++t)
@@ -698,15 +707,15 @@ void Device::Summarise(PendingDraw& draw)
 {
     draw.rows.clear();
     draw.area = 0;
-    draw.firstBand = INT_MAX;
-    draw.lastBand = INT_MIN;
+    draw.firstRow = INT_MAX;
+    draw.lastRow = INT_MIN;
     for (const std::vector<TriangleSetup>& part : draw.parts)
         for (const TriangleSetup& t : part)
         {
             draw.rows.push_back({t.minY, t.maxY, &t});
             draw.area += std::int64_t(t.maxX - t.minX + 1) * (t.maxY - t.minY + 1);
-            draw.firstBand = std::min(draw.firstBand, t.minY / BandRows);
-            draw.lastBand = std::max(draw.lastBand, t.maxY / BandRows);
+            draw.firstRow = std::min(draw.firstRow, t.minY);
+            draw.lastRow = std::max(draw.lastRow, t.maxY);
         }
 }
 
@@ -770,32 +779,33 @@ std::uint64_t Device::RasterizePending() const
 {
     const std::span<const PendingDraw> draws(pending.data(), pendingCount);
     std::int64_t area = 0;
-    int firstBand = INT_MAX;
-    int lastBand = INT_MIN;
+    int firstRow = INT_MAX;
+    int lastRow = INT_MIN;
     for (const PendingDraw& draw : draws)
     {
         area += draw.area;
-        firstBand = std::min(firstBand, draw.firstBand);
-        lastBand = std::max(lastBand, draw.lastBand);
+        firstRow = std::min(firstRow, draw.firstRow);
+        lastRow = std::max(lastRow, draw.lastRow);
     }
     const unsigned threads = pool->Size();
     if (threads == 1 || area < ParallelMinimumPixels)
     {
         // A few bands at a time: the rows a clear or a draw leaves in the cache are still there for the next.
         std::uint64_t written = 0;
-        for (int band = firstBand; band <= lastBand; band += CacheBands)
-            written += RasterizeBand(draws, band * BandRows, std::min(lastBand + 1, band + CacheBands) * BandRows);
+        for (int row = firstRow; row <= lastRow; row += CacheRows)
+            written += RasterizeBand(draws, row, std::min(lastRow + 1, row + CacheRows));
         return written;
     }
     // Inside a band the draws and their triangles keep their order, so the pixels do not depend on which
-    // thread drew them.
+    // thread drew them, nor on how high the bands are.
+    const int bandRows = BandRowsFor(lastRow - firstRow + 1, threads);
     struct alignas(64) Count
     {
         std::uint64_t value = 0;
     };
     std::vector<Count> counts(threads);
-    ShareBands(firstBand, lastBand, [&](unsigned thread, int band) {
-        counts[thread].value += RasterizeBand(draws, band * BandRows, band * BandRows + BandRows);
+    ShareBands(bandRows, firstRow / bandRows, lastRow / bandRows, [&](unsigned thread, int band) {
+        counts[thread].value += RasterizeBand(draws, band * bandRows, band * bandRows + bandRows);
     });
     std::uint64_t total = 0;
     for (const Count& c : counts)
@@ -805,12 +815,10 @@ std::uint64_t Device::RasterizePending() const
 
 std::uint64_t Device::RasterizeBand(std::span<const PendingDraw> draws, int rowBegin, int rowEnd)
 {
-    const int firstBand = rowBegin / BandRows;
-    const int lastBand = (rowEnd - 1) / BandRows;
     std::uint64_t written = 0;
     for (const PendingDraw& draw : draws)
     {
-        if (draw.lastBand < firstBand || draw.firstBand > lastBand)
+        if (draw.lastRow < rowBegin || draw.firstRow >= rowEnd)
             continue;
         if (draw.clear)
         {

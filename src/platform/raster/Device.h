@@ -212,8 +212,9 @@ private:
         /// Every triangle of the parts, in draw order.
         std::vector<TriangleRows> rows;
         std::int64_t area = 0;
-        int firstBand = 0;
-        int lastBand = 0;
+        /// The rows the entry writes: [firstRow, lastRow].
+        int firstRow = 0;
+        int lastRow = 0;
     };
 
     template <typename Index>
@@ -241,8 +242,8 @@ private:
     static void Summarise(PendingDraw& draw);
     /// Runs job(first row, end row) over rows 0 .. rows - 1, in bands over the threads when the area is large.
     void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
-    /// Runs job(thread, band) once for every band from firstBand to lastBand, over the threads.
-    void ShareBands(int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const;
+    /// Runs job(thread, band) once for every band of `bandRows` rows from firstBand to lastBand, over the threads.
+    void ShareBands(int bandRows, int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const;
     /// The next pending draw's entry, emptied, with room for `parts` lists of triangles.
     PendingDraw& StartPendingDraw(const PixelState& pixelState, unsigned parts);
     /// Counts the set-up draw as pending (unless it covers nothing) and flushes outside a batch.

@@ -15,19 +15,12 @@ namespace Platform::Raster
 namespace
 {
 
-/// How long a thread watches for its next job before it sleeps: a batch's jobs follow each
-/// other closer than this, and on a machine whose processors are all busy a longer watch takes
-/// time from the threads still drawing (200 microseconds drew the 3-D frame about a fifth slower).
-constexpr auto SpinTime = std::chrono::microseconds(20);
-
-void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
+/// How long a thread watches for its next job before it sleeps: a batch's jobs follow each other
+/// closer than this. While it watches, a thread yields its processor at every look, so on a machine
+/// whose processors are all busy the watching takes no time from the threads still drawing (a pausing
+/// watch did: 200 microseconds of it drew the 3-D frame about a fifth slower), and a sleeping thread's
+/// wake-up, which costs more than a small job, is left for the gaps between frames.
+constexpr auto WatchTime = std::chrono::microseconds(200);
 
 /// Processors this thread may run on: fewer than the machine has when the process is pinned.
 unsigned UsableProcessors()
@@ -47,7 +40,7 @@ ThreadPool::ThreadPool(unsigned threads)
     const unsigned processors = UsableProcessors();
     if (threads == 0)
         threads = processors;
-    spin = threads <= processors;
+    watch = threads <= processors;
     for (unsigned i = 1; i < threads; ++i)
         workers.emplace_back([this, i] { Work(i); });
 }
@@ -66,15 +59,15 @@ ThreadPool::~ThreadPool()
 template <typename Done>
 void ThreadPool::Await(std::condition_variable& signal, const Done& done)
 {
-    if (spin)
+    if (watch)
     {
-        const auto until = std::chrono::steady_clock::now() + SpinTime;
+        const auto until = std::chrono::steady_clock::now() + WatchTime;
         for (unsigned turn = 1;; ++turn)
         {
             if (done())
                 return;
-            Pause();
-            if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            std::this_thread::yield();
+            if (turn % 8 == 0 && std::chrono::steady_clock::now() >= until)
                 break;
         }
     }

@@ -6,8 +6,9 @@
 /// A frame hands the pool many short jobs back to back, and waking a sleeping
 /// thread costs more than a small job. So a worker that finishes watches for
 /// the next job for a short while before it sleeps, and the caller watches for
-/// the last worker the same way; a pool with more threads than processors
-/// never spins, since a spinning thread would take a processor from a working one.
+/// the last worker the same way, yielding its processor at every look to any
+/// thread that has work; a pool with more threads than processors never
+/// watches, since its threads would take turns with the working ones.
 #pragma once
 
 #include <atomic>
@@ -40,12 +41,12 @@ public:
 private:
     void Start(const std::function<void(unsigned)>& job);
     void Work(unsigned index);
-    /// Waits until `done()` holds: spinning first where allowed, then sleeping on `signal`.
+    /// Waits until `done()` holds: watching first where allowed, then sleeping on `signal`.
     template <typename Done>
     void Await(std::condition_variable& signal, const Done& done);
 
     std::vector<std::thread> workers;
-    bool spin = false;
+    bool watch = false;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;

@@ -14,6 +14,17 @@ using namespace RasterTest;
 namespace
 {
 
+/// Depth-tested, alpha-blended drawing that counts each pixel's layers in the stencil.
+void SetBlendedDepthStencil(RenderStates& states)
+{
+    states.depthEnable = true;
+    states.blendEnable = true;
+    states.sourceBlend = BlendFactor::SourceAlpha;
+    states.destinationBlend = BlendFactor::InverseSourceAlpha;
+    states.stencilEnable = true;
+    states.stencilPass = StencilOp::Increment;
+}
+
 struct Rendered
 {
     std::vector<std::uint8_t> bytes;
@@ -35,12 +46,7 @@ Rendered Render(unsigned threads, bool batched)
         device.BeginBatch();
     device.Clear(ClearColour | ClearDepth | ClearStencil, 0xFF000000, 1.0f, 0);
     RenderStates& states = device.States();
-    states.depthEnable = true;
-    states.blendEnable = true;
-    states.sourceBlend = BlendFactor::SourceAlpha;
-    states.destinationBlend = BlendFactor::InverseSourceAlpha;
-    states.stencilEnable = true;
-    states.stencilPass = StencilOp::Increment;
+    SetBlendedDepthStencil(states);
     std::mt19937 random(11);
     std::uniform_real_distribution<float> x(-40.0f, 296.0f);
     std::uniform_real_distribution<float> z(0.0f, 1.0f);
@@ -258,13 +264,7 @@ std::vector<std::uint8_t> RenderFrames(bool deferred, unsigned threads, std::uin
             device.SetViewport({2, 2, 60, 44, 0.0f, 1.0f});
         device.Clear(clears[frame], 0xFF000000u + std::uint32_t(frame) * 0x101010u, 1.0f, 0);
         device.SetViewport({0, 0, 64, 48, 0.0f, 1.0f});
-        RenderStates& states = device.States();
-        states.depthEnable = true;
-        states.blendEnable = true;
-        states.sourceBlend = BlendFactor::SourceAlpha;
-        states.destinationBlend = BlendFactor::InverseSourceAlpha;
-        states.stencilEnable = true;
-        states.stencilPass = StencilOp::Increment;
+        SetBlendedDepthStencil(device.States());
         for (int draw = 0; draw < 4; ++draw)
         {
             std::vector<TestVertex> vertices;
