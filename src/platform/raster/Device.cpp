@@ -140,6 +140,62 @@ void ClearDepthRows(DepthSurface& depthStencil, const Scissor& rect, int y0, int
     }
 }
 
+/// Bands of rows shared over the threads. Each thread starts on its own stretch of the target's bands, the same
+/// from call to call, so the rows it touched last time are still in its cache; then it helps with the others'
+/// stretches, so one slow thread does not hold the rest back.
+class BandShare
+{
+public:
+    explicit BandShare(unsigned threads) : stretches(threads) {}
+
+    /// Shares bands firstBand .. lastBand (none when lastBand < firstBand) of a target `targetBands` high.
+    void Plan(int firstBand, int lastBand, int targetBands)
+    {
+        const std::int64_t threads = std::int64_t(stretches.size());
+        const std::int64_t bands = std::max(lastBand + 1, targetBands);
+        for (std::int64_t t = 0; t < threads; ++t)
+        {
+            stretches[t].next = std::clamp(int(bands * t / threads), firstBand, lastBand + 1);
+            stretches[t].end = std::clamp(int(bands * (t + 1) / threads), firstBand, lastBand + 1);
+        }
+    }
+
+    /// Calls job(band) for the bands this thread takes, until none is left.
+    template <typename Job>
+    void Take(unsigned thread, const Job& job)
+    {
+        const std::size_t threads = stretches.size();
+        for (std::size_t k = 0; k < threads; ++k)
+        {
+            Stretch& stretch = stretches[(thread + k) % threads];
+            for (int band = stretch.next++; band < stretch.end; band = stretch.next++)
+                job(band);
+        }
+    }
+
+private:
+    struct alignas(64) Stretch
+    {
+        std::atomic<int> next{0};
+        int end = 0;
+    };
+    std::vector<Stretch> stretches;
+};
+
+/// Pixels written by one thread, apart from the others' counts.
+struct alignas(64) PixelCount
+{
+    std::uint64_t value = 0;
+};
+
+std::uint64_t Sum(const std::vector<PixelCount>& counts)
+{
+    std::uint64_t total = 0;
+    for (const PixelCount& c : counts)
+        total += c.value;
+    return total;
+}
+
 std::mutex& RegistryMutex()
 {
     static std::mutex mutex;
@@ -469,31 +525,14 @@ void Device::ForEachRowBand(int rows, std::int64_t area, const std::function<voi
 
 void Device::ShareBands(int bandRows, int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const
 {
-    // Each thread starts on its own stretch of the target's bands, the same from call to call, so the rows it
-    // touched last time are still in its cache; then it helps with the others' stretches, so one slow thread
-    // does not hold the rest back.
-    struct alignas(64) Stretch
-    {
-        std::atomic<int> next;
-        int end = 0;
-    };
-    const unsigned threads = pool->Size();
-    const int targetBands = target ? (target->Height() + bandRows - 1) / bandRows : 0;
-    const std::int64_t bands = std::max(lastBand + 1, targetBands);
-    std::vector<Stretch> stretches(threads);
-    for (unsigned t = 0; t < threads; ++t)
-    {
-        stretches[t].next = std::clamp(int(bands * t / threads), firstBand, lastBand + 1);
-        stretches[t].end = std::clamp(int(bands * (t + 1) / threads), firstBand, lastBand + 1);
-    }
-    pool->Run([&](unsigned thread) {
-        for (unsigned k = 0; k < threads; ++k)
-        {
-            Stretch& stretch = stretches[(thread + k) % threads];
-            for (int band = stretch.next++; band < stretch.end; band = stretch.next++)
-                job(thread, band);
-        }
-    });
+    BandShare share(pool->Size());
+    share.Plan(firstBand, lastBand, TargetBands(bandRows));
+    pool->Run([&](unsigned thread) { share.Take(thread, [&](int band) { job(thread, band); }); });
+}
+
+int Device::TargetBands(int bandRows) const
+{
+    return target ? (target->Height() + bandRows - 1) / bandRows : 0;
 }
 
 void Device::DrawIndexed(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
@@ -639,23 +678,6 @@ void Device::Defer(Primitive primitive, VertexLayout layout, std::span<const std
         Flush();
 }
 
-void Device::SetUpDeferred()
-{
-    const auto deferred = [](const PendingDraw& draw) { return draw.deferred; };
-    if (std::none_of(pending.begin(), pending.begin() + std::ptrdiff_t(pendingCount), deferred))
-        return;
-    setUpProcessors.resize(pool->Size());
-    std::atomic<std::size_t> next{0};
-    pool->Run([&](unsigned thread) {
-        for (std::size_t i = next++; i < pendingCount; i = next++)
-            if (pending[i].deferred)
-                SetUpDeferredDraw(pending[i], setUpProcessors[thread]);
-    });
-    for (std::size_t i = 0; i < pendingCount; ++i)
-        if (pending[i].deferred)
-            fastPathTriangles += pending[i].fastTriangles;
-}
-
 void Device::SetUpDeferredDraw(PendingDraw& draw, VertexProcessor& processor)
 {
     const DeferredSetUp& setUp = draw.setUp;
@@ -767,50 +789,92 @@ void Device::Flush()
 {
     if (pendingCount == 0)
         return;
-    SetUpDeferred();
-    const std::uint64_t written = RasterizePending();
+    const auto deferred = [](const PendingDraw& draw) { return draw.deferred; };
+    const bool setUp = std::any_of(pending.begin(), pending.begin() + std::ptrdiff_t(pendingCount), deferred);
+    const std::uint64_t written = setUp ? SetUpAndRasterizePending() : RasterizePending();
+    for (std::size_t i = 0; setUp && i < pendingCount; ++i)
+        if (pending[i].deferred)
+            fastPathTriangles += pending[i].fastTriangles;
     pendingCount = 0;
     pendingTriangles = 0;
     pixelsShaded += written;
     FrameStatistics::AddPixelsShaded(written);
 }
 
+Device::Extent Device::ExtentOf(std::span<const PendingDraw> draws)
+{
+    Extent extent;
+    for (const PendingDraw& draw : draws)
+    {
+        extent.area += draw.area;
+        extent.firstRow = std::min(extent.firstRow, draw.firstRow);
+        extent.lastRow = std::max(extent.lastRow, draw.lastRow);
+    }
+    return extent;
+}
+
 std::uint64_t Device::RasterizePending() const
 {
     const std::span<const PendingDraw> draws(pending.data(), pendingCount);
-    std::int64_t area = 0;
-    int firstRow = INT_MAX;
-    int lastRow = INT_MIN;
-    for (const PendingDraw& draw : draws)
-    {
-        area += draw.area;
-        firstRow = std::min(firstRow, draw.firstRow);
-        lastRow = std::max(lastRow, draw.lastRow);
-    }
+    const Extent extent = ExtentOf(draws);
     const unsigned threads = pool->Size();
-    if (threads == 1 || area < ParallelMinimumPixels)
+    if (threads == 1 || extent.area < ParallelMinimumPixels)
     {
         // A few bands at a time: the rows a clear or a draw leaves in the cache are still there for the next.
         std::uint64_t written = 0;
-        for (int row = firstRow; row <= lastRow; row += CacheRows)
-            written += RasterizeBand(draws, row, std::min(lastRow + 1, row + CacheRows));
+        for (int row = extent.firstRow; row <= extent.lastRow; row += CacheRows)
+            written += RasterizeBand(draws, row, std::min(extent.lastRow + 1, row + CacheRows));
         return written;
     }
     // Inside a band the draws and their triangles keep their order, so the pixels do not depend on which
     // thread drew them, nor on how high the bands are.
-    const int bandRows = BandRowsFor(lastRow - firstRow + 1, threads);
-    struct alignas(64) Count
-    {
-        std::uint64_t value = 0;
-    };
-    std::vector<Count> counts(threads);
-    ShareBands(bandRows, firstRow / bandRows, lastRow / bandRows, [&](unsigned thread, int band) {
+    const int bandRows = BandRowsFor(extent.lastRow - extent.firstRow + 1, threads);
+    std::vector<PixelCount> counts(threads);
+    ShareBands(bandRows, extent.firstRow / bandRows, extent.lastRow / bandRows, [&](unsigned thread, int band) {
         counts[thread].value += RasterizeBand(draws, band * bandRows, band * bandRows + bandRows);
     });
-    std::uint64_t total = 0;
-    for (const Count& c : counts)
-        total += c.value;
-    return total;
+    return Sum(counts);
+}
+
+std::uint64_t Device::SetUpAndRasterizePending()
+{
+    // One job for the batch: the threads set the deferred draws up, the one that finishes the last plans the
+    // bands, and all draw them, so the threads meet once.
+    const unsigned threads = pool->Size();
+    setUpProcessors.resize(threads);
+    const std::span<const PendingDraw> draws(pending.data(), pendingCount);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> left{std::size_t(
+        std::count_if(draws.begin(), draws.end(), [](const PendingDraw& draw) { return draw.deferred; }))};
+    std::atomic<int> planned{0};
+    BandShare share(threads);
+    int bandRows = CacheRows;
+    const auto plan = [&] {
+        const Extent extent = ExtentOf(draws);
+        if (extent.area > 0)
+        {
+            bandRows = BandRowsFor(extent.lastRow - extent.firstRow + 1, threads);
+            share.Plan(extent.firstRow / bandRows, extent.lastRow / bandRows, TargetBands(bandRows));
+        }
+        planned.store(1, std::memory_order_release);
+        planned.notify_all();
+    };
+    std::vector<PixelCount> counts(threads);
+    pool->Run([&](unsigned thread) {
+        for (std::size_t i = next++; i < pendingCount; i = next++)
+        {
+            if (!pending[i].deferred)
+                continue;
+            SetUpDeferredDraw(pending[i], setUpProcessors[thread]);
+            if (left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                plan();
+        }
+        pool->AwaitFlag(planned);
+        share.Take(thread, [&](int band) {
+            counts[thread].value += RasterizeBand(draws, band * bandRows, band * bandRows + bandRows);
+        });
+    });
+    return Sum(counts);
 }
 
 std::uint64_t Device::RasterizeBand(std::span<const PendingDraw> draws, int rowBegin, int rowEnd)

@@ -27,6 +27,7 @@
 #include "platform/raster/ThreadPool.h"
 #include "platform/raster/VertexProcessor.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -235,8 +236,6 @@ private:
     void Defer(Primitive primitive, VertexLayout layout, std::span<const std::byte> vertices,
                std::span<const Index> indices, const Scissor& scissor, const PixelState& pixelState,
                std::size_t triangleCount);
-    /// Sets up the deferred draws among the pending ones, over the threads.
-    void SetUpDeferred();
     static void SetUpDeferredDraw(PendingDraw& draw, VertexProcessor& processor);
     /// The draw's rows, area and bands from its set-up triangles.
     static void Summarise(PendingDraw& draw);
@@ -244,6 +243,8 @@ private:
     void ForEachRowBand(int rows, std::int64_t area, const std::function<void(int, int)>& job);
     /// Runs job(thread, band) once for every band of `bandRows` rows from firstBand to lastBand, over the threads.
     void ShareBands(int bandRows, int firstBand, int lastBand, const std::function<void(unsigned, int)>& job) const;
+    /// Bands of `bandRows` rows in the target.
+    int TargetBands(int bandRows) const;
     /// The next pending draw's entry, emptied, with room for `parts` lists of triangles.
     PendingDraw& StartPendingDraw(const PixelState& pixelState, unsigned parts);
     /// Counts the set-up draw as pending (unless it covers nothing) and flushes outside a batch.
@@ -254,8 +255,18 @@ private:
     /// Drops the pending entries whose every written surface `clear` wholly overwrites before a kept
     /// entry reads it.
     void DropOverwritten(const QueuedClear& clear);
+    /// The area and rows of pending entries (an empty range when they write nothing).
+    struct Extent
+    {
+        std::int64_t area = 0;
+        int firstRow = INT_MAX;
+        int lastRow = INT_MIN;
+    };
+    static Extent ExtentOf(std::span<const PendingDraw> draws);
     /// Rasterizes the pending draws, in row bands over the threads; returns the pixels written.
     std::uint64_t RasterizePending() const;
+    /// Sets up the deferred draws among the pending ones and rasterizes them all, in one job over the threads.
+    std::uint64_t SetUpAndRasterizePending();
     static std::uint64_t RasterizeBand(std::span<const PendingDraw> draws, int rowBegin, int rowEnd);
 
     ColourSurface* target = nullptr;

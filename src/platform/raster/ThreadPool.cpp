@@ -57,24 +57,37 @@ ThreadPool::~ThreadPool()
 }
 
 template <typename Done>
+bool ThreadPool::Watch(const Done& done) const
+{
+    if (!watch)
+        return done();
+    const auto until = std::chrono::steady_clock::now() + WatchTime;
+    for (unsigned turn = 1;; ++turn)
+    {
+        if (done())
+            return true;
+        std::this_thread::yield();
+        if (turn % 8 == 0 && std::chrono::steady_clock::now() >= until)
+            return done();
+    }
+}
+
+template <typename Done>
 void ThreadPool::Await(std::condition_variable& signal, const Done& done)
 {
-    if (watch)
-    {
-        const auto until = std::chrono::steady_clock::now() + WatchTime;
-        for (unsigned turn = 1;; ++turn)
-        {
-            if (done())
-                return;
-            std::this_thread::yield();
-            if (turn % 8 == 0 && std::chrono::steady_clock::now() >= until)
-                break;
-        }
-    }
+    if (Watch(done))
+        return;
     // The signaller changes the state before it takes the mutex, so a change made
     // after this check is followed by a notification this wait receives.
     std::unique_lock lock(mutex);
     signal.wait(lock, done);
+}
+
+void ThreadPool::AwaitFlag(const std::atomic<int>& flag)
+{
+    if (Watch([&] { return flag.load(std::memory_order_acquire) != 0; }))
+        return;
+    flag.wait(0, std::memory_order_acquire);
 }
 
 void ThreadPool::Start(const std::function<void(unsigned)>& job)

@@ -38,9 +38,15 @@ public:
     /// by the time job(0) returns skip it, so a thread the system has put aside holds nobody up.
     void Run(const std::function<void(unsigned)>& job);
 
+    /// Inside a job: waits until another call of it sets `flag` to non-zero and notifies it.
+    void AwaitFlag(const std::atomic<int>& flag);
+
 private:
     void Start(const std::function<void(unsigned)>& job);
     void Work(unsigned index);
+    /// Watches for `done()` for a short while where allowed; whether it came.
+    template <typename Done>
+    bool Watch(const Done& done) const;
     /// Waits until `done()` holds: watching first where allowed, then sleeping on `signal`.
     template <typename Done>
     void Await(std::condition_variable& signal, const Done& done);

@@ -109,3 +109,21 @@ TEST(RasterBadInput, EmptyTargetsAndViewportsOutsideDrawNothing)
     DrawRect(device, 0, 0, 16, 16, 0xFFFFFFFF);
     EXPECT_EQ(device.PixelsShaded(), 64u);
 }
+
+TEST(RasterBadInput, ABatchWhoseDrawsCoverNothingWritesNothingOverTheThreads)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ColourSurface target(64, 64, ColourFormat::X8R8G8B8);
+    Device device(3);
+    SetUpFlat(device, target);
+    device.States().cull = Cull::CounterClockwise;
+    device.BeginBatch();
+    // Each draw is set up when the batch ends, and none leaves a pixel to draw.
+    DrawList(device, {{nan, 0, 0}, {8, 0, 0}, {0, 8, 0}}, {0, 1, 2});
+    DrawList(device, {{0, 0, 0}, {0, 8, 0}, {8, 0, 0}}, {0, 1, 2});
+    DrawList(device, {{-90, -90, 0}, {-70, -90, 0}, {-90, -70, 0}}, {0, 1, 2});
+    DrawList(device, {{0, 0, 0}, {8, 0, 0}, {0, 8, 0}}, {0, 1, 3});
+    device.EndBatch();
+    EXPECT_EQ(device.PixelsShaded(), 0u);
+    EXPECT_EQ(target.ReadRgb(2, 2), 0u);
+}
