@@ -234,6 +234,33 @@ TEST(RasterThreadPool, EveryPieceOfASharedJobIsDoneOnceWhicheverWorkersJoin)
     }
 }
 
+TEST(RasterThreadPool, ThreadsWaitingInsideAJobGoOnOnlyOnceTheLastPieceOfItsFirstPartIsDone)
+{
+    // 16 threads are more than most machines have: their pool sleeps instead of watching.
+    for (const unsigned threads : {2u, 8u, 16u})
+    {
+        ThreadPool pool(threads);
+        for (int round = 0; round < 200; ++round)
+        {
+            std::atomic<unsigned> next{0};
+            std::atomic<unsigned> left{23};
+            std::atomic<int> finished{0};
+            std::atomic<int> early{0};
+            pool.Run([&](unsigned) {
+                for (unsigned piece = next++; piece < 23; piece = next++)
+                    if (left.fetch_sub(1) == 1)
+                    {
+                        finished.store(1);
+                        finished.notify_all();
+                    }
+                pool.AwaitFlag(finished);
+                early += left.load() != 0;
+            });
+            ASSERT_EQ(early.load(), 0) << threads << " threads, round " << round;
+        }
+    }
+}
+
 namespace
 {
 
