@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang's libFuzzer and the sanitizers, then runs
 # each for SECONDS (default 60) from a corpus written by the project's writers.
-# Usage: [JOBS=n] scripts/fuzz.sh [SECONDS]
+# Usage: [JOBS=n] [TARGETS="xml text ..."] scripts/fuzz.sh [SECONDS]
+# TARGETS names the targets to build and run (without "fuzz_"); default all.
 set -euo pipefail
 seconds=${1:-60}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNEROVANE_SANITIZE=ON -DNEROVANE_FUZZ=ON -DNEROVANE_BENCH=OFF -DNEROVANE_WERROR=ON >/dev/null
-cmake --build "$out" -j "$(nproc)"
+targets=()
+for t in ${TARGETS:-}; do targets+=("fuzz-$t" "fuzz-replay-$t"); done
+cmake --build "$out" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}
 # The tests' suppressions: leaks inside system libraries are not the project's findings.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}
 # JOBS targets run side by side (default 1); each target's line is printed when it ends.
@@ -35,6 +38,7 @@ status=0
 running=0
 for target in "$out"/bin/fuzz-*; do
     case "$(basename "$target")" in fuzz-replay-*) continue ;; esac
+    if [ -n "${TARGETS:-}" ] && [[ " $TARGETS " != *" $(basename "$target" | sed 's/^fuzz-//') "* ]]; then continue; fi
     if [ "$running" -ge "$jobs" ]; then
         wait -n || status=1
         running=$((running - 1))

@@ -9,57 +9,28 @@
 namespace GameTools
 {
 
-namespace
-{
-
-// Nodes, attributes and their data need no more than a pointer's alignment.
-constexpr std::size_t kAlignment = alignof(void*);
-
-std::size_t Rounded(std::size_t size)
-{
-    return (size + kAlignment - 1) / kAlignment * kAlignment;
-}
-
-} // namespace
-
 XMLArena* XMLArena::Create()
 {
     return new XMLArena();
 }
 
-std::byte* XMLArena::Take(std::size_t size)
+std::byte* XMLArena::TakeFromNewBlock(std::size_t total)
 {
-    const std::size_t total = Rounded(size);
-    if (static_cast<std::size_t>(end - next) < total)
-    {
-        // Anything larger than a block gets a block of its own.
-        const std::size_t blockSize = std::max(kBlockSize, total);
-        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
-        next = blocks.back().get();
-        end = next + blockSize;
-    }
+    // Anything larger than a block gets a block of its own.
+    const std::size_t blockSize = std::max(kBlockSize, total);
+    blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+    next = blocks.back().get();
+    end = next + blockSize;
     std::byte* const taken = next;
     next += total;
     return taken;
 }
 
-void* XMLArena::Allocate(std::size_t size)
-{
-    auto* const header = reinterpret_cast<Header*>(Take(sizeof(Header) + size));
-    header->arena = this;
-    ++holds;
-    return header + 1;
-}
-
-void* XMLArena::AllocateData(std::size_t size)
-{
-    return Take(size);
-}
-
-std::string_view XMLArena::Keep(std::string bytes)
+std::string_view XMLArena::Keep(std::string bytes, std::size_t from)
 {
     kept = std::move(bytes);
-    return kept;
+    keptFrom = std::min(from, kept.size());
+    return std::string_view(kept).substr(keptFrom);
 }
 
 void* XMLArena::AllocateAlone(std::size_t size)

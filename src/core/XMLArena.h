@@ -27,13 +27,20 @@ public:
     XMLArena& operator=(const XMLArena&) = delete;
 
     /// Memory for an object of `size` bytes placed in this arena (held until the object is freed).
-    void* Allocate(std::size_t size);
+    void* Allocate(std::size_t size)
+    {
+        auto* const header = reinterpret_cast<Header*>(Take(sizeof(Header) + size));
+        header->arena = this;
+        ++holds;
+        return header + 1;
+    }
     /// Memory for plain data (no object to free) that lives as long as the arena.
-    void* AllocateData(std::size_t size);
-    /// Keeps a document's `bytes` as long as the arena lives; returns the kept text.
-    std::string_view Keep(std::string bytes);
-    /// The first byte of the document kept, which data may refer to by offset.
-    const char* GetDocument() const { return kept.data(); }
+    void* AllocateData(std::size_t size) { return Take(size); }
+    /// Keeps a document's `bytes` as long as the arena lives; returns the kept
+    /// text from `from` on (after its byte-order mark).
+    std::string_view Keep(std::string bytes, std::size_t from);
+    /// The first byte of the text kept, which data may refer to by offset.
+    const char* GetDocument() const { return kept.data() + keptFrom; }
     /// The arena an object was placed in, or null for one on the heap.
     static XMLArena* Of(const void* object) { return (static_cast<const Header*>(object) - 1)->arena; }
     /// Memory for an object of `size` bytes on the heap.
@@ -53,10 +60,24 @@ private:
     };
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
-    std::byte* Take(std::size_t size);
+    // Nodes, attributes and their data need no more than a pointer's alignment.
+    static constexpr std::size_t kAlignment = alignof(void*);
+
+    // Every parsed node and attribute comes from here: the common case inline.
+    std::byte* Take(std::size_t size)
+    {
+        const std::size_t total = (size + kAlignment - 1) / kAlignment * kAlignment;
+        if (static_cast<std::size_t>(end - next) < total)
+            return TakeFromNewBlock(total);
+        std::byte* const taken = next;
+        next += total;
+        return taken;
+    }
+    std::byte* TakeFromNewBlock(std::size_t total);
 
     std::vector<std::unique_ptr<std::byte[]>> blocks;
     std::string kept;
+    std::size_t keptFrom = 0;
     std::byte* next = nullptr;
     std::byte* end = nullptr;
     std::size_t holds = 1;

@@ -176,7 +176,7 @@ void XMLNode::MakeEachPendingAttribute() const
         const PendingAttribute& pending = *pendingAttributes;
         std::unique_ptr<XMLAttribute> attribute(new (arena) XMLAttribute);
         attribute->name.assign(document + pending.name, pending.nameLength);
-        attribute->value.SetReadAscii(std::string_view(document + pending.value, pending.valueLength));
+        attribute->value.SetKept(std::string_view(document + pending.value, pending.valueLength));
         attributes.push_back(std::move(attribute));
     }
 }

@@ -123,7 +123,7 @@ private:
     // arena keeps. Most attributes of a large document are never asked for.
     struct PendingAttribute
     {
-        // Offsets from the document's first byte.
+        // Offsets from the kept text's first byte (XMLArena::GetDocument).
         std::uint32_t name;
         std::uint32_t value;
         std::uint32_t nameLength;

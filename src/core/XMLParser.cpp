@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -216,15 +217,6 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
     return at;
 }
 
-// An attribute of a plain tag: places and lengths of its name and value in the text.
-struct PlainAttribute
-{
-    std::size_t name;
-    std::size_t nameLength;
-    std::size_t value;
-    std::size_t valueLength;
-};
-
 // Whether the byte scanner reads `bytes` exactly as the scanner of the
 // decoded text would: no NUL in ANSI text (decoding stops a line there), no
 // CR without a line feed after it (the scanner counts lines by line feeds),
@@ -385,6 +377,9 @@ private:
     void OpenTag(std::size_t at);
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
+    // An attribute of a plain tag: its name's and value's offsets in the
+    // text and lengths, as a node keeps those it has not made yet.
+    using PlainAttribute = XMLNode::PendingAttribute;
     void AddPlainAttributes(XMLNode& element, std::span<const PlainAttribute> plainAttributes, bool allKept);
     std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
     void FinishTag(std::size_t end);
@@ -392,6 +387,7 @@ private:
     template <typename TagUnit> void CloseElement(std::basic_string_view<TagUnit> tag);
     template <typename TagUnit> void ProcessOpeningTag(std::basic_string_view<TagUnit> tag);
     template <typename TagUnit> void Store(XMLValue& value, std::basic_string_view<TagUnit> read);
+    void StoreRun(View run);
     XMLNode* CreateElement(std::string_view elementName, XMLNode* parent);
     static bool HasAttribute(const XMLNode& element, const std::string& name);
     template <typename TagUnit> std::basic_string<TagUnit>& Work(int which);
@@ -567,7 +563,7 @@ template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
         }
         else if (heldBlanks.empty())
         {
-            Store(current->GetValue(), run);
+            StoreRun(run);
         }
         else
         {
@@ -640,7 +636,10 @@ template <typename Unit> inline std::size_t XMLScanner<Unit>::SkipPlainBlanks(st
 template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::size_t at)
 {
     // The text is followed by a NUL unit (see Scan), which no class but the
-    // values' stops takes in: the loops below need no other bound.
+    // values' stops takes in: the loops below need no other bound. Offsets
+    // are kept in 32 bits: longer texts take the other path.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        return View::npos;
     const Unit* const begin = text.data();
     const Unit* const end = begin + text.size();
     const Unit* p = begin + at + 1;
@@ -716,8 +715,8 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             }
         }
         seen |= bit;
-        found[count++] = {static_cast<std::size_t>(name - begin), length, static_cast<std::size_t>(value - begin),
-                          static_cast<std::size_t>(p - value)};
+        found[count++] = {static_cast<std::uint32_t>(name - begin), static_cast<std::uint32_t>(value - begin),
+                          static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(p - value)};
         ++p;
     }
     const auto k = static_cast<std::size_t>(p - begin);
@@ -747,17 +746,8 @@ void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element, std::span<const Plai
     {
         if (inArena && allKept)
         {
-            const char* const document = arena.GetDocument();
-            auto* const pending = static_cast<XMLNode::PendingAttribute*>(
-                arena.AllocateData(plainAttributes.size() * sizeof(XMLNode::PendingAttribute)));
-            for (std::size_t i = 0; i < plainAttributes.size(); ++i)
-            {
-                const PlainAttribute& plain = plainAttributes[i];
-                pending[i] = {static_cast<std::uint32_t>(text.data() + plain.name - document),
-                              static_cast<std::uint32_t>(text.data() + plain.value - document),
-                              static_cast<std::uint32_t>(plain.nameLength),
-                              static_cast<std::uint32_t>(plain.valueLength)};
-            }
+            auto* const pending = static_cast<PlainAttribute*>(arena.AllocateData(plainAttributes.size_bytes()));
+            std::copy(plainAttributes.begin(), plainAttributes.end(), pending);
             element.pendingAttributes = pending;
             element.pendingAttributeCount = static_cast<std::uint32_t>(plainAttributes.size());
             return;
@@ -805,6 +795,21 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainClosingTag(std::
     line += lines;
     FinishTag(end);
     return end;
+}
+
+// An element of the tree's arena (not a caller's container, which may outlive
+// it) may leave its text in the kept document until it is first read.
+template <typename Unit> void XMLScanner<Unit>::StoreRun(View run)
+{
+    if constexpr (kBytes)
+    {
+        if (inArena && current != callerRoot && IsKeptAsBytes(run, beyondAscii))
+        {
+            current->GetValue().SetKept(run);
+            return;
+        }
+    }
+    Store(current->GetValue(), run);
 }
 
 template <typename Unit>
@@ -1008,7 +1013,7 @@ void Scan(XMLNode*& root, std::basic_string_view<Unit> text, Nerovane::TextEncod
     // document's, or that of a copy of wide text.
     std::basic_string<Unit> copy;
     if constexpr (sizeof(Unit) == 1)
-        text = arena->Keep(std::move(*document)).substr(offset);
+        text = arena->Keep(std::move(*document), offset);
     else
     {
         copy.assign(text);

@@ -9,6 +9,32 @@
 namespace GameTools
 {
 
+XMLValue::XMLValue(const XMLValue& other)
+{
+    other.TakeKept();
+    state = other.state;
+    narrow = other.narrow;
+    wide = other.wide;
+}
+
+XMLValue& XMLValue::operator=(const XMLValue& other)
+{
+    if (this == &other)
+        return *this;
+    other.TakeKept();
+    state = other.state;
+    narrow = other.narrow;
+    wide = other.wide;
+    return *this;
+}
+
+void XMLValue::TakeKeptText() const
+{
+    narrow.assign(keptText, keptLength);
+    wide.clear();
+    state = NarrowCurrent;
+}
+
 void XMLValue::SetWide(std::wstring text)
 {
     wide = std::move(text);
@@ -50,6 +76,7 @@ void XMLValue::SetReadAscii(std::string_view text)
 
 const std::string& XMLValue::GetString() const
 {
+    TakeKept();
     if (state == WideCurrent)
     {
         Nerovane::WideToNarrow(wide, narrow);
@@ -60,6 +87,7 @@ const std::string& XMLValue::GetString() const
 
 const std::wstring& XMLValue::GetWString() const
 {
+    TakeKept();
     if (state == NarrowCurrent)
     {
         Nerovane::NarrowToWide(narrow, wide);
@@ -70,11 +98,13 @@ const std::wstring& XMLValue::GetWString() const
 
 int XMLValue::GetInt() const
 {
+    TakeKept();
     return state == WideCurrent ? Nerovane::TextToInt(wide.c_str()) : Nerovane::TextToInt(narrow.c_str());
 }
 
 float XMLValue::GetFloat() const
 {
+    TakeKept();
     const double value =
         state == WideCurrent ? Nerovane::TextToDouble(wide.c_str()) : Nerovane::TextToDouble(narrow.c_str());
     return static_cast<float>(value);
@@ -89,6 +119,7 @@ void XMLValue::ReadNumbers(Number* out, int count, Convert convert) const
 {
     if (count <= 0)
         return;
+    TakeKept();
     const bool useWide = state == WideCurrent;
     const std::size_t length = useWide ? wide.size() : narrow.size();
     std::string token;

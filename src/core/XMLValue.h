@@ -18,8 +18,9 @@ public:
     XMLValue() = default;
     /// A value made in code from narrow text.
     explicit XMLValue(std::string text) : state(NarrowCurrent), narrow(std::move(text)) {}
-    XMLValue(const XMLValue&) = default;
-    XMLValue& operator=(const XMLValue&) = default;
+    // A copy holds its own text, never the tree's kept bytes.
+    XMLValue(const XMLValue& other);
+    XMLValue& operator=(const XMLValue& other);
     virtual ~XMLValue() = default;
 
     /// Replaces the value with wide text (what the parser stores).
@@ -55,12 +56,29 @@ private:
 
     /// As SetRead, for text known to be ASCII.
     void SetReadAscii(std::string_view text);
+    /// As SetReadAscii, for text the tree's arena keeps as long as this value
+    /// lives: it is copied out only when first read.
+    void SetKept(std::string_view text)
+    {
+        keptText = text.data();
+        keptLength = text.size();
+        state = KeptCurrent;
+    }
+    /// Makes the kept text the narrow form before any use of the forms.
+    void TakeKept() const
+    {
+        if (state == KeptCurrent)
+            TakeKeptText();
+    }
+    void TakeKeptText() const;
 
     enum State : int
     {
         NarrowCurrent = 0,
         WideCurrent = 1,
         BothCurrent = 2,
+        // Only the arena's bytes (keptText) hold the text, as ASCII.
+        KeptCurrent = 3,
     };
 
     template <typename Number, typename Convert>
@@ -70,6 +88,8 @@ private:
     mutable int state = BothCurrent;
     mutable std::string narrow;
     mutable std::wstring wide;
+    mutable const char* keptText = nullptr;
+    mutable std::size_t keptLength = 0;
 };
 
 } // namespace GameTools

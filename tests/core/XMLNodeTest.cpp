@@ -261,6 +261,25 @@ TEST(XMLNode, ParsedNodesKeepTheirOwnershipRulesAcrossTrees)
         holder.AddChild(container->GetAllChildren()[1].get());
         container.reset();
         EXPECT_EQ(holder.GetAllChildren()[1]->GetName(), "r");
+        // Texts and values never read before outlive their document: copied
+        // out, or a container's own text once the parsed elements are gone.
+        XMLValue text;
+        XMLValue value;
+        XMLNode top;
+        {
+            XMLNode* parsed = nullptr;
+            read(parsed, "<t v='a value longer than a short string'>a text longer than a short string</t>");
+            const std::unique_ptr<XMLNode> owned(parsed);
+            text = parsed->GetValue();
+            value = *parsed->GetAttribute("v", 0);
+            XMLNode* into = &top;
+            read(into, "<p/>a top-level text longer than a short string<q/>");
+            while (!top.GetAllChildren().empty())
+                delete top.GetAllChildren().back().get();
+        }
+        EXPECT_EQ(text.GetString(), "a text longer than a short string");
+        EXPECT_EQ(value.GetWString(), L"a value longer than a short string");
+        EXPECT_EQ(top.GetValue().GetString(), "a top-level text longer than a short string");
     }
 }
 
