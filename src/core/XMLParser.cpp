@@ -377,6 +377,7 @@ private:
     void OpenTag(std::size_t at);
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
+    std::size_t ReadPlainComment(std::size_t at);
     // An attribute of a plain tag: its name's and value's offsets in the
     // text and lengths, as a node keeps those it has not made yet.
     using PlainAttribute = XMLNode::PendingAttribute;
@@ -470,8 +471,10 @@ template <typename Unit> void XMLScanner<Unit>::Run()
             if (c == '<')
             {
                 OpenTag(i);
-                const std::size_t end = i + 1 < size && text[i + 1] == '/' ? ReadPlainClosingTag(i)
-                                                                          : ReadPlainOpeningTag(i);
+                const Unit next = i + 1 < size ? text[i + 1] : Unit{};
+                const std::size_t end = next == '/'   ? ReadPlainClosingTag(i)
+                                        : next == '!' ? ReadPlainComment(i)
+                                                      : ReadPlainOpeningTag(i);
                 if (end != View::npos)
                 {
                     i = end;
@@ -825,6 +828,23 @@ void XMLScanner<Unit>::Store(XMLValue& value, std::basic_string_view<TagUnit> re
     }
     else
         value.SetRead(read);
+}
+
+// A comment as most are written: "<!--", a blank, then no quote before the
+// ">" that ends it (the scan takes a quote in a comment for a value's). As a
+// tag named "!--" with more after the name, it only lets go of the blank runs held.
+template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainComment(std::size_t at)
+{
+    if (text.size() - at < 6 || text[at + 2] != '-' || text[at + 3] != '-' || !IsPlainBlank(text[at + 4]))
+        return View::npos;
+    int lines = 0;
+    const std::size_t end = FindCountingLines<'>', '"', '\''>(text, at + 4, lines);
+    if (end == text.size() || text[end] != '>')
+        return View::npos;
+    heldBlanks.clear();
+    line += lines;
+    FinishTag(end);
+    return end;
 }
 
 template <typename Unit>
