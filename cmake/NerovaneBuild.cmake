@@ -14,6 +14,14 @@ if(NEROVANE_SANITIZE)
     target_compile_options(nerovane_flags INTERFACE $<${nerovane_optimised}:-O2>
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(nerovane_flags INTERFACE -fsanitize=address,undefined)
+    # Its programs carry the sanitizers and full debug information (a test program is 100-280 MB): the system
+    # linker took several times as long as lld on each of its sixty, a good part of the tree's build. The other
+    # trees keep the system linker a packager uses.
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld NEROVANE_HAS_LLD)
+    if(NEROVANE_HAS_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
 endif()
 if(NEROVANE_FUZZ)
     target_compile_options(nerovane_flags INTERFACE -fsanitize=fuzzer-no-link)

@@ -14,7 +14,7 @@ packages=(cmake ninja-build g++ pkg-config
   libsdl2-dev libfreetype-dev fonts-dejavu-core librsvg2-dev libcairo2-dev libxml2-dev
   abcmidi libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
+  xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

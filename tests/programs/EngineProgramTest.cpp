@@ -209,6 +209,17 @@ TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
     temp.Write("script/readme.txt", "a folder, not a script");
     temp.Write("close.txt", "2 close\n");
     temp.Write("out/readme.txt", "");
+    // Runs the command in the background and ends it with SIGTERM once the file $1 appears (or after a minute).
+    temp.Write("term-when-shot.sh", R"(shot=$1; shift
+"$@" &
+program=$!
+for i in $(seq 600); do
+    kill -0 $program 2>/dev/null && [ ! -e "$shot" ] || break
+    sleep 0.1
+done
+kill -TERM $program 2>/dev/null
+wait $program
+)");
     std::filesystem::create_directories(temp.Path() / "pictures");
     std::filesystem::copy_file(std::string(NEROVANE_BINARY_DIR) + "/data/textures/crate.dds",
                                temp.Path() / "pictures" / "crate.dds");
@@ -255,11 +266,10 @@ TEST(EngineProgram, OptionsAndMessagesOfBothProgramsSayWhatHappened)
          {"stopped after 3 frames"}, {"cannot write"}},
         {"host", "", "--frames 2 --screenshot 5:out/five.png", 1,
          {"the run ended before frame 5; \"out/five.png\" was not written", "stopped after 2 frames"}, {}},
-        // A signal ends the run in order, whenever it comes. One signal: timeout's foreground mode sends it to the
-        // program alone (else it follows with one to the whole group, and a second signal ends the program at
-        // once). Thirty seconds: a loaded machine may take long to start the program, and a signal before its
-        // handler is installed would end it as any program ends.
-        {"host", "timeout --foreground --preserve-status -s TERM 30", "--headless --frames 100000000", 0,
+        // A signal ends the run in order, whenever it comes. One signal, to the program alone (a second one ends
+        // it at once), sent once its first picture is written: its frames are running and its handler installed
+        // (a signal before that would end it as any program ends), however long a loaded machine took to start it.
+        {"host", "sh term-when-shot.sh out/term.png", "--headless --frames 100000000 --screenshot 1:out/term.png", 0,
          {"stopped by SIGTERM after "}, {"exit", "written"}},
         // The packed file whole: its first Ogg page (the only one that begins the stream) and its last.
         {"host", "", "--print-file data/music/theme.ogg", 0, {kFirstOggPage, kLastOggPage}, {"Fatal"}},

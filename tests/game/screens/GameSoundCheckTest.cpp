@@ -69,39 +69,36 @@ TEST_F(GameSoundCheckTest, ABrokenCopyFailsWithItsMessage)
     std::vector<std::int16_t> ramp(4 * 44100 * 2);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = static_cast<std::int16_t>(-12000 + static_cast<int>(24000 * (i / 2) / (ramp.size() / 2)));
+    // Each fault breaks a file of its own, so one copy broken every way shows each message as a copy broken one
+    // way would, for one reading of the tracks (the check's cost) instead of one per fault.
     const struct
     {
         const char* fault;
         std::function<void()> breakCopy;
-        std::map<std::string, double> machineSeconds;
         std::string message;
     } cases[] = {
-        {"an effect missing", [&] { fs::remove(audio / "game" / "machine_cola.wav"); }, {},
+        {"an effect missing", [&] { fs::remove(audio / "game" / "machine_cola.wav"); },
          "audio\\game\\machine_cola.ogg is missing"},
         {"a clipped file",
          [&] { temp.Write("data/audio/menu/balloon.wav", Bytes(Formats::WriteWav(Formats::PcmWav16(clipped, 1, 22050)))); },
-         {}, "audio\\menu\\balloon.wav is clipped"},
+         "audio\\menu\\balloon.wav is clipped"},
         {"a click at a track's join",
          [&] {
              temp.Write("data/audio/music/menu_intro.ogg",
                         Bytes(TestSupport::EncodeOgg(ramp, 2, 44100, {0.3f, 1, 4096})));
          },
-         {}, "audio\\music\\menu_intro.ogg clicks where its loop joins"},
-        {"a machine sound longer than its machines' animation", [] {}, {{"machine_coffee", 1.5}},
+         "audio\\music\\menu_intro.ogg clicks where its loop joins"},
+        {"a machine sound longer than its machines' animation", [] {},
          "audio\\game\\machine_coffee.wav lasts 2.000 s, longer than the 1.500 s animation"},
         {"a name in both .wav and .ogg",
-         [&] { fs::copy_file(audio / "music" / "game0.ogg", audio / "menu" / "tutorial.ogg"); }, {},
+         [&] { fs::copy_file(audio / "music" / "game0.ogg", audio / "menu" / "tutorial.ogg"); },
          "audio\\menu\\tutorial is both a .wav and an .ogg"},
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.fault);
-        fs::remove_all(audio);
-        fs::copy(kBuiltAudio, audio, fs::copy_options::recursive);
         c.breakCopy();
-        const std::vector<std::string> faults = Pastrino::CheckGameSounds(c.machineSeconds);
-        EXPECT_TRUE(Holds(faults, c.message)) << ::testing::PrintToString(faults);
-    }
+    const std::vector<std::string> faults = Pastrino::CheckGameSounds({{"machine_coffee", 1.5}});
+    for (const auto& c : cases)
+        EXPECT_TRUE(Holds(faults, c.message)) << c.fault << ": " << ::testing::PrintToString(faults);
 }
 
 } // namespace
