@@ -47,6 +47,7 @@ public:
             freeSlots.pop_back();
         }
         ++count;
+        ++changes;
     }
 
     /// Gives ownership of the object back to the caller (who deletes it);
@@ -63,6 +64,7 @@ public:
         freeSlots.push_back(static_cast<std::uint32_t>(index));
         slots[index] = nullptr;
         --count;
+        ++changes;
         if (static_cast<std::size_t>(count) * 2 < slots.size())
             Compact();
         return true;
@@ -72,6 +74,9 @@ public:
     std::int32_t GetCount() const { return count; }
     /// The table in index order; removed objects leave null until compaction.
     const std::vector<T*>& GetSlots() const { return slots; }
+    /// Rises with every object added or removed: a walk over a copy of the table
+    /// need not look each object up again while it stays the same.
+    std::uint64_t GetChanges() const { return changes; }
 
 private:
     void Compact()
@@ -81,6 +86,7 @@ private:
     }
 
     std::int32_t count = 0;
+    std::uint64_t changes = 0;
     std::vector<T*> slots;
     std::deque<std::uint32_t> freeSlots;
 };

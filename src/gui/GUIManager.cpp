@@ -19,13 +19,16 @@ constexpr std::pair<float, float> kFarAway{-123456.0f, 123456.0f};
 constexpr const char* kMouseButton = "MOUSE1";
 constexpr float kFourByThree = 1.3333334f;
 
-/// Every registered object of one store; a copy, since an object's input may change the store.
+/// Every registered object of one store; a copy, since an object's input may change the store. An object is
+/// looked up again only once the store has changed: a search per object made each frame's pass quadratic.
 template <typename T, typename Visit> void VisitStore(const ObjectManager<T>& store, Visit& visit)
 {
     const std::vector<T*> objects = store.GetSlots();
+    const std::uint64_t changes = store.GetChanges();
     for (T* object : objects)
-        if (object != nullptr && std::find(store.GetSlots().begin(), store.GetSlots().end(), object) !=
-                                     store.GetSlots().end())
+        if (object != nullptr && (store.GetChanges() == changes ||
+                                  std::find(store.GetSlots().begin(), store.GetSlots().end(), object) !=
+                                      store.GetSlots().end()))
             visit(static_cast<GUIWindow*>(object));
 }
 

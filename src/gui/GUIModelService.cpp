@@ -12,6 +12,10 @@
 #include "render/ShaderDescriptor.h"
 #include "render/ShaderUser.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace Nerovane
 {
 
@@ -20,6 +24,51 @@ namespace
 
 constexpr float kGUINearPlane = -500.0f;
 constexpr float kGUIFarPlane = 500.0f;
+
+/// A buffer with colours lays its vertices out as GUIVertex does: they are copied whole, a font's thousands of
+/// vertices each frame it draws text.
+bool InGUILayout(const VertexBuffer& buffer)
+{
+    static_assert(sizeof(GUIVertex) == 36 && offsetof(GUIVertex, nx) == GeometryLayout::kNormal &&
+                  offsetof(GUIVertex, colour) == GeometryLayout::kColour && offsetof(GUIVertex, u) == 28);
+    return buffer.hasColours != 0 && buffer.vertexSize == sizeof(GUIVertex);
+}
+
+void ReadVertices(const VertexBuffer& buffer, std::vector<GUIVertex>& vertices)
+{
+    if (InGUILayout(buffer) && !vertices.empty())
+    {
+        std::memcpy(vertices.data(), buffer.data.get(), vertices.size() * sizeof(GUIVertex));
+        return;
+    }
+    for (std::uint32_t i = 0; i < vertices.size(); ++i)
+    {
+        const Vector3 position = VertexPosition(buffer, i);
+        const Vector3 normal = VertexNormal(buffer, i);
+        const Vector2 texCoord = VertexTexCoord(buffer, i);
+        vertices[i] = {position.x, position.y, position.z, normal.x, normal.y, normal.z,
+                       buffer.hasColours != 0 ? VertexColour(buffer, i) : 0xFFFFFFFFu, texCoord.x, texCoord.y};
+    }
+}
+
+void WriteVertices(const std::vector<GUIVertex>& vertices, VertexBuffer& buffer)
+{
+    const std::uint32_t count = std::min(buffer.vertexCount, static_cast<std::uint32_t>(vertices.size()));
+    if (InGUILayout(buffer) && count > 0)
+    {
+        std::memcpy(buffer.data.get(), vertices.data(), count * sizeof(GUIVertex));
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const GUIVertex& vertex = vertices[i];
+        SetVertexPosition(buffer, i, {vertex.x, vertex.y, vertex.z});
+        SetVertexNormal(buffer, i, {vertex.nx, vertex.ny, vertex.nz});
+        SetVertexTexCoord(buffer, i, {vertex.u, vertex.v});
+        if (buffer.hasColours != 0)
+            GeometryLayout::Write(buffer, i, GeometryLayout::kColour, vertex.colour);
+    }
+}
 
 /// The world box follows the world matrix.
 void PlaceBox(Model& model)
@@ -97,15 +146,7 @@ std::span<GUIVertex> ServedGUIModel::LockVertices()
 {
     VertexBuffer& buffer = *model.vertexBuffer;
     vertices.resize(buffer.vertexCount);
-    for (std::uint32_t i = 0; i < buffer.vertexCount; ++i)
-    {
-        GUIVertex& vertex = vertices[i];
-        const Vector3 position = VertexPosition(buffer, i);
-        const Vector3 normal = VertexNormal(buffer, i);
-        const Vector2 texCoord = VertexTexCoord(buffer, i);
-        vertex = {position.x, position.y, position.z, normal.x, normal.y, normal.z,
-                  buffer.hasColours != 0 ? VertexColour(buffer, i) : 0xFFFFFFFFu, texCoord.x, texCoord.y};
-    }
+    ReadVertices(buffer, vertices);
     buffer.Lock(0, buffer.vertexCount);
     locked = true;
     return vertices;
@@ -116,15 +157,7 @@ void ServedGUIModel::UnlockVertices()
     if (!locked)
         return;
     VertexBuffer& buffer = *model.vertexBuffer;
-    for (std::uint32_t i = 0; i < buffer.vertexCount && i < vertices.size(); ++i)
-    {
-        const GUIVertex& vertex = vertices[i];
-        SetVertexPosition(buffer, i, {vertex.x, vertex.y, vertex.z});
-        SetVertexNormal(buffer, i, {vertex.nx, vertex.ny, vertex.nz});
-        SetVertexTexCoord(buffer, i, {vertex.u, vertex.v});
-        if (buffer.hasColours != 0)
-            GeometryLayout::Write(buffer, i, GeometryLayout::kColour, vertex.colour);
-    }
+    WriteVertices(vertices, buffer);
     buffer.Unlock();
     locked = false;
 }

@@ -5,6 +5,8 @@
 #include "render/Model.h"
 #include "support/ResourceFixtures.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,8 +48,13 @@ public:
     bool HandleInput(std::pair<float, float> point, bool down, bool pressed) override
     {
         log.push_back({this, point, down, pressed});
+        if (onInput)
+            onInput();
         return GUIWindow::HandleInput(point, down, pressed);
     }
+
+    /// Runs in the window's input, as a game's handler may delete or make windows there.
+    std::function<void()> onInput;
 
 private:
     std::vector<Input>& log;
@@ -250,6 +257,32 @@ TEST_F(Manager, ModalWindowsTakeTheMouseFirstAndAloneWhileListed)
     EXPECT_FALSE(inputs[0].pressed);
     EXPECT_TRUE(first.hover);
     EXPECT_TRUE(unlisted.hover);
+}
+
+TEST_F(Manager, AWindowDeletedOrMadeDuringTheInputPassIsNotVisitedInIt)
+{
+    Start(kFourByThree, false);
+    RecordingWindow& first = Recording({0, 0}, {800, 600});
+    RecordingWindow* doomed = &Recording({0, 0}, {800, 600});
+    RecordingWindow& last = Recording({0, 0}, {800, 600});
+    RecordingWindow* made = nullptr;
+    first.onInput = [&] {
+        if (doomed == nullptr)
+            return;
+        made = &Recording({0, 0}, {800, 600});
+        ASSERT_TRUE(gui->GetWindows().Remove(doomed));
+        delete doomed;
+        doomed = nullptr;
+    };
+    Frame(400, 300);
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(inputs[0].window, &first);
+    EXPECT_EQ(inputs[1].window, &last);
+
+    inputs.clear();
+    Frame(400, 300);
+    EXPECT_EQ(inputs.size(), 3u);
+    EXPECT_TRUE(std::ranges::any_of(inputs, [&](const auto& input) { return input.window == made; }));
 }
 
 TEST_F(Manager, WindowsMadeForModelsTestHoverOverTheModelsBox)
