@@ -3,9 +3,11 @@
 #include "platform/raster/Texture.h"
 
 #include "platform/raster/PixelMath.h"
+#include "platform/raster/StorageRecycler.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Platform::Raster
 {
@@ -88,6 +90,13 @@ void BlockAlphas(const std::byte* block, std::uint32_t out[16])
         out[i] = table[(bits >> (3 * i)) & 7];
 }
 
+/// Made once and never destroyed: a texture may go after the statics of this file.
+StorageRecycler<std::uint32_t>& LevelStorage()
+{
+    static auto* const storage = new StorageRecycler<std::uint32_t>();
+    return *storage;
+}
+
 } // namespace
 
 Texture::Texture(int width, int height, int levelCount)
@@ -103,9 +112,15 @@ Texture::Texture(int width, int height, int levelCount)
         Level level;
         level.width = std::max(1, width >> i);
         level.height = std::max(1, height >> i);
-        level.texels.assign(std::size_t(level.width) * level.height, 0);
+        level.texels = LevelStorage().Take(std::size_t(level.width) * level.height);
         levels.push_back(std::move(level));
     }
+}
+
+Texture::~Texture()
+{
+    for (Level& level : levels)
+        LevelStorage().Keep(std::move(level.texels));
 }
 
 std::size_t Texture::RowBytes(TextureFormat format, int width)

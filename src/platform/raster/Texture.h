@@ -34,6 +34,12 @@ public:
     /// Sides are clamped to [1, MaxTextureSide]; `levels` to [1, the full chain down to 1 x 1].
     /// Texels start as transparent black.
     Texture(int width, int height, int levels);
+    /// Gives the levels' storage to the next textures of the same sizes.
+    ~Texture();
+    Texture(const Texture&) = default;
+    Texture(Texture&&) = default;
+    Texture& operator=(const Texture&) = default;
+    Texture& operator=(Texture&&) = default;
 
     int Width() const { return LevelWidth(0); }
     int Height() const { return LevelHeight(0); }

@@ -5,6 +5,7 @@
 #include "platform/Session.h"
 #include "platform/raster/Device.h"
 #include "platform/raster/FrameStatistics.h"
+#include "platform/raster/StorageRecycler.h"
 #include "platform/win32/DirectDrawClipper.h"
 #include "platform/win32/DirectDrawCore.h"
 #include "platform/win32/DirectDrawFormats.h"
@@ -14,6 +15,7 @@
 #include <bit>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace Platform
 {
@@ -25,6 +27,14 @@ std::unordered_set<const void*>& LiveSurfaces()
 {
     static std::unordered_set<const void*> live;
     return live;
+}
+
+/// The texture levels' lock copies, kept for the next texture of the same size; made once and never destroyed, as
+/// a surface may go after the statics of this file.
+Raster::StorageRecycler<std::byte>& LockedTexelStorage()
+{
+    static auto* const storage = new Raster::StorageRecycler<std::byte>();
+    return *storage;
 }
 
 constexpr DWORD kMemoryCaps = DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY;
@@ -82,6 +92,7 @@ DirectDrawSurface::~DirectDrawSurface()
         surface->Release();
     if (clipper != nullptr)
         clipper->Release();
+    LockedTexelStorage().Keep(std::move(texels));
 }
 
 DirectDrawSurface* DirectDrawSurface::FromInterface(IDirectDrawSurface7* surface)
@@ -203,8 +214,9 @@ HRESULT DirectDrawSurface::CreateTextureChain(const std::shared_ptr<DirectDrawCo
         current->texture = shared;
         current->textureFormat = *textureFormat;
         current->level = i;
-        current->texels.resize(Raster::Texture::RowBytes(*textureFormat, shared->LevelWidth(i)) *
-                               std::size_t(Raster::Texture::RowCount(*textureFormat, shared->LevelHeight(i))));
+        current->texels =
+            LockedTexelStorage().Take(Raster::Texture::RowBytes(*textureFormat, shared->LevelWidth(i)) *
+                                      std::size_t(Raster::Texture::RowCount(*textureFormat, shared->LevelHeight(i))));
         if (previous == nullptr)
             root = current;
         else

@@ -9,6 +9,7 @@
 #include "platform/Session.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backends/headless/CaptureSink.h"
+#include "platform/backends/headless/DiscardingSink.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 
 #include <cstdio>
@@ -97,7 +98,12 @@ bool StartSession(const ProgramOptions& options, const std::string& program)
 std::shared_ptr<Platform::CaptureSink> InstallCapture(const ProgramOptions& options)
 {
     if (options.audioOut.empty())
+    {
+        // The headless default keeps every mixed frame for a file nobody asked for.
+        if (Platform::Session::Get().CurrentBackend().Name() == "headless")
+            Platform::AudioOutput::Install(std::make_shared<Platform::DiscardingSink>());
         return nullptr;
+    }
     auto capture = std::make_shared<Platform::CaptureSink>();
     Platform::AudioOutput::Install(capture);
     return capture;

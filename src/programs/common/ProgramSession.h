@@ -22,7 +22,8 @@ constexpr int kUsageStatus = 2;
 
 /// Starts the session; false, with the reason printed after "PROGRAM: ", when it cannot be followed.
 bool StartSession(const ProgramOptions& options, const std::string& program);
-/// The capture that receives the mixed sound when --audio-out asks for it; null otherwise.
+/// The capture that receives the mixed sound when --audio-out asks for it; null otherwise, when a headless run
+/// drops the sound.
 std::shared_ptr<Platform::CaptureSink> InstallCapture(const ProgramOptions& options);
 
 } // namespace Programs

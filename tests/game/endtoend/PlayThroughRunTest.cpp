@@ -6,6 +6,8 @@
 //
 // It plays some thirty days of about 2,600 frames each, twice (in process and replayed): far longer than the
 // rest of the test run together, so it runs only when NEROVANE_LONG_RUNS=1 asks for it.
+#include "platform/audio/AudioOutput.h"
+#include "platform/backends/headless/DiscardingSink.h"
 #include "support/GamePlayer.h"
 #include "support/GameRun.h"
 #include "support/HonestPlayer.h"
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,8 @@ TEST(PlayThroughRun, AnHonestPlayerReachesTheCreditsIn20To45DaysAndItsScriptRepl
     if (!Asked("NEROVANE_LONG_RUNS"))
         GTEST_SKIP() << "the played-through run takes long: NEROVANE_LONG_RUNS=1 runs it";
     const auto started = std::chrono::steady_clock::now();
+    // Nothing reads the run's sound: a capture would hold two hours of it.
+    Platform::AudioOutput::Install(std::make_shared<Platform::DiscardingSink>());
     GameRun run(FirstStart());
     GamePlayer player(run, "W");
     const fs::path pictures = fs::path(NEROVANE_BINARY_DIR) / "playthrough";

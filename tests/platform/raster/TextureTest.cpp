@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace RasterTest;
@@ -115,6 +116,25 @@ TEST(RasterTexture, RejectsShortDataAndMissingLevelsAndClipsPartialBlocks)
     ASSERT_TRUE(texture.WriteLevel(0, TextureFormat::Dxt5, block, 32));
     EXPECT_EQ(texture.Texels(0)[14], 0xFFFFFFFFu);
     EXPECT_EQ(Texture(0, -3, 0).Width(), 1);
+}
+
+TEST(RasterTexture, ANewTextureStartsTransparentBlackWhereAGoneOneOfItsSizeWasWritten)
+{
+    constexpr int side = 128;
+    const std::vector<std::byte> white(std::size_t(side) * side * 4, std::byte(0xFF));
+    for (int round = 0; round < 3; ++round)
+    {
+        Texture texture(side, side, 2);
+        for (int level = 0; level < texture.LevelCount(); ++level)
+        {
+            const std::uint32_t* texels = texture.Texels(level);
+            const auto count = std::size_t(texture.LevelWidth(level)) * texture.LevelHeight(level);
+            ASSERT_TRUE(std::all_of(texels, texels + count, [](std::uint32_t texel) { return texel == 0; }))
+                << "round " << round << ", level " << level;
+        }
+        ASSERT_TRUE(texture.WriteLevel(0, TextureFormat::A8R8G8B8, white, std::size_t(side) * 4));
+        ASSERT_TRUE(texture.WriteLevel(1, TextureFormat::A8R8G8B8, white, std::size_t(side) * 2));
+    }
 }
 
 TEST(RasterTexture, TexelCentresLieAtHalfTexels)
