@@ -6,7 +6,8 @@
 set -euo pipefail
 seconds=${1:-60}
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh" test >/dev/null
+# The whole test tree is built first, unless only chosen targets are fuzzed.
+[ -n "${TARGETS:-}" ] || "$top/scripts/setup.sh" test >/dev/null
 out="$top/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNEROVANE_SANITIZE=ON -DNEROVANE_FUZZ=ON -DNEROVANE_BENCH=OFF -DNEROVANE_WERROR=ON >/dev/null

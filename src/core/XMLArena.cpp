@@ -14,10 +14,19 @@ XMLArena* XMLArena::Create()
     return new XMLArena();
 }
 
+namespace
+{
+
+// Most documents the game reads are a few KB: a tree's first block is
+// smaller than the others, so their memory is not faulted in for nothing.
+constexpr std::size_t kFirstBlockSize = 16 * 1024;
+
+} // namespace
+
 std::byte* XMLArena::TakeFromNewBlock(std::size_t total)
 {
     // Anything larger than a block gets a block of its own.
-    const std::size_t blockSize = std::max(kBlockSize, total);
+    const std::size_t blockSize = std::max(blocks.empty() ? kFirstBlockSize : kBlockSize, total);
     blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
     next = blocks.back().get();
     end = next + blockSize;
