@@ -3,7 +3,8 @@
 # configures and builds one build tree.
 #   scripts/setup.sh release   -> build/         (programs, benchmarks)
 #   scripts/setup.sh test      -> build/test/    (AddressSanitizer + UBSan, tests)
-#   scripts/setup.sh plain     -> build/release/ (the plain Release build a packager makes)
+#   scripts/setup.sh plain     -> build/release/ (the plain Release build a packager makes: the libraries,
+#                                 programs, data and benchmarks; the tests are built and run in build/test/)
 # Warnings are errors in every tree made here.
 set -euo pipefail
 kind=${1:-release}
@@ -44,7 +45,8 @@ case "$kind" in
     cmake --build "$top/build/test" -j "$jobs"
     ;;
   plain)
-    cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEROVANE_WERROR=ON >/dev/null
+    cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEROVANE_WERROR=ON \
+        -DNEROVANE_TESTS=OFF >/dev/null
     cmake --build "$top/build/release" -j "$jobs"
     ;;
   *) echo "setup: unknown build kind '$kind' (release, test or plain)" >&2; exit 2 ;;
