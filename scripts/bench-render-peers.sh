@@ -49,8 +49,12 @@ peer() {
 ours() {
     local r=$1 threads=$2; shift 2
     "$@" "$top/build/bin/bench-render" --benchmark_filter="^(menu|scene)/threads:$threads/" 2>&1 |
-        awk -v r="$r" -v t="$threads" '/_median/ && match($0, /items_per_second=[0-9.]+/) {
-                                          split($1, name, "/"); print r, "ours_" name[1] "_" t, substr($0, RSTART + 17, RLENGTH - 17) }
+        awk -v r="$r" -v t="$threads" '/_median/ && match($0, /items_per_second=[0-9.]+[kMG]?/) {
+                                          x = substr($0, RSTART + 17, RLENGTH - 17); u = substr(x, length(x))
+                                          # Google Benchmark writes 1210 frames/s as "1.21k".
+                                          m = u == "k" ? 1e3 : u == "M" ? 1e6 : u == "G" ? 1e9 : 1
+                                          if (m > 1) x = substr(x, 1, length(x) - 1)
+                                          split($1, name, "/"); print r, "ours_" name[1] "_" t, x * m }
                                       /ERROR/ { print "bench error: " $0 > "/dev/stderr"; exit 1 }' >>"$raw"
 }
 for r in $(seq 1 "$rounds"); do
