@@ -74,7 +74,7 @@ GUITextBalloonWindow::GUITextBalloonWindow(std::int32_t balloonKind, Nerovane::G
                                            GameFramework::GameAudio* audio, GameTools::DataKeeper* keeper,
                                            GUITools::GUIToolManager* tools, const std::string& characterName,
                                            bool allowHint)
-    : audioPlayer(audio), dataKeeper(keeper), toolManager(tools), fontTool(tools->GetFontTool()),
+    : audioPlayer(audio), dataKeeper(keeper), fontTool(tools->GetFontTool()),
       textTool(tools->GetTextTool()), kind(balloonKind), hintAllowed(allowHint)
 {
     Nerovane::GUIManager& gui = *Nerovane::GUIManager::Get();

@@ -132,7 +132,6 @@ private:
 
     GameFramework::GameAudio* audioPlayer = nullptr;
     GameTools::DataKeeper* dataKeeper = nullptr;
-    GUITools::GUIToolManager* toolManager = nullptr;
     GUITools::GUIFontTool* fontTool = nullptr;
     GUITools::GUITextTool* textTool = nullptr;
     bool active = false;
