@@ -125,8 +125,8 @@ XMLNode::Indexes& XMLNode::GetIndexes() const
 
 XMLNode::XMLNode() = default;
 
-XMLNode::XMLNode(XMLArena& arena)
-    : attributes(XMLArenaAllocator<std::unique_ptr<XMLAttribute>>(&arena)),
+XMLNode::XMLNode(XMLArena& arena, std::string_view nodeName)
+    : name(nodeName), attributes(XMLArenaAllocator<std::unique_ptr<XMLAttribute>>(&arena)),
       children(XMLArenaAllocator<std::unique_ptr<XMLNode>>(&arena))
 {
 }

@@ -108,7 +108,7 @@ private:
     struct Indexes;
 
     /// A parsed node, whose lists take their storage from `arena` (which the node is placed in).
-    explicit XMLNode(XMLArena& arena);
+    XMLNode(XMLArena& arena, std::string_view nodeName);
 
     // The parser appends attributes it has already checked for duplicates.
     template <typename Unit>

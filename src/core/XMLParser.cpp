@@ -108,9 +108,23 @@ template <typename Unit> inline bool IsPlain(Unit c, std::uint8_t wanted)
         return code < 0x80 && (kPlainClasses[code] & wanted) != 0;
 }
 
-template <typename Unit> inline bool IsPlainName(Unit c)
+// The first unit at or after `p` that is (`Within` false) or is not (true)
+// of the `classes`. Four units a round: the loads do not wait on each other,
+// and a unit is read only when those before it did not stop the search (the
+// NUL after the text is of no class but the values' stops).
+template <bool Within, typename Unit> inline const Unit* SkipWhile(const Unit* p, std::uint8_t classes)
 {
-    return IsPlain(c, PlainName);
+    for (;; p += 4)
+    {
+        if (IsPlain(p[0], classes) != Within)
+            return p;
+        if (IsPlain(p[1], classes) != Within)
+            return p + 1;
+        if (IsPlain(p[2], classes) != Within)
+            return p + 2;
+        if (IsPlain(p[3], classes) != Within)
+            return p + 3;
+    }
 }
 
 template <typename Unit> inline bool IsPlainBlank(Unit c)
@@ -375,6 +389,7 @@ private:
     wchar_t CharacterAt(std::size_t at, std::size_t& length) const;
     std::wstring_view Decode(std::string_view bytes);
     void OpenTag(std::size_t at);
+    std::size_t RunPlain(std::size_t last);
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
     std::size_t ReadPlainComment(std::size_t at);
@@ -477,7 +492,7 @@ template <typename Unit> void XMLScanner<Unit>::Run()
                                                       : ReadPlainOpeningTag(i);
                 if (end != View::npos)
                 {
-                    i = end;
+                    i = RunPlain(end);
                     continue;
                 }
             }
@@ -546,6 +561,31 @@ template <typename Unit> void XMLScanner<Unit>::Run()
         throw FormatCode{14};
     if (root == nullptr)
         throw FormatCode{15};
+}
+
+// After a plain tag that ended at `last`: the text runs and plain tags that
+// follow, in one loop while an element is open. Returns the last unit read,
+// from which the scan goes on unit by unit: the "<" of a tag the plain
+// readers leave to it (opened by OpenTag), or the end of a tag after which
+// no element is open.
+template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last)
+{
+    const std::size_t size = text.size();
+    while (current != nullptr)
+    {
+        const std::size_t at = FindCountingLines<'<'>(text, last + 1, line);
+        if (at == size)
+            return size - 1;
+        OpenTag(at);
+        const Unit next = text[at + 1];
+        const std::size_t end = next == '/'   ? ReadPlainClosingTag(at)
+                                : next == '!' ? ReadPlainComment(at)
+                                              : ReadPlainOpeningTag(at);
+        if (end == View::npos)
+            return at;
+        last = end;
+    }
+    return last;
 }
 
 template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
@@ -651,16 +691,15 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             lines += *p == '\n';
     };
     const Unit* const nameStart = p;
-    while (IsPlainName(*p))
-        ++p;
+    p = SkipWhile<true>(p, PlainName);
     const std::size_t nameLength = static_cast<std::size_t>(p - nameStart);
     if (nameLength == 0 || !(IsPlainBlank(*p) || *p == '>' || *p == '/'))
         return View::npos;
     int lines = 0;
     bool selfClosing = false;
     bool allKept = !beyondAscii;
-    // One bit for each length and first letter seen: most names of an
-    // element differ in those, and need no comparison to tell them apart.
+    // One bit for each first and last letter seen: most names of an element
+    // differ in those, and need no comparison to tell them apart.
     std::uint64_t seen = 0;
     // The tag's attributes, found before anything is made of them.
     std::array<PlainAttribute, kDirectDuplicateSearchLimit> found;
@@ -679,16 +718,20 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             break;
         }
         const Unit* const name = p;
-        while (IsPlainName(*p))
-            ++p;
+        p = SkipWhile<true>(p, PlainName);
         const auto length = static_cast<std::size_t>(p - name);
         if (length == 0 || count == found.size())
             return View::npos;
-        skipBlanks(lines);
+        // Most attributes have no blanks around their "=".
         if (*p != '=')
-            return View::npos;
+        {
+            skipBlanks(lines);
+            if (*p != '=')
+                return View::npos;
+        }
         ++p;
-        skipBlanks(lines);
+        if (*p != '"' && *p != '\'')
+            skipBlanks(lines);
         const Unit quote = *p;
         if (quote != '"' && quote != '\'')
             return View::npos;
@@ -696,8 +739,7 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
         const std::uint8_t stop = quote == '"' ? PlainStopDouble : PlainStopSingle;
         for (;; ++p)
         {
-            while (!IsPlain(*p, stop))
-                ++p;
+            p = SkipWhile<false>(p, stop);
             if (*p == quote)
                 break;
             if (*p == '\n')
@@ -708,7 +750,8 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             else if (p == end)
                 return View::npos;
         }
-        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + static_cast<std::size_t>(*name)) & 63);
+        const std::uint64_t bit =
+            std::uint64_t{1} << ((static_cast<std::size_t>(name[0]) + 2 * static_cast<std::size_t>(name[length - 1])) & 63);
         if ((seen & bit) != 0)
         {
             for (const PlainAttribute& earlier : std::span(found.data(), count))
@@ -877,8 +920,7 @@ template <typename Unit> bool XMLScanner<Unit>::HasAttribute(const XMLNode& elem
 template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string_view elementName, XMLNode* parent)
 {
     // The name is copied once, straight into the node.
-    std::unique_ptr<XMLNode> made(new (arena) XMLNode(arena));
-    made->name.assign(elementName);
+    std::unique_ptr<XMLNode> made(new (arena) XMLNode(arena, elementName));
     XMLNode* const element = made.get();
     if (parent != nullptr)
         parent->Append(std::move(made));
