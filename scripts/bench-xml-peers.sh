@@ -51,9 +51,13 @@ peer() {
 # ours ROUND: bench-xml's MB/s and tree bytes per document byte.
 ours() {
     "${pin[@]}" "$bench" --benchmark_filter='^XML_(large|small)(_kept_heap)?/' 2>&1 |
-        awk -v r="$1" '/_median/ && match($0, /MB\/s=[0-9.]+/) {
+        awk -v r="$1" '/_median/ && match($0, /MB\/s=[0-9.]+[kMG]?/) {
+                           x = substr($0, RSTART + 5, RLENGTH - 5); u = substr(x, length(x))
+                           # Google Benchmark writes 1,150 MB/s as "1.15k".
+                           m = u == "k" ? 1e3 : u == "M" ? 1e6 : u == "G" ? 1e9 : 1
+                           if (m > 1) x = substr(x, 1, length(x) - 1)
                            split($1, name, "/"); sub(/_heap$/, "", name[1]); sub(/^XML_/, "", name[1])
-                           print r, "ours_" name[1], substr($0, RSTART + 5, RLENGTH - 5)
+                           print r, "ours_" name[1], x * m
                            if (match($0, /tree_bytes_per_byte=[0-9.]+/)) print r, "tree_" name[1], substr($0, RSTART + 20, RLENGTH - 20) }
                        /ERROR/ { print "bench error: " $0 > "/dev/stderr"; exit 1 }' >>"$raw"
 }
