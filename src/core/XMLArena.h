@@ -47,12 +47,15 @@ public:
     static void* AllocateAlone(std::size_t size);
     /// Frees an object's memory from either kind of allocation.
     static void Free(void* object);
+    /// Heap bytes of blocks that deleted trees left for the next.
+    static std::size_t GetKeptBlockBytes();
     /// Drops one hold; the last one frees the arena and all its blocks.
     void Release();
 
 private:
     XMLArena() = default;
-    ~XMLArena() = default;
+    // Gives its blocks to those kept for the next tree (see XMLArena.cpp).
+    ~XMLArena();
 
     struct Header
     {
@@ -75,7 +78,12 @@ private:
     }
     std::byte* TakeFromNewBlock(std::size_t total);
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    struct Block
+    {
+        std::unique_ptr<std::byte[]> memory;
+        std::size_t size;
+    };
+    std::vector<Block> blocks;
     std::string kept;
     std::size_t keptFrom = 0;
     std::byte* next = nullptr;

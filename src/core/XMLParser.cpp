@@ -179,46 +179,28 @@ template <char... Wanted> inline unsigned MatchMask16(const char* at)
 #endif
 }
 
-// Line feeds are sparse: a loop over the set bits beats a library popcount
-// (the build targets no particular processor).
-inline int CountBits(unsigned mask)
-{
-    int count = 0;
-    for (; mask != 0; mask &= mask - 1)
-        ++count;
-    return count;
-}
-
 // Index of the first of the wanted bytes at or after `from` (or the end),
-// counting the line feeds passed on the way, sixteen bytes at a time.
-template <char... Wanted> std::size_t FindCountingLines(std::string_view text, std::size_t from, int& line)
+// sixteen bytes at a time.
+template <char... Wanted> std::size_t Find(std::string_view text, std::size_t from)
 {
     const char* const data = text.data();
     std::size_t at = from;
     for (; at + 16 <= text.size(); at += 16)
     {
         const unsigned found = MatchMask16<Wanted...>(data + at);
-        const unsigned feeds = MatchMask16<'\n'>(data + at);
-        if (found == 0)
-        {
-            line += CountBits(feeds);
-            continue;
-        }
-        const unsigned first = static_cast<unsigned>(__builtin_ctz(found));
-        line += CountBits(feeds & ((1u << first) - 1u));
-        return at + first;
+        if (found != 0)
+            return at + static_cast<unsigned>(__builtin_ctz(found));
     }
     for (; at < text.size(); ++at)
     {
         const char c = data[at];
         if (((c == Wanted) || ...))
             return at;
-        line += c == '\n';
     }
     return at;
 }
 
-template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view text, std::size_t from, int& line)
+template <wchar_t... Wanted> std::size_t Find(std::wstring_view text, std::size_t from)
 {
     std::size_t at = from;
     for (; at < text.size(); ++at)
@@ -226,7 +208,6 @@ template <wchar_t... Wanted> std::size_t FindCountingLines(std::wstring_view tex
         const wchar_t c = text[at];
         if (((c == Wanted) || ...))
             return at;
-        line += c == L'\n';
     }
     return at;
 }
@@ -380,7 +361,9 @@ public:
     }
 
     void Run();
-    int Line() const { return line; }
+    /// The line of the unit the scan stopped at with an error: lines are
+    /// counted only then.
+    int Line() const;
 
 private:
     static constexpr bool kBytes = sizeof(Unit) == 1;
@@ -388,6 +371,7 @@ private:
     // The character at `at` and the units it takes.
     wchar_t CharacterAt(std::size_t at, std::size_t& length) const;
     std::wstring_view Decode(std::string_view bytes);
+    void Scan(std::size_t& i);
     void OpenTag(std::size_t at);
     std::size_t RunPlain(std::size_t last);
     std::size_t ReadPlainOpeningTag(std::size_t at);
@@ -397,7 +381,7 @@ private:
     // text and lengths, as a node keeps those it has not made yet.
     using PlainAttribute = XMLNode::PendingAttribute;
     void AddPlainAttributes(XMLNode& element, std::span<const PlainAttribute> plainAttributes, bool allKept);
-    std::size_t SkipPlainBlanks(std::size_t at, int& lines) const;
+    std::size_t SkipPlainBlanks(std::size_t at) const;
     void FinishTag(std::size_t end);
     void EndTag(std::size_t at);
     template <typename TagUnit> void CloseElement(std::basic_string_view<TagUnit> tag);
@@ -418,7 +402,8 @@ private:
     XMLArena& arena;
     // Whether the arena keeps the source, so that attributes may point into it.
     const bool inArena;
-    int line = 1;
+    // Where an error stopped the scan.
+    std::size_t failedAt = 0;
     bool inTag = false;
     bool closing = false;
     bool inQuote = false;
@@ -472,14 +457,33 @@ template <typename Unit> std::wstring_view XMLScanner<Unit>::Decode(std::string_
     return decoded;
 }
 
+template <typename Unit> int XMLScanner<Unit>::Line() const
+{
+    const View read = text.substr(0, failedAt == text.size() ? failedAt : failedAt + 1);
+    return 1 + static_cast<int>(std::count(read.begin(), read.end(), Unit{'\n'}));
+}
+
 template <typename Unit> void XMLScanner<Unit>::Run()
 {
+    std::size_t i = 0;
+    try
+    {
+        Scan(i);
+    }
+    catch (const FormatCode&)
+    {
+        failedAt = i;
+        throw;
+    }
+}
+
+// Every error is found at the unit `i` the scan has come to.
+template <typename Unit> void XMLScanner<Unit>::Scan(std::size_t& i)
+{
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i)
+    for (; i < size; ++i)
     {
         const Unit c = text[i];
-        if (c == '\n')
-            ++line;
         std::size_t length = 1;
         if (!inTag)
         {
@@ -499,7 +503,7 @@ template <typename Unit> void XMLScanner<Unit>::Run()
             else if (current == nullptr && IsGraphic(CharacterAt(i, length)))
                 throw FormatCode{13};
             else if (current != nullptr && i + 1 < size)
-                i = FindCountingLines<'<'>(text, i + 1, line) - 1;
+                i = Find<'<'>(text, i + 1) - 1;
             i += length - 1;
             continue;
         }
@@ -509,9 +513,9 @@ template <typename Unit> void XMLScanner<Unit>::Run()
             if (c == quote)
                 inQuote = false;
             else if (quote == '"' && i + 1 < size)
-                i = FindCountingLines<'"'>(text, i + 1, line) - 1;
+                i = Find<'"'>(text, i + 1) - 1;
             else if (i + 1 < size)
-                i = FindCountingLines<'\''>(text, i + 1, line) - 1;
+                i = Find<'\''>(text, i + 1) - 1;
         }
         else if (c == '/' && tagEmpty)
         {
@@ -529,9 +533,12 @@ template <typename Unit> void XMLScanner<Unit>::Run()
         else if (c == '?' && tagEmpty)
         {
             // A declaration ends at the first ">", quotes or not.
-            const std::size_t end = FindCountingLines<'>'>(text, i + 1, line);
+            const std::size_t end = Find<'>'>(text, i + 1);
             if (end == size)
+            {
+                i = size;
                 break;
+            }
             inTag = false;
             closing = false;
             runStart = end + 1;
@@ -546,11 +553,11 @@ template <typename Unit> void XMLScanner<Unit>::Run()
         else if (tagEmpty && IsGraphic(CharacterAt(i, length)))
         {
             tagStart = i;
-            i = FindCountingLines<'>', '"', '\''>(text, i + length, line) - 1;
+            i = Find<'>', '"', '\''>(text, i + length) - 1;
         }
         else if (!tagEmpty)
         {
-            i = FindCountingLines<'>', '"', '\''>(text, i + 1, line) - 1;
+            i = Find<'>', '"', '\''>(text, i + 1) - 1;
         }
         else
         {
@@ -573,7 +580,7 @@ template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last
     const std::size_t size = text.size();
     while (current != nullptr)
     {
-        const std::size_t at = FindCountingLines<'<'>(text, last + 1, line);
+        const std::size_t at = Find<'<'>(text, last + 1);
         if (at == size)
             return size - 1;
         OpenTag(at);
@@ -663,10 +670,10 @@ template <typename Unit> void XMLScanner<Unit>::FinishTag(std::size_t end)
     runStart = end + 1;
 }
 
-template <typename Unit> inline std::size_t XMLScanner<Unit>::SkipPlainBlanks(std::size_t at, int& lines) const
+template <typename Unit> inline std::size_t XMLScanner<Unit>::SkipPlainBlanks(std::size_t at) const
 {
-    for (; at < text.size() && IsPlainBlank(text[at]); ++at)
-        lines += text[at] == '\n';
+    while (at < text.size() && IsPlainBlank(text[at]))
+        ++at;
     return at;
 }
 
@@ -686,16 +693,15 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     const Unit* const begin = text.data();
     const Unit* const end = begin + text.size();
     const Unit* p = begin + at + 1;
-    const auto skipBlanks = [&p](int& lines) {
-        for (; IsPlainBlank(*p); ++p)
-            lines += *p == '\n';
+    const auto skipBlanks = [&p] {
+        while (IsPlainBlank(*p))
+            ++p;
     };
     const Unit* const nameStart = p;
     p = SkipWhile<true>(p, PlainName);
     const std::size_t nameLength = static_cast<std::size_t>(p - nameStart);
     if (nameLength == 0 || !(IsPlainBlank(*p) || *p == '>' || *p == '/'))
         return View::npos;
-    int lines = 0;
     bool selfClosing = false;
     bool allKept = !beyondAscii;
     // One bit for each first and last letter seen: most names of an element
@@ -706,7 +712,7 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     std::size_t count = 0;
     for (;;)
     {
-        skipBlanks(lines);
+        skipBlanks();
         if (*p == '>')
             break;
         if (*p == '/')
@@ -725,13 +731,13 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
         // Most attributes have no blanks around their "=".
         if (*p != '=')
         {
-            skipBlanks(lines);
+            skipBlanks();
             if (*p != '=')
                 return View::npos;
         }
         ++p;
         if (*p != '"' && *p != '\'')
-            skipBlanks(lines);
+            skipBlanks();
         const Unit quote = *p;
         if (quote != '"' && quote != '\'')
             return View::npos;
@@ -743,10 +749,7 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             if (*p == quote)
                 break;
             if (*p == '\n')
-            {
-                ++lines;
                 allKept = false;
-            }
             else if (p == end)
                 return View::npos;
         }
@@ -777,7 +780,6 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     if (count != 0)
         AddPlainAttributes(*element, std::span(found.data(), count), allKept);
     current = selfClosing ? parent : element;
-    line += lines;
     FinishTag(k);
     return k;
 }
@@ -833,12 +835,10 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainClosingTag(std::
             text[nameStart + i] != static_cast<Unit>(c))
             return View::npos;
     }
-    int lines = 0;
-    const std::size_t end = SkipPlainBlanks(nameStart + name.size(), lines);
+    const std::size_t end = SkipPlainBlanks(nameStart + name.size());
     if (end == text.size() || text[end] != '>')
         return View::npos;
     current = current->GetParent();
-    line += lines;
     FinishTag(end);
     return end;
 }
@@ -880,12 +880,10 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainComment(std::siz
 {
     if (text.size() - at < 6 || text[at + 2] != '-' || text[at + 3] != '-' || !IsPlainBlank(text[at + 4]))
         return View::npos;
-    int lines = 0;
-    const std::size_t end = FindCountingLines<'>', '"', '\''>(text, at + 4, lines);
+    const std::size_t end = Find<'>', '"', '\''>(text, at + 4);
     if (end == text.size() || text[end] != '>')
         return View::npos;
     heldBlanks.clear();
-    line += lines;
     FinishTag(end);
     return end;
 }

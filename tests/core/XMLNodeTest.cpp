@@ -8,7 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 using GameTools::XMLNode;
 using GameTools::XMLValue;
@@ -281,6 +284,61 @@ TEST(XMLNode, ParsedNodesKeepTheirOwnershipRulesAcrossTrees)
         EXPECT_EQ(value.GetWString(), L"a value longer than a short string");
         EXPECT_EQ(top.GetValue().GetString(), "a top-level text longer than a short string");
     }
+}
+
+// Deleted trees leave their memory to the next tree read, on any thread:
+// trees read, checked and deleted on several threads at once, most of them
+// deleted on a thread other than their reader's, must each read whole.
+TEST(XMLNode, TreesReadAndDeletedOnSeveralThreadsAtOnceStayWhole)
+{
+    constexpr int kThreads = 4;
+    constexpr int kItems = 1500;
+    std::vector<std::string> documents;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        std::string text = "<list>";
+        for (int i = 0; i < kItems; ++i)
+            text += "<item n='" + std::to_string(i) + "' of='" + std::to_string(t) + "'/>";
+        documents.push_back(text + "</list>");
+    }
+    std::mutex mutex;
+    std::vector<XMLNode*> done;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            const auto thread = static_cast<std::size_t>(t);
+            for (int round = 0; round < 20; ++round)
+            {
+                XMLNode* read = nullptr;
+                kReaders[static_cast<std::size_t>(round % 2)](read, documents[thread]);
+                const auto& items = read->GetAllChildren();
+                if (items.size() != static_cast<std::size_t>(kItems) ||
+                    items.back()->GetAttribute("n", 0)->GetInt() != kItems - 1 ||
+                    items.front()->GetAttribute("of", 0)->GetInt() != t)
+                    ++faults[thread];
+                // Leaves its tree to be deleted by whichever thread comes next.
+                XMLNode* other = nullptr;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    if (!done.empty())
+                    {
+                        other = done.back();
+                        done.pop_back();
+                    }
+                    done.push_back(read);
+                }
+                delete other;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (XMLNode* left : done)
+        delete left;
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(faults[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
 // A parsed node's attributes, however they are first reached, are its
