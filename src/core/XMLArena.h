@@ -36,6 +36,18 @@ public:
     }
     /// Memory for plain data (no object to free) that lives as long as the arena.
     void* AllocateData(std::size_t size) { return Take(size); }
+    /// Room for `size` bytes of plain data at the arena's end, to be written
+    /// before it is known how much of it to keep: `Commit` keeps the first
+    /// bytes as AllocateData would have given them; the next allocation
+    /// takes whatever is not kept.
+    void* Reserve(std::size_t size)
+    {
+        // A new block's first bytes, given back at once.
+        if (static_cast<std::size_t>(end - next) < size)
+            next = TakeFromNewBlock(size);
+        return next;
+    }
+    void Commit(std::size_t size) { next += (size + kAlignment - 1) / kAlignment * kAlignment; }
     /// Keeps a document's `bytes` as long as the arena lives; returns the kept
     /// text from `from` on (after its byte-order mark).
     std::string_view Keep(std::string bytes, std::size_t from);

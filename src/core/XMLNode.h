@@ -137,6 +137,16 @@ private:
     }
     void MakeEachPendingAttribute() const;
     void Append(std::unique_ptr<XMLNode> child);
+    /// As Append, for a child the parser has just made: inline while the list has room.
+    void AppendParsed(std::unique_ptr<XMLNode> child)
+    {
+        if (children.size() == children.capacity() || indexes != nullptr)
+        {
+            Append(std::move(child));
+            return;
+        }
+        children.emplace_back(std::move(child))->parent = this;
+    }
     /// Takes the node out of its parent's list and index; ownership goes to the caller.
     std::unique_ptr<XMLNode> Detach();
     /// The children of that name, from the index (built on first use for larger families).

@@ -217,6 +217,17 @@ template <wchar_t... Wanted> std::size_t Find(std::wstring_view text, std::size_
 // CR without a line feed after it (the scanner counts lines by line feeds),
 // and no UTF-8 lead byte whose character would take in an ASCII byte or
 // decode to one.
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 at `at` is a NUL, a CR or beyond ASCII
+// (the first and the last are the bytes below 1 as signed bytes).
+inline unsigned OddByteMask16(const std::uint8_t* at)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(1)), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')))));
+}
+#endif
+
 bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
 {
     beyondAscii = false;
@@ -226,23 +237,28 @@ bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
     while (at < size)
     {
 #if defined(__SSE2__)
-        // Sixty-four bytes at a time while nothing needs a closer look, then sixteen.
-        const std::size_t step = at + 64 <= size ? 64 : 16;
-        if (at + step <= size)
+        // Straight to the next byte that needs a closer look, sixty-four bytes at a time, then sixteen.
+        if (at + 64 <= size)
         {
-            __m128i odd = _mm_setzero_si128();
-            for (std::size_t k = 0; k < step; k += 16)
+            const std::uint64_t odd = OddByteMask16(data + at) | std::uint64_t{OddByteMask16(data + at + 16)} << 16 |
+                                      std::uint64_t{OddByteMask16(data + at + 32)} << 32 |
+                                      std::uint64_t{OddByteMask16(data + at + 48)} << 48;
+            if (odd == 0)
             {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + k));
-                odd = _mm_or_si128(odd, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
-                                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
-                                                     block));
-            }
-            if (_mm_movemask_epi8(odd) == 0)
-            {
-                at += step;
+                at += 64;
                 continue;
             }
+            at += static_cast<std::size_t>(__builtin_ctzll(odd));
+        }
+        else if (at + 16 <= size)
+        {
+            const unsigned odd = OddByteMask16(data + at);
+            if (odd == 0)
+            {
+                at += 16;
+                continue;
+            }
+            at += static_cast<std::size_t>(__builtin_ctz(odd));
         }
 #endif
         const std::uint8_t byte = data[at];
@@ -707,8 +723,9 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     // One bit for each first and last letter seen: most names of an element
     // differ in those, and need no comparison to tell them apart.
     std::uint64_t seen = 0;
-    // The tag's attributes, found before anything is made of them.
-    std::array<PlainAttribute, kDirectDuplicateSearchLimit> found;
+    // The tag's attributes, found before anything is made of them, at the
+    // end of the arena, where they stay if the tag is read here.
+    auto* const found = static_cast<PlainAttribute*>(arena.Reserve(kDirectDuplicateSearchLimit * sizeof(PlainAttribute)));
     std::size_t count = 0;
     for (;;)
     {
@@ -726,7 +743,7 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
         const Unit* const name = p;
         p = SkipWhile<true>(p, PlainName);
         const auto length = static_cast<std::size_t>(p - name);
-        if (length == 0 || count == found.size())
+        if (length == 0 || count == kDirectDuplicateSearchLimit)
             return View::npos;
         // Most attributes have no blanks around their "=".
         if (*p != '=')
@@ -742,10 +759,10 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
         if (quote != '"' && quote != '\'')
             return View::npos;
         const Unit* const value = ++p;
-        const std::uint8_t stop = quote == '"' ? PlainStopDouble : PlainStopSingle;
         for (;; ++p)
         {
-            p = SkipWhile<false>(p, stop);
+            // Each quote's class a constant of its own search.
+            p = quote == '"' ? SkipWhile<false>(p, PlainStopDouble) : SkipWhile<false>(p, PlainStopSingle);
             if (*p == quote)
                 break;
             if (*p == '\n')
@@ -757,7 +774,7 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             std::uint64_t{1} << ((static_cast<std::size_t>(name[0]) + 2 * static_cast<std::size_t>(name[length - 1])) & 63);
         if ((seen & bit) != 0)
         {
-            for (const PlainAttribute& earlier : std::span(found.data(), count))
+            for (const PlainAttribute& earlier : std::span(found, count))
             {
                 if (earlier.nameLength == length && std::equal(name, name + length, begin + earlier.name))
                     return View::npos;
@@ -771,6 +788,9 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     const auto k = static_cast<std::size_t>(p - begin);
     const std::size_t nameAt = at + 1;
     heldBlanks.clear();
+    // Kept before the element takes its memory from the arena.
+    const std::span<const PlainAttribute> attributes(found, count);
+    arena.Commit(attributes.size_bytes());
     XMLNode* const parent = current;
     XMLNode* element = nullptr;
     if constexpr (kBytes)
@@ -778,14 +798,15 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     else
         element = CreateElement(ToNarrowName(text.substr(nameAt, nameLength)), parent);
     if (count != 0)
-        AddPlainAttributes(*element, std::span(found.data(), count), allKept);
+        AddPlainAttributes(*element, attributes, allKept);
     current = selfClosing ? parent : element;
     FinishTag(k);
     return k;
 }
 
 // Attributes whose values are kept as their bytes (ASCII, no line feed) wait
-// in the document, when the arena keeps it, for their first use.
+// in the document, when the arena keeps it, for their first use: the node
+// takes the list the tag was read into.
 template <typename Unit>
 void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element, std::span<const PlainAttribute> plainAttributes,
                                           bool allKept)
@@ -794,9 +815,7 @@ void XMLScanner<Unit>::AddPlainAttributes(XMLNode& element, std::span<const Plai
     {
         if (inArena && allKept)
         {
-            auto* const pending = static_cast<PlainAttribute*>(arena.AllocateData(plainAttributes.size_bytes()));
-            std::copy(plainAttributes.begin(), plainAttributes.end(), pending);
-            element.pendingAttributes = pending;
+            element.pendingAttributes = plainAttributes.data();
             element.pendingAttributeCount = static_cast<std::uint32_t>(plainAttributes.size());
             return;
         }
@@ -827,12 +846,11 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainClosingTag(std::
     const std::size_t nameStart = at + 2;
     if (name.empty() || text.size() - nameStart <= name.size())
         return View::npos;
+    // Only a name of plain characters: a quote in it would start a quoted stretch of the tag.
     for (std::size_t i = 0; i < name.size(); ++i)
     {
-        // A quote in the name would start a quoted stretch of the tag.
-        const char c = name[i];
-        if (static_cast<std::uint8_t>(c) >= 0x80 || c == '"' || c == '\'' ||
-            text[nameStart + i] != static_cast<Unit>(c))
+        const Unit c = text[nameStart + i];
+        if (c != static_cast<Unit>(name[i]) || !IsPlain(c, PlainName))
             return View::npos;
     }
     const std::size_t end = SkipPlainBlanks(nameStart + name.size());
@@ -921,7 +939,7 @@ template <typename Unit> XMLNode* XMLScanner<Unit>::CreateElement(std::string_vi
     std::unique_ptr<XMLNode> made(new (arena) XMLNode(arena, elementName));
     XMLNode* const element = made.get();
     if (parent != nullptr)
-        parent->Append(std::move(made));
+        parent->AppendParsed(std::move(made));
     else
         static_cast<void>(made.release());
     // The document's root is published at once, so an error later in its
