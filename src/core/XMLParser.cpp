@@ -390,6 +390,7 @@ private:
     void Scan(std::size_t& i);
     void OpenTag(std::size_t at);
     std::size_t RunPlain(std::size_t last);
+    bool IsPlainBlankRun(std::size_t at) const;
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
     std::size_t ReadPlainComment(std::size_t at);
@@ -599,8 +600,21 @@ template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last
         const std::size_t at = Find<'<'>(text, last + 1);
         if (at == size)
             return size - 1;
-        OpenTag(at);
         const Unit next = text[at + 1];
+        if (next != '/' && next != '!' && IsPlainBlankRun(at))
+        {
+            // A plain opening tag lets go of the blanks held before it: the
+            // run is held, and the tag opened, only when the scan takes it over.
+            const std::size_t end = ReadPlainOpeningTag(at);
+            if (end == View::npos)
+            {
+                OpenTag(at);
+                return at;
+            }
+            last = end;
+            continue;
+        }
+        OpenTag(at);
         const std::size_t end = next == '/'   ? ReadPlainClosingTag(at)
                                 : next == '!' ? ReadPlainComment(at)
                                               : ReadPlainOpeningTag(at);
@@ -609,6 +623,16 @@ template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last
         last = end;
     }
     return last;
+}
+
+// Whether the run from the last tag's end to `at` is ASCII blanks, which a
+// byte document without bytes beyond ASCII tells at once.
+template <typename Unit> inline bool XMLScanner<Unit>::IsPlainBlankRun(std::size_t at) const
+{
+    if constexpr (kBytes)
+        return !beyondAscii && IsAsciiBlankRun(text.substr(runStart, at - runStart), text.size() - runStart);
+    else
+        return false;
 }
 
 template <typename Unit> void XMLScanner<Unit>::OpenTag(std::size_t at)
