@@ -109,12 +109,12 @@ template <typename Unit> inline bool IsPlain(Unit c, std::uint8_t wanted)
 }
 
 // The first unit at or after `p` that is (`Within` false) or is not (true)
-// of the `classes`. Four units a round: the loads do not wait on each other,
+// of the `classes`. Eight units a round: the loads do not wait on each other,
 // and a unit is read only when those before it did not stop the search (the
 // NUL after the text is of no class but the values' stops).
 template <bool Within, typename Unit> inline const Unit* SkipWhile(const Unit* p, std::uint8_t classes)
 {
-    for (;; p += 4)
+    for (;; p += 8)
     {
         if (IsPlain(p[0], classes) != Within)
             return p;
@@ -124,6 +124,14 @@ template <bool Within, typename Unit> inline const Unit* SkipWhile(const Unit* p
             return p + 2;
         if (IsPlain(p[3], classes) != Within)
             return p + 3;
+        if (IsPlain(p[4], classes) != Within)
+            return p + 4;
+        if (IsPlain(p[5], classes) != Within)
+            return p + 5;
+        if (IsPlain(p[6], classes) != Within)
+            return p + 6;
+        if (IsPlain(p[7], classes) != Within)
+            return p + 7;
     }
 }
 
