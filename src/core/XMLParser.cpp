@@ -399,6 +399,7 @@ private:
     void OpenTag(std::size_t at);
     std::size_t RunPlain(std::size_t last);
     bool IsPlainBlankRun(std::size_t at) const;
+    std::size_t FindTag(std::size_t from, bool& blankRun) const;
     std::size_t ReadPlainOpeningTag(std::size_t at);
     std::size_t ReadPlainClosingTag(std::size_t at);
     std::size_t ReadPlainComment(std::size_t at);
@@ -605,11 +606,12 @@ template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last
     const std::size_t size = text.size();
     while (current != nullptr)
     {
-        const std::size_t at = Find<'<'>(text, last + 1);
+        bool blankRun = false;
+        const std::size_t at = FindTag(last + 1, blankRun);
         if (at == size)
             return size - 1;
         const Unit next = text[at + 1];
-        if (next != '/' && next != '!' && IsPlainBlankRun(at))
+        if (next != '/' && next != '!' && blankRun)
         {
             // A plain opening tag lets go of the blanks held before it: the
             // run is held, and the tag opened, only when the scan takes it over.
@@ -631,6 +633,32 @@ template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last
         last = end;
     }
     return last;
+}
+
+// The next "<" from `from` (or the end), and whether the run up to it is
+// ASCII blanks. Most runs are a line end and an indent, which one look at the
+// sixteen bytes from `from` tells in a byte document of ASCII only.
+template <typename Unit> inline std::size_t XMLScanner<Unit>::FindTag(std::size_t from, bool& blankRun) const
+{
+#if defined(__SSE2__)
+    if constexpr (kBytes)
+    {
+        if (!beyondAscii && text.size() - from >= 16)
+        {
+            const char* const at = text.data() + from;
+            const unsigned tags = MatchMask16<'<'>(at);
+            if (tags != 0)
+            {
+                const unsigned before = (1u << __builtin_ctz(tags)) - 1u;
+                blankRun = (AsciiBlankMask16(at) & before) == before;
+                return from + static_cast<unsigned>(__builtin_ctz(tags));
+            }
+        }
+    }
+#endif
+    const std::size_t found = Find<'<'>(text, from);
+    blankRun = found != text.size() && IsPlainBlankRun(found);
+    return found;
 }
 
 // Whether the run from the last tag's end to `at` is ASCII blanks, which a
