@@ -611,16 +611,21 @@ template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last
         if (at == size)
             return size - 1;
         const Unit next = text[at + 1];
-        if (next != '/' && next != '!' && blankRun)
+        if (blankRun)
         {
-            // A plain opening tag lets go of the blanks held before it: the
-            // run is held, and the tag opened, only when the scan takes it over.
-            const std::size_t end = ReadPlainOpeningTag(at);
+            // The run is held, and the tag opened, as OpenTag does, only when
+            // the scan takes the tag over: a plain opening tag or comment lets
+            // go of the blanks held before it, a closing tag keeps them.
+            const std::size_t end = next == '/'   ? ReadPlainClosingTag(at)
+                                    : next == '!' ? ReadPlainComment(at)
+                                                  : ReadPlainOpeningTag(at);
             if (end == View::npos)
             {
                 OpenTag(at);
                 return at;
             }
+            if (next == '/' && at != last + 1)
+                heldBlanks.push_back({last + 1, at - (last + 1)});
             last = end;
             continue;
         }
