@@ -134,14 +134,29 @@ TEST(XMLParser, ReadsEveryConstructOfTheSubset)
 
 TEST(XMLParser, LaterTextRunReplacesEarlierAndBlankRunsNeverDo)
 {
-    const auto root = ParseDocument(L"<a>text<b/>more</a>");
-    EXPECT_EQ(root->GetValue().GetString(), "more");
-    const auto kept = ParseDocument(L"<a>\r\n  keep me \r\n<b/>\r\n  </a>");
-    EXPECT_EQ(kept->GetValue().GetString(), "\r\n  keep me \r\n");
-    // A blank run after a closing tag is held and joins the text that follows.
-    const auto joined = ParseDocument(L"<a><b>x</b>  y</a>");
-    EXPECT_EQ(joined->GetValue().GetString(), "  y");
-    EXPECT_EQ(joined->GetAllChildren()[0]->GetValue().GetString(), "x");
+    struct Case
+    {
+        const wchar_t* document;
+        const char* rootText;
+    };
+    const Case cases[] = {
+        {L"<a>text<b/>more</a>", "more"},
+        {L"<a>\r\n  keep me \r\n<b/>\r\n  </a>", "\r\n  keep me \r\n"},
+        // A blank run after a closing tag is held and joins the text that follows.
+        {L"<a><b>x</b>  y</a>", "  y"},
+        // So is one before a closing tag, and held blanks go at an opening tag or a comment.
+        {L"<a><b><c/> </b> <d/>\r\n<e>z </e> y</a>", " y"},
+        {L"<a><b><c/>\r\n  </b>\r\n</a>", ""},
+        {L"<a><b>x<c/>  </b>  y</a>", "    y"},
+        {L"<a><b/>  <!-- note -->  y</a>", "  y"},
+    };
+    for (const Case& each : cases)
+    {
+        std::unique_ptr<XMLNode> fromBytes;
+        ASSERT_EQ(ErrorOfBytes(each.document, &fromBytes), "") << "document: " << each.document;
+        for (const auto& root : {ParseDocument(each.document), std::move(fromBytes)})
+            EXPECT_EQ(root->GetValue().GetString(), each.rootText) << "document: " << each.document;
+    }
 }
 
 TEST(XMLParser, CallerContainerTakesEveryTopLevelElementAndText)
