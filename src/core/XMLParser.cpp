@@ -7,6 +7,7 @@
 #include "core/FileManager.h"
 #include "core/FileTextual.h"
 #include "core/StringUtils.h"
+#include "platform/Processor.h"
 #include "platform/crt/WideCType.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace GameTools
@@ -225,50 +226,91 @@ template <wchar_t... Wanted> std::size_t Find(std::wstring_view text, std::size_
 // CR without a line feed after it (the scanner counts lines by line feeds),
 // and no UTF-8 lead byte whose character would take in an ASCII byte or
 // decode to one.
+// Bytes the byte scanner looks at closely: a NUL, a CR, or one beyond ASCII.
+inline bool IsOddByte(std::uint8_t byte)
+{
+    return byte == 0 || byte == '\r' || byte >= 0x80;
+}
+
 #if defined(__SSE2__)
-// Bit i set when byte i of the 16 at `at` is a NUL, a CR or beyond ASCII
-// (the first and the last are the bytes below 1 as signed bytes).
+// Bit i set when byte i of the 16 at `at` is odd (a NUL or beyond ASCII is a
+// byte below 1 as a signed byte).
 inline unsigned OddByteMask16(const std::uint8_t* at)
 {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(1)), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')))));
 }
+
+inline std::uint64_t OddByteMask64(const std::uint8_t* at)
+{
+    return OddByteMask16(at) | std::uint64_t{OddByteMask16(at + 16)} << 16 |
+           std::uint64_t{OddByteMask16(at + 32)} << 32 | std::uint64_t{OddByteMask16(at + 48)} << 48;
+}
+
+[[gnu::target("avx2")]] inline std::uint32_t OddByteMask32Avx2(const std::uint8_t* at)
+{
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(1), block), _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r')))));
+}
+
+// The first odd byte at or after `at`, sixty-four bytes at a time, or where
+// fewer than sixty-four are left.
+std::size_t SkipOrdinary64(const std::uint8_t* data, std::size_t at, std::size_t size)
+{
+    for (; at + 64 <= size; at += 64)
+    {
+        if (const std::uint64_t odd = OddByteMask64(data + at); odd != 0)
+            return at + static_cast<std::size_t>(__builtin_ctzll(odd));
+    }
+    return at;
+}
+
+[[gnu::target("avx2")]] std::size_t SkipOrdinary64Avx2(const std::uint8_t* data, std::size_t at, std::size_t size)
+{
+    for (; at + 64 <= size; at += 64)
+    {
+        const std::uint64_t odd = OddByteMask32Avx2(data + at) | std::uint64_t{OddByteMask32Avx2(data + at + 32)} << 32;
+        if (odd != 0)
+            return at + static_cast<std::size_t>(__builtin_ctzll(odd));
+    }
+    return at;
+}
 #endif
+
+// The first odd byte at or after `at`, or `size`.
+std::size_t SkipOrdinaryBytes(const std::uint8_t* data, std::size_t at, std::size_t size, bool avx2)
+{
+#if defined(__SSE2__)
+    at = avx2 ? SkipOrdinary64Avx2(data, at, size) : SkipOrdinary64(data, at, size);
+    if (at + 64 <= size)
+        return at;
+    for (; at + 16 <= size; at += 16)
+    {
+        if (const unsigned odd = OddByteMask16(data + at); odd != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(odd));
+    }
+#else
+    static_cast<void>(avx2);
+#endif
+    while (at < size && !IsOddByte(data[at]))
+        ++at;
+    return at;
+}
 
 bool ScansAsBytes(std::string_view bytes, bool utf8, bool& beyondAscii)
 {
     beyondAscii = false;
     const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t size = bytes.size();
+    const bool avx2 = Platform::HasAvx2();
     std::size_t at = 0;
     while (at < size)
     {
-#if defined(__SSE2__)
-        // Straight to the next byte that needs a closer look, sixty-four bytes at a time, then sixteen.
-        if (at + 64 <= size)
-        {
-            const std::uint64_t odd = OddByteMask16(data + at) | std::uint64_t{OddByteMask16(data + at + 16)} << 16 |
-                                      std::uint64_t{OddByteMask16(data + at + 32)} << 32 |
-                                      std::uint64_t{OddByteMask16(data + at + 48)} << 48;
-            if (odd == 0)
-            {
-                at += 64;
-                continue;
-            }
-            at += static_cast<std::size_t>(__builtin_ctzll(odd));
-        }
-        else if (at + 16 <= size)
-        {
-            const unsigned odd = OddByteMask16(data + at);
-            if (odd == 0)
-            {
-                at += 16;
-                continue;
-            }
-            at += static_cast<std::size_t>(__builtin_ctz(odd));
-        }
-#endif
+        at = SkipOrdinaryBytes(data, at, size, avx2);
+        if (at == size)
+            break;
         const std::uint8_t byte = data[at];
         if (byte == '\r' && (at + 1 == size || data[at + 1] != '\n'))
             return false;

@@ -2,6 +2,7 @@
 /// Span loops of the 2-D fast paths.
 #include "platform/raster/FastPath.h"
 
+#include "platform/Processor.h"
 #include "platform/raster/PixelMath.h"
 #include "platform/raster/TexelPairs.h"
 
@@ -843,12 +844,6 @@ std::uint64_t RowsSimd(const TriangleSetup& t, const PixelState& state, int rowB
 #endif
 
 } // namespace
-
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 
 FastBlend ClassifyDraw(const PixelState& state)
 {

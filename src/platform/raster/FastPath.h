@@ -15,9 +15,6 @@
 namespace Platform::Raster
 {
 
-/// Whether the processor has AVX2, for the loops that choose their vectors at run time.
-bool HasAvx2();
-
 /// Which fast path, if any, fits a draw's state.
 FastBlend ClassifyDraw(const PixelState& state);
 

@@ -3,6 +3,7 @@
 /// 128-bit vectors: four pixels at a time with SSE2.
 #include "platform/raster/TexturedSpans.h"
 
+#include "platform/Processor.h"
 #include "platform/raster/FastPath.h"
 
 #include <algorithm>
