@@ -87,10 +87,11 @@ private:
 
 XMLArena::~XMLArena()
 {
-    // A block made for one large object is not kept.
+    // Only blocks of the two sizes a tree asks for are kept: one made for a
+    // large object would hold its place in vain.
     for (Block& block : blocks)
     {
-        if (block.size <= kBlockSize)
+        if (block.size == kFirstBlockSize || block.size == kBlockSize)
             KeptBlocks::Get().Give(std::move(block.memory), block.size);
     }
 }
