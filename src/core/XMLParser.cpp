@@ -652,7 +652,7 @@ template <typename Unit> std::size_t XMLScanner<Unit>::RunPlain(std::size_t last
         const std::size_t at = FindTag(last + 1, blankRun);
         if (at == size)
             return size - 1;
-        const Unit next = text[at + 1];
+        const Unit next = at + 1 < size ? text[at + 1] : Unit{};
         if (blankRun)
         {
             // The run is held, and the tag opened, as OpenTag does, only when
@@ -832,7 +832,8 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
     std::uint64_t seen = 0;
     // The tag's attributes, found before anything is made of them, at the
     // end of the arena, where they stay if the tag is read here.
-    auto* const found = static_cast<PlainAttribute*>(arena.Reserve(kDirectDuplicateSearchLimit * sizeof(PlainAttribute)));
+    auto* const found =
+        static_cast<PlainAttribute*>(arena.Reserve(kDirectDuplicateSearchLimit * sizeof(PlainAttribute)));
     std::size_t count = 0;
     for (;;)
     {
@@ -877,8 +878,8 @@ template <typename Unit> std::size_t XMLScanner<Unit>::ReadPlainOpeningTag(std::
             else if (p == end)
                 return View::npos;
         }
-        const std::uint64_t bit =
-            std::uint64_t{1} << ((static_cast<std::size_t>(name[0]) + 2 * static_cast<std::size_t>(name[length - 1])) & 63);
+        const auto letters = static_cast<std::size_t>(name[0]) + 2 * static_cast<std::size_t>(name[length - 1]);
+        const std::uint64_t bit = std::uint64_t{1} << (letters & 63);
         if ((seen & bit) != 0)
         {
             for (const PlainAttribute& earlier : std::span(found, count))
