@@ -157,6 +157,8 @@ TEST(XMLParser, LaterTextRunReplacesEarlierAndBlankRunsNeverDo)
         for (const auto& root : {ParseDocument(each.document), std::move(fromBytes)})
             EXPECT_EQ(root->GetValue().GetString(), each.rootText) << "document: " << each.document;
     }
+    // A child's own text stays its own.
+    EXPECT_EQ(ParseDocument(L"<a><b>x</b>  y</a>")->GetAllChildren()[0]->GetValue().GetString(), "x");
 }
 
 TEST(XMLParser, CallerContainerTakesEveryTopLevelElementAndText)
